@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/Clock.h"
+#include "app/Configuration.h"
+#include "app/UserInterface.h"
+#include "data/Connection.h"
+#include "data/ResultSet.h"
+#include "liquidation/TaxTables.h"
+#include "parameters/GeneralParameters.h"
+#include "printrun/ExportFileState.h"
+#include "printrun/RunOptions.h"
+
+#include <QString>
+
+struct ProgramVersion {
+    int major = 6;
+    int minor = 0;
+    int revision = 4;
+    QString Text() const { return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(revision); }
+};
+
+// The records the whole program shares: created by main() (or by a test),
+// passed by reference, never global.
+class AppContext {
+public:
+    AppContext(UserInterface& ui, Clock& clock) : ui(ui), clock(clock) {}
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+
+    UserInterface& ui;
+    Clock& clock;
+
+    // Set once by the start-up.
+    QString dataDirectory;                        // always ends in "\"
+    QString programFolder;
+    QString userCode = QString(10, QLatin1Char(' '));
+    QString companyName;
+    ProgramVersion version;
+    QString mainWindowTitle = QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias");
+
+    DialectSettings dialect;
+    RegionalSettings regional;
+    MeasurementUnitTable measurementUnits{};
+
+    Connection payrollDatabase{QStringLiteral("Sueldos")};
+    Connection localTablesDatabase{QStringLiteral("Tablas")};
+
+    GeneralParameters generalParameters;
+    RunOptions runOptions;
+    ResultSet employeeSelection;
+    int pageCount = 0;
+    ExportFileState exportFile;
+
+    TaxScale taxScale;
+    LiquidationParameters liquidationParameters;
+    ProvinceTable provinceTable;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Everything the program shows or asks goes through this seam: the windows
+// implement it with message boxes, the headless run and the tests with a
+// recorder. Nothing else in the engine talks to the user.
+enum class MessageIcon { None, Critical, Warning, Information, Question };
+enum class MessageButtons { Ok, OkCancel };
+enum class MessageAnswer { Ok, Cancel };
+
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    virtual MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                                      MessageButtons buttons = MessageButtons::Ok) = 0;
+    // The hourglass pointer while a long operation blocks the windows.
+    virtual void SetBusy(bool busy) = 0;
+    // Lets pending window events run (the cancel button of a print run).
+    virtual void ProcessEvents() = 0;
+    // Ends the program with the given exit status. The real program never
+    // returns from it; a recorder notes it and returns, after which the
+    // caller throws ProgramEnded so that nothing goes on working.
+    virtual void EndProgram(int status) = 0;
+};

@@ -1,0 +1,27 @@
+#include "app/AppContext.h"
+#include "app/MDIMenuPrincipal.h"
+#include "app/QtUserInterface.h"
+#include "data/DatabaseConnection.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QtUserInterface ui;
+    SystemClock clock;
+    AppContext context(ui, clock);
+    context.programFolder = QCoreApplication::applicationDirPath();
+
+    MDIMenuPrincipal window(context);
+    ui.SetParentWindow(&window);
+    // The payroll system passes one text: the directory, "**", a skipped
+    // character and the user code.
+    if (!window.Start(app.arguments().mid(1).join(QLatin1Char(' '))))
+        return 1;
+    window.showMaximized();
+    const int status = app.exec();
+    CloseAllDatabases(context);
+    return status;
+}

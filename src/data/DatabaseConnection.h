@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+class Connection;
+
+// Settings of one opening, as the start-up gathers them.
+struct ConnectionSettings {
+    QString provider;
+    QString server;
+    QString file;
+    QString user;
+    QString password;
+    QString connectionString;
+    QString titleWord;
+    QString systemDatabase;
+};
+
+// Opening status.
+enum OpeningStatus { kOpened = 0, kNotOpened = 1, kNotOpenedRetryable = 2 };
+
+// Opens the slot with the settings (connection string, properties, driver)
+// and reports and logs every failure; returns the opening status.
+int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings settings);
+int CloseDatabase(Connection& slot);
+void CloseAllDatabases(AppContext& context);
+
+QString ComputerName();
+QString NetworkUserName();

@@ -1,0 +1,101 @@
+#include "data/ErrorLog.h"
+
+#include "app/AppContext.h"
+#include "data/Connection.h"
+#include "data/DatabaseConnection.h"
+#include "data/Windows1252.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+} // namespace
+
+ErrorLog::ErrorLog(AppContext& context)
+    : context_(context), path_(DataFilePath(context.dataDirectory, QStringLiteral("Qorv.log")))
+{
+}
+
+ErrorLog::~ErrorLog() = default;
+
+void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const QString& operation,
+                                const QString& sql, const QString& source, const QString& sqlState,
+                                const QString& nativeError, int retries)
+{
+    const QDateTime now = context_.clock.Now();
+    QString entry = context_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) +
+                    QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Usuario: ") +
+                    context_.userCode.left(8) + QStringLiteral(" PC Name: ") + ComputerName() +
+                    QStringLiteral(" Usuario de red: ") + NetworkUserName() + kLineEnd;
+    entry += QStringLiteral("       Operacion: ") + operation + QStringLiteral(" Error Nro.:") +
+             NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + description + kLineEnd;
+    entry += QStringLiteral("       Origen: ") + source + QStringLiteral("  Estado de SQL: ") + sqlState +
+             QStringLiteral("   Error nativo: ") + nativeError + QStringLiteral("   Reintentos: ") +
+             NumericPrintItem(retries) + kLineEnd;
+    if (!sql.trimmed().isEmpty())
+        entry += QStringLiteral("       SQL: ") + sql + kLineEnd;
+    Append(entry);
+}
+
+void ErrorLog::WriteEmptyLine()
+{
+    Append(kLineEnd);
+}
+
+void ErrorLog::Append(const QString& text)
+{
+    // Each piece is written through at once: the program may end right after
+    // the report, and an entry must not wait in memory for that.
+    pending_ = ToWindows1252(text);
+    QFile file(path_);
+    QString failure;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        failure = file.errorString();
+    } else {
+        if (file.write(pending_) != pending_.size() || !file.flush())
+            failure = file.errorString();
+        file.close();
+    }
+    if (failure.isEmpty()) {
+        pending_.clear();
+        return;
+    }
+    // The log is a convenience for the support staff; the user still gets the
+    // message box. Whatever could not be written goes to the standard error so
+    // that nothing is lost.
+    const QByteArray notice = QStringLiteral("No se pudo escribir el registro de errores %1: %2\n")
+                                  .arg(path_, failure)
+                                  .toLocal8Bit();
+    std::fputs(notice.constData(), stderr);
+    std::fputs(text.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    pending_.clear();
+}
+
+QString NumericPrintItem(qint64 number)
+{
+    if (number < 0)
+        return QString::number(number) + QLatin1Char(' ');
+    return QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ');
+}
+
+QString ErrorReport(const DatabaseError& error, bool withSqlState)
+{
+    QString report = QStringLiteral("Error Nº: ") + QString::number(error.number) + kLineEnd;
+    report += QStringLiteral("   ") + error.description + kLineEnd;
+    report += QStringLiteral("   (Origen: ") + error.source + QLatin1Char(')') + kLineEnd;
+    if (withSqlState) {
+        report += QStringLiteral("   (Estado de SQL: ") + error.sqlState + QLatin1Char(')') + kLineEnd;
+        report += QStringLiteral("   (Error nativo: ") + error.nativeError + QLatin1Char(')') + kLineEnd;
+    }
+    if (!error.helpFile.isEmpty()) {
+        report += QStringLiteral("   (Archivo de Ayuda: ") + error.helpFile + QLatin1Char(')') + kLineEnd;
+        report += QStringLiteral("   (Contexto de Ayuda: ") + QString::number(error.helpContext) +
+                  QLatin1Char(')') + kLineEnd;
+    }
+    return report;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+struct DatabaseError;
+
+// The error log DataDirectory + "Qorv.log": appended at each failure, one
+// entry per error and one empty line, CRLF line ends, Windows-1252 text.
+class ErrorLog {
+public:
+    explicit ErrorLog(AppContext& context);
+    ~ErrorLog(); // closes the file
+
+    // One entry of three or four lines.
+    void LogDatabaseError(qint32 number, const QString& description, const QString& operation, const QString& sql,
+                          const QString& source, const QString& sqlState, const QString& nativeError, int retries);
+    void WriteEmptyLine();
+
+private:
+    void Append(const QString& text);
+
+    AppContext& context_;
+    QString path_;
+    QByteArray pending_;
+};
+
+// A number as a print item: a blank or "-", the digits, then one blank.
+QString NumericPrintItem(qint64 number);
+
+// The text of the message box of a database failure. withSqlState adds the
+// SQL-state and native-error lines (errors of the error collection).
+QString ErrorReport(const DatabaseError& error, bool withSqlState);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+
+// FUNCION of the TABLASS row of the key, blank-padded and cut to 100
+// characters; empty when there is no row.
+QString ReadParameter(AppContext& context, const QString& key);
+
+// Updates ("U") or inserts ("I") the TABLASS row of the key.
+QString WriteParameter(AppContext& context, const QString& key, const QString& text, double value);
+
+// Characters first..last (1-based) of a fixed-position text; positions
+// beyond the end read as nothing.
+QString FieldAt(const QString& text, int first, int last);

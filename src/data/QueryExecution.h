@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class AppContext;
+class Connection;
+class ResultSet;
+
+// Reads the local tables database; the SQL text runs untranslated. True when
+// the result has rows. A failure other than a lock is logged, reported and
+// ends the program (ProgramEnded is thrown).
+bool OpenTablesQuery(AppContext& context, ResultSet& resultSet, const QString& sql);
+
+// Reads a connection (the payroll database). The text is translated for the
+// configured engine first and the caller's text receives the translation.
+bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
+                   Connection& connection);
+
+// Runs an INSERT, UPDATE or DELETE, translated for the configured engine.
+// Locks are waited out with the 3-minute notice; any other failure is logged
+// and reported and gives false.
+bool ExecuteStatement(AppContext& context, QString& sql, Connection& connection, QString operation);
+
+void CloseRecordset(ResultSet& resultSet);

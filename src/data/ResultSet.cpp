@@ -1,0 +1,136 @@
+#include "data/ResultSet.h"
+
+#include "app/AppError.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+int ResultSet::AbsolutePosition() const
+{
+    if (position_ < 0 || position_ >= rows_.size())
+        return 0;
+    return static_cast<int>(position_) + 1;
+}
+
+void ResultSet::MoveFirst()
+{
+    position_ = 0;
+}
+
+void ResultSet::MoveLast()
+{
+    position_ = rows_.isEmpty() ? 0 : rows_.size() - 1;
+}
+
+void ResultSet::MoveNext()
+{
+    if (position_ < rows_.size())
+        ++position_;
+}
+
+void ResultSet::MovePrevious()
+{
+    if (position_ >= 0)
+        --position_;
+}
+
+void ResultSet::MoveTo(int row)
+{
+    position_ = row - 1;
+    if (position_ < -1)
+        position_ = -1;
+    if (position_ > rows_.size())
+        position_ = rows_.size();
+}
+
+bool ResultSet::HasColumn(const QString& name) const
+{
+    return index_.contains(name.toUpper());
+}
+
+int ResultSet::ColumnIndex(const QString& name) const
+{
+    const auto found = index_.constFind(name.toUpper());
+    if (found == index_.constEnd())
+        throw AppError(ErrorNumber::ItemNotFound, RuntimeErrorDescription(ErrorNumber::ItemNotFound),
+                       QStringLiteral("ADODB.Fields"));
+    return found.value();
+}
+
+QVariant ResultSet::Value(const QString& column) const
+{
+    const int index = ColumnIndex(column);
+    if (position_ < 0 || position_ >= rows_.size())
+        throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord),
+                       QStringLiteral("ADODB.Field"));
+    return rows_.at(position_).at(index);
+}
+
+QString ResultSet::Text(const QString& column) const
+{
+    const QVariant value = Value(column);
+    if (value.isNull())
+        return {};
+    return value.toString();
+}
+
+double ResultSet::Number(const QString& column) const
+{
+    const QVariant value = Value(column);
+    if (value.isNull())
+        throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
+    bool ok = false;
+    // Drivers hand some numeric types over as text (MySQL decimals, SQLite
+    // values stored as text); those are invariant, never regional.
+    const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                                : value.toDouble(&ok);
+    if (!ok)
+        throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
+    return number;
+}
+
+bool ResultSet::IsNull(const QString& column) const
+{
+    return Value(column).isNull();
+}
+
+void ResultSet::Close()
+{
+    open_ = false;
+    columns_.clear();
+    index_.clear();
+    rows_.clear();
+    position_ = 0;
+}
+
+void ResultSet::Load(QSqlQuery& query)
+{
+    Close();
+    const QSqlRecord record = query.record();
+    QStringList columns;
+    for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+    QList<QVector<QVariant>> rows;
+    while (query.next()) {
+        QVector<QVariant> row;
+        row.reserve(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            row << query.value(i);
+        rows << row;
+    }
+    Assign(columns, rows);
+}
+
+void ResultSet::Assign(const QStringList& columns, const QList<QVector<QVariant>>& rows)
+{
+    Close();
+    columns_ = columns;
+    for (int i = 0; i < columns_.size(); ++i) {
+        const QString key = columns_.at(i).toUpper();
+        if (!index_.contains(key))
+            index_.insert(key, i);
+    }
+    rows_ = rows;
+    position_ = 0;
+    open_ = true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QSqlQuery;
+
+// A read-only, static result set: the rows are read completely when it is
+// opened, so it can move anywhere, tell its record count, and holds no lock
+// on the database between operations.
+class ResultSet {
+public:
+    bool IsOpen() const { return open_; }
+    int RecordCount() const { return static_cast<int>(rows_.size()); }
+    bool HasRows() const { return !rows_.isEmpty(); }
+    bool Eof() const { return position_ >= rows_.size(); }
+    bool Bof() const { return position_ < 0 || rows_.isEmpty(); }
+    // 1-based current row, 0 when before the first or after the last.
+    int AbsolutePosition() const;
+
+    void MoveFirst();
+    void MoveLast();
+    void MoveNext();
+    void MovePrevious();
+    // Places the cursor on the 1-based row n directly.
+    void MoveTo(int row);
+
+    const QStringList& Columns() const { return columns_; }
+    bool HasColumn(const QString& name) const;
+    // Value of a column of the current row by name, without regard to case.
+    // Throws AppError 3021 without a current row and 3265 for an unknown name.
+    QVariant Value(const QString& column) const;
+    // The value as text, a null being empty.
+    QString Text(const QString& column) const;
+    // The value of a numeric column; throws AppError 94 for a null.
+    double Number(const QString& column) const;
+    bool IsNull(const QString& column) const;
+
+    void Close();
+
+    // Reads every row of an executed query.
+    void Load(QSqlQuery& query);
+    // Fills the set directly (tests and in-memory sources).
+    void Assign(const QStringList& columns, const QList<QVector<QVariant>>& rows);
+
+private:
+    int ColumnIndex(const QString& name) const;
+
+    bool open_ = false;
+    QStringList columns_;
+    QHash<QString, int> index_; // upper-case name -> first column of that name
+    QList<QVector<QVariant>> rows_;
+    qsizetype position_ = 0;
+};

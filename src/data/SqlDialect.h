@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+struct DialectSettings;
+
+// Rewrites the Jet forms (LEFT$, MID$, RIGHT$, AS, ROUND) for the engine of
+// the dialect settings. Throws AppError 5 for a malformed LEFT$/RIGHT$/ROUND.
+QString TranslateSql(const QString& sql, const DialectSettings& dialect);
+
+// A text value as an SQL literal in apostrophes: trailing blanks removed, NUL
+// made a blank, each apostrophe replaced by the right single quotation mark.
+QString QuoteSqlText(const QString& value);
+
+// A number in the invariant form the statements use: " 0", " .5", "-1",
+// " 1E+15"; up to 15 significant digits.
+QString InvariantNumberText(double value);

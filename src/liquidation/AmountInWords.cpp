@@ -1,0 +1,109 @@
+#include "liquidation/AmountInWords.h"
+
+#include "liquidation/TaxTables.h"
+
+#include <cmath>
+
+namespace {
+
+const char* const kUnits[10] = {"", "UN", "DOS", "TRES", "CUATRO", "CINCO", "SEIS", "SIETE", "OCHO", "NUEVE"};
+const char* const kTens[10] = {"",          "DIEZ",    "VEINTE",  "TREINTA", "CUARENTA",
+                               "CINCUENTA", "SESENTA", "SETENTA", "OCHENTA", "NOVENTA"};
+const char* const kHundreds[10] = {"",           "CIENTO",      "DOSCIENTOS", "TRESCIENTOS", "CUATROCIENTOS",
+                                   "QUINIENTOS", "SEISCIENTOS", "SETECIENTOS", "OCHOCIENTOS", "NOVECIENTOS"};
+const char* const kTenPlus[10] = {"",       "ONCE",      "DOCE",       "TRECE",     "CATORCE",
+                                  "QUINCE", "DIECISEIS", "DIECISIETE", "DIECIOCHO", "DIECINUEVE"};
+// Word after each group of three digits, from the thousands of millions down.
+const char* const kGroupWords[4] = {"MIL ", "MILLONES ", "MIL ", ""};
+
+// Lays pieces out over the four lines without splitting any of them.
+class LineFiller {
+public:
+    LineFiller(const std::array<int, 4>& widths, std::array<QString, 4>& lines) : widths_(widths), lines_(lines) {}
+
+    void Append(const QString& piece)
+    {
+        if (lines_[current_].size() + piece.size() > widths_[current_] && current_ + 1 < lines_.size())
+            ++current_;
+        lines_[current_] += piece;
+    }
+
+private:
+    const std::array<int, 4>& widths_;
+    std::array<QString, 4>& lines_;
+    size_t current_ = 0;
+};
+
+void AppendGroup(LineFiller& filler, const QString& digits, int group)
+{
+    if (digits == QLatin1String("000"))
+        return;
+    if (group == 1 && digits == QLatin1String("001")) {
+        filler.Append(QStringLiteral("UN MILLON "));
+        return;
+    }
+    if (digits == QLatin1String("100")) {
+        filler.Append(QStringLiteral("CIEN "));
+        filler.Append(QLatin1String(kGroupWords[group]));
+        return;
+    }
+    const int hundreds = digits.at(0).digitValue();
+    const int tens = digits.at(1).digitValue();
+    const int units = digits.at(2).digitValue();
+    bool unitsUsed = false;
+    if (hundreds > 0)
+        filler.Append(QLatin1String(kHundreds[hundreds]) + QLatin1Char(' '));
+    if (tens == 1 && units > 0) {
+        filler.Append(QLatin1String(kTenPlus[units]) + QLatin1Char(' '));
+        unitsUsed = true;
+    } else if (tens == 2 && units > 0) {
+        filler.Append(QStringLiteral("VEINTI") + QLatin1String(kUnits[units]) + QLatin1Char(' '));
+        unitsUsed = true;
+    } else if (tens >= 3 && units > 0) {
+        filler.Append(QLatin1String(kTens[tens]) + QStringLiteral(" Y "));
+    } else if (tens > 0) {
+        filler.Append(QLatin1String(kTens[tens]) + QLatin1Char(' '));
+    }
+    if (units > 0 && !unitsUsed)
+        filler.Append(QLatin1String(kUnits[units]) + QLatin1Char(' '));
+    filler.Append(QLatin1String(kGroupWords[group]));
+}
+
+} // namespace
+
+void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& widths, std::array<QString, 4>& lines)
+{
+    for (size_t i = 0; i < lines.size(); ++i) {
+        lines[i].clear();
+        if (widths[i] < 1)
+            widths[i] = 30;
+    }
+    const double a = std::fabs(amount);
+    const double whole = std::floor(a);
+    const auto cents = static_cast<long long>(std::floor((a - whole) * 100 + 0.5));
+
+    LineFiller filler(widths, lines);
+    if (whole == 0) {
+        filler.Append(QStringLiteral("CERO ") + suffix);
+    } else {
+        // Twelve digits in four groups: thousands of millions, millions,
+        // thousands, units. Larger amounts are not printed on the form.
+        const QString digits = QString::number(whole, 'f', 0).rightJustified(12, QLatin1Char('0')).right(12);
+        for (int group = 0; group < 4; ++group)
+            AppendGroup(filler, digits.mid(group * 3, 3), group);
+        filler.Append(suffix);
+    }
+    if (cents != 0) {
+        filler.Append(QStringLiteral(" CON"));
+        filler.Append(QStringLiteral(" %1/100").arg(cents));
+    }
+}
+
+QString F1357AmountText(double amount)
+{
+    const double cents = std::floor(RoundToCents(std::fabs(amount) * 100));
+    QString text = QString::number(cents, 'f', 0).rightJustified(15, QLatin1Char('0')).right(15);
+    if (amount < 0)
+        text = QLatin1Char('-') + text.right(14);
+    return text;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class AppContext;
+struct GeneralParameters;
+struct RunOptions;
+
+// The choices of the print-range dialog in certificate mode, as its controls
+// hold them when "&Aceptar" is pressed.
+struct RunChoices {
+    bool blankForm = false;         // ChkBlank
+    bool finalLiquidation = false;  // ChkFinal
+    bool previousYearMode = false;  // ChkEjAnt
+    QString monthsText;             // TxtMeses
+    QString rangeCodeFrom;          // ComEmpleado(0)
+    QString rangeCodeTo;            // ComEmpleado(1)
+    QString rangeNameFrom;          // ComNombre(0)
+    QString rangeNameTo;            // ComNombre(1)
+    QDate periodFrom;               // TxtFecha(0); null is the empty date
+    QDate periodTo;                 // TxtFecha(1)
+    int sortOrder = 0;              // ComOrden: 0 by code, 1 by name
+    QString conditionFilter = QStringLiteral("T"); // OptCondicion: "T", "C" or "N"
+    bool includeCurrentLiquidation = false;        // CHKLiquidacion
+    bool exportF1357 = false;                      // CHKF1357
+    QString exportSequence = QStringLiteral("01"); // TXTSecuencia
+
+    // The dialog keeps the choices as the general parameters of the next
+    // opening; the headless run leaves the stored parameters as they are.
+    bool saveGeneralParameters = true;
+};
+
+enum class RunStartResult {
+    Started,        // the selection is open and context.pageCount is set
+    NotStarted,     // a loader or the save failed and has shown its message
+    EmptySelection, // "El rango actual no incluye ningún empleado" was shown
+    Failed,         // "Error al iniciar el listado." was shown
+};
+
+// The engine half of "&Aceptar" in certificate mode: stores the choices in
+// context.runOptions and context.generalParameters, saves (unless asked not
+// to) and reloads the general parameters, loads the liquidation tables,
+// opens context.employeeSelection (one page for a blank form) and, for a
+// previous-year or final run with F.1357, the export file. A failed read of
+// the payroll database ends the program through the seam (ProgramEnded).
+RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices);
+
+// TxtMeses as the run takes it: the number it holds, rounded to an integer.
+qint16 MonthsFromText(const QString& text);
+
+// TXTSecuencia on leaving the field: trimmed, "00" put in front, the last two
+// characters kept.
+QString PaddedSequence(const QString& text);
+
+// The Jet SQL of the run's employee selection, before dialect translation.
+QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions& options);
+
+// The employees the dialog offers in its four range lists, each list sorted
+// as a sorted list box sorts (letter case ignored).
+struct EmployeeList {
+    QStringList codes;
+    QStringList names;
+    bool IsEmpty() const { return codes.isEmpty(); }
+};
+
+// The SQL of the dialog's employee list (employees with income tax withheld
+// in either fiscal year, or every employee when listAllEmployees is set).
+QString BuildEmployeeListSql(const GeneralParameters& parameters);
+
+// Reads that list from the payroll database.
+EmployeeList LoadEmployeeList(AppContext& context);
