@@ -235,14 +235,21 @@ int MDIMenuPrincipal::LoadedWindowCount() const
     return count;
 }
 
+bool MDIMenuPrincipal::UserMayClose()
+{
+    if (LoadedWindowCount() <= 1)
+        return true;
+    context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
+                            QStringLiteral("Hay Formularios o Procesos ejecutándose. Cierre los Formularios o "
+                                           "termine los Procesos antes de salir del sistema."));
+    activateWindow();
+    return false;
+}
+
 void MDIMenuPrincipal::closeEvent(QCloseEvent* event)
 {
     // Only a close asked for by the user is guarded.
-    if (event->spontaneous() && LoadedWindowCount() > 1) {
-        context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
-                                QStringLiteral("Hay Formularios o Procesos ejecutándose. Cierre los Formularios o "
-                                               "termine los Procesos antes de salir del sistema."));
-        activateWindow();
+    if (event->spontaneous() && !UserMayClose()) {
         event->ignore();
         return;
     }

@@ -37,6 +37,9 @@ public:
 
     // Windows of the program loaded at the moment, this one included.
     int LoadedWindowCount() const;
+    // The exit guard of a close asked for by the user: false (after telling
+    // the user) while other windows of the program are loaded.
+    bool UserMayClose();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -164,7 +164,7 @@ TEST(ReadIniValue, ReadsWindowsAnsiText)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ini"));
-    WriteFile(path, "[S]\r\nK=Compa\xF1\xEDa\r\n");
+    WriteFile(path, "[S]\r\nK=Compa\xF1\xED" "a\r\n");
     EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("K"), path), QStringLiteral("Compañía"));
 }
 

@@ -1,0 +1,238 @@
+#include "app/AppError.h"
+#include "app/MDIMenuPrincipal.h"
+#include "app/Startup.h"
+#include "data/DatabaseConnection.h"
+#include "support/TestCompany.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A company directory as the payroll system leaves it, started by a second
+// context the way the program starts: from the command line.
+class StartupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!qApp) {
+            static int argc = 1;
+            static char name[] = "startup_test";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+    }
+
+    void SetUp() override
+    {
+        WriteIni("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=sqlite\r\nCURSOR=3\r\n");
+        company.SetParameter(QStringLiteral("QV00100"),
+                             QStringLiteral("  TARKENBY DEMO S.A.").leftJustified(60) + QStringLiteral("0001 L"));
+        // The company's own connections are closed so the started context
+        // meets the files as the payroll system leaves them.
+        CloseAllDatabases(company.context);
+    }
+
+    void WriteIni(const QByteArray& content)
+    {
+        QFile ini(company.FilePath(QStringLiteral("QorvBase.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(content);
+    }
+
+    QString CommandLine() const { return company.directory.path() + QStringLiteral(" **X0001"); }
+
+    TestCompany company;
+    RecordingUserInterface ui;
+    FakeClock clock;
+    AppContext context{ui, clock};
+};
+
+TEST_F(StartupTest, ReadsTheCompanyFromTheCommandLine)
+{
+    RunStartup(context, CommandLine());
+    EXPECT_EQ(context.dataDirectory, company.directory.path() + QStringLiteral("\\"));
+    EXPECT_EQ(context.userCode, QStringLiteral("0001      "));
+    EXPECT_EQ(context.companyName, QStringLiteral("TARKENBY DEMO S.A."));
+    EXPECT_EQ(context.dialect.engine, QStringLiteral("SQLITE"));
+    EXPECT_EQ(context.dialect.cursorLocation, 3);
+    EXPECT_TRUE(context.payrollDatabase.IsOpen());
+    EXPECT_TRUE(context.localTablesDatabase.IsOpen());
+    EXPECT_EQ(context.generalParameters.presentedYear, 2000); // no F6491 rows: defaults
+    EXPECT_EQ(context.generalParameters.installationCode, QStringLiteral("0001"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(ui.busy);
+    CloseAllDatabases(context);
+}
+
+TEST_F(StartupTest, CompanyNameIsCutToFiftyAndTrimmed)
+{
+    struct Case {
+        QVariant funcion;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(49, QLatin1Char('A')) + QStringLiteral(" BCDEF"), QString(49, QLatin1Char('A'))},
+        {QVariant(), QString()},
+    };
+    for (const Case& c : cases) {
+        TestCompany fresh;
+        fresh.SetParameter(QStringLiteral("QV00100"), c.funcion);
+        CloseAllDatabases(fresh.context);
+        QFile ini(fresh.FilePath(QStringLiteral("QorvBase.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=SQLITE\r\n");
+        ini.close();
+        RecordingUserInterface freshUi;
+        AppContext started(freshUi, clock);
+        RunStartup(started, fresh.directory.path() + QStringLiteral(" **X0001"));
+        EXPECT_EQ(started.companyName, c.expected);
+        CloseAllDatabases(started);
+    }
+}
+
+TEST_F(StartupTest, FailuresThatEndTheStartup)
+{
+    try {
+        RunStartup(context, company.directory.path() + QStringLiteral(" X0001"));
+        FAIL() << "a command line without ** must fail";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number, 5);
+    }
+
+    WriteIni("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nPWD=100300\r\n");
+    EXPECT_THROW(RunStartup(context, CommandLine()), AppError);
+    CloseAllDatabases(context);
+}
+
+TEST_F(StartupTest, MissingCompanyRowEndsTheStartup)
+{
+    {
+        TestCompany fresh;
+        CloseAllDatabases(fresh.context);
+        QFile ini(fresh.FilePath(QStringLiteral("QorvBase.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=SQLITE\r\n");
+        ini.close();
+        try {
+            RunStartup(context, fresh.directory.path() + QStringLiteral(" **X0001"));
+            FAIL() << "no QV00100 row must fail";
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number, 3021);
+        }
+        CloseAllDatabases(context);
+    }
+}
+
+TEST_F(StartupTest, PayrollDatabaseThatDoesNotOpenIsReportedAndTheStartupGoesOn)
+{
+    WriteIni("[SUELDOS]\r\nPROVEEDOR=NINGUNO\r\nARCHIVO=NOMINA.DB\r\n");
+    RunStartup(context, CommandLine());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error en la Apertura de la Base de Datos de Sueldos"));
+    EXPECT_FALSE(context.payrollDatabase.IsOpen());
+    EXPECT_EQ(context.companyName, QStringLiteral("TARKENBY DEMO S.A."));
+    CloseAllDatabases(context);
+}
+
+TEST_F(StartupTest, MissingTablesDatabaseEndsTheProgramAtTheFirstRead)
+{
+    QFile::remove(company.FilePath(QStringLiteral("TABLAS.MDB")));
+    EXPECT_THROW(RunStartup(context, CommandLine()), ProgramEnded);
+    ASSERT_TRUE(ui.endProgramStatus.has_value());
+    EXPECT_NE(*ui.endProgramStatus, 0);
+    // Opening a missing file must not leave an empty database behind.
+    EXPECT_FALSE(QFile::exists(company.FilePath(QStringLiteral("TABLAS.MDB"))));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error en la Apertura de la Base de Datos de Tablas"));
+}
+
+TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
+{
+    MDIMenuPrincipal window(context);
+    ASSERT_TRUE(window.Start(CommandLine()));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
+              QStringLiteral("Empresa: TARKENBY DEMO S.A."));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel2"))->text(), QStringLiteral("Usuario: "));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel3"))->text(), QStringLiteral("MAYÚS"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel4"))->text(), QStringLiteral("NÚM"));
+    EXPECT_TRUE(window.HelpFile().endsWith(QStringLiteral("QORV.HLP")));
+
+    struct Item {
+        int index;
+        const char* caption;
+    };
+    const Item items[] = {{11, "&Parámetros Generales"},
+                          {21, "&Datos Complementarios"},
+                          {22, "&Pasar Datos Compl. a Ejercicio Anterior"},
+                          {31, "&Formulario de Ganancias"},
+                          {91, "&Salir"}};
+    for (const Item& item : items) {
+        auto* action = window.findChild<QAction*>(QStringLiteral("MnuF%1").arg(item.index));
+        ASSERT_NE(action, nullptr) << item.index;
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
+        EXPECT_EQ(action->isEnabled(), item.index != 22) << item.index;
+    }
+    for (int separator : {20, 30, 90})
+        EXPECT_TRUE(window.findChild<QAction*>(QStringLiteral("MnuF%1").arg(separator))->isSeparator());
+
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("MnuFX"));
+    window.EnableMainMenu(false);
+    EXPECT_FALSE(menu->menuAction()->isEnabled());
+    window.EnableMainMenu(true);
+    EXPECT_TRUE(menu->menuAction()->isEnabled());
+    EXPECT_FALSE(window.findChild<QAction*>(QStringLiteral("MnuF22"))->isEnabled());
+
+    // Only the main window: the close goes ahead without a word.
+    EXPECT_TRUE(window.UserMayClose());
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Another window of the program is loaded, even hidden: the close is refused.
+    QMdiSubWindow* child = window.MdiArea()->addSubWindow(new QWidget);
+    child->hide();
+    EXPECT_FALSE(window.UserMayClose());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(ui.messages[0].title, window.windowTitle());
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Hay Formularios o Procesos ejecutándose. Cierre los Formularios o "
+                                                  "termine los Procesos antes de salir del sistema."));
+    CloseAllDatabases(context);
+}
+
+TEST_F(StartupTest, MenuItemsSetTheModeAndOpenTheirWindows)
+{
+    MDIMenuPrincipal window(context);
+    ASSERT_TRUE(window.Start(CommandLine()));
+    int opened = 0;
+    window.SetWindowOpener(31, [&] { ++opened; });
+    window.findChild<QAction*>(QStringLiteral("MnuF21"))->trigger();
+    EXPECT_EQ(context.runOptions.mode, 2);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("Picture1"))->isVisibleTo(&window));
+    window.findChild<QAction*>(QStringLiteral("MnuF31"))->trigger();
+    EXPECT_EQ(context.runOptions.mode, 1);
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("Picture1"))->isVisibleTo(&window));
+    CloseAllDatabases(context);
+}
+
+TEST_F(StartupTest, StartupFailureShowsTheMessageAndStops)
+{
+    MDIMenuPrincipal window(context);
+    EXPECT_FALSE(window.Start(company.directory.path() + QStringLiteral(" X0001")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Formulario de Ganancias"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Programa inicializado incorrectamente.\r\nError 5 - Llamada a "
+                                                  "procedimiento o argumento no válidos"));
+}
+
+} // namespace
