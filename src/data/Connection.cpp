@@ -1,6 +1,9 @@
 #include "data/Connection.h"
 
+#include "app/AppError.h"
+
 #include <QSqlDriver>
+#include <QSqlError>
 
 Connection::Connection(QString slotName) : slotName_(std::move(slotName)) {}
 
@@ -11,7 +14,7 @@ Connection::~Connection()
 
 QSqlDatabase Connection::Create(const QString& driver)
 {
-    Close();
+    Release();
     ++generation_;
     // Several contexts (tests, the demo loader) may live in one process: the
     // address of the slot keeps their connection names apart.
@@ -36,6 +39,12 @@ bool Connection::IsOpen() const
 
 void Connection::Close()
 {
+    Release();
+    connectionString.clear();
+}
+
+void Connection::Release()
+{
     if (!currentName_.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(currentName_, false);
@@ -45,5 +54,49 @@ void Connection::Close()
         QSqlDatabase::removeDatabase(currentName_);
         currentName_.clear();
     }
-    connectionString.clear();
+}
+
+namespace {
+
+bool IsPostgreSqlLogonRefusal(const QString& sqlState, const QString& text)
+{
+    if (sqlState == QLatin1String("28P01") || sqlState == QLatin1String("28000"))
+        return true;
+    // libpq gives no SQLSTATE for a refused connection: only the message.
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("authentication failed")) ||
+           lower.contains(QLatin1String("no password supplied")) ||
+           (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))) ||
+           lower.contains(QLatin1String("autentificación")) || lower.contains(QLatin1String("autenticación")) ||
+           lower.contains(QLatin1String("(28p01)")) || lower.contains(QLatin1String("(28000)"));
+}
+
+} // namespace
+
+DatabaseError DatabaseErrorFrom(const QSqlError& error, const QString& driverName)
+{
+    DatabaseError entry;
+    entry.number = ErrorNumber::UnspecifiedFailure;
+    // One line, as the log and the message box show it.
+    entry.description = error.databaseText().simplified();
+    if (entry.description.isEmpty())
+        entry.description = error.driverText().simplified();
+    entry.source = driverName;
+    const QString code = error.nativeErrorCode().trimmed();
+    bool refused = false;
+    if (driverName == QLatin1String("QPSQL")) {
+        entry.sqlState = code;
+        entry.nativeError = QStringLiteral("0");
+        refused = IsPostgreSqlLogonRefusal(code, entry.description);
+    } else {
+        entry.nativeError = code.isEmpty() ? QStringLiteral("0") : code;
+        const int native = code.toInt();
+        if (driverName == QLatin1String("QMYSQL") || driverName == QLatin1String("QMARIADB"))
+            refused = native == 1045 || native == 1698;
+        else if (driverName == QLatin1String("QODBC"))
+            refused = native == 18456;
+    }
+    if (refused)
+        entry.number = ErrorNumber::AuthenticationFailed;
+    return entry;
 }

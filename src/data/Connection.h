@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QSqlError;
+
 // One entry of a connection's error collection, filled from QSqlError.
 struct DatabaseError {
     qint32 number = 0;
@@ -49,7 +51,18 @@ public:
     void Close();
 
 private:
+    void Release(); // closes and forgets the QSqlDatabase, keeping the settings
+
     QString slotName_;
     QString currentName_;
     int generation_ = 0;
 };
+
+// The error-collection entry of a driver error. The number is E_FAIL, or
+// DB_SEC_E_AUTH_FAILED for a refused log-on (PostgreSQL SQLSTATE 28P01/28000
+// or its message, MySQL 1045/1698, SQL Server 18456); the description is the
+// database's own text (the driver's when the database gave none); the source
+// is the Qt driver name; the SQL state is the SQLSTATE where the driver gives
+// one (PostgreSQL); the native error is the driver's native code (SQLite
+// result code, MySQL and ODBC error numbers; "0" for PostgreSQL).
+DatabaseError DatabaseErrorFrom(const QSqlError& error, const QString& driverName);

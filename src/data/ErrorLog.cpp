@@ -67,10 +67,13 @@ void ErrorLog::Append(const QString& text)
     // The log is a convenience for the support staff; the user still gets the
     // message box. Whatever could not be written goes to the standard error so
     // that nothing is lost.
-    const QByteArray notice = QStringLiteral("No se pudo escribir el registro de errores %1: %2\n")
-                                  .arg(path_, failure)
-                                  .toLocal8Bit();
-    std::fputs(notice.constData(), stderr);
+    if (!failureReported_) {
+        const QByteArray notice = QStringLiteral("No se pudo escribir el registro de errores %1: %2\n")
+                                      .arg(path_, failure)
+                                      .toLocal8Bit();
+        std::fputs(notice.constData(), stderr);
+        failureReported_ = true;
+    }
     std::fputs(text.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     pending_.clear();

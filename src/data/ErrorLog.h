@@ -23,6 +23,7 @@ private:
     AppContext& context_;
     QString path_;
     QByteArray pending_;
+    bool failureReported_ = false;
 };
 
 // A number as a print item: a blank or "-", the digits, then one blank.

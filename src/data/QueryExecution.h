@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class AppContext;
+struct DatabaseError;
 class Connection;
 class ResultSet;
 
@@ -22,3 +24,10 @@ bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int 
 bool ExecuteStatement(AppContext& context, QString& sql, Connection& connection, QString operation);
 
 void CloseRecordset(ResultSet& resultSet);
+
+// Logs and reports a failure that is not a lock: one log entry and one
+// message box (critical icon, the operation as caption) per error, then one
+// empty line in the log. A run-time error (runtimeError true, one error) is
+// reported without the SQL-state and native-error lines.
+void ReportDatabaseFailure(AppContext& context, const QList<DatabaseError>& errors, bool runtimeError,
+                           const QString& operation, const QString& sql, int retries);

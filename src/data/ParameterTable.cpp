@@ -1,0 +1,58 @@
+#include "data/ParameterTable.h"
+
+#include "app/AppContext.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
+#include "data/SqlDialect.h"
+
+namespace {
+
+constexpr int kFunctionWidth = 100;
+
+} // namespace
+
+QString ReadParameter(AppContext& context, const QString& key)
+{
+    // Keys are program constants; quoting them anyway keeps the query safe
+    // should one ever come from elsewhere.
+    const QString sql = QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = ") + QuoteSqlText(key);
+    ResultSet rows;
+    QString result;
+    if (OpenTablesQuery(context, rows, sql)) {
+        rows.MoveFirst();
+        result = (rows.Text(QStringLiteral("FUNCION")) + QString(kFunctionWidth, QLatin1Char(' ')))
+                     .left(kFunctionWidth);
+    }
+    CloseRecordset(rows);
+    return result;
+}
+
+QString WriteParameter(AppContext& context, const QString& key, const QString& text, double value)
+{
+    const bool exists = !ReadParameter(context, key).isEmpty();
+    const QString number = InvariantNumberText(value);
+    QString sql;
+    QString result;
+    if (exists) {
+        sql = QStringLiteral(" UPDATE TABLASS SET VALOR = ") + number;
+        if (!text.isEmpty())
+            sql += QStringLiteral(" , FUNCION = ") + QuoteSqlText(text);
+        sql += QStringLiteral(" WHERE CLAVE = ") + QuoteSqlText(key);
+        result = QStringLiteral("U");
+    } else {
+        sql = QStringLiteral(" INSERT INTO TABLASS (CLAVE, FUNCION, VALOR) VALUES (") + QuoteSqlText(key) +
+              QStringLiteral(", ") + QuoteSqlText(text) + QStringLiteral(", ") + number + QLatin1Char(')');
+        result = QStringLiteral("I");
+    }
+    ExecuteStatement(context, sql, context.localTablesDatabase, QStringLiteral("Actualiza Tablas"));
+    return result;
+}
+
+QString FieldAt(const QString& text, int first, int last)
+{
+    if (first < 1)
+        first = 1;
+    if (last < first || first > text.size())
+        return {};
+    return text.mid(first - 1, last - first + 1);
+}

@@ -1,0 +1,316 @@
+#include "app/AppError.h"
+#include "data/Connection.h"
+#include "data/DatabaseConnection.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
+#include "support/ScopedConnection.h"
+#include "support/TestCompany.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kNotice = QStringLiteral("Pasaron 3 minutos y hay registros bloqueados por otra terminal, oprima "
+                                       "Aceptar para volver a intentar la actualización.");
+
+class QueryExecutionTest : public ::testing::Test {
+protected:
+    QueryExecutionTest()
+    {
+        EmployeeRecord employee;
+        employee.code = QStringLiteral("0001");
+        employee.name = QStringLiteral("PEREZ JUAN");
+        employee.cuil = QStringLiteral("20123456789");
+        employee.additional = QStringLiteral("12345678SN");
+        company.AddEmployee(employee, {{1, 1000.5}});
+        company.SetParameter(QStringLiteral("QV00100"), QStringLiteral("EMPRESA DE PRUEBA"));
+    }
+
+    // A second user of one of the company's files.
+    std::unique_ptr<ScopedConnection> OtherUser(const QString& fileName)
+    {
+        auto other = std::make_unique<ScopedConnection>(QStringLiteral("QSQLITE"));
+        other->db.setDatabaseName(company.FilePath(fileName));
+        EXPECT_TRUE(other->db.open());
+        return other;
+    }
+
+    QString LogHeader() const
+    {
+        return QStringLiteral("6.0.4 15/03/2024 10:20:30 Usuario: PRUEBA01 PC Name: ") + ComputerName() +
+               QStringLiteral(" Usuario de red: ") + NetworkUserName() + QStringLiteral("\r\n");
+    }
+
+    TestCompany company;
+    AppContext& context = company.context;
+};
+
+TEST_F(QueryExecutionTest, ReadsWaitOutALockSilently)
+{
+    struct Read {
+        const char* file;
+        std::function<bool(ResultSet&)> open;
+    };
+    const Read reads[] = {
+        {"NOMINA.DB",
+         [&](ResultSet& rows) {
+             QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
+             return OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase);
+         }},
+        {"TABLAS.MDB",
+         [&](ResultSet& rows) {
+             return OpenTablesQuery(context, rows, QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = 'QV00100'"));
+         }},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.file);
+        auto other = OtherUser(QString::fromLatin1(read.file));
+        ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        company.clock.pauseCount = 0;
+        company.clock.pausedMilliseconds = 0;
+        company.clock.onPause = [&](int pauses) {
+            if (pauses == 2)
+                other->Exec(QStringLiteral("COMMIT"));
+        };
+        ResultSet rows;
+        EXPECT_TRUE(read.open(rows));
+        EXPECT_EQ(company.clock.pauseCount, 2);
+        EXPECT_EQ(company.clock.pausedMilliseconds, 4000);
+        EXPECT_EQ(rows.RecordCount(), 1);
+        EXPECT_TRUE(company.ui.messages.empty());
+        EXPECT_FALSE(QFile::exists(company.FilePath(QStringLiteral("Qorv.log"))));
+        company.clock.onPause = nullptr;
+    }
+}
+
+TEST_F(QueryExecutionTest, StatementWaitsOutAWriteLock)
+{
+    auto other = OtherUser(QStringLiteral("NOMINA.DB"));
+    ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN IMMEDIATE")));
+    company.clock.onPause = [&](int pauses) {
+        if (pauses == 3)
+            other->Exec(QStringLiteral("COMMIT"));
+    };
+    QString sql = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'GOMEZ ANA' WHERE EMPLEADO = '0001'");
+    EXPECT_TRUE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza")));
+    EXPECT_EQ(company.clock.pauseCount, 3);
+    EXPECT_TRUE(company.ui.messages.empty());
+    EXPECT_EQ(other->Scalar(QStringLiteral("SELECT NOMBRE FROM EMPLEADO")).toString(), QStringLiteral("GOMEZ ANA"));
+}
+
+TEST_F(QueryExecutionTest, StatementBlockedSevenMinutesShowsTheNoticeEveryThreeMinutes)
+{
+    // Our own connection gives up at once, so that the 210 attempts of seven
+    // minutes of 2-second waits cost no real time.
+    ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase, QStringLiteral("PRAGMA busy_timeout = 0")));
+    auto other = OtherUser(QStringLiteral("NOMINA.DB"));
+    ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN IMMEDIATE")));
+    std::vector<int> noticeAfterPause;
+    size_t seen = 0;
+    company.clock.onPause = [&](int pauses) {
+        if (company.ui.messages.size() > seen) {
+            seen = company.ui.messages.size();
+            noticeAfterPause.push_back(pauses - 1);
+        }
+        if (pauses == 210)
+            other->Exec(QStringLiteral("COMMIT"));
+    };
+    QString sql = QStringLiteral("DELETE FROM VALORES");
+    EXPECT_TRUE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza Tablas")));
+    EXPECT_EQ(company.clock.pauseCount, 210);
+    // A little more than 3 minutes (91 waits, 182 s), then 3 minutes after
+    // the notice was dismissed.
+    EXPECT_EQ(noticeAfterPause, (std::vector<int>{91, 182}));
+    ASSERT_EQ(company.ui.messages.size(), 2u);
+    for (const auto& message : company.ui.messages) {
+        EXPECT_EQ(message.icon, MessageIcon::Information);
+        EXPECT_EQ(message.title, QStringLiteral("Actualiza Tablas"));
+        EXPECT_EQ(message.text, kNotice);
+        EXPECT_EQ(message.buttons, MessageButtons::Ok);
+    }
+    EXPECT_EQ(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM VALORES")).toInt(), 0);
+    EXPECT_FALSE(QFile::exists(company.FilePath(QStringLiteral("Qorv.log"))));
+}
+
+TEST_F(QueryExecutionTest, StatementFailingAfterFourLockWaitsLogsTheRetries)
+{
+    auto other = OtherUser(QStringLiteral("NOMINA.DB"));
+    ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN IMMEDIATE")));
+    ASSERT_TRUE(other->Exec(QStringLiteral("DROP TABLE LIQUIDAP")));
+    company.clock.onPause = [&](int pauses) {
+        if (pauses == 4)
+            other->Exec(QStringLiteral("COMMIT"));
+    };
+    QString sql = QStringLiteral("DELETE FROM LIQUIDAP WHERE EMPLEADO = '0001'");
+    EXPECT_FALSE(ExecuteStatement(context, sql, context.payrollDatabase,
+                                  QStringLiteral("Actualiza Datos Complementarios")));
+    EXPECT_EQ(company.clock.pauseCount, 4);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    const auto& message = company.ui.messages.front();
+    EXPECT_EQ(message.icon, MessageIcon::Critical);
+    EXPECT_EQ(message.title, QStringLiteral("Actualiza Datos Complementarios"));
+    EXPECT_EQ(message.text, QStringLiteral("Error Nº: -2147467259\r\n"
+                                           "   no such table: LIQUIDAP\r\n"
+                                           "   (Origen: QSQLITE)\r\n"
+                                           "   (Estado de SQL: )\r\n"
+                                           "   (Error nativo: 1)\r\n"));
+    const QString clockTime = company.clock.now.toString(QStringLiteral("HH:mm:ss"));
+    EXPECT_EQ(company.LogText(),
+              LogHeader().replace(QStringLiteral("10:20:30"), clockTime) +
+                  QStringLiteral("       Operacion: Actualiza Datos Complementarios Error Nro.:-2147467259  "
+                                 "Descripcion: no such table: LIQUIDAP\r\n"
+                                 "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   Reintentos:  4 \r\n"
+                                 "       SQL: DELETE FROM LIQUIDAP WHERE EMPLEADO = '0001'\r\n"
+                                 "\r\n"));
+    EXPECT_FALSE(company.ui.endProgramStatus.has_value());
+}
+
+TEST_F(QueryExecutionTest, SyntaxErrorInARecordsetEndsTheProgram)
+{
+    QString sql = QStringLiteral("SELECT MID$(NOMBRE,1,2) AS X FROM EMPLEADO WHERE");
+    ResultSet rows;
+    EXPECT_THROW(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase), ProgramEnded);
+    const QString translated = QStringLiteral("SELECT  SUBSTR(NOMBRE,1,2) AS X FROM EMPLEADO WHERE");
+    EXPECT_EQ(sql, translated);
+    EXPECT_EQ(company.ui.endProgramStatus, 1);
+    EXPECT_FALSE(context.payrollDatabase.IsOpen());
+    EXPECT_FALSE(context.localTablesDatabase.IsOpen());
+    EXPECT_FALSE(rows.IsOpen());
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Armar Recordset"));
+    EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(company.ui.messages[0].text, QStringLiteral("Error Nº: -2147467259\r\n"
+                                                          "   incomplete input\r\n"
+                                                          "   (Origen: QSQLITE)\r\n"
+                                                          "   (Estado de SQL: )\r\n"
+                                                          "   (Error nativo: 1)\r\n"));
+    EXPECT_EQ(company.LogText(),
+              LogHeader() + QStringLiteral("       Operacion: Armar Recordset Error Nro.:-2147467259  Descripcion: "
+                                           "incomplete input\r\n"
+                                           "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   "
+                                           "Reintentos:  0 \r\n"
+                                           "       SQL: ") +
+                  translated + QStringLiteral("\r\n\r\n"));
+}
+
+TEST_F(QueryExecutionTest, ThreeErrorsGiveThreeEntriesThreeBoxesAndOneEmptyLine)
+{
+    QList<DatabaseError> errors;
+    for (int i = 1; i <= 3; ++i) {
+        DatabaseError error;
+        error.number = -2147467259;
+        error.description = QStringLiteral("Error %1").arg(i);
+        error.source = QStringLiteral("Proveedor");
+        error.sqlState = QStringLiteral("S%1").arg(i);
+        error.nativeError = QString::number(-i);
+        errors << error;
+    }
+    ReportDatabaseFailure(context, errors, false, QStringLiteral("Actualiza Tablas"), QStringLiteral("UPDATE X"), 2);
+    ASSERT_EQ(company.ui.messages.size(), 3u);
+    QString expectedLog;
+    for (int i = 1; i <= 3; ++i) {
+        const auto& message = company.ui.messages[static_cast<size_t>(i - 1)];
+        EXPECT_EQ(message.title, QStringLiteral("Actualiza Tablas"));
+        EXPECT_EQ(message.text, QStringLiteral("Error Nº: -2147467259\r\n   Error %1\r\n   (Origen: Proveedor)\r\n"
+                                               "   (Estado de SQL: S%1)\r\n   (Error nativo: -%1)\r\n")
+                                    .arg(i));
+        expectedLog += LogHeader() +
+                       QStringLiteral("       Operacion: Actualiza Tablas Error Nro.:-2147467259  Descripcion: "
+                                      "Error %1\r\n"
+                                      "       Origen: Proveedor  Estado de SQL: S%1   Error nativo: -%1   "
+                                      "Reintentos:  2 \r\n"
+                                      "       SQL: UPDATE X\r\n")
+                           .arg(i);
+    }
+    EXPECT_EQ(company.LogText(), expectedLog + QStringLiteral("\r\n"));
+}
+
+TEST_F(QueryExecutionTest, BlankOperationIsNamedExecute)
+{
+    QString sql = QStringLiteral("UPDATE NOEXISTE SET A = 1");
+    EXPECT_FALSE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("   ")));
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Execute"));
+    EXPECT_TRUE(company.LogText().contains(QStringLiteral("       Operacion: Execute Error Nro.:-2147467259  ")));
+    EXPECT_TRUE(context.payrollDatabase.IsOpen()); // a failed statement does not end the program
+}
+
+TEST_F(QueryExecutionTest, UnwritableLogStillShowsTheReport)
+{
+    context.dataDirectory = company.FilePath(QStringLiteral("no existe")) + QLatin1Char('\\');
+    QString sql = QStringLiteral("UPDATE NOEXISTE SET A = 1");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza Tablas")));
+    const std::string output = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("no such table: NOEXISTE")));
+    EXPECT_NE(output.find("No se pudo escribir el registro de errores"), std::string::npos) << output;
+    EXPECT_NE(output.find("SQL: UPDATE NOEXISTE SET A = 1"), std::string::npos) << output;
+}
+
+TEST_F(QueryExecutionTest, TranslationFailureIsARunTimeErrorOfTheOperation)
+{
+    QString statement = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = LEFT$(NOMBRE)");
+    EXPECT_FALSE(ExecuteStatement(context, statement, context.payrollDatabase, QStringLiteral("Actualiza")));
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    const QString report = QStringLiteral("Error Nº: 5\r\n"
+                                          "   Llamada a procedimiento o argumento no válidos\r\n"
+                                          "   (Origen: Ganancias)\r\n");
+    EXPECT_EQ(company.ui.messages[0].text, report);
+    EXPECT_TRUE(company.LogText().contains(
+        QStringLiteral("       Origen: Ganancias  Estado de SQL:    Error nativo:    Reintentos:  0 \r\n")));
+
+    QString query = QStringLiteral("SELECT RIGHT$(NOMBRE FROM EMPLEADO");
+    ResultSet rows;
+    EXPECT_THROW(OpenRecordset(context, rows, query, 3, 2, context.payrollDatabase), ProgramEnded);
+    ASSERT_EQ(company.ui.messages.size(), 2u);
+    EXPECT_EQ(company.ui.messages[1].title, QStringLiteral("Armar Recordset"));
+    EXPECT_EQ(company.ui.messages[1].text, report);
+    EXPECT_EQ(company.ui.endProgramStatus, 1);
+}
+
+TEST_F(QueryExecutionTest, ReadOnAConnectionThatIsNotOpenEndsTheProgram)
+{
+    CloseDatabase(context.localTablesDatabase);
+    ResultSet rows;
+    EXPECT_THROW(OpenTablesQuery(context, rows, QStringLiteral("SELECT * FROM TABLASS")), ProgramEnded);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error Nº: 3709\r\n")));
+    EXPECT_FALSE(company.ui.messages[0].text.contains(QStringLiteral("Estado de SQL")));
+    EXPECT_EQ(company.ui.endProgramStatus, 1);
+    EXPECT_FALSE(context.payrollDatabase.IsOpen());
+}
+
+TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
+{
+    QString sql = QStringLiteral("SELECT EMPLEADO.EMPLEADO, RIGHT$(NROCUIL,1) AS DIGITO, MID$(ADICIONAL,9,1) AS CONYUGE, "
+                                 "LEFT$(NOMBRE,5) AS APELLIDO, VALORES.* FROM EMPLEADO INNER JOIN VALORES ON "
+                                 "EMPLEADO.EMPLEADO = VALORES.EMPLEADO WHERE EMPLEADO.EMPLEADO = '0001'");
+    ResultSet rows;
+    ASSERT_TRUE(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase));
+    EXPECT_TRUE(sql.contains(QStringLiteral(" SUBSTR(NROCUIL,LEN(NROCUIL)- 0,1)")));
+    EXPECT_EQ(rows.Text(QStringLiteral("digito")), QStringLiteral("9"));
+    EXPECT_EQ(rows.Text(QStringLiteral("CONYUGE")), QStringLiteral("S"));
+    EXPECT_EQ(rows.Text(QStringLiteral("APELLIDO")), QStringLiteral("PEREZ"));
+    EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("VALORES1")), 1000.5);
+    EXPECT_TRUE(rows.IsNull(QStringLiteral("VALORES2")));
+
+    QString none = QStringLiteral("SELECT * FROM EMPLEADO WHERE EMPLEADO = 'X'");
+    EXPECT_FALSE(OpenRecordset(context, rows, none, 3, 2, context.payrollDatabase));
+    EXPECT_TRUE(rows.IsOpen());
+    EXPECT_TRUE(company.ui.messages.empty());
+}
+
+TEST_F(QueryExecutionTest, StatementOnTheTablesDatabaseRuns)
+{
+    QString sql = QStringLiteral("UPDATE TABLASS SET VALOR = 2 WHERE CLAVE = 'QV00100'");
+    EXPECT_TRUE(ExecuteStatement(context, sql, context.localTablesDatabase, QStringLiteral("Actualiza Tablas")));
+    ResultSet rows;
+    ASSERT_TRUE(OpenTablesQuery(context, rows, QStringLiteral("SELECT VALOR FROM TABLASS")));
+    EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("VALOR")), 2);
+    EXPECT_TRUE(company.ui.messages.empty());
+}
+
+} // namespace

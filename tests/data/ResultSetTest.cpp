@@ -1,0 +1,80 @@
+#include "app/AppError.h"
+#include "data/ResultSet.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ResultSet TwoRows()
+{
+    ResultSet rows;
+    rows.Assign({QStringLiteral("empleado"), QStringLiteral("IMPORTE"), QStringLiteral("DATOS")},
+                {{QStringLiteral("0001"), 12.5, QByteArray("\x01\x00\xff", 3)},
+                 {QStringLiteral("0002"), QVariant(QMetaType(QMetaType::Double)), QVariant()}});
+    return rows;
+}
+
+TEST(ResultSet, MovesAndReadsColumnsWithoutRegardToCase)
+{
+    ResultSet rows = TwoRows();
+    ASSERT_TRUE(rows.IsOpen());
+    EXPECT_TRUE(rows.HasRows());
+    EXPECT_EQ(rows.RecordCount(), 2);
+    EXPECT_EQ(rows.AbsolutePosition(), 1);
+    EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0001"));
+    EXPECT_EQ(rows.Text(QStringLiteral("Empleado")), QStringLiteral("0001"));
+    EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("importe")), 12.5);
+    EXPECT_EQ(rows.Value(QStringLiteral("DATOS")).toByteArray(), QByteArray("\x01\x00\xff", 3));
+    rows.MoveNext();
+    EXPECT_EQ(rows.AbsolutePosition(), 2);
+    EXPECT_TRUE(rows.IsNull(QStringLiteral("IMPORTE")));
+    EXPECT_EQ(rows.Text(QStringLiteral("DATOS")), QString());
+    rows.MoveNext();
+    EXPECT_TRUE(rows.Eof());
+    EXPECT_EQ(rows.AbsolutePosition(), 0);
+    rows.MoveLast();
+    EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0002"));
+    rows.MovePrevious();
+    rows.MovePrevious();
+    EXPECT_TRUE(rows.Bof());
+    rows.MoveTo(2);
+    EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0002"));
+}
+
+TEST(ResultSet, ErrorsOfTheRunTime)
+{
+    ResultSet rows = TwoRows();
+    auto numberOf = [&](auto&& read) {
+        try {
+            read();
+        } catch (const AppError& error) {
+            return error.number;
+        }
+        return 0;
+    };
+    EXPECT_EQ(numberOf([&] { rows.Value(QStringLiteral("NOEXISTE")); }), ErrorNumber::ItemNotFound);
+    rows.MoveNext();
+    EXPECT_EQ(numberOf([&] { rows.Number(QStringLiteral("IMPORTE")); }), ErrorNumber::InvalidUseOfNull);
+    rows.MoveNext();
+    EXPECT_EQ(numberOf([&] { rows.Value(QStringLiteral("EMPLEADO")); }), ErrorNumber::NoCurrentRecord);
+
+    ResultSet empty;
+    empty.Assign({QStringLiteral("A")}, {});
+    EXPECT_FALSE(empty.HasRows());
+    EXPECT_TRUE(empty.Bof());
+    EXPECT_TRUE(empty.Eof());
+    empty.MoveFirst();
+    EXPECT_EQ(numberOf([&] { empty.Value(QStringLiteral("A")); }), ErrorNumber::NoCurrentRecord);
+
+    ResultSet text;
+    text.Assign({QStringLiteral("N")}, {{QStringLiteral("1.5")}, {QStringLiteral("abc")}});
+    EXPECT_DOUBLE_EQ(text.Number(QStringLiteral("N")), 1.5);
+    text.MoveNext();
+    EXPECT_EQ(numberOf([&] { text.Number(QStringLiteral("N")); }), ErrorNumber::TypeMismatch);
+
+    text.Close();
+    EXPECT_FALSE(text.IsOpen());
+    EXPECT_EQ(text.RecordCount(), 0);
+}
+
+} // namespace

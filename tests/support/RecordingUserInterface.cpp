@@ -1,0 +1,28 @@
+#include "support/RecordingUserInterface.h"
+
+MessageAnswer RecordingUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                                                  MessageButtons buttons)
+{
+    messages.push_back({icon, title, text, buttons});
+    if (answers.empty())
+        return MessageAnswer::Ok;
+    const MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void RecordingUserInterface::SetBusy(bool value)
+{
+    busy = value;
+    busyCalls.push_back(value);
+}
+
+void RecordingUserInterface::ProcessEvents()
+{
+    ++processEventsCount;
+}
+
+void RecordingUserInterface::EndProgram(int status)
+{
+    endProgramStatus = status;
+}

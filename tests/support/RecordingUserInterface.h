@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/UserInterface.h"
+#include "support/QtPrinters.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+// The user-interface seam of the tests: notes every message box and answers
+// from a queue (OK when it is empty), notes the hourglass and the end of the
+// program instead of ending it.
+class RecordingUserInterface : public UserInterface {
+public:
+    struct Message {
+        MessageIcon icon = MessageIcon::None;
+        QString title;
+        QString text;
+        MessageButtons buttons = MessageButtons::Ok;
+    };
+
+    MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                              MessageButtons buttons = MessageButtons::Ok) override;
+    void SetBusy(bool busy) override;
+    void ProcessEvents() override;
+    void EndProgram(int status) override;
+
+    std::vector<Message> messages;
+    std::deque<MessageAnswer> answers;
+    std::vector<bool> busyCalls; // every SetBusy argument in order
+    bool busy = false;
+    int processEventsCount = 0;
+    std::optional<int> endProgramStatus;
+};
