@@ -46,18 +46,18 @@ double DoubleAt(const QByteArray& bytes, qsizetype offset)
     return value;
 }
 
-void CheckConceptNumber(const QString& employeeCode, int concept)
+void CheckConceptNumber(const QString& employeeCode, int conceptNumber)
 {
-    if (concept < 0 || concept >= kConceptCount)
+    if (conceptNumber < 0 || conceptNumber >= kConceptCount)
         throw AppError(kSubscriptOutOfRange,
                        QStringLiteral("La liquidación en curso del empleado '%1' contiene el concepto %2, fuera "
                                       "del rango 0 a 499.")
                            .arg(employeeCode)
-                           .arg(concept));
+                           .arg(conceptNumber));
 }
 
 void CheckEntryBytes(const QString& employeeCode, const QByteArray& bytes, const char* column, qsizetype offset,
-                     int size, qsizetype entry, int concept)
+                     int size, qsizetype entry, int conceptNumber)
 {
     if (offset + size > bytes.size())
         throw AppError(ErrorNumber::InvalidProcedureCall,
@@ -66,7 +66,7 @@ void CheckEntryBytes(const QString& employeeCode, const QByteArray& bytes, const
                            .arg(employeeCode, QLatin1String(column))
                            .arg(size)
                            .arg(entry)
-                           .arg(concept)
+                           .arg(conceptNumber)
                            .arg(bytes.size()));
 }
 
@@ -80,7 +80,7 @@ void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArr
         ReadByteColumn(row, QStringLiteral("VALOR1")) + ReadByteColumn(row, QStringLiteral("VALOR2"));
     for (const PackedConceptEntry& entry :
          DecodePackedConcepts(employeeCode, concepts, quantities, amounts, unitValues)) {
-        const auto c = static_cast<size_t>(entry.concept);
+        const auto c = static_cast<size_t>(entry.conceptNumber);
         arrays.conceptQuantity[c] = entry.quantity;
         arrays.conceptAmount[c] = entry.amount;
         arrays.conceptUnitValue[c] = entry.unitValue;
@@ -90,9 +90,9 @@ void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArr
 void ReadPerConceptRow(AppContext& context, const ResultSet& row, const QString& employeeCode,
                        ConceptArrays& arrays)
 {
-    const int concept = RoundHalfEven(LeadingNumber(row.Value(QStringLiteral("CONCEPTO")).toString()));
-    CheckConceptNumber(employeeCode, concept);
-    const auto c = static_cast<size_t>(concept);
+    const int conceptNumber = RoundHalfEven(LeadingNumber(row.Value(QStringLiteral("CONCEPTO")).toString()));
+    CheckConceptNumber(employeeCode, conceptNumber);
+    const auto c = static_cast<size_t>(conceptNumber);
     arrays.conceptQuantity[c] =
         static_cast<float>(ReadAmountColumnOrZero(row, QStringLiteral("CANTIDAD"), context.regional));
     arrays.conceptUnitValue[c] = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), context.regional);
@@ -100,9 +100,9 @@ void ReadPerConceptRow(AppContext& context, const ResultSet& row, const QString&
 }
 
 // Sign of a concept in the gross remuneration: character 27 of its QV011 key.
-int ConceptSign(AppContext& context, int concept)
+int ConceptSign(AppContext& context, int conceptNumber)
 {
-    const QString text = ReadParameter(context, QStringLiteral("QV011%1").arg(concept, 3, 10, QLatin1Char('0')));
+    const QString text = ReadParameter(context, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
     const QString sign = text.mid(26, 1);
     if (sign == QLatin1String("+"))
         return 1;
@@ -144,15 +144,15 @@ QList<PackedConceptEntry> DecodePackedConcepts(const QString& employeeCode, cons
     QList<PackedConceptEntry> entries;
     const qsizetype count = concepts.size() / 2;
     for (qsizetype i = 0; i < count; ++i) {
-        const int concept = Int16At(concepts, 2 * i);
-        if (concept == 0)
+        const int conceptNumber = Int16At(concepts, 2 * i);
+        if (conceptNumber == 0)
             continue;
-        CheckConceptNumber(employeeCode, concept);
-        CheckEntryBytes(employeeCode, quantities, "CANTIDADES", 4 * i, 4, i + 1, concept);
-        CheckEntryBytes(employeeCode, amounts, "IMPORTES1/IMPORTES2", 8 * i, 8, i + 1, concept);
-        CheckEntryBytes(employeeCode, unitValues, "VALOR1/VALOR2", 8 * i, 8, i + 1, concept);
+        CheckConceptNumber(employeeCode, conceptNumber);
+        CheckEntryBytes(employeeCode, quantities, "CANTIDADES", 4 * i, 4, i + 1, conceptNumber);
+        CheckEntryBytes(employeeCode, amounts, "IMPORTES1/IMPORTES2", 8 * i, 8, i + 1, conceptNumber);
+        CheckEntryBytes(employeeCode, unitValues, "VALOR1/VALOR2", 8 * i, 8, i + 1, conceptNumber);
         PackedConceptEntry entry;
-        entry.concept = concept;
+        entry.conceptNumber = conceptNumber;
         entry.quantity = SingleAt(quantities, 4 * i);
         entry.amount = DoubleAt(amounts, 8 * i);
         entry.unitValue = DoubleAt(unitValues, 8 * i);
@@ -205,9 +205,9 @@ void AccumulateLiquidation(AppContext& context, const std::array<double, kConcep
     const QString text = ReadParameter(context, QStringLiteral("QV12199"));
     double healthConcepts = 0;
     for (int k = 0; k < 5; ++k) {
-        const int concept = RoundHalfEven(LeadingNumber(FieldAt(text, 31 + 3 * k, 33 + 3 * k)));
-        if (concept > 0 && concept < kConceptCount)
-            healthConcepts = RoundToCents(healthConcepts + conceptAmount[static_cast<size_t>(concept)]);
+        const int conceptNumber = RoundHalfEven(LeadingNumber(FieldAt(text, 31 + 3 * k, 33 + 3 * k)));
+        if (conceptNumber > 0 && conceptNumber < kConceptCount)
+            healthConcepts = RoundToCents(healthConcepts + conceptAmount[static_cast<size_t>(conceptNumber)]);
     }
     workingValues[64] = RoundToCents(healthConcepts + workingValues[64]);
 }

@@ -26,7 +26,7 @@ using WorkingValues = std::array<double, kWorkingValueCount>;
 
 // One entry of a packed LIQUIDAC row.
 struct PackedConceptEntry {
-    int concept = 0;
+    int conceptNumber = 0;
     float quantity = 0;
     double amount = 0;
     double unitValue = 0;

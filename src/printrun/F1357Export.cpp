@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/Configuration.h"
-#include "liquidation/AmountText.h"
+#include "liquidation/AmountInWords.h"
 #include "liquidation/EmployeeLiquidation.h"
 #include "liquidation/TaxTables.h"
 
@@ -122,7 +122,8 @@ QString DeductionsRecord(const EmployeeLiquidation& l, const QString& cuil)
 
 QString PersonalDeductionsRecord(const EmployeeLiquidation& l, const QString& cuil, bool annual)
 {
-    const QString dependants = (QStringLiteral("00") + QString::number(l.childrenCount + l.otherDependantsCount)).right(2);
+    const QString dependants =
+        (QStringLiteral("00") + QString::number(l.childrenCount + l.otherDependantsCount)).right(2);
     double net = RoundToCents(l.computableRemuneration - l.totalDeductions - l.totalPersonalDeductions);
     if (!annual && net < 0)
         net = 0;
@@ -173,7 +174,8 @@ QString ExportFileName(const GeneralParameters& parameters, const RunOptions& op
 
 QString ExportHeaderRecord(const GeneralParameters& parameters, const RunOptions& options, bool annual)
 {
-    const QString month = annual ? QStringLiteral("00") : TwoDigits(parameters.periodTo.isValid() ? parameters.periodTo.month() : 0);
+    const int periodToMonth = parameters.periodTo.isValid() ? parameters.periodTo.month() : 0;
+    const QString month = annual ? QStringLiteral("00") : TwoDigits(periodToMonth);
     return QStringLiteral("01") + ElevenDigits(parameters.employerCuit) + FourDigits(parameters.fiscalPeriod) + month
            + Sequence(options, 2) + QStringLiteral("01032151357") + (annual ? QStringLiteral("1") : QStringLiteral("2"))
            + QStringLiteral("00400");
@@ -195,7 +197,8 @@ void OpenExportFile(AppContext& context)
 {
     CloseExportFile(context);
     ExportFileState& state = context.exportFile;
-    const QString path = DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, context.runOptions));
+    const QString path =
+        DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, context.runOptions));
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const qint32 number =

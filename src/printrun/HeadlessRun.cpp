@@ -1,0 +1,549 @@
+#include "printrun/HeadlessRun.h"
+
+#include "app/AppContext.h"
+#include "app/AppError.h"
+#include "app/Configuration.h"
+#include "app/Startup.h"
+#include "data/DatabaseConnection.h"
+#include "liquidation/AmountInWords.h"
+#include "liquidation/EmployeeLiquidation.h"
+#include "printrun/F1357Export.h"
+#include "printrun/PageProduction.h"
+#include "printrun/RunStart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kProgramTitle = QStringLiteral("ganancias-lote");
+
+// A page number as the page routine's messages write it: a blank in the
+// sign position of a number that is not negative.
+QString NumberWithSignPosition(int number)
+{
+    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
+}
+
+bool IsDigits(const QString& text, int minLength, int maxLength)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return text.size() >= minLength && text.size() <= maxLength && digits.match(text).hasMatch();
+}
+
+// Refusals that need the stored general parameters: the fiscal-year mode
+// may come from them.
+QString CheckAgainstStoredMode(const HeadlessOptions& options, bool previousYear)
+{
+    if (options.includeCurrentLiquidation && previousYear)
+        return QStringLiteral("La opción --incluir-liquidacion no se puede usar con el ejercicio anterior "
+                              "(los parámetros generales guardados indican Ejercicio Anterior).");
+    if (options.exportF1357 && !previousYear && !options.finalLiquidation)
+        return QStringLiteral("El archivo F.1357 (--f1357) se genera sólo para la liquidación anual del ejercicio "
+                              "anterior (--ejercicio-anterior) o para una liquidación final (--final).");
+    return {};
+}
+
+class JsonLinesFile {
+public:
+    explicit JsonLinesFile(const QString& path) : file_(path) {}
+
+    bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    bool IsOpen() const { return file_.isOpen(); }
+    bool Write(const QJsonObject& object)
+    {
+        const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+        return file_.write(line) == line.size() && file_.flush();
+    }
+    void Close() { file_.close(); }
+    QString NativePath() const { return QDir::toNativeSeparators(file_.fileName()); }
+
+private:
+    QFile file_;
+};
+
+int ProducePages(AppContext& context, JsonLinesFile* json)
+{
+    for (int page = 1; page <= context.pageCount; ++page) {
+        EmployeeLiquidation liquidation;
+        try {
+            liquidation = ProducePage(context, page);
+        } catch (const AppError& error) {
+            context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                   QStringLiteral("Error al imprimir la página %1.\n%2 : %3")
+                                       .arg(NumberWithSignPosition(page))
+                                       .arg(error.number)
+                                       .arg(error.description));
+            return HeadlessStatus::Failed;
+        }
+        if (json && !context.runOptions.blankForm && !json->Write(LiquidationJson(liquidation, page))) {
+            context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                   QStringLiteral("No se pudo escribir el archivo %1 (página %2).")
+                                       .arg(json->NativePath())
+                                       .arg(page));
+            return HeadlessStatus::Failed;
+        }
+    }
+    return HeadlessStatus::Finished;
+}
+
+} // namespace
+
+bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& options, QString& error)
+{
+    options = HeadlessOptions{};
+    QStringList positional;
+    bool sawFinal = false;
+
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        std::optional<QString> inlineValue;
+        if (name.startsWith(QStringLiteral("--")) && name.contains(QLatin1Char('='))) {
+            const qsizetype equals = name.indexOf(QLatin1Char('='));
+            inlineValue = name.mid(equals + 1);
+            name = name.left(equals);
+        }
+        auto takeValue = [&](QString& value) {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("Falta el valor de la opción %1.").arg(name);
+                return false;
+            }
+            value = arguments.at(++i);
+            return true;
+        };
+        auto isFlag = [&]() {
+            if (inlineValue) {
+                error = QStringLiteral("La opción %1 no lleva valor.").arg(name);
+                return false;
+            }
+            return true;
+        };
+
+        QString value;
+        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
+            options.help = true;
+            return true;
+        } else if (name == QStringLiteral("--usuario")) {
+            if (!takeValue(value))
+                return false;
+            options.userCode = value;
+        } else if (name == QStringLiteral("--json")) {
+            if (!takeValue(value))
+                return false;
+            if (value.trimmed().isEmpty()) {
+                error = QStringLiteral("La opción --json necesita el nombre de un archivo.");
+                return false;
+            }
+            options.jsonPath = value;
+        } else if (name == QStringLiteral("--pdf")) {
+            if (!takeValue(value))
+                return false;
+            options.pdfPath = value;
+        } else if (name == QStringLiteral("--blanco")) {
+            if (!isFlag())
+                return false;
+            options.blankForm = true;
+        } else if (name == QStringLiteral("--final")) {
+            if (!isFlag())
+                return false;
+            options.finalLiquidation = true;
+            sawFinal = true;
+        } else if (name == QStringLiteral("--ejercicio-anterior")) {
+            if (!isFlag())
+                return false;
+            options.previousYear = true;
+        } else if (name == QStringLiteral("--meses")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 2)) {
+                error = QStringLiteral("Valor no válido para --meses: \"%1\" (se espera un número de meses de 0 a 99).")
+                            .arg(value);
+                return false;
+            }
+            options.months = value.toInt();
+        } else if (name == QStringLiteral("--orden")) {
+            if (!takeValue(value))
+                return false;
+            if (value.compare(QStringLiteral("codigo"), Qt::CaseInsensitive) == 0
+                || value.compare(QStringLiteral("código"), Qt::CaseInsensitive) == 0)
+                options.sortOrder = 0;
+            else if (value.compare(QStringLiteral("nombre"), Qt::CaseInsensitive) == 0)
+                options.sortOrder = 1;
+            else {
+                error = QStringLiteral("Valor no válido para --orden: \"%1\" (se espera codigo o nombre).").arg(value);
+                return false;
+            }
+        } else if (name == QStringLiteral("--desde")) {
+            if (!takeValue(value))
+                return false;
+            options.rangeFrom = value;
+        } else if (name == QStringLiteral("--hasta")) {
+            if (!takeValue(value))
+                return false;
+            options.rangeTo = value;
+        } else if (name == QStringLiteral("--condicion")) {
+            if (!takeValue(value))
+                return false;
+            const QString condition = value.trimmed().toUpper();
+            if (condition != QStringLiteral("T") && condition != QStringLiteral("C") && condition != QStringLiteral("N")) {
+                error = QStringLiteral("Valor no válido para --condicion: \"%1\" (se espera T, C o N).").arg(value);
+                return false;
+            }
+            options.conditionFilter = condition;
+        } else if (name == QStringLiteral("--incluir-liquidacion")) {
+            if (!isFlag())
+                return false;
+            options.includeCurrentLiquidation = true;
+        } else if (name == QStringLiteral("--f1357")) {
+            if (!isFlag())
+                return false;
+            options.exportF1357 = true;
+        } else if (name == QStringLiteral("--secuencia")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 2)) {
+                error = QStringLiteral("Valor no válido para --secuencia: \"%1\" (se esperan uno o dos dígitos).")
+                            .arg(value);
+                return false;
+            }
+            options.exportSequence = PaddedSequence(value);
+        } else if (name == QStringLiteral("--caras")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 1) || value.toInt() > 3) {
+                error = QStringLiteral("Valor no válido para --caras: \"%1\" (se espera 0, 1, 2 o 3).").arg(value);
+                return false;
+            }
+            options.sides = value.toInt();
+        } else if (name.startsWith(QLatin1Char('-')) && name.size() > 1) {
+            error = QStringLiteral("Opción desconocida: %1.").arg(name);
+            return false;
+        } else {
+            positional << arguments.at(i);
+        }
+    }
+
+    if (positional.isEmpty()) {
+        error = QStringLiteral("Falta el directorio de datos de la empresa.");
+        return false;
+    }
+    if (positional.size() > 1) {
+        error = QStringLiteral("Sobra el argumento \"%1\": se espera un solo directorio de datos.").arg(positional.at(1));
+        return false;
+    }
+    options.dataDirectory = positional.first();
+    if (options.dataDirectory.trimmed().isEmpty() || options.dataDirectory.contains(QStringLiteral("**"))) {
+        error = QStringLiteral("Directorio de datos no válido: \"%1\".").arg(options.dataDirectory);
+        return false;
+    }
+
+    if (!options.pdfPath.isNull()) {
+        error = QStringLiteral("La salida en PDF (--pdf) todavía no está disponible en esta versión.");
+        return false;
+    }
+    if (options.sides) {
+        error = QStringLiteral("La opción --caras sólo se usa junto con --pdf.");
+        return false;
+    }
+    if (options.includeCurrentLiquidation && options.previousYear) {
+        error = QStringLiteral("La opción --incluir-liquidacion no se puede usar con --ejercicio-anterior.");
+        return false;
+    }
+    if (options.conditionFilter == QStringLiteral("C") && !sawFinal) {
+        error = QStringLiteral("La condición C sólo se puede elegir con --final.");
+        return false;
+    }
+    if (options.conditionFilter == QStringLiteral("N") && sawFinal) {
+        error = QStringLiteral("La condición N no se puede elegir con --final.");
+        return false;
+    }
+    if (options.exportF1357 && options.blankForm) {
+        error = QStringLiteral("El archivo F.1357 (--f1357) no se genera para un formulario en blanco (--blanco).");
+        return false;
+    }
+    return true;
+}
+
+QString HeadlessUsageText()
+{
+    return QStringLiteral(
+        "Uso: ganancias-lote DIRECTORIO [opciones]\n"
+        "\n"
+        "Emite sin ventanas los certificados F.649 (Formulario de Ganancias) de un rango de\n"
+        "empleados de la empresa cuyo directorio de datos es DIRECTORIO (el que contiene\n"
+        "QorvBase.ini y TABLAS.MDB), como lo haría el botón \"Aceptar\" del cuadro\n"
+        "\"Formulario de Ganancias\". Las opciones que no se indican toman el valor guardado\n"
+        "en los Parámetros Generales; esos parámetros no se modifican.\n"
+        "\n"
+        "Opciones:\n"
+        "  --usuario CODIGO        código de usuario (el que se anota en Qorv.log).\n"
+        "  --json ARCHIVO          escribe en ARCHIVO una línea JSON por empleado con la\n"
+        "                          liquidación completa, los datos complementarios usados\n"
+        "                          y el saldo en letras (\"balanceInWords\").\n"
+        "  --pdf ARCHIVO           certificados en PDF (todavía no disponible).\n"
+        "  --caras 0|1|2|3         caras del PDF: 0 anversos y luego reversos, 1 sólo\n"
+        "                          anversos, 2 sólo reversos, 3 ambas (doble faz).\n"
+        "                          Sólo junto con --pdf.\n"
+        "  --blanco                un formulario en blanco, sin empleados.\n"
+        "  --final                 liquidación final (por defecto, anual).\n"
+        "  --ejercicio-anterior    liquidación del ejercicio anterior; sin esta opción se\n"
+        "                          usa el modo guardado en los Parámetros Generales.\n"
+        "  --meses N               meses acumulados a calcular (0 a 99); por defecto los\n"
+        "                          guardados, o 12 en el ejercicio anterior.\n"
+        "  --orden codigo|nombre   rango y orden por número de empleado (por defecto) o\n"
+        "                          por apellido y nombre.\n"
+        "  --desde X               primer empleado del rango (código o nombre según\n"
+        "                          --orden); por defecto, el primero de la lista.\n"
+        "  --hasta Y               último empleado del rango; por defecto, el último.\n"
+        "  --condicion T|C|N       T todos los empleados (por defecto), C los de\n"
+        "                          condición 0 (sólo con --final), N los de otra\n"
+        "                          condición (sólo sin --final).\n"
+        "  --incluir-liquidacion   suma la liquidación de sueldos en curso (no con el\n"
+        "                          ejercicio anterior).\n"
+        "  --f1357                 genera el archivo de importación del F.1357 en\n"
+        "                          DIRECTORIO (sólo con --final o en el ejercicio\n"
+        "                          anterior); se eligen los empleados cuyas remuneraciones\n"
+        "                          superan el Monto Base F.1357. El archivo se llama\n"
+        "                          F1357.<CUIT>.<período>0000.<secuencia>.TXT y reemplaza\n"
+        "                          a uno anterior del mismo nombre.\n"
+        "  --secuencia NN          secuencia del archivo F.1357 (por defecto 01).\n"
+        "  --help                  muestra esta ayuda.\n"
+        "\n"
+        "Los mensajes que el programa mostraría en pantalla se escriben en la salida de\n"
+        "errores con su título.\n"
+        "\n"
+        "Estado de salida:\n"
+        "  0  terminado.\n"
+        "  1  error (inicio, base de datos, archivo o página).\n"
+        "  2  opciones rechazadas.\n"
+        "  3  el rango no incluye ningún empleado.\n");
+}
+
+QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("page"), page);
+
+    const std::pair<const char*, const QString*> texts[] = {
+        {"employeeCode", &l.employeeCode},
+        {"cuil", &l.cuil},
+        {"employeeName", &l.employeeName},
+        {"street", &l.street},
+        {"streetNumber", &l.streetNumber},
+        {"floor", &l.floor},
+        {"apartment", &l.apartment},
+        {"locality", &l.locality},
+        {"postalCode", &l.postalCode},
+        {"provinceName", &l.provinceName},
+        {"hireDateText", &l.hireDateText},
+        {"terminationDateText", &l.terminationDateText},
+        {"taxCategory", &l.taxCategory},
+    };
+    for (const auto& [key, value] : texts)
+        object.insert(QLatin1String(key), *value);
+
+    const std::pair<const char*, double> numbers[] = {
+        {"prorationFactor", l.prorationFactor},
+        {"deductionIncreaseFactor", l.deductionIncreaseFactor},
+        {"NETO1", l.NETO1},
+        {"NETO2", l.NETO2},
+        {"NETO3", l.NETO3},
+        {"NETO4", l.NETO4},
+        {"IMPCM1", l.IMPCM1},
+        {"IMPCM2", l.IMPCM2},
+        {"IMPPS", l.IMPPS},
+        {"IMPDGS1", l.IMPDGS1},
+        {"IMPDGS2", l.IMPDGS2},
+        {"IMPOD1", l.IMPOD1},
+        {"IMPOD2", l.IMPOD2},
+        {"IMPOD3", l.IMPOD3},
+        {"IMPDD1", l.IMPDD1},
+        {"IMPDD2", l.IMPDD2},
+        {"GVIAJANTES", l.GVIAJANTES},
+        {"NOCORCONYUGE", l.NOCORCONYUGE},
+        {"NOCORHIJOS", l.NOCORHIJOS},
+        {"NOCOROTROS", l.NOCOROTROS},
+        {"computableRemuneration", l.computableRemuneration},
+        {"taxableGrossOwn", l.taxableGrossOwn},
+        {"exemptRemuneration", l.exemptRemuneration},
+        {"retirementContributions", l.retirementContributions},
+        {"healthContributions", l.healthContributions},
+        {"lifeInsuranceDeduction", l.lifeInsuranceDeduction},
+        {"funeralExpensesDeduction", l.funeralExpensesDeduction},
+        {"retirementInsuranceDeduction", l.retirementInsuranceDeduction},
+        {"travelExpensesDeduction", l.travelExpensesDeduction},
+        {"otherDeductions", l.otherDeductions},
+        {"mortgageInterestDeduction", l.mortgageInterestDeduction},
+        {"nonTaxableIncomeLimit", l.nonTaxableIncomeLimit},
+        {"domesticServiceDeduction", l.domesticServiceDeduction},
+        {"rentDeduction", l.rentDeduction},
+        {"medicalInsuranceDeduction", l.medicalInsuranceDeduction},
+        {"donationsDeduction", l.donationsDeduction},
+        {"medicalFeesDeduction", l.medicalFeesDeduction},
+        {"healthAndMedicalTotal", l.healthAndMedicalTotal},
+        {"totalDeductions", l.totalDeductions},
+        {"netIncome", l.netIncome},
+        {"personalDeductionFactor", l.personalDeductionFactor},
+        {"nonTaxableIncome", l.nonTaxableIncome},
+        {"specialDeduction", l.specialDeduction},
+        {"spouseCount", l.spouseCount},
+        {"childrenCount", l.childrenCount},
+        {"otherDependantsCount", l.otherDependantsCount},
+        {"spouseDeduction", l.spouseDeduction},
+        {"childrenDeduction", l.childrenDeduction},
+        {"otherDependantsDeduction", l.otherDependantsDeduction},
+        {"totalPersonalDeductions", l.totalPersonalDeductions},
+        {"taxableIncome", l.taxableIncome},
+        {"determinedTax", l.determinedTax},
+        {"taxWithheld", l.taxWithheld},
+        {"paymentsOnAccount", l.paymentsOnAccount},
+        {"balanceDueToAuthority", l.balanceDueToAuthority},
+        {"balanceDueToEmployee", l.balanceDueToEmployee},
+    };
+    for (const auto& [key, value] : numbers)
+        object.insert(QLatin1String(key), value);
+    object.insert(QStringLiteral("bracketNumber"), l.bracketNumber);
+
+    std::array<int, 4> widths{300, 0, 0, 0};
+    std::array<QString, 4> lines;
+    AmountInWords(l.balanceDueToAuthority - l.balanceDueToEmployee, QString(), widths, lines);
+    object.insert(QStringLiteral("balanceInWords"), QStringLiteral("O sea pesos ") + lines[0]);
+    return object;
+}
+
+int RunHeadless(const HeadlessOptions& options, UserInterface& ui, Clock& clock)
+{
+    AppContext context(ui, clock);
+    context.programFolder = options.programFolder;
+    std::unique_ptr<JsonLinesFile> json;
+
+    auto finish = [&context, &json](int status) {
+        CloseExportFile(context);
+        if (json)
+            json->Close();
+        CloseAllDatabases(context);
+        return status;
+    };
+
+    const QString directory = NativeDirectory(EnsureTrailingBackslash(options.dataDirectory.trimmed()));
+    if (!QFileInfo(directory).isDir()) {
+        ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
+                       QStringLiteral("No existe el directorio de datos %1.").arg(QDir::toNativeSeparators(directory)));
+        return HeadlessStatus::Refused;
+    }
+
+    try {
+        try {
+            RunStartup(context, options.dataDirectory + QStringLiteral(" **X") + options.userCode);
+        } catch (const AppError& error) {
+            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
+                           StartupFailureText(error.number, error.description));
+            return finish(HeadlessStatus::Failed);
+        }
+
+        const GeneralParameters& stored = context.generalParameters;
+        const bool previousYear = options.previousYear || stored.previousYearMode != kFalse;
+        const QString refusal = CheckAgainstStoredMode(options, previousYear);
+        if (!refusal.isEmpty()) {
+            ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
+            return finish(HeadlessStatus::Refused);
+        }
+
+        RunChoices choices;
+        choices.saveGeneralParameters = false;
+        choices.blankForm = options.blankForm;
+        choices.finalLiquidation = options.finalLiquidation;
+        choices.previousYearMode = previousYear;
+        // The dialog shows 12 months as soon as "Ejercicio Anterior" is ticked.
+        choices.monthsText = QString::number(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
+        choices.periodFrom = stored.periodFrom;
+        choices.periodTo = stored.periodTo;
+        choices.sortOrder = options.sortOrder;
+        choices.conditionFilter = options.conditionFilter;
+        choices.includeCurrentLiquidation = options.includeCurrentLiquidation;
+        choices.exportF1357 = options.exportF1357;
+        choices.exportSequence = options.exportSequence;
+        choices.rangeCodeFrom = stored.rangeCodeFrom;
+        choices.rangeCodeTo = stored.rangeCodeTo;
+        choices.rangeNameFrom = stored.rangeNameFrom;
+        choices.rangeNameTo = stored.rangeNameTo;
+
+        if (!options.blankForm && (!options.rangeFrom || !options.rangeTo)) {
+            const EmployeeList list = LoadEmployeeList(context);
+            if (list.IsEmpty()) {
+                ui.ShowMessage(MessageIcon::Warning, QStringLiteral("Advertencia"),
+                               QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de "
+                                              "datos."));
+                return finish(HeadlessStatus::NoEmployees);
+            }
+            choices.rangeCodeFrom = list.codes.first();
+            choices.rangeCodeTo = list.codes.last();
+            choices.rangeNameFrom = list.names.first();
+            choices.rangeNameTo = list.names.last();
+        }
+        QString& from = options.sortOrder == 1 ? choices.rangeNameFrom : choices.rangeCodeFrom;
+        QString& to = options.sortOrder == 1 ? choices.rangeNameTo : choices.rangeCodeTo;
+        if (options.rangeFrom)
+            from = *options.rangeFrom;
+        if (options.rangeTo)
+            to = *options.rangeTo;
+
+        if (!options.jsonPath.isEmpty()) {
+            // Opened before the run starts, so that a run that fails leaves
+            // no dump of an earlier run behind under the same name.
+            json = std::make_unique<JsonLinesFile>(options.jsonPath);
+            if (!json->Open()) {
+                ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                               QStringLiteral("No se pudo crear el archivo %1.").arg(json->NativePath()));
+                json.reset();
+                return finish(HeadlessStatus::Failed);
+            }
+        }
+
+        switch (StartCertificateRun(context, choices)) {
+        case RunStartResult::Started:
+            break;
+        case RunStartResult::EmptySelection:
+            return finish(HeadlessStatus::NoEmployees);
+        case RunStartResult::NotStarted:
+        case RunStartResult::Failed:
+            return finish(HeadlessStatus::Failed);
+        }
+
+        return finish(ProducePages(context, json.get()));
+    } catch (const ProgramEnded& ended) {
+        return finish(ended.status);
+    } catch (const AppError& error) {
+        ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                       QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
+        return finish(HeadlessStatus::Failed);
+    }
+}
+
+int HeadlessMain(const QStringList& arguments, UserInterface& ui, Clock& clock, const QString& programFolder)
+{
+    HeadlessOptions options;
+    QString error;
+    if (!ParseHeadlessArguments(arguments, options, error)) {
+        ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
+                       error + QStringLiteral("\nUse ganancias-lote --help para ver las opciones."));
+        return HeadlessStatus::Refused;
+    }
+    if (options.help) {
+        std::fputs(HeadlessUsageText().toLocal8Bit().constData(), stdout);
+        return HeadlessStatus::Finished;
+    }
+    options.programFolder = programFolder;
+    return RunHeadless(options, ui, clock);
+}

@@ -1,0 +1,14 @@
+#include "printrun/PageProduction.h"
+
+#include "app/AppContext.h"
+#include "printrun/F1357Export.h"
+
+EmployeeLiquidation ProducePage(AppContext& context, int page)
+{
+    if (context.runOptions.blankForm)
+        return {};
+    EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
+    if (context.runOptions.exportF1357)
+        WriteExportRecords(context, page, liquidation);
+    return liquidation;
+}

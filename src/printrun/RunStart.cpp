@@ -1,0 +1,195 @@
+#include "printrun/RunStart.h"
+
+#include "app/AppContext.h"
+#include "app/AppError.h"
+#include "app/Configuration.h"
+#include "data/QueryExecution.h"
+#include "data/SqlDialect.h"
+#include "liquidation/TaxTables.h"
+#include "parameters/GeneralParameters.h"
+#include "printrun/F1357Export.h"
+
+#include <algorithm>
+
+namespace {
+
+void StoreChoices(AppContext& context, const RunChoices& choices)
+{
+    RunOptions& options = context.runOptions;
+    GeneralParameters& parameters = context.generalParameters;
+
+    options.blankForm = choices.blankForm;
+    options.finalLiquidation = choices.finalLiquidation;
+    parameters.previousYearMode = choices.previousYearMode ? kTrue : kFalse;
+    parameters.accumulatedMonths = MonthsFromText(choices.monthsText);
+    parameters.rangeCodeFrom = choices.rangeCodeFrom.trimmed();
+    parameters.rangeCodeTo = choices.rangeCodeTo.trimmed();
+    parameters.rangeNameFrom = choices.rangeNameFrom.trimmed();
+    parameters.rangeNameTo = choices.rangeNameTo.trimmed();
+    parameters.periodFrom = choices.periodFrom;
+    parameters.periodTo = choices.periodTo;
+    options.sortOrder = choices.sortOrder;
+    options.conditionFilter = choices.conditionFilter.left(1);
+    options.includeCurrentLiquidation = choices.includeCurrentLiquidation;
+    options.exportF1357 = choices.exportF1357;
+    options.exportSequence = PaddedSequence(choices.exportSequence);
+}
+
+void SortAsListBox(QStringList& items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+}
+
+} // namespace
+
+qint16 MonthsFromText(const QString& text)
+{
+    return static_cast<qint16>(RoundHalfEven(LeadingNumber(text)));
+}
+
+QString PaddedSequence(const QString& text)
+{
+    return (QStringLiteral("00") + text.trimmed()).right(2);
+}
+
+QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions& options)
+{
+    QString sql = QStringLiteral("SELECT EMPLEADO.NOMBRE, ")
+                  + QStringLiteral("EMPLEADO.CALLE, EMPLEADO.NUMERO, EMPLEADO.PISO, ")
+                  + QStringLiteral("EMPLEADO.DEPTO, EMPLEADO.LOCALIDAD, EMPLEADO.CODPOSTAL, ")
+                  + QStringLiteral("EMPLEADO.PROVINCIA, EMPLEADO.NROCUIL, EMPLEADO.FECINGRESO, ")
+                  + QStringLiteral("EMPLEADO.FECBAJA, EMPLEADO.GCIASMES, EMPLEADO.CATGCIAS, SUBCATGCIAS,")
+                  + QStringLiteral("VALORES.*, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,10,1) AS CONYUGEDGIACT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,19,1) AS HIJOSDGIANT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,20,1) AS HIJOSDGIACT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, ")
+                  + QStringLiteral("EMPLEADO.CONDICION ")
+                  + QStringLiteral("FROM (EMPLEADO INNER JOIN VALORES ")
+                  + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO) ")
+                  + QStringLiteral("WHERE ");
+
+    if (options.conditionFilter == QStringLiteral("C"))
+        sql += QStringLiteral("EMPLEADO.CONDICION = ") + QuoteSqlText(QStringLiteral("0")) + QStringLiteral(" AND ");
+    else if (options.conditionFilter == QStringLiteral("N"))
+        sql += QStringLiteral("EMPLEADO.CONDICION <> ") + QuoteSqlText(QStringLiteral("0")) + QStringLiteral(" AND ");
+
+    const bool previousYear = parameters.previousYearMode != kFalse;
+    if (options.exportF1357 || parameters.listAllEmployees == kFalse) {
+        const QString baseAmount = InvariantNumberText(parameters.baseAmountF1357);
+        if (!previousYear || options.finalLiquidation) {
+            sql += options.exportF1357
+                       ? QStringLiteral("(VALORES.VALORES49 + VALORES.VALORES60 + VALORES.VALORES62 + "
+                                        "VALORES.VALORES81) > ")
+                             + baseAmount + QStringLiteral(" AND ")
+                       : QStringLiteral("VALORES.VALORES51 > 0 AND ");
+        }
+        if (previousYear) {
+            sql += options.exportF1357
+                       ? QStringLiteral("(VALORES.VALORES66 + VALORES.VALORES77 + VALORES.VALORES79 + "
+                                        "VALORES.VALORES98) > ")
+                             + baseAmount + QStringLiteral(" AND ")
+                       : QStringLiteral("VALORES.VALORES68 > 0 AND ");
+        }
+    }
+
+    if (options.sortOrder == 1) {
+        sql += QStringLiteral("EMPLEADO.NOMBRE >= ") + QuoteSqlText(parameters.rangeNameFrom) + QStringLiteral(" ")
+               + QStringLiteral("AND EMPLEADO.NOMBRE <= ")
+               + QuoteSqlText((parameters.rangeNameTo + QString(30, QLatin1Char('z'))).left(30)) + QStringLiteral(" ")
+               + QStringLiteral("ORDER BY EMPLEADO.NOMBRE");
+    } else {
+        sql += QStringLiteral("EMPLEADO.EMPLEADO >= ") + QuoteSqlText(parameters.rangeCodeFrom) + QStringLiteral(" ")
+               + QStringLiteral("AND EMPLEADO.EMPLEADO <= ")
+               + QuoteSqlText((parameters.rangeCodeTo + QString(7, QLatin1Char('z'))).left(7)) + QStringLiteral(" ")
+               + QStringLiteral("ORDER BY EMPLEADO.EMPLEADO");
+    }
+    return sql;
+}
+
+QString BuildEmployeeListSql(const GeneralParameters& parameters)
+{
+    QString sql = QStringLiteral("SELECT EMPLEADO.* ") + QStringLiteral("FROM EMPLEADO LEFT JOIN VALORES ")
+                  + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO ");
+    if (parameters.listAllEmployees == kFalse)
+        sql += QStringLiteral("WHERE (VALORES.VALORES51 > 0 OR VALORES.VALORES68 > 0) ");
+    sql += QStringLiteral("ORDER BY EMPLEADO.EMPLEADO ");
+    return sql;
+}
+
+EmployeeList LoadEmployeeList(AppContext& context)
+{
+    EmployeeList list;
+    QString sql = BuildEmployeeListSql(context.generalParameters);
+    ResultSet rows;
+    if (OpenRecordset(context, rows, sql, context.dialect.cursorType, context.dialect.cursorLocation,
+                      context.payrollDatabase)) {
+        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+            list.codes << rows.Text(QStringLiteral("EMPLEADO")).trimmed();
+            list.names << rows.Text(QStringLiteral("NOMBRE")).trimmed();
+        }
+    }
+    CloseRecordset(rows);
+    SortAsListBox(list.codes);
+    SortAsListBox(list.names);
+    return list;
+}
+
+RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices)
+{
+    if (choices.saveGeneralParameters) {
+        StoreChoices(context, choices);
+        // A failed save has shown its message. Going on would reload the
+        // stored parameters over the choices just made, and the run would
+        // silently use the previous fiscal-year mode, months and period.
+        if (SaveGeneralParameters(context) != 0)
+            return RunStartResult::NotStarted;
+        if (LoadGeneralParameters(context) != 0)
+            return RunStartResult::NotStarted;
+    } else {
+        if (LoadGeneralParameters(context) != 0)
+            return RunStartResult::NotStarted;
+        StoreChoices(context, choices);
+    }
+    if (LoadLiquidationParameters(context) != 0 || LoadTaxScale(context) != 0 || LoadProvinceTable(context) != 0)
+        return RunStartResult::NotStarted;
+
+    const GeneralParameters& parameters = context.generalParameters;
+    const RunOptions& options = context.runOptions;
+    context.pageCount = 0;
+
+    if (options.blankForm) {
+        CloseRecordset(context.employeeSelection);
+        context.pageCount = 1;
+        return RunStartResult::Started;
+    }
+
+    try {
+        QString sql = BuildSelectionSql(parameters, options);
+        if (!OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
+                           context.dialect.cursorLocation, context.payrollDatabase)) {
+            context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
+                                   QStringLiteral("El rango actual no incluye ningún empleado"));
+            return RunStartResult::EmptySelection;
+        }
+        context.employeeSelection.MoveLast();
+        context.employeeSelection.MoveFirst();
+        context.pageCount = context.employeeSelection.RecordCount();
+
+        const bool annualOrFinal = parameters.previousYearMode != kFalse || options.finalLiquidation;
+        if (options.exportF1357 && !context.exportFile.open && annualOrFinal)
+            OpenExportFile(context);
+    } catch (const AppError& error) {
+        context.pageCount = 0;
+        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                               QStringLiteral("Error al iniciar el listado.\n%1 : %2")
+                                   .arg(error.number)
+                                   .arg(error.description));
+        return RunStartResult::Failed;
+    }
+    return RunStartResult::Started;
+}

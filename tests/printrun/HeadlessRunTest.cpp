@@ -1,0 +1,339 @@
+#include "data/ParameterTable.h"
+#include "printrun/HeadlessRun.h"
+#include "printrun/PrintRunCompany.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(HeadlessArguments, RefusedCombinationsAndValues)
+{
+    const QStringList cases[] = {
+        {},
+        {QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("d"), QStringLiteral("--incluir-liquidacion"), QStringLiteral("--ejercicio-anterior")},
+        {QStringLiteral("d"), QStringLiteral("--condicion"), QStringLiteral("C")},
+        {QStringLiteral("d"), QStringLiteral("--condicion"), QStringLiteral("N"), QStringLiteral("--final")},
+        {QStringLiteral("d"), QStringLiteral("--condicion"), QStringLiteral("X")},
+        {QStringLiteral("d"), QStringLiteral("--desconocida")},
+        {QStringLiteral("d"), QStringLiteral("--meses"), QStringLiteral("doce")},
+        {QStringLiteral("d"), QStringLiteral("--meses"), QStringLiteral("100")},
+        {QStringLiteral("d"), QStringLiteral("--orden"), QStringLiteral("edad")},
+        {QStringLiteral("d"), QStringLiteral("--secuencia"), QStringLiteral("123")},
+        {QStringLiteral("d"), QStringLiteral("--secuencia"), QStringLiteral("A1")},
+        {QStringLiteral("d"), QStringLiteral("--caras"), QStringLiteral("4")},
+        {QStringLiteral("d"), QStringLiteral("--caras"), QStringLiteral("1")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("salida.pdf")},
+        {QStringLiteral("d"), QStringLiteral("--json")},
+        {QStringLiteral("d"), QStringLiteral("--final=si")},
+        {QStringLiteral("d"), QStringLiteral("--f1357"), QStringLiteral("--blanco"), QStringLiteral("--final")},
+    };
+    for (const QStringList& arguments : cases) {
+        HeadlessOptions options;
+        QString error;
+        EXPECT_FALSE(ParseHeadlessArguments(arguments, options, error)) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty()) << arguments.join(' ').toStdString();
+    }
+}
+
+TEST(HeadlessArguments, AcceptedOptions)
+{
+    HeadlessOptions options;
+    QString error;
+    ASSERT_TRUE(ParseHeadlessArguments({QStringLiteral("/datos/empresa1"), QStringLiteral("--usuario"),
+                                        QStringLiteral("0001"), QStringLiteral("--final"), QStringLiteral("--condicion"),
+                                        QStringLiteral("c"), QStringLiteral("--orden=nombre"), QStringLiteral("--desde"),
+                                        QStringLiteral("A"), QStringLiteral("--hasta"), QStringLiteral("M"),
+                                        QStringLiteral("--meses"), QStringLiteral("6"), QStringLiteral("--f1357"),
+                                        QStringLiteral("--secuencia"), QStringLiteral("7"), QStringLiteral("--json"),
+                                        QStringLiteral("x.jsonl")},
+                                       options, error))
+        << error.toStdString();
+    EXPECT_EQ(options.dataDirectory, QStringLiteral("/datos/empresa1"));
+    EXPECT_EQ(options.userCode, QStringLiteral("0001"));
+    EXPECT_TRUE(options.finalLiquidation);
+    EXPECT_EQ(options.conditionFilter, QStringLiteral("C"));
+    EXPECT_EQ(options.sortOrder, 1);
+    EXPECT_EQ(options.rangeFrom.value_or(QString()), QStringLiteral("A"));
+    EXPECT_EQ(options.rangeTo.value_or(QString()), QStringLiteral("M"));
+    EXPECT_EQ(options.months.value_or(-1), 6);
+    EXPECT_TRUE(options.exportF1357);
+    EXPECT_EQ(options.exportSequence, QStringLiteral("07"));
+    EXPECT_EQ(options.jsonPath, QStringLiteral("x.jsonl"));
+}
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        company.AddPayrollEmployee(QStringLiteral("0001"), QStringLiteral("PEREZ, JUAN"),
+                                   {{49, 300000}, {50, 33000}, {51, 5000}, {65, 1000}, {66, 280000}, {67, 30800},
+                                    {68, 4000}, {82, 500}, {114, 1200}});
+        company.AddPayrollEmployee(QStringLiteral("0002"), QStringLiteral("ACOSTA, LUIS"),
+                                   {{49, 150000}, {51, 2000}, {53, 20000}, {66, 140000}, {68, 1800}});
+        company.AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("BENITEZ, EVA"), {{49, 50000}});
+        ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                      QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, IMPOD1, IMPDGS1) "
+                                                     "VALUES ('0001', 0, 200, 50)")));
+    }
+
+    int Run(QStringList arguments)
+    {
+        arguments.prepend(company.DirectoryArgument());
+        return HeadlessMain(arguments, ui, clock, QString());
+    }
+
+    QString File(const QString& name) const { return company.FilePath(name); }
+
+    QList<QByteArray> Lines(const QString& path) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> lines = file.readAll().split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    QString MessagesText() const
+    {
+        QString text;
+        for (const auto& message : ui.messages)
+            text += message.title + QStringLiteral(": ") + message.text + QStringLiteral("\n");
+        return text;
+    }
+
+    PrintRunCompany company;
+    RecordingUserInterface ui;
+    FakeClock clock;
+};
+
+TEST_F(HeadlessRun, JsonLinesHoldEveryFieldOfTheLiquidation)
+{
+    const QString json = File(QStringLiteral("salida.jsonl"));
+    ASSERT_EQ(Run({QStringLiteral("--json"), json}), HeadlessStatus::Finished) << MessagesText().toStdString();
+    EXPECT_TRUE(ui.messages.empty()) << MessagesText().toStdString();
+
+    const QList<QByteArray> lines = Lines(json);
+    ASSERT_EQ(lines.size(), 2);
+    const QSet<QString> expectedKeys = {
+        "page", "employeeCode", "cuil", "employeeName", "street", "streetNumber", "floor", "apartment", "locality",
+        "postalCode", "provinceName", "hireDateText", "terminationDateText", "taxCategory", "prorationFactor",
+        "deductionIncreaseFactor", "NETO1", "NETO2", "NETO3", "NETO4", "IMPCM1", "IMPCM2", "IMPPS", "IMPDGS1",
+        "IMPDGS2", "IMPOD1", "IMPOD2", "IMPOD3", "IMPDD1", "IMPDD2", "GVIAJANTES", "NOCORCONYUGE", "NOCORHIJOS",
+        "NOCOROTROS", "computableRemuneration", "taxableGrossOwn", "exemptRemuneration", "retirementContributions",
+        "healthContributions", "lifeInsuranceDeduction", "funeralExpensesDeduction", "retirementInsuranceDeduction",
+        "travelExpensesDeduction", "otherDeductions", "mortgageInterestDeduction", "nonTaxableIncomeLimit",
+        "domesticServiceDeduction", "rentDeduction", "medicalInsuranceDeduction", "donationsDeduction",
+        "medicalFeesDeduction", "healthAndMedicalTotal", "totalDeductions", "netIncome", "personalDeductionFactor",
+        "nonTaxableIncome", "specialDeduction", "spouseCount", "childrenCount", "otherDependantsCount",
+        "spouseDeduction", "childrenDeduction", "otherDependantsDeduction", "totalPersonalDeductions",
+        "taxableIncome", "bracketNumber", "determinedTax", "taxWithheld", "paymentsOnAccount",
+        "balanceDueToAuthority", "balanceDueToEmployee", "balanceInWords"};
+
+    const QStringList codes = {QStringLiteral("0001"), QStringLiteral("0002")};
+    for (int i = 0; i < lines.size(); ++i) {
+        QJsonParseError error;
+        const QJsonObject object = QJsonDocument::fromJson(lines[i], &error).object();
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << lines[i].toStdString();
+        const QStringList keys = object.keys();
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), expectedKeys);
+        EXPECT_EQ(object.value(QStringLiteral("page")).toInt(), i + 1);
+        EXPECT_EQ(object.value(QStringLiteral("employeeCode")).toString().trimmed(), codes[i]);
+        EXPECT_TRUE(lines[i].contains("\"bracketNumber\":" + QByteArray::number(
+                                          object.value(QStringLiteral("bracketNumber")).toInt()) + ","))
+            << "bracketNumber is not written as an integer";
+        EXPECT_TRUE(object.value(QStringLiteral("balanceInWords")).toString().startsWith(QStringLiteral("O sea pesos ")));
+    }
+
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first.value(QStringLiteral("cuil")).toString(), QStringLiteral("20-00000001-3"));
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("computableRemuneration")).toDouble(), 300000);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("taxWithheld")).toDouble(), 5000);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("IMPOD1")).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("IMPDGS1")).toDouble(), 50);
+    // No F.1357 file: IMPOD2 is as entered.
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("IMPOD2")).toDouble(), 0);
+
+    const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+    // Withheld 2000 and paid more than the tax on account: the 2000 withheld
+    // are returned to the employee.
+    EXPECT_DOUBLE_EQ(second.value(QStringLiteral("balanceDueToEmployee")).toDouble(), 2000);
+    EXPECT_EQ(second.value(QStringLiteral("balanceInWords")).toString(), QStringLiteral("O sea pesos DOS MIL "));
+}
+
+TEST_F(HeadlessRun, FinalRunWritesTheExportFileAndTheAdjustedJson)
+{
+    const QString json = File(QStringLiteral("final.jsonl"));
+    ASSERT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--secuencia"),
+                   QStringLiteral("3"), QStringLiteral("--json"), json}),
+              HeadlessStatus::Finished)
+        << MessagesText().toStdString();
+
+    const QList<QByteArray> lines = Lines(File(QStringLiteral("F1357.30712345679.20150000.0003.TXT")));
+    ASSERT_EQ(lines.size(), 1 + 2 * 5);
+    EXPECT_EQ(lines[0], QByteArray("01" "30712345679" "2015" "06" "03" "01032151357" "2" "00400" "\r"));
+    for (const QByteArray& line : lines)
+        EXPECT_TRUE(line.endsWith('\r'));
+    EXPECT_TRUE(lines[1].startsWith("0220000000013"));
+    EXPECT_TRUE(lines[6].startsWith("0220000000023"));
+
+    // Other deductions 1000, IMPOD1 200 and IMPDGS1 50 entered: IMPOD2 takes
+    // the remainder of 750 and the JSON shows the adjusted amount.
+    const QJsonObject first = QJsonDocument::fromJson(Lines(json).value(0)).object();
+    EXPECT_DOUBLE_EQ(first.value(QStringLiteral("IMPOD2")).toDouble(), 750);
+    EXPECT_EQ(lines[3].mid(73, 15), QByteArray("000000000070000")); // IMPOD2 - IMPDGS1
+}
+
+TEST_F(HeadlessRun, PreviousYearRunWritesAnnualRecordsAndKeepsTheStoredParameters)
+{
+    const QString storedBefore = ReadParameter(company.context, QStringLiteral("F649101"));
+    ASSERT_EQ(Run({QStringLiteral("--ejercicio-anterior"), QStringLiteral("--f1357")}), HeadlessStatus::Finished)
+        << MessagesText().toStdString();
+    const QList<QByteArray> lines = Lines(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT")));
+    ASSERT_EQ(lines.size(), 1 + 2 * 5);
+    EXPECT_EQ(lines[0], QByteArray("01" "30712345679" "2015" "00" "01" "01032151357" "1" "00400" "\r"));
+    EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")), storedBefore);
+}
+
+TEST_F(HeadlessRun, ExportFileRequiresAnAnnualPreviousYearOrFinalRun)
+{
+    EXPECT_EQ(Run({QStringLiteral("--f1357")}), HeadlessStatus::Refused);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("--f1357")));
+
+    // A previous-year mode kept in the general parameters counts as given.
+    company.StoreRunParameters(true, 12);
+    ui.messages.clear();
+    EXPECT_EQ(Run({QStringLiteral("--f1357")}), HeadlessStatus::Finished) << MessagesText().toStdString();
+    EXPECT_TRUE(QFile::exists(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))));
+    EXPECT_EQ(Run({QStringLiteral("--incluir-liquidacion")}), HeadlessStatus::Refused);
+}
+
+TEST_F(HeadlessRun, RangeAndOrderByName)
+{
+    const QString json = File(QStringLiteral("nombres.jsonl"));
+    ASSERT_EQ(Run({QStringLiteral("--orden"), QStringLiteral("nombre"), QStringLiteral("--hasta"),
+                   QStringLiteral("B"), QStringLiteral("--json"), json}),
+              HeadlessStatus::Finished);
+    const QList<QByteArray> lines = Lines(json);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0]).object().value(QStringLiteral("employeeName")).toString(),
+              QStringLiteral("ACOSTA, LUIS"));
+}
+
+TEST_F(HeadlessRun, EmptySelectionIsReportedWithItsOwnStatus)
+{
+    const QString json = File(QStringLiteral("vacio.jsonl"));
+    {
+        QFile old(json);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("{\"page\":1}\n");
+    }
+    EXPECT_EQ(Run({QStringLiteral("--desde"), QStringLiteral("0100"), QStringLiteral("--hasta"), QStringLiteral("0200"),
+                   QStringLiteral("--json"), json}),
+              HeadlessStatus::NoEmployees);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Listado Finalizado"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("El rango actual no incluye ningún empleado"));
+    EXPECT_TRUE(Lines(json).isEmpty()) << "a dump of an earlier run stays behind";
+}
+
+TEST_F(HeadlessRun, ExportFileThatCannotBeCreated)
+{
+    ASSERT_TRUE(QDir().mkpath(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))));
+    EXPECT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357")}), HeadlessStatus::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n")));
+}
+
+TEST_F(HeadlessRun, PageFailureStopsTheRunAndKeepsWhatWasWritten)
+{
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("UPDATE VALORES SET VALORES50 = NULL WHERE EMPLEADO = '0002'")));
+    const QString json = File(QStringLiteral("parcial.jsonl"));
+    EXPECT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--json"), json}),
+              HeadlessStatus::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Error al imprimir la página  2.\n94 : ")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(Lines(json).size(), 1);
+    EXPECT_EQ(Lines(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))).size(), 1 + 5);
+}
+
+TEST_F(HeadlessRun, BlankFormProducesNoEmployeeLines)
+{
+    const QString json = File(QStringLiteral("blanco.jsonl"));
+    EXPECT_EQ(Run({QStringLiteral("--blanco"), QStringLiteral("--json"), json}), HeadlessStatus::Finished);
+    EXPECT_TRUE(QFile::exists(json));
+    EXPECT_TRUE(Lines(json).isEmpty());
+}
+
+TEST_F(HeadlessRun, MissingDataDirectoryIsRefused)
+{
+    EXPECT_EQ(HeadlessMain({company.directory.filePath(QStringLiteral("no-existe"))}, ui, clock, QString()),
+              HeadlessStatus::Refused);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("no-existe")));
+}
+
+// The executable itself: exit statuses and messages on standard error.
+class HeadlessProgram : public HeadlessRun {
+protected:
+    int Execute(const QStringList& arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(GANANCIAS_LOTE_PATH), arguments);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        standardError = QString::fromLocal8Bit(process.readAllStandardError());
+        standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QString standardError;
+    QString standardOutput;
+};
+
+TEST_F(HeadlessProgram, ExitStatusesAndMessages)
+{
+    EXPECT_EQ(Execute({QStringLiteral("--help")}), 0);
+    for (const char* option : {"--usuario", "--json", "--pdf", "--blanco", "--final", "--ejercicio-anterior", "--meses",
+                               "--orden", "--desde", "--hasta", "--condicion", "--incluir-liquidacion", "--f1357",
+                               "--secuencia", "--caras"})
+        EXPECT_TRUE(standardOutput.contains(QLatin1String(option))) << option;
+
+    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--condicion"), QStringLiteral("C")}), 2);
+    EXPECT_TRUE(standardError.contains(QStringLiteral("--final")));
+
+    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}), 2);
+    EXPECT_TRUE(standardError.contains(QStringLiteral("PDF")));
+
+    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--otra")}), 2);
+
+    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357")}), 0);
+    EXPECT_TRUE(standardError.isEmpty()) << standardError.toStdString();
+    EXPECT_EQ(Lines(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))).size(), 11);
+
+    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--desde"), QStringLiteral("9")}), 3);
+    EXPECT_TRUE(standardError.contains(QStringLiteral("Listado Finalizado")));
+    EXPECT_TRUE(standardError.contains(QStringLiteral("El rango actual no incluye ningún empleado")));
+}
+
+TEST_F(HeadlessProgram, FailedReadOfThePayrollEndsWithStatusOne)
+{
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QStringLiteral("DROP TABLE VALORES")));
+    EXPECT_EQ(Execute({company.DirectoryArgument()}), 1);
+    EXPECT_TRUE(standardError.contains(QStringLiteral("Armar Recordset"))) << standardError.toStdString();
+}
+
+} // namespace
