@@ -2,19 +2,29 @@
 
 #include "data/Connection.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
 namespace {
 
-// Bound values per statement: 999 is the smallest limit of the engines the
-// program writes to (older SQLite builds); more rows per statement than
-// this gains nothing measurable.
-constexpr int kMaxBoundValues = 999;
-constexpr int kMaxRowsPerStatement = 64;
+// Rows per multi-row statement. The statements stay well inside the
+// parameter limits (65535 on PostgreSQL and MySQL, 2100 on SQL Server, 999
+// assumed elsewhere): the Qt drivers bind each value by its position name,
+// and larger statements were measured slower, not faster.
+int RowsPerStatement(DatabaseKind kind, qsizetype columns)
+{
+    const bool largeLimit = kind == DatabaseKind::PostgreSql || kind == DatabaseKind::MySql;
+    const int maxValues = largeLimit ? 4000 : 999;
+    return std::clamp(maxValues / static_cast<int>(columns), 1, 64);
+}
 
 QString DatabaseText(const QSqlError& error)
 {
@@ -38,12 +48,69 @@ QString InsertText(const QString& table, const QStringList& columns, int rows)
         .arg(table, columns.join(QStringLiteral(", ")), rowList.join(QStringLiteral(", ")));
 }
 
+// The connection's own SQLite handle, or null for other engines.
+sqlite3* SqliteHandle(const Connection& connection)
+{
+    if (connection.kind != DatabaseKind::Sqlite)
+        return nullptr;
+    const QSqlDatabase db = connection.Database();
+    if (!db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Binds a value as the Qt SQLite driver would store it, so that what the
+// loader writes reads back like what the program writes.
+int BindSqlite(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.metaType().id()) {
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    case QMetaType::Bool:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::QDateTime:
+        return BindSqlite(statement, index, value.toDateTime().toString(Qt::ISODateWithMs));
+    default: {
+        const QString text = value.toString();
+        return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
+                                   SQLITE_TRANSIENT);
+    }
+    }
+}
+
 } // namespace
 
 struct BulkLoader::Statement {
+    ~Statement()
+    {
+        if (native)
+            sqlite3_finalize(native);
+    }
+
     QString table;
     QStringList columns;
     int batchRows = 1;
+    // SQLite: the engine's own prepared statement, one row per step; the
+    // Qt layer would spend more time binding than the engine writing.
+    sqlite3_stmt* native = nullptr;
     std::unique_ptr<QSqlQuery> batch;  // batchRows rows per execution
     std::unique_ptr<QSqlQuery> single; // the rows left over at Flush
     QVariantList pending;
@@ -85,8 +152,17 @@ int BulkLoader::PrepareInsert(const QString& table, const QStringList& columns)
     auto statement = std::make_unique<Statement>();
     statement->table = table;
     statement->columns = columns;
-    statement->batchRows =
-        std::clamp(kMaxBoundValues / static_cast<int>(columns.size()), 1, kMaxRowsPerStatement);
+    if (sqlite3* handle = SqliteHandle(connection_)) {
+        const QByteArray sql = InsertText(table, columns, 1).toUtf8();
+        if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &statement->native, nullptr) !=
+            SQLITE_OK) {
+            Fail(QStringLiteral("INSERT INTO %1").arg(table), QString::fromUtf8(sqlite3_errmsg(handle)));
+            return -1;
+        }
+        statements_.push_back(std::move(statement));
+        return static_cast<int>(statements_.size()) - 1;
+    }
+    statement->batchRows = RowsPerStatement(connection_.kind, columns.size());
 
     QSqlDatabase db = connection_.Database();
     statement->batch = std::make_unique<QSqlQuery>(db);
@@ -114,11 +190,31 @@ bool BulkLoader::Insert(int number, const QVariantList& values)
     if (values.size() != statement.columns.size())
         return Fail(QStringLiteral("INSERT INTO %1").arg(statement.table),
                     QStringLiteral("%1 valores para %2 columnas").arg(values.size()).arg(statement.columns.size()));
+    if (statement.native)
+        return InsertNative(statement, values);
     statement.pending.append(values);
     ++statement.pendingRows;
     if (statement.pendingRows < statement.batchRows)
         return true;
     return SendBatch(statement, statement.batchRows);
+}
+
+bool BulkLoader::InsertNative(Statement& statement, const QVariantList& values)
+{
+    sqlite3_stmt* native = statement.native;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (BindSqlite(native, static_cast<int>(i) + 1, values.at(i)) != SQLITE_OK)
+            return Fail(QStringLiteral("INSERT INTO %1").arg(statement.table),
+                        QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(native))));
+    }
+    const int result = sqlite3_step(native);
+    const QString error = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(native)));
+    sqlite3_reset(native);
+    sqlite3_clear_bindings(native);
+    if (result != SQLITE_DONE)
+        return Fail(QStringLiteral("INSERT INTO %1").arg(statement.table), error);
+    ++rowsWritten_;
+    return true;
 }
 
 bool BulkLoader::SendBatch(Statement& statement, int rows)

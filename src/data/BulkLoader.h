@@ -12,9 +12,10 @@ class Connection;
 class QSqlQuery;
 
 // Loads many rows into tables of one open connection: prepared INSERT
-// statements with bound values, inside one transaction. Rows are sent
-// several to a statement (a multi-row VALUES list) so that a server
-// connection does not pay one round trip per row.
+// statements with bound values, inside one transaction. On a server, rows
+// are sent several to a statement (a multi-row VALUES list) so that the
+// connection does not pay one round trip per row; on SQLite the engine's
+// own prepared statement takes one row at a time.
 //
 // Every operation returns false on failure and leaves the database's own
 // text in ErrorText(); nothing is shown to the user here, the caller
@@ -48,6 +49,7 @@ private:
 
     bool Fail(const QString& context, const QString& databaseText);
     bool SendBatch(Statement& statement, int rows);
+    bool InsertNative(Statement& statement, const QVariantList& values);
 
     Connection& connection_;
     std::vector<std::unique_ptr<Statement>> statements_;
