@@ -4,6 +4,7 @@
 #include "data/DatabaseConnection.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStringList>
 
 int main(int argc, char* argv[])
@@ -20,6 +21,9 @@ int main(int argc, char* argv[])
     // character and the user code.
     if (!window.Start(app.arguments().mid(1).join(QLatin1Char(' '))))
         return 1;
+    // Where no window manager maximises it, the window still fills the screen.
+    if (const QScreen* screen = window.screen())
+        window.setGeometry(screen->availableGeometry());
     window.showMaximized();
     const int status = app.exec();
     CloseAllDatabases(context);
