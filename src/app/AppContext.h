@@ -5,12 +5,15 @@
 #include "app/UserInterface.h"
 #include "data/Connection.h"
 #include "data/ResultSet.h"
+#include "liquidation/EmployeeLiquidation.h"
 #include "liquidation/TaxTables.h"
 #include "parameters/GeneralParameters.h"
 #include "printrun/ExportFileState.h"
 #include "printrun/RunOptions.h"
 
 #include <QString>
+
+#include <functional>
 
 struct ProgramVersion {
     int major = 6;
@@ -50,6 +53,9 @@ public:
     ResultSet employeeSelection;
     int pageCount = 0;
     ExportFileState exportFile;
+    // Told of every front page produced (after its export records), for
+    // those who keep a record of the run besides the pages.
+    std::function<void(int page, const EmployeeLiquidation&)> onPageProduced;
 
     TaxScale taxScale;
     LiquidationParameters liquidationParameters;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <initializer_list>
 
 namespace {
@@ -153,9 +154,11 @@ void WriteRecord(ExportFileState& state, const QString& record)
     const QByteArray line = record.toLatin1() + QByteArrayLiteral("\r\n");
     // Each record reaches the disk before the next page is produced, so that
     // the file holds every employee written so far whatever happens later.
+    errno = 0;
     if (state.file->write(line) != line.size() || !state.file->flush()) {
-        const qint32 number = state.file->error() == QFileDevice::ResourceError ? ErrorNumber::DiskFull
-                                                                                 : ErrorNumber::DeviceIoError;
+        // Qt reports a full disk as a plain write error; errno still tells.
+        const bool full = errno == ENOSPC || state.file->error() == QFileDevice::ResourceError;
+        const qint32 number = full ? ErrorNumber::DiskFull : ErrorNumber::DeviceIoError;
         state.file->unsetError();
         throw AppError(number, FileDescription(number, state.path));
     }
@@ -200,7 +203,9 @@ void OpenExportFile(AppContext& context)
     const QString path =
         DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, context.runOptions));
     auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered: a record that cannot be written is not kept in memory to
+    // be written again, past the cut, when the file is closed.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         const qint32 number =
             QFileInfo(path).absoluteDir().exists() ? ErrorNumber::PermissionDenied : ErrorNumber::PathNotFound;
         throw AppError(number, FileDescription(number, path));
@@ -219,14 +224,29 @@ void WriteExportRecords(AppContext& context, int page, EmployeeLiquidation& liqu
     ExportFileState& state = context.exportFile;
     const bool previousYear = parameters.previousYearMode != kFalse;
 
-    if (!state.headerWritten && (previousYear || options.finalLiquidation)) {
-        WriteRecord(state, ExportHeaderRecord(parameters, options, previousYear));
-        state.headerWritten = true;
-    }
-    if ((previousYear || options.finalLiquidation) && page > state.lastPageWritten) {
-        state.lastPageWritten = page;
-        for (const QString& record : ExportEmployeeRecords(parameters, options, liquidation, previousYear))
-            WriteRecord(state, record);
+    // A write that fails (a full disk) must not leave part of a record, nor
+    // part of an employee's set, where the tax authority's importer would
+    // read it: the file goes back to the end of the last complete set.
+    const ExportFileState before = state;
+    const qint64 completeSize = state.file && state.file->isOpen() ? state.file->size() : 0;
+    try {
+        if (!state.headerWritten && (previousYear || options.finalLiquidation)) {
+            WriteRecord(state, ExportHeaderRecord(parameters, options, previousYear));
+            state.headerWritten = true;
+        }
+        if ((previousYear || options.finalLiquidation) && page > state.lastPageWritten) {
+            state.lastPageWritten = page;
+            for (const QString& record : ExportEmployeeRecords(parameters, options, liquidation, previousYear))
+                WriteRecord(state, record);
+        }
+    } catch (const AppError&) {
+        if (state.file && state.file->isOpen()) {
+            state.file->resize(completeSize);
+            state.file->seek(completeSize);
+        }
+        state.headerWritten = before.headerWritten;
+        state.lastPageWritten = before.lastPageWritten;
+        throw;
     }
 }
 

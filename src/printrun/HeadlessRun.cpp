@@ -10,6 +10,7 @@
 #include "printrun/F1357Export.h"
 #include "printrun/PageProduction.h"
 #include "printrun/RunStart.h"
+#include "render/RunPdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,25 +70,38 @@ private:
     QFile file_;
 };
 
-int ProducePages(AppContext& context, JsonLinesFile* json)
+// Every page of the run in order: to the PDF file when asked (the fronts
+// are produced as the printer produces them), otherwise produced one by
+// one. The JSON dump is written as each front is produced, so a page is
+// computed once whatever the outputs.
+int ProducePages(AppContext& context, const HeadlessOptions& options, JsonLinesFile* json)
 {
+    if (json && !context.runOptions.blankForm) {
+        context.onPageProduced = [&context, json](int page, const EmployeeLiquidation& liquidation) {
+            if (!json->Write(LiquidationJson(liquidation, page)))
+                throw AppError(ErrorNumber::DeviceIoError,
+                               QStringLiteral("No se pudo escribir el archivo %1 (página %2).")
+                                   .arg(json->NativePath())
+                                   .arg(page));
+        };
+    }
+    const int faces = options.sides.value_or(3);
+    if (!options.pdfPath.isEmpty()) {
+        if (WriteRunPdf(context, options.pdfPath, faces) != 0)
+            return HeadlessStatus::Failed;
+        // Backs only: no front was produced, so the dump needs its own pass.
+        if (faces != 2 || !json)
+            return HeadlessStatus::Finished;
+    }
     for (int page = 1; page <= context.pageCount; ++page) {
-        EmployeeLiquidation liquidation;
         try {
-            liquidation = ProducePage(context, page);
+            ProducePage(context, page);
         } catch (const AppError& error) {
             context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                    QStringLiteral("Error al imprimir la página %1.\n%2 : %3")
                                        .arg(NumberWithSignPosition(page))
                                        .arg(error.number)
                                        .arg(error.description));
-            return HeadlessStatus::Failed;
-        }
-        if (json && !context.runOptions.blankForm && !json->Write(LiquidationJson(liquidation, page))) {
-            context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                   QStringLiteral("No se pudo escribir el archivo %1 (página %2).")
-                                       .arg(json->NativePath())
-                                       .arg(page));
             return HeadlessStatus::Failed;
         }
     }
@@ -248,11 +262,11 @@ bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& optio
         return false;
     }
 
-    if (!options.pdfPath.isNull()) {
-        error = QStringLiteral("La salida en PDF (--pdf) todavía no está disponible en esta versión.");
+    if (!options.pdfPath.isNull() && options.pdfPath.trimmed().isEmpty()) {
+        error = QStringLiteral("La opción --pdf necesita el nombre de un archivo.");
         return false;
     }
-    if (options.sides) {
+    if (options.sides && options.pdfPath.isNull()) {
         error = QStringLiteral("La opción --caras sólo se usa junto con --pdf.");
         return false;
     }
@@ -291,9 +305,11 @@ QString HeadlessUsageText()
         "  --json ARCHIVO          escribe en ARCHIVO una línea JSON por empleado con la\n"
         "                          liquidación completa, los datos complementarios usados\n"
         "                          y el saldo en letras (\"balanceInWords\").\n"
-        "  --pdf ARCHIVO           certificados en PDF (todavía no disponible).\n"
-        "  --caras 0|1|2|3         caras del PDF: 0 anversos y luego reversos, 1 sólo\n"
-        "                          anversos, 2 sólo reversos, 3 ambas (doble faz).\n"
+        "  --pdf ARCHIVO           certificados en PDF (papel carta, vertical), una\n"
+        "                          cara por página, en el orden en que se imprimen.\n"
+        "  --caras 0|1|2|3         caras del PDF: 0 todos los anversos y luego los\n"
+        "                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso\n"
+        "                          y reverso de cada empleado (por defecto).\n"
         "                          Sólo junto con --pdf.\n"
         "  --blanco                un formulario en blanco, sin empleados.\n"
         "  --final                 liquidación final (por defecto, anual).\n"
@@ -521,7 +537,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& ui, Clock& clock)
             return finish(HeadlessStatus::Failed);
         }
 
-        return finish(ProducePages(context, json.get()));
+        return finish(ProducePages(context, options, json.get()));
     } catch (const ProgramEnded& ended) {
         return finish(ended.status);
     } catch (const AppError& error) {

@@ -10,5 +10,7 @@ EmployeeLiquidation ProducePage(AppContext& context, int page)
     EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
     if (context.runOptions.exportF1357)
         WriteExportRecords(context, page, liquidation);
+    if (context.onPageProduced)
+        context.onPageProduced(page, liquidation);
     return liquidation;
 }

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QSet>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +32,7 @@ TEST(HeadlessArguments, RefusedCombinationsAndValues)
         {QStringLiteral("d"), QStringLiteral("--secuencia"), QStringLiteral("A1")},
         {QStringLiteral("d"), QStringLiteral("--caras"), QStringLiteral("4")},
         {QStringLiteral("d"), QStringLiteral("--caras"), QStringLiteral("1")},
-        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("salida.pdf")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral(" ")},
         {QStringLiteral("d"), QStringLiteral("--json")},
         {QStringLiteral("d"), QStringLiteral("--final=si")},
         {QStringLiteral("d"), QStringLiteral("--f1357"), QStringLiteral("--blanco"), QStringLiteral("--final")},
@@ -315,8 +317,18 @@ TEST_F(HeadlessProgram, ExitStatusesAndMessages)
     EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--condicion"), QStringLiteral("C")}), 2);
     EXPECT_TRUE(standardError.contains(QStringLiteral("--final")));
 
-    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--pdf"), QStringLiteral("x.pdf")}), 2);
-    EXPECT_TRUE(standardError.contains(QStringLiteral("PDF")));
+    // The PDF and the dump come from one production of each page.
+    const QString pdf = File(QStringLiteral("certificados.pdf"));
+    const QString json = File(QStringLiteral("lote.jsonl"));
+    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json}), 0);
+    EXPECT_TRUE(standardError.isEmpty()) << standardError.toStdString();
+    const qsizetype employees = Lines(json).size();
+    EXPECT_GT(employees, 0);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(2 * employees))));
 
     EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--otra")}), 2);
 

@@ -1,0 +1,351 @@
+#include "render/CertificateFront.h"
+
+#include "app/AppContext.h"
+#include "liquidation/TaxTables.h"
+#include "printrun/PageProduction.h"
+#include "render/DrawingSurface.h"
+#include "render/PageFrame.h"
+#include "render/PageLayout.h"
+
+#include <cmath>
+
+namespace {
+
+using F = CertificateFont;
+
+// Region 1: the form's identification box.
+void DrawIdentification(PageLayout& page)
+{
+    page.Segment(24, 20, 32, 0);
+    page.Segment(56, 20, 0, 30);
+    page.Segment(24, 50, 32, 0);
+    page.Segment(24, 20, 0, 30);
+    page.Segment(24, 28, 32, 0);
+    page.Segment(24, 42, 32, 0);
+
+    page.UseFont(F::K);
+    page.Text(24, 20, 32, AlignCentre, QStringLiteral("AFIP"));
+    page.UseFont(F::S);
+    double y = page.Text(24, 29, 32, AlignCentre, QStringLiteral("IMPUESTO A LAS"));
+    y = page.Text(24, y, 32, AlignCentre, QStringLiteral("GANANCIAS"));
+    y = page.Text(24, y, 32, AlignCentre, QStringLiteral("REGIMEN DE"));
+    y = page.Text(24, y, 32, AlignCentre, QStringLiteral("RETENCION"));
+    page.UseFont(F::s);
+    page.Text(24, y, 32, AlignCentre, QStringLiteral("Sueldos, etc."));
+    page.Text(24, 43, 32, AlignCentre, QStringLiteral("DECLARACION JURADA"));
+    page.Text(24, 46, 32, AlignCentre, QStringLiteral("En pesos con centavos"));
+}
+
+// Region 3: the beneficiary.
+void DrawBeneficiary(PageLayout& page, const FrontPageData& data, bool blank)
+{
+    for (double y : {20, 26, 32, 38, 44, 50})
+        page.Segment(92, y, 92, 0);
+    page.Segment(92, 20, 0, 30);
+    page.Segment(184, 20, 0, 30);
+    const double dividers[][2] = {{102, 20}, {112, 20}, {142, 26}, {154, 38}, {166, 38}, {174, 38}, {172, 44}};
+    for (const auto& divider : dividers)
+        page.Segment(divider[0], divider[1], 0, 6);
+
+    const EmployeeLiquidation& l = data.liquidation;
+    auto value = [&page, blank](F font, double x, double y, double width, const QString& text) {
+        if (blank)
+            return;
+        page.UseFont(font);
+        page.Text(x, y, width, AlignLeft, text);
+    };
+
+    page.UseFont(F::P);
+    page.Text(92, 22, 10, AlignCentre, QStringLiteral("Período"));
+    if (!blank) {
+        page.UseFont(F::B);
+        page.Text(102, 22, 10, AlignCentre, QString::number(data.general.fiscalPeriod));
+    }
+    page.UseFont(F::S);
+    page.Text(93, 26, 50, AlignLeft, QStringLiteral("Legajo:"));
+    value(F::B, 103, 28, 38, l.employeeCode.trimmed());
+    page.UseFont(F::S);
+    page.Text(143, 26, 42, AlignLeft, QStringLiteral("C.U.I.L.:"));
+    value(F::B, 153, 28, 38, l.cuil);
+    page.UseFont(F::S);
+    page.Text(93, 32, 90, AlignLeft, QStringLiteral("Apellido y Nombre del Beneficiario:"));
+    value(F::B, 94, 34, 86, l.employeeName);
+    page.UseFont(F::S);
+    page.Text(93, 38, 60, AlignLeft, QStringLiteral("Domicilio:"));
+    value(F::T, 94, 40, 56, l.street);
+    page.UseFont(F::S);
+    page.Text(155, 38, 10, AlignLeft, QStringLiteral("Número:"));
+    value(F::T, 155, 40, 10, l.streetNumber);
+    page.UseFont(F::S);
+    page.Text(167, 38, 8, AlignLeft, QStringLiteral("Piso:"));
+    value(F::T, 167, 40, 8, l.floor);
+    page.UseFont(F::S);
+    page.Text(175, 38, 8, AlignLeft, QStringLiteral("Dpto:"));
+    value(F::T, 175, 40, 8, l.apartment);
+    page.UseFont(F::S);
+    page.Text(93, 44, 48, AlignLeft, QStringLiteral("Localidad:"));
+    value(F::T, 94, 46, 48, l.locality);
+    page.UseFont(F::S);
+    page.Text(142, 44, 28, AlignLeft, QStringLiteral("Provincia:"));
+    value(F::T, 143, 46, 29, l.provinceName);
+    page.UseFont(F::S);
+    page.Text(173, 44, 10, AlignLeft, QStringLiteral("C.Postal:"));
+    value(F::T, 173, 46, 10, l.postalCode);
+}
+
+// Region 4: the title band.
+void DrawTitleBand(PageLayout& page)
+{
+    page.UseFont(F::B);
+    // The title measures 132.65 mm in Arial Bold 8 points: its box runs to
+    // the band's right edge instead of ending at x 169, or the last letter of
+    // "DEPENDENCIA" would be cut.
+    page.Text(37, 55, 146, AlignLeft,
+              QStringLiteral("LIQUIDACION DE IMPUESTO A LAS GANANCIAS - 4ta. CATEGORIA RELACION DE DEPENDENCIA"));
+    page.Segment(24, 52, 160, 0);
+    page.Segment(24, 52, 0, 8);
+    page.Segment(24, 60, 160, 0);
+    page.Segment(184, 52, 0, 8);
+}
+
+// Region 5: the withholding agent.
+void DrawWithholdingAgent(PageLayout& page, const GeneralParameters& general, bool blank)
+{
+    page.UseFont(F::S);
+    page.Text(24, 62, 160, AlignCentre, QStringLiteral("DATOS DEL AGENTE DE RETENCION"));
+    page.UseFont(F::T);
+    page.Text(25, 65, 78, AlignLeft, QStringLiteral("Apellido y Nombre o Razón Social"));
+    if (!blank) {
+        page.UseFont(F::B);
+        page.Text(29, 70, 74, AlignLeft, general.employerName.trimmed());
+    }
+    page.UseFont(F::S);
+    page.Text(105, 65, 58, AlignLeft, QStringLiteral("C.U.I.T.:"));
+    if (!blank) {
+        page.UseFont(F::B);
+        page.Text(109, 67, 54, AlignLeft, general.employerCuit.trimmed());
+    }
+    page.UseFont(F::S);
+    page.Text(105, 70, 48, AlignLeft, QStringLiteral("Dependencia en la que se haya inscripto"));
+    if (!blank) {
+        page.UseFont(F::B);
+        page.Text(109, 72, 44, AlignLeft, general.taxOffice.trimmed());
+    }
+
+    page.Segment(24, 62, 160, 0);
+    page.Segment(24, 62, 0, 13);
+    page.Segment(24, 75, 160, 0);
+    page.Segment(184, 62, 0, 13);
+    page.Segment(24, 65, 160, 0);
+    page.Segment(104, 65, 0, 10);
+    page.Segment(104, 70, 80, 0);
+}
+
+// One row of the liquidation table.
+struct TableRow {
+    double y;
+    const char* rubro;
+    const char* item;
+    QString caption;
+    enum Kind { Amount, FilledCell } kind = Amount;
+    double amount = 0;
+};
+
+// Region 6: the rubros 1 to 7 of the liquidation.
+void DrawLiquidationTable(PageLayout& page, const FrontPageData& data, bool blank)
+{
+    const EmployeeLiquidation& l = data.liquidation;
+    // A line that combines fields prints the combination rounded to cents.
+    auto sum = [](double value) { return RoundToCents(value); };
+    const TableRow::Kind cell = TableRow::FilledCell;
+    const TableRow rows[] = {
+        {85, "1", "", QStringLiteral("IMPORTE BRUTO DE LAS GANANCIAS"), cell},
+        {89, "", "a", QStringLiteral("Remuneración Bruta Gravada"), TableRow::Amount, l.taxableGrossOwn},
+        {93, "", "", QStringLiteral("Remuneración No Alcanzada"), TableRow::Amount, l.IMPPS},
+        {97, "", "", QStringLiteral("Remuneración Exenta"), TableRow::Amount, l.exemptRemuneration},
+        {101, "", "b", QStringLiteral("Remuneración Otros Empleos"), TableRow::Amount, sum(l.NETO1 + l.NETO2)},
+        {105, "", "", QStringLiteral("TOTALES DEL RUBRO 1 - REMUNERACION COMPUTABLE"), TableRow::Amount,
+         l.computableRemuneration},
+        {109, "2", "", QStringLiteral("DEDUCCIONES Y DESGRAVACIONES"), cell},
+        {113, "", "", QStringLiteral("Aportes a fondos de jubilaciones, etc."), TableRow::Amount,
+         sum(l.retirementContributions - l.NETO3 - l.NETO4)},
+        {117, "", "", QStringLiteral("Aportes para Obras Sociales"), TableRow::Amount,
+         sum(l.healthAndMedicalTotal - l.medicalInsuranceDeduction - l.medicalFeesDeduction - l.IMPCM1 - l.IMPCM2)},
+        {121, "", "", QStringLiteral("Cuota Sindical"), TableRow::Amount, sum(l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2)},
+        {125, "", "", QStringLiteral("Aportes Jubilatorios Otros Empleos"), TableRow::Amount, sum(l.NETO3 + l.NETO4)},
+        {129, "", "", QStringLiteral("Aportes Obra Social Otros Empleos"), TableRow::Amount, sum(l.IMPCM1 + l.IMPCM2)},
+        {133, "", "", QStringLiteral("Cuota Sindical Otros Empleos"), TableRow::Amount, sum(l.IMPDGS1 + l.IMPDGS2)},
+        {137, "", "", QStringLiteral("Cuotas Médico Asistenciales"), TableRow::Amount, l.medicalInsuranceDeduction},
+        {141, "", "", QStringLiteral("Primas de Seguro para el caso de muerte"), TableRow::Amount,
+         l.lifeInsuranceDeduction},
+        {145, "", "", QStringLiteral("Gastos de Sepelio"), TableRow::Amount, l.funeralExpensesDeduction},
+        {149, "", "", QStringLiteral("Gastos estimativos de corredores y viajantes de comercio"), TableRow::Amount,
+         l.travelExpensesDeduction},
+        {153, "", "", QStringLiteral("Donaciones"), TableRow::Amount, l.donationsDeduction},
+        {157, "", "", QStringLiteral("Descuentos obligatorios de ley / Caja Complementaria"), TableRow::Amount,
+         sum(l.IMPOD1 + l.IMPDD1)},
+        {161, "", "", QStringLiteral("Honorarios por servicios médicos"), TableRow::Amount, l.medicalFeesDeduction},
+        {165, "", "", QStringLiteral("Intereses Créditos Hipotecarios"), TableRow::Amount,
+         l.mortgageInterestDeduction},
+        {169, "", "", QStringLiteral("Aportes a Soc.Gtía Recíproca / Alquileres"), TableRow::Amount,
+         sum(l.IMPOD3 + l.rentDeduction)},
+        {173, "", "", QStringLiteral("Servicio Doméstico (Ley 26.063 art.16)"), TableRow::Amount,
+         l.domesticServiceDeduction},
+        {177, "", "", QStringLiteral("Seguros de Retiro / Ropa de Trabajo"), TableRow::Amount,
+         sum(l.retirementInsuranceDeduction + l.IMPDD2)},
+        {181, "", "", QStringLiteral("TOTAL DEL RUBRO 2 - DEDUCCIONES"), TableRow::Amount, l.totalDeductions},
+        {185, "3", "", QStringLiteral("DEDUCCIONES ART. 23"), cell},
+        {189, "", "a", QStringLiteral("Ganancia no imponible"), TableRow::Amount, l.nonTaxableIncome},
+        {193, "", "b", QStringLiteral("Deducción Especial"), TableRow::Amount, l.specialDeduction},
+        {197, "", "c", QStringLiteral("Cargas de Familia"), cell},
+        {213, "", "", QStringLiteral("TOTAL DEDUCCIONES ART. 23"), TableRow::Amount, l.totalPersonalDeductions},
+        {217, "4", "", QStringLiteral("REMUNERACION SUJETA A IMPUESTO"), TableRow::Amount, l.taxableIncome},
+        {221, "5", "", QStringLiteral("IMPUESTO DETERMINADO"), TableRow::Amount, l.determinedTax},
+        {225, "6", "", QStringLiteral("Impuesto Retenido"), TableRow::Amount, l.taxWithheld},
+        {229, "", "", QStringLiteral("Pagos a Cuenta"), TableRow::Amount, l.paymentsOnAccount},
+        {233, "7", "", BalanceCaption(l, blank), TableRow::Amount,
+         sum(l.balanceDueToAuthority - l.balanceDueToEmployee)},
+    };
+
+    page.UseFont(F::T);
+    for (const TableRow& row : rows) {
+        if (*row.rubro)
+            page.Text(24, row.y, 5, AlignCentre, QString::fromLatin1(row.rubro));
+        if (*row.item)
+            page.Text(29, row.y, 5, AlignCentre, QString::fromLatin1(row.item));
+        page.Text(35, row.y, 116, AlignLeft, row.caption);
+        if (row.kind == TableRow::Amount && !blank)
+            page.Text(162, row.y, 17, AlignRight, FormatCertificateAmount(row.amount, data.regional));
+
+        // The three family charges sit under "Cargas de Familia", indented,
+        // with their counts in a small box of their own.
+        if (row.y == 197) {
+            struct FamilyRow {
+                double y;
+                QString caption;
+                double amount;
+                double count;
+            };
+            const FamilyRow family[] = {
+                {201, QStringLiteral("Cónyuge"), l.spouseDeduction, l.spouseCount},
+                {205, QStringLiteral("Hijos"), l.childrenDeduction, l.childrenCount},
+                {209, QStringLiteral("Hijos 50%"), l.otherDependantsDeduction, l.otherDependantsCount},
+            };
+            for (const FamilyRow& member : family) {
+                page.Text(45, member.y, 116, AlignLeft, member.caption);
+                if (!blank) {
+                    page.Text(88, member.y, 8, AlignCentre, QString::number(member.count, 'f', 0));
+                    page.Text(162, member.y, 17, AlignRight, FormatCertificateAmount(member.amount, data.regional));
+                }
+            }
+        }
+    }
+    page.Box(88, 201, 8, 12);
+    for (double y : {85, 109, 185, 197})
+        page.Fill(152, y, 32, 4);
+}
+
+// Region 7: the closing lines.
+void DrawClosingLines(PageLayout& page, const GeneralParameters& general, bool blank)
+{
+    page.UseFont(F::B);
+    page.Text(35, 239, 116, AlignLeft, QStringLiteral("Se extiende el presente certificado para constancia del interesado"));
+    if (blank)
+        return;
+    page.Text(35, 243, 116, AlignLeft, general.placeAndDate.trimmed());
+    page.Text(35, 247, 116, AlignLeft,
+              general.signatoryName.trimmed() + QStringLiteral(" - ") + general.signatoryRole.trimmed());
+}
+
+// Region 8: the table's title, the struck-out word, the head row and the grid.
+void DrawTableTitleAndGrid(PageLayout& page, const FrontPageData& data, bool blank)
+{
+    page.UseFont(F::T);
+    page.Text(25, 77, 158, AlignLeft, FrontPageTitle(data.general, blank));
+
+    if (!blank) {
+        // The liquidation is either annual or final: the other word is struck
+        // out with a double line measured on the title's own font.
+        DrawingSurface& surface = page.Surface();
+        const double scale = page.Scale();
+        const QString before =
+            data.finalLiquidation ? QStringLiteral("LIQUIDACION: ") : QStringLiteral("LIQUIDACION: ANUAL/");
+        const QString word = data.finalLiquidation ? QStringLiteral("ANUAL") : QStringLiteral("FINAL");
+        const double start = 25 * scale + std::round(surface.TextWidth(before));
+        const double length = surface.TextWidth(word);
+        surface.SetLineWidth(2);
+        surface.Segment(start, 78.5 * scale, length, 0);
+        surface.Segment(start, 79 * scale, length, 0);
+        surface.SetLineWidth(1);
+    }
+
+    page.UseFont(F::p);
+    page.Text(24, 81, 5, AlignCentre, QStringLiteral("Rub"));
+    page.Text(29, 81, 5, AlignCentre, QStringLiteral("Inc."));
+    page.UseFont(F::T);
+    page.Text(35, 81, 116, AlignLeft, QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO"));
+    page.Text(162, 81, 17, AlignCentre, QStringLiteral("IMPORTES"));
+
+    page.Box(24, 77, 160, 4);
+    page.Box(24, 81, 160, 4);
+    page.Box(29, 81, 5, 4);
+    page.Segment(152, 81, 0, 4);
+
+    page.Box(24, 85, 5, 152);
+    page.Box(29, 85, 5, 152);
+    for (int k = 1; k <= 38; ++k)
+        page.Segment(34, 85 + 4 * k, 150, 0);
+    page.Segment(152, 85, 0, 152);
+    page.Segment(179, 85, 0, 152);
+    page.Segment(184, 85, 0, 152);
+}
+
+QString DateText(const QDate& date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+QString FrontPageTitle(const GeneralParameters& general, bool blank)
+{
+    const QString from = blank ? QString(15, QLatin1Char(' ')) : DateText(general.periodFrom);
+    const QString to = blank ? QString() : DateText(general.periodTo);
+    return (QStringLiteral("LIQUIDACION: ANUAL/FINAL (1) Comprendida entre el ") + from + QStringLiteral(" y el ") + to)
+        .trimmed();
+}
+
+QString BalanceCaption(const EmployeeLiquidation& liquidation, bool blank)
+{
+    const bool toAuthority = !blank && liquidation.balanceDueToAuthority > 0;
+    return QStringLiteral("SALDO DEL IMPUESTO")
+           + (toAuthority ? QStringLiteral(" (A favor A.F.I.P.)") : QStringLiteral(" (A favor Contribuyente)"));
+}
+
+void DrawF649Front(DrawingSurface& surface, double scale, double zoom, const FrontPageData& data, bool blank)
+{
+    PageLayout page(surface, scale, zoom);
+    DrawIdentification(page);
+    page.Box(58, 20, 32, 30);
+    DrawBeneficiary(page, data, blank);
+    DrawTitleBand(page);
+    DrawWithholdingAgent(page, data.general, blank);
+    DrawLiquidationTable(page, data, blank);
+    DrawClosingLines(page, data.general, blank);
+    DrawTableTitleAndGrid(page, data, blank);
+}
+
+qint16 DispF649Anv(AppContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank)
+{
+    const bool blank = Blank != 0;
+    return RunPageOperation(context, targets, vToPrinter, N, PageSide::Front,
+                            [&context, N, Zoom, blank](DrawingSurface& surface, double scale) {
+                                FrontPageData data;
+                                if (!blank)
+                                    data.liquidation = ProducePage(context, N);
+                                data.general = context.generalParameters;
+                                data.finalLiquidation = context.runOptions.finalLiquidation;
+                                data.regional = context.regional;
+                                DrawF649Front(surface, scale, Zoom, data, blank);
+                            });
+}

@@ -1,0 +1,203 @@
+#include "render/PageFrame.h"
+
+#include "app/AppContext.h"
+#include "app/AppError.h"
+#include "app/Configuration.h"
+#include "render/DrawingPrimitives.h"
+#include "render/PainterSurface.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <optional>
+
+namespace {
+
+// On a printer one pixel of line width is at least 1/300 inch: the grid keeps
+// the weight it has on the 300-dpi printers the form was drawn for, and the
+// strike-through stays visible on a 1200-dpi printer or a PDF file.
+constexpr double kLineReferenceDpi = 300.0;
+
+double PrinterLinePixel(const QPrinter& printer)
+{
+    return std::max(1.0, std::max(printer.logicalDpiX(), printer.logicalDpiY()) / kLineReferenceDpi);
+}
+
+int DotsPerMetre(double twipsPerPixel)
+{
+    return static_cast<int>(std::lround(1440.0 / twipsPerPixel / 0.0254));
+}
+
+// A picture at screen resolution, cleared to white and then to the
+// window's background colour.
+QImage ScreenPicture(int widthPixels, int heightPixels, QImage::Format format, const PagePictures& pictures)
+{
+    QImage picture(std::max(widthPixels, 1), std::max(heightPixels, 1), format);
+    if (picture.isNull())
+        throw AppError(RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente"));
+    picture.setDotsPerMeterX(DotsPerMetre(pictures.ScreenTwipsPerPixel().width()));
+    picture.setDotsPerMeterY(DotsPerMetre(pictures.ScreenTwipsPerPixel().height()));
+    picture.fill(Qt::white);
+    picture.fill(pictures.PrvBackColor());
+    return picture;
+}
+
+QPrinter& CurrentPrinter(const PageTargets& targets)
+{
+    if (!targets.printer.printer || !targets.printer.painter || !targets.printer.painter->isActive())
+        throw AppError(RenderError::PrinterError, QStringLiteral("No hay un documento abierto en la impresora."));
+    return *targets.printer.printer;
+}
+
+void BeginPainter(QPainter& painter, QImage& picture)
+{
+    if (!painter.begin(&picture))
+        throw AppError(RenderError::OutOfMemory, QStringLiteral("No se pudo preparar la imagen de la página."));
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+QString NumberWithSignPosition(int number)
+{
+    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
+}
+
+// Restores the driver's painter however the page ends.
+class PainterStateGuard {
+public:
+    explicit PainterStateGuard(QPainter* painter) : painter_(painter) { painter_->save(); }
+    ~PainterStateGuard() { painter_->restore(); }
+    PainterStateGuard(const PainterStateGuard&) = delete;
+    PainterStateGuard& operator=(const PainterStateGuard&) = delete;
+
+private:
+    QPainter* painter_;
+};
+
+void DrawPage(PageTargets& targets, qint16 destination, PageSide side, const PageContent& content)
+{
+    PagePictures& pictures = targets.pictures;
+    pictures.SetPrvMultiPage(1);
+
+    switch (destination) {
+    case ToPrinter: {
+        CurrentPrinter(targets);
+        QPainter& painter = *targets.printer.painter;
+        PainterStateGuard guard(&painter);
+        PainterSurface surface(painter, 1.0, PrinterLinePixel(*targets.printer.printer));
+        content(surface, PrinterScale());
+        return;
+    }
+    case ToPreview: {
+        const int index = static_cast<int>(side);
+        pictures.HidePagePicture(index);
+        const double scale = PreviewScale(pictures.PrvZoom());
+        const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
+        QImage& picture = pictures.PagePicture(index);
+        picture = ScreenPicture(static_cast<int>(std::lround(pictures.PrvWidth() * scale / twipsPerPixel.width())),
+                                static_cast<int>(std::lround(pictures.PrvHeight() * scale / twipsPerPixel.height())),
+                                QImage::Format_RGB32, pictures);
+        if (side == PageSide::Back)
+            pictures.PlacePagePictures();
+        {
+            QPainter painter;
+            BeginPainter(painter, picture);
+            PainterSurface surface(painter);
+            content(surface, scale);
+        }
+        pictures.ShowPagePicture(index);
+        return;
+    }
+    case ToAuxiliaryPage: {
+        QPrinter& printer = CurrentPrinter(targets);
+        const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
+        // The printer page's size in printer pixels plus 4 each way, as
+        // screen pixels.
+        const int widthPixels = printer.width() + 4;
+        const int heightPixels = printer.height() + 4;
+        const double printableHeightTwips = printer.height() * 1440.0 / printer.logicalDpiY();
+        const double pictureHeightTwips = heightPixels * twipsPerPixel.height();
+        const double scale = AuxiliaryPageScale(pictureHeightTwips, printableHeightTwips);
+        // Black on white needs no colour: a grey picture costs a quarter.
+        QImage& picture = pictures.AuxiliaryPage();
+        picture = QImage();
+        picture = ScreenPicture(widthPixels, heightPixels, QImage::Format_Grayscale8, pictures);
+        {
+            QPainter painter;
+            BeginPainter(painter, picture);
+            // Fonts keep their size relative to the layout, as on the printer.
+            PainterSurface surface(painter, pictureHeightTwips / printableHeightTwips, PrinterLinePixel(printer));
+            content(surface, scale);
+        }
+        QPainter& printerPainter = *targets.printer.painter;
+        PainterStateGuard guard(&printerPainter);
+        printerPainter.resetTransform();
+        printerPainter.drawImage(QRectF(0, 0, printer.width(), printer.height()), picture);
+        return;
+    }
+    default:
+        throw AppError(ErrorNumber::InvalidProcedureCall, RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
+    }
+}
+
+} // namespace
+
+double PreviewScale(double prvZoom)
+{
+    return (prvZoom / 100.0) / kMillimetresPerTwip;
+}
+
+double AuxiliaryPageScale(double pictureHeightTwips, double printableHeightTwips)
+{
+    return (pictureHeightTwips / printableHeightTwips) / kMillimetresPerTwip;
+}
+
+qint16 PageResult(qint32 failureNumber)
+{
+    if (failureNumber > std::numeric_limits<qint16>::max())
+        return std::numeric_limits<qint16>::max();
+    if (failureNumber < std::numeric_limits<qint16>::min())
+        return std::numeric_limits<qint16>::min();
+    return static_cast<qint16>(failureNumber);
+}
+
+QString PageFailureText(qint16 destination, int page, qint32 number, const QString& description)
+{
+    const QString prefix = destination == ToPreview ? QStringLiteral("Error al generar vista preliminar de la página ")
+                                                    : QStringLiteral("Error al imprimir la página ");
+    return prefix + NumberWithSignPosition(page) + QStringLiteral(".\n") + QString::number(number)
+           + QStringLiteral(" : ") + description;
+}
+
+qint16 RunPageOperation(AppContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
+                        const PageContent& content)
+{
+    qint32 number = 0;
+    QString description;
+    try {
+        DrawPage(targets, destination, side, content);
+        return 0;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const AppError& error) {
+        number = error.number;
+        description = error.description;
+    } catch (const std::bad_alloc&) {
+        number = RenderError::OutOfMemory;
+        description = QStringLiteral("Memoria insuficiente");
+    }
+
+    if (number == RenderError::Interrupted) {
+        context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado"),
+                               destination == ToPreview ? QStringLiteral("Listado Interrumpido")
+                                                        : QStringLiteral("Impresión Interrumpida"));
+    } else {
+        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                               PageFailureText(destination, page, number, description));
+    }
+    // A failure numbered 0 would read as success.
+    return number == 0 ? qint16(-1) : PageResult(number);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "render/PageTargets.h"
+
+#include <QString>
+#include <functional>
+
+class AppContext;
+class DrawingSurface;
+
+enum class PageSide { Front = 0, Back = 1 };
+
+// Error numbers of the drawing, as the run-time library numbers them.
+namespace RenderError {
+constexpr qint32 OutOfMemory = 7;
+constexpr qint32 Interrupted = -2; // the user stopped the listing
+constexpr qint32 PrinterError = 482;
+}
+
+// The drawing of one page's content: its surface and the surface's scale
+// (device units per millimetre).
+using PageContent = std::function<void(DrawingSurface& surface, double scale)>;
+
+// The common frame of the page operations: prepares the destination's
+// surface, runs the content, finishes the surface (the auxiliary page is
+// painted onto the printer page, a preview picture is shown). A failure
+// anywhere is reported through the user-interface seam with the page number
+// and stops the page where it is; the result is 0 or the failure number as
+// a 16-bit integer. The end of the program (ProgramEnded) passes through.
+qint16 RunPageOperation(AppContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
+                        const PageContent& content);
+
+// The page scale (device units per millimetre) of a destination, the
+// auxiliary page's from its picture height and the printer's printable height.
+double PreviewScale(double prvZoom);
+double AuxiliaryPageScale(double pictureHeightTwips, double printableHeightTwips);
+
+// A page operation's result: the failure number, or a non-zero number of
+// its sign when the failure number does not fit in 16 bits.
+qint16 PageResult(qint32 failureNumber);
+
+// The text of the error box of a page that failed.
+QString PageFailureText(qint16 destination, int page, qint32 number, const QString& description);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+
+class QPainter;
+class QPrinter;
+
+// The destination of a page operation (its first argument, vToPrinter).
+enum PageDestination : qint16 {
+    ToPreview = 0,       // page picture 0 (front) or 1 (back) of the preview
+    ToPrinter = 1,       // the printer's current page
+    ToAuxiliaryPage = 2, // the auxiliary picture, then painted onto the printer page
+};
+
+// The preview window's side of the page operations: its settings, its two
+// page pictures and the auxiliary page. The preview window implements it;
+// PagePictureHolder is the plain version for runs without windows.
+class PagePictures {
+public:
+    virtual ~PagePictures() = default;
+
+    // Zoom in per cent and the page size in millimetres (IniPreview).
+    virtual double PrvZoom() const = 0;
+    virtual double PrvWidth() const = 0;
+    virtual double PrvHeight() const = 0;
+    virtual QColor PrvBackColor() const = 0;
+    // 1: the two page pictures stand one below the other.
+    virtual void SetPrvMultiPage(int value) = 0;
+
+    // Screen twips per pixel, horizontally and vertically (15 at 96 dpi).
+    virtual QSizeF ScreenTwipsPerPixel() const = 0;
+
+    // Picture 0 holds the front page, picture 1 the back page.
+    virtual QImage& PagePicture(int index) = 0;
+    // Hidden while it is drawn; shown and repainted (with the window's page
+    // background and scroll bars) when it is finished.
+    virtual void HidePagePicture(int index) = 0;
+    virtual void ShowPagePicture(int index) = 0;
+    // Re-places the pictures (the back page stands below the front page).
+    virtual void PlacePagePictures() = 0;
+
+    virtual QImage& AuxiliaryPage() = 0;
+};
+
+// The printer's current page while a print document is open: the print
+// driver owns both and starts every page after the first.
+struct PrinterPage {
+    QPrinter* printer = nullptr;
+    QPainter* painter = nullptr; // active on printer
+};
+
+struct PageTargets {
+    PagePictures& pictures;
+    PrinterPage printer;
+};
+
+// Page pictures kept in memory, for the runs without a preview window and
+// the tests. The screen resolution is the primary screen's, 96 dpi without one.
+class PagePictureHolder final : public PagePictures {
+public:
+    PagePictureHolder();
+
+    double PrvZoom() const override { return zoom; }
+    double PrvWidth() const override { return width; }
+    double PrvHeight() const override { return height; }
+    QColor PrvBackColor() const override { return backColor; }
+    void SetPrvMultiPage(int value) override { multiPage = value; }
+    QSizeF ScreenTwipsPerPixel() const override { return screenTwipsPerPixel; }
+    QImage& PagePicture(int index) override { return pictures[index == 0 ? 0 : 1]; }
+    void HidePagePicture(int index) override { visible[index == 0 ? 0 : 1] = false; }
+    void ShowPagePicture(int index) override { visible[index == 0 ? 0 : 1] = true; }
+    void PlacePagePictures() override { ++placements; }
+    QImage& AuxiliaryPage() override { return auxiliaryPage; }
+
+    double zoom = 100;
+    double width = 215;
+    double height = 279;
+    QColor backColor = QColor(0xFF, 0xFF, 0xFF);
+    int multiPage = 0;
+    QSizeF screenTwipsPerPixel{15, 15};
+    QImage pictures[2];
+    bool visible[2] = {false, false};
+    int placements = 0;
+    QImage auxiliaryPage;
+};

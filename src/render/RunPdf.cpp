@@ -1,0 +1,125 @@
+#include "render/RunPdf.h"
+
+#include "app/AppContext.h"
+#include "app/AppError.h"
+#include "render/CertificateBack.h"
+#include "render/CertificateFront.h"
+#include "render/PageFrame.h"
+#include "render/PageTargets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+namespace {
+
+constexpr qint32 kPathFileAccessError = 75;
+
+int ReportFileFailure(AppContext& context, const QString& text, qint32 number)
+{
+    context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), text);
+    return number;
+}
+
+} // namespace
+
+QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode)
+{
+    QList<PrintedSide> sides;
+    for (int page = pageFrom; page <= pageTo; ++page) {
+        if (printMode == 0 || printMode == 1 || printMode == 3)
+            sides.append({page, true});
+        if (printMode == 3)
+            sides.append({page, false});
+    }
+    for (int page = pageFrom; page <= pageTo; ++page) {
+        if (printMode == 0 || printMode == 2)
+            sides.append({page, false});
+    }
+    return sides;
+}
+
+int WriteRunPdf(AppContext& context, const QString& path, int faces)
+{
+    if (faces < 0 || faces > 3)
+        return ReportFileFailure(context,
+                                 QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
+                                                "2 o 3).")
+                                     .arg(faces),
+                                 ErrorNumber::InvalidProcedureCall);
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return ReportFileFailure(context,
+                                 QStringLiteral("No se pueden dibujar los certificados: el programa no inició la "
+                                                "parte gráfica."),
+                                 RenderError::PrinterError);
+
+    const QString target = QFileInfo(path).absoluteFilePath();
+    const QString nativeTarget = QDir::toNativeSeparators(target);
+    // Drawn into a temporary file beside the target and renamed at the end,
+    // so that a run that stops leaves no half document under the name.
+    QTemporaryFile partial(QFileInfo(target).absolutePath() + QStringLiteral("/.ganancias-XXXXXX.pdf"));
+    if (!partial.open())
+        return ReportFileFailure(context, QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
+                                 kPathFileAccessError);
+    partial.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(partial.fileName());
+    printer.setCreator(QStringLiteral("Formulario de Ganancias"));
+    printer.setDocName(QStringLiteral("Formulario 649"));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    // A file has no unprintable border: the drawing area is the whole sheet.
+    printer.setFullPage(false);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return ReportFileFailure(context, QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
+                                 kPathFileAccessError);
+
+    PagePictureHolder pictures;
+    PageTargets targets{pictures, PrinterPage{&printer, &painter}};
+    const qint16 blank = context.runOptions.blankForm ? qint16(-1) : qint16(0);
+    const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
+
+    bool pageSent = false;
+    for (const PrintedSide& side : PrintedSides(1, lastPage, faces)) {
+        if (pageSent && !printer.newPage()) {
+            painter.end();
+            return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
+                                     kPathFileAccessError);
+        }
+        const qint16 result = side.front ? DispF649Anv(context, targets, ToPrinter, side.page, 100, blank)
+                                         : DispF649Rev(context, targets, ToPrinter, side.page, 100, blank);
+        if (result != 0) {
+            painter.end();
+            return result;
+        }
+        pageSent = true;
+    }
+    if (!painter.end())
+        return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
+                                 kPathFileAccessError);
+
+    if (QFile::exists(target) && !QFile::remove(target))
+        return ReportFileFailure(context,
+                                 QStringLiteral("No se pudo reemplazar el archivo %1: está en uso o protegido.")
+                                     .arg(nativeTarget),
+                                 ErrorNumber::PermissionDenied);
+    if (!partial.rename(target))
+        return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
+                                 kPathFileAccessError);
+    partial.setAutoRemove(false);
+    // The temporary file was private to this user; the document is not.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::ReadOther);
+    return 0;
+}

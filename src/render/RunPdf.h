@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class AppContext;
+
+// One printed side: the front or the back of a page (employee) of the run.
+struct PrintedSide {
+    int page = 0;
+    bool front = true;
+    bool operator==(const PrintedSide&) const = default;
+};
+
+// The sides the print driver prints for a range of pages, one copy, in
+// order, for a print mode: 0 all fronts then all backs, 1 fronts only,
+// 2 backs only, 3 the front and then the back of each page.
+QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode);
+
+// Writes the certificates of the started run (context.employeeSelection,
+// context.pageCount; a blank form has one page) to a PDF file on Letter
+// paper, portrait, one side per PDF page in the order of the print mode
+// `faces` (0 to 3, as above). The pages are produced as the printer produces
+// them, so the F.1357 file of the run is written as the fronts are drawn.
+// The file appears only when every side was drawn; it replaces an earlier
+// one of the same name. Failures are shown through the user-interface
+// seam; returns 0, or the page's failure number, or the number of the file
+// error.
+int WriteRunPdf(AppContext& context, const QString& path, int faces = 3);

@@ -1,0 +1,211 @@
+#include "render/CertificateBack.h"
+
+#include "render/DrawingPrimitives.h"
+#include "render/RecordingSurface.h"
+#include "render/RenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+std::vector<ExpectedText> BackCaptions()
+{
+    return {
+        {'T', 24, 24, 5, 'C', QStringLiteral("1")},
+        {'T', 35, 24, 116, 'L', QStringLiteral("REMUNERACION OTROS EMPLEOS")},
+        {'T', 35, 28, 116, 'L', QStringLiteral("Denominación de la empresa")},
+        {'T', 130, 28, 22, 'C', QStringLiteral("Nro.C.U.I.T.")},
+        {'T', 29, 32, 5, 'C', QStringLiteral("a")},
+        {'T', 29, 36, 5, 'C', QStringLiteral("b")},
+        {'T', 35, 40, 116, 'L', QStringLiteral("NETO REMUNERACIONES OTROS EMPLEOS")},
+        {'T', 24, 48, 5, 'C', QStringLiteral("2")},
+        {'T', 35, 48, 116, 'L', QStringLiteral("OTRAS DEDUCCIONES")},
+        {'T', 35, 52, 116, 'L', QStringLiteral("Concepto")},
+        {'T', 29, 56, 5, 'C', QStringLiteral("a")},
+        {'T', 29, 60, 5, 'C', QStringLiteral("b")},
+        {'T', 29, 64, 5, 'C', QStringLiteral("c")},
+        {'T', 29, 68, 5, 'C', QStringLiteral("d")},
+        {'T', 29, 72, 5, 'C', QStringLiteral("e")},
+        {'p', 24, 20, 5, 'C', QStringLiteral("Rub")},
+        {'p', 29, 20, 5, 'C', QStringLiteral("Inc.")},
+        {'T', 35, 20, 116, 'L', QStringLiteral("DETERMINACION COMPLEMENTARIA")},
+        {'T', 162, 20, 17, 'C', QStringLiteral("IMPORTES")},
+        {'T', 25, 90, 158, 'L', QStringLiteral("Observaciones:")},
+    };
+}
+
+std::vector<ExpectedSegment> BackSegments()
+{
+    std::vector<ExpectedSegment> s = {{130, 28, 0, 12}, {179, 32, 0, 12}, {179, 52, 0, 28}};
+    AppendBox(s, 24, 20, 160, 4);
+    AppendBox(s, 29, 20, 5, 4);
+    s.push_back({152, 20, 0, 4});
+    AppendBox(s, 24, 24, 5, 56);
+    AppendBox(s, 29, 24, 5, 56);
+    for (int i = 1; i <= 14; ++i)
+        s.push_back({34, 24.0 + 4 * i, 150, 0});
+    s.push_back({152, 24, 0, 56});
+    s.push_back({184, 24, 0, 56});
+    AppendBox(s, 24, 90, 160, 12);
+    return s;
+}
+
+BackPageData FilledData()
+{
+    BackPageData d;
+    ComplementaryData& c = d.complementary;
+    c.EMPRESA1 = QStringLiteral("OTRA EMPRESA S.A.");
+    c.CUIT1 = QStringLiteral("30-11111111-2");
+    c.NETO1 = 10000;
+    c.NETO3 = 1100;
+    c.IMPCM1 = 300;
+    c.IMPDGS1 = 200;
+    c.EMPRESA2 = QStringLiteral("SEGUNDA S.R.L.");
+    c.CUIT2 = QStringLiteral("30-22222222-3");
+    c.NETO2 = 5000;
+    c.NETO4 = 550;
+    c.IMPCM2 = 150;
+    c.IMPDGS2 = 100.5;
+    c.OTRASD1 = QStringLiteral("Descuentos obligatorios establecidos por ley");
+    c.IMPOD1 = 700;
+    c.OTRASD2 = QStringLiteral("Otras Deducciones / Cuota Sindical");
+    c.IMPOD2 = 500;
+    c.OTRASD3 = QStringLiteral("Aportes a Soc. Garantía Recíproca");
+    c.IMPOD3 = 60;
+    c.PSEGURO = QStringLiteral("Gastos Estimativos para corredores y viajantes");
+    c.GVIAJANTES = 350.5;
+    c.IMPDD1 = 70;
+    c.IMPDD2 = 25;
+    d.exemptRemuneration = 2500;
+    d.remarks = QStringLiteral("Empresa de prueba: datos ficticios.    ");
+    d.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
+    return d;
+}
+
+class BackPage : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureGuiApplication(); }
+
+    void ExpectFrame(const RecordingSurface& page)
+    {
+        const std::vector<ExpectedSegment> expected = BackSegments();
+        ASSERT_EQ(page.segments.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_TRUE(SameSegment(page.segments[i], expected[i], scale)) << "segment " << i;
+        ASSERT_EQ(page.rectangles.size(), 4u);
+        const double cells[] = {24, 28, 48, 52};
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(page.rectangles[i].x, 152 * scale, kTwipsTolerance);
+            EXPECT_NEAR(page.rectangles[i].y, cells[i] * scale, kTwipsTolerance);
+            EXPECT_NEAR(page.rectangles[i].dx, 32 * scale, kTwipsTolerance);
+            EXPECT_NEAR(page.rectangles[i].dy, 4 * scale, kTwipsTolerance);
+        }
+    }
+
+    static void ExpectOnly(const RecordingSurface& page, const std::vector<ExpectedText>& expected)
+    {
+        std::set<QString> allowed;
+        for (const ExpectedText& e : expected)
+            allowed.insert(e.text);
+        for (const auto& text : page.texts)
+            EXPECT_TRUE(allowed.count(text.text)) << "unexpected text: " << text.text.toStdString();
+    }
+
+    double scale = PrinterScale();
+};
+
+TEST_F(BackPage, FilledFormPrintsOtherEmploymentsDeductionsAndRemarks)
+{
+    RecordingSurface page;
+    DrawF649Back(page, scale, 100, FilledData(), false);
+
+    std::vector<ExpectedText> expected = BackCaptions();
+    const std::vector<ExpectedText> values = {
+        {'T', 36, 32, 93, 'L', QStringLiteral("OTRA EMPRESA S.A.")},
+        {'T', 131, 32, 20, 'L', QStringLiteral("30-11111111-2")},
+        {'T', 162, 32, 17, 'R', QStringLiteral("8400,00")},
+        {'T', 36, 36, 93, 'L', QStringLiteral("SEGUNDA S.R.L.")},
+        {'T', 131, 36, 20, 'L', QStringLiteral("30-22222222-3")},
+        {'T', 162, 36, 17, 'R', QStringLiteral("4199,50")},
+        {'T', 162, 40, 17, 'R', QStringLiteral("12599,50")},
+        {'T', 36, 56, 90, 'L', QStringLiteral("Descuentos obligatorios establecidos por ley")},
+        {'T', 162, 56, 17, 'R', QStringLiteral("700,00")},
+        {'T', 36, 60, 90, 'L', QStringLiteral("Otras Deducciones / Cuota Sindical")},
+        {'T', 162, 60, 17, 'R', QStringLiteral("500,00")},
+        {'T', 36, 64, 90, 'L', QStringLiteral("Aportes a Soc. Garantía Recíproca")},
+        {'T', 162, 64, 17, 'R', QStringLiteral("60,00")},
+        {'T', 36, 68, 90, 'L', QStringLiteral("Gastos Estimativos para corredores y viajantes")},
+        {'T', 162, 68, 17, 'R', QStringLiteral("350,50")},
+        {'T', 36, 72, 90, 'L', QStringLiteral("Caja Complementaria / Ropa de Trabajo")},
+        {'T', 162, 72, 17, 'R', QStringLiteral("95,00")},
+        {'T', 35, 76, 90, 'L', QStringLiteral("TOTAL OTRAS DEDUCCIONES")},
+        {'T', 162, 76, 17, 'R', QStringLiteral("1705,50")},
+        {'T', 25, 93, 158, 'L', QStringLiteral("Remuneraciones Exentas:")},
+        {'T', 60, 93, 17, 'L', QStringLiteral("2500,00")},
+        {'T', 25, 96, 158, 'L', QStringLiteral("Empresa de prueba: datos ficticios.")},
+    };
+    ExpectTexts(page, scale, expected);
+    ExpectTexts(page, scale, values);
+    expected.insert(expected.end(), values.begin(), values.end());
+    ExpectOnly(page, expected);
+    ExpectFrame(page);
+
+    // The exempt remuneration's caption ends before its amount starts.
+    const auto* caption = FindText(page, QStringLiteral("Remuneraciones Exentas:"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LT(caption->x + caption->width, 60 * scale);
+}
+
+TEST_F(BackPage, BlankFormHasNoValuesNoFixedValueCaptionsNoRemarks)
+{
+    RecordingSurface page;
+    DrawF649Back(page, scale, 100, FilledData(), true);
+    const std::vector<ExpectedText> captions = BackCaptions();
+    ExpectTexts(page, scale, captions);
+    ExpectOnly(page, captions);
+    ExpectFrame(page);
+}
+
+TEST_F(BackPage, EmployeeWithoutRowPrintsZerosAndNoExemptRemark)
+{
+    BackPageData data;
+    data.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
+    data.remarks = QStringLiteral("      ");
+    RecordingSurface page;
+    DrawF649Back(page, scale, 100, data, false);
+
+    std::vector<ExpectedText> expected = BackCaptions();
+    for (double y : {32, 36, 40, 56, 60, 64, 68, 72, 76})
+        expected.push_back({'T', 162, y, 17, 'R', QStringLiteral("0,00")});
+    expected.push_back({'T', 36, 72, 90, 'L', QStringLiteral("Caja Complementaria / Ropa de Trabajo")});
+    expected.push_back({'T', 35, 76, 90, 'L', QStringLiteral("TOTAL OTRAS DEDUCCIONES")});
+    ExpectTexts(page, scale, expected);
+    expected.push_back({'T', 0, 0, 0, 'L', QString()}); // the empty names and descriptions
+    ExpectOnly(page, expected);
+    for (const auto& text : page.texts)
+        EXPECT_GT(std::abs(text.y - 93 * scale), 1) << "exempt remark or remarks drawn: " << text.text.toStdString();
+}
+
+TEST_F(BackPage, NegativeNetOfAnEmployerAndLongRemarksCutAtTheirEnd)
+{
+    BackPageData data = FilledData();
+    data.complementary.NETO1 = 100;
+    data.remarks = QString(60, QLatin1Char('X')) + QStringLiteral(" ") + QString(60, QLatin1Char('Y'));
+    RecordingSurface page;
+    DrawF649Back(page, scale, 100, data, false);
+    ExpectTexts(page, scale, {{'T', 162, 32, 17, 'R', QStringLiteral("-1500,00")}});
+
+    const RecordingSurface::TextRecord* remarks = nullptr;
+    for (const auto& text : page.texts) {
+        if (std::abs(text.y - 96 * scale) < kTwipsTolerance)
+            remarks = &text;
+    }
+    ASSERT_NE(remarks, nullptr);
+    EXPECT_TRUE(data.remarks.startsWith(remarks->text));
+    EXPECT_LT(remarks->text.size(), data.remarks.size());
+    EXPECT_LE(remarks->width, 158 * scale);
+}
+
+} // namespace
