@@ -3,7 +3,7 @@
 #include "app/AppContext.h"
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
-#include "data/Windows1252.h"
+#include "app/Configuration.h"
 
 #include <QFile>
 
@@ -50,7 +50,7 @@ void ErrorLog::Append(const QString& text)
 {
     // Each piece is written through at once: the program may end right after
     // the report, and an entry must not wait in memory for that.
-    pending_ = ToWindows1252(text);
+    pending_ = EncodeWindows1252(text);
     QFile file(path_);
     QString failure;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {

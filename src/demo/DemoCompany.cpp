@@ -6,7 +6,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/PayrollSchema.h"
 #include "data/QueryExecution.h"
-#include "data/Windows1252.h"
+#include "app/Configuration.h"
 #include "demo/DemoPayroll.h"
 #include "demo/DemoTables.h"
 
@@ -379,7 +379,7 @@ int Generator::PutInPlace()
             QFile::remove(dir_.filePath(name));
     }
     QSaveFile ini(dir_.filePath(kIniName));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(ToWindows1252(IniText(options_))) < 0 || !ini.commit())
+    if (!ini.open(QIODevice::WriteOnly) || ini.write(EncodeWindows1252(IniText(options_))) < 0 || !ini.commit())
         return Fail(QStringLiteral("No se pudo escribir %1.\n%2")
                         .arg(QDir::toNativeSeparators(dir_.filePath(kIniName)), ini.errorString()));
     return 0;

@@ -1,7 +1,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "data/ErrorLog.h"
-#include "data/Windows1252.h"
+#include "app/Configuration.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
@@ -100,7 +100,7 @@ TEST_F(ErrorLogTest, EntryWithSqlTextInWindows1252)
                                             "Reintentos:  0 \r\n"
                                             "       SQL: SELECT * FROM T WHERE A = 'O\u2019Brien'\r\n"
                                             "\r\n");
-    EXPECT_EQ(LogBytes(), ToWindows1252(expected));
+    EXPECT_EQ(LogBytes(), EncodeWindows1252(expected));
     // The accent and the quotation mark are single bytes of the ANSI code page.
     EXPECT_TRUE(LogBytes().contains("Descripci\xf3n"));
     EXPECT_TRUE(LogBytes().contains("O\x92" "Brien"));
@@ -122,7 +122,7 @@ TEST_F(ErrorLogTest, EntryWithoutSqlTextHasThreeLinesAndAppends)
                                             "       Origen: S  Estado de SQL: 3260   Error nativo: -1   "
                                             "Reintentos:  4 \r\n"
                                             "\r\n");
-    EXPECT_EQ(LogBytes(), ToWindows1252(expected));
+    EXPECT_EQ(LogBytes(), EncodeWindows1252(expected));
 }
 
 TEST_F(ErrorLogTest, UnwritableLogIsReportedOnStandardErrorWithTheEntry)
@@ -148,10 +148,10 @@ TEST_F(ErrorLogTest, UnwritableLogIsReportedOnStandardErrorWithTheEntry)
 TEST(Windows1252, RoundTripOfTheSpecialCharacters)
 {
     const QString text = QStringLiteral("áéíóúñÑ ºª € \u2019\u201C\u201D \u2013");
-    const QByteArray bytes = ToWindows1252(text);
+    const QByteArray bytes = EncodeWindows1252(text);
     EXPECT_EQ(bytes, QByteArray("\xe1\xe9\xed\xf3\xfa\xf1\xd1 \xba\xaa \x80 \x92\x93\x94 \x96"));
-    EXPECT_EQ(FromWindows1252(bytes), text);
-    EXPECT_EQ(ToWindows1252(QStringLiteral("\u4e2d")), QByteArray("?"));
+    EXPECT_EQ(DecodeWindows1252(bytes), text);
+    EXPECT_EQ(EncodeWindows1252(QStringLiteral("\u4e2d")), QByteArray("?"));
 }
 
 TEST(MachineNames, AreNeverShorterThanTwoCharacters)

@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "data/PayrollSchema.h"
-#include "data/Windows1252.h"
+#include "app/Configuration.h"
 #include "support/ScopedConnection.h"
 
 #include <QFile>
@@ -75,7 +75,7 @@ QByteArray TestCompany::LogBytes() const
 
 QString TestCompany::LogText() const
 {
-    return FromWindows1252(LogBytes());
+    return DecodeWindows1252(LogBytes());
 }
 
 bool TestCompany::Exec(Connection& connection, const QString& sql)
