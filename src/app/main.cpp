@@ -2,6 +2,7 @@
 #include "app/MDIMenuPrincipal.h"
 #include "app/QtUserInterface.h"
 #include "data/DatabaseConnection.h"
+#include "parameters/FrmPar.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
 
     MDIMenuPrincipal window(context);
     ui.SetParentWindow(&window);
+    RegisterParametersWindow(window, context);
     // The payroll system passes one text: the directory, "**", a skipped
     // character and the user code.
     if (!window.Start(app.arguments().mid(1).join(QLatin1Char(' '))))
