@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -240,7 +241,16 @@ double LeadingNumber(const QString& text)
 
 int RoundHalfEven(double value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    const double rounded = std::nearbyint(value);
+    // A text of many digits gives a number no integer holds: it stays at the
+    // end of the range instead of making the conversion undefined.
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
 }
 
 QString EnsureTrailingBackslash(const QString& path)

@@ -84,6 +84,18 @@ QString NativeFilePath(const QString& path)
     return NativeDirectory(path.trimmed() + QLatin1Char('\\'));
 }
 
+// A server named by the path of its Unix socket file (a MySQL or MariaDB
+// server of this computer), not by a host name.
+bool IsSocketPath(const QString& server)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(server);
+    return false;
+#else
+    return server.startsWith(QLatin1Char('/'));
+#endif
+}
+
 bool HasSqliteHeader(const QString& path)
 {
     QFile file(path);
@@ -305,8 +317,12 @@ private:
     std::optional<DriverPlan> MySqlPlan(const QMap<QString, QString>& settings, const QString& timeout)
     {
         DriverPlan plan = MakePlan(QStringLiteral("QMYSQL"), DatabaseKind::MySql);
-        QString host = FirstOf(settings, {"LOCATION", "SERVER"});
-        SplitPort(host, plan);
+        const QString host = FirstOf(settings, {"LOCATION", "SERVER"});
+        QString socket;
+        if (IsSocketPath(host))
+            socket = host; // a server of this computer reached through its Unix socket
+        else
+            SplitPort(host, plan);
         plan.databaseName = FirstOf(settings, {"DATA SOURCE", "DATABASE", "INITIAL CATALOG"});
         plan.user = FirstOf(settings, {"USER ID", "UID", "USER"});
         plan.password = settings.contains(QStringLiteral("PASSWORD")) ? settings.value(QStringLiteral("PASSWORD"))
@@ -315,6 +331,8 @@ private:
         if (!port.isEmpty())
             plan.port = port.toInt();
         plan.options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + timeout;
+        if (!socket.isEmpty())
+            plan.options += QStringLiteral(";UNIX_SOCKET=") + socket;
         return plan;
     }
 
@@ -446,13 +464,19 @@ private:
             return true;
         case DatabaseKind::MySql:
             // Literals made by QuoteSqlText must not be escapable with "\":
-            // without this mode the connection is not safe to use.
+            // without this mode the connection is not safe to use. A text
+            // too long for its column must fail as it does on the other
+            // engines, not be cut short in silence by a lenient server.
             if (!query.exec(QStringLiteral("SET SESSION sql_mode = TRIM(BOTH ',' FROM "
-                                           "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES'))"))) {
+                                           "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'))"))) {
                 slot_.errors << DatabaseErrorFrom(query.lastError(), plan.driver);
                 return false;
             }
+            // Row locks and table locks (LOCK TABLES, a table being altered)
+            // are waited for apart; both must give up quickly so that the
+            // lock-retry policy can wait them out.
             query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kServerLockTimeoutSeconds));
+            query.exec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kServerLockTimeoutSeconds));
             return true;
         case DatabaseKind::Odbc:
             if (plan.sqlServer)

@@ -14,6 +14,7 @@ struct ColumnTypes {
     QString small;   // 16-bit integer
     QString bytes;   // byte strings of the packed liquidation
     QString longText;
+    QString tableOptions; // after the column list
 };
 
 ColumnTypes TypesFor(DatabaseKind kind)
@@ -22,20 +23,26 @@ ColumnTypes TypesFor(DatabaseKind kind)
     case DatabaseKind::Sqlite:
         return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATE"),
                 QStringLiteral("DOUBLE"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
-                QStringLiteral("BLOB"), QStringLiteral("VARCHAR(255)")};
+                QStringLiteral("BLOB"), QStringLiteral("VARCHAR(255)"), QString()};
     case DatabaseKind::PostgreSql:
         return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATE"),
                 QStringLiteral("DOUBLE PRECISION"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
-                QStringLiteral("BYTEA"), QStringLiteral("VARCHAR(255)")};
+                QStringLiteral("BYTEA"), QStringLiteral("VARCHAR(255)"), QString()};
     case DatabaseKind::MySql:
         return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATE"),
                 QStringLiteral("DOUBLE"), QStringLiteral("INT"), QStringLiteral("SMALLINT"),
-                QStringLiteral("LONGBLOB"), QStringLiteral("VARCHAR(255)")};
+                QStringLiteral("LONGBLOB"), QStringLiteral("VARCHAR(255)"),
+                // Transactions and row locks as on the other engines; Unicode
+                // text whatever the server's default character set; and
+                // texts compared and sorted by their characters' codes, as
+                // SQLite and PostgreSQL under the C locale do, so that the
+                // employee ranges and their order are the same on every engine.
+                QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin")};
     case DatabaseKind::Odbc:
         // The ODBC servers the program reaches are SQL Server installations.
         return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATETIME"),
                 QStringLiteral("FLOAT"), QStringLiteral("INT"), QStringLiteral("SMALLINT"),
-                QStringLiteral("VARBINARY(MAX)"), QStringLiteral("VARCHAR(255)")};
+                QStringLiteral("VARBINARY(MAX)"), QStringLiteral("VARCHAR(255)"), QString()};
     case DatabaseKind::None:
         break;
     }
@@ -71,7 +78,8 @@ public:
         QStringList parts = columns_;
         if (!key_.isEmpty())
             parts << QStringLiteral("PRIMARY KEY (%1)").arg(key_.join(QStringLiteral(", ")));
-        return QStringLiteral("CREATE TABLE %1 (%2)").arg(table_, parts.join(QStringLiteral(", ")));
+        return QStringLiteral("CREATE TABLE %1 (%2)%3")
+            .arg(table_, parts.join(QStringLiteral(", ")), types_.tableOptions);
     }
 
 private:

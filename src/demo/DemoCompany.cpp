@@ -96,6 +96,15 @@ QString IniText(const DemoOptions& options)
         // private as the password itself.
         lines << QStringLiteral("PWD=%1").arg(EncodeStoredPassword(pg.password))
               << QStringLiteral("BASE=POSTGRESQL");
+    } else if (options.mariaDb) {
+        const MariaDbTarget& my = *options.mariaDb;
+        // The payroll system's MySQL provider; the program reaches the
+        // server through the Qt MySQL driver (MariaDB included).
+        lines << QStringLiteral("PROVEEDOR=MYSQLPROV") << QStringLiteral("SERVER=%1").arg(my.ServerText())
+              << QStringLiteral("ARCHIVO=%1").arg(my.database);
+        if (!my.user.isEmpty())
+            lines << QStringLiteral("USUARIO=%1").arg(my.user);
+        lines << QStringLiteral("PWD=%1").arg(EncodeStoredPassword(my.password)) << QStringLiteral("BASE=MYSQL");
     } else {
         lines << QStringLiteral("PROVEEDOR=SQLITE") << QStringLiteral("ARCHIVO=%1").arg(kPayrollName)
               << QStringLiteral("BASE=SQLITE");
@@ -155,7 +164,11 @@ private:
 
     bool OpenSqlite(Connection& slot, const QString& path, const QString& titleWord);
     bool OpenPostgreSql();
-    int CheckPostgreSqlTables(const QStringList& tables);
+    bool OpenMariaDb();
+    bool OnServer() const { return options_.postgreSql || options_.mariaDb; }
+    DatabaseKind PayrollKind() const;
+    QString ServerDescription() const;
+    int CheckServerTables(const QStringList& tables);
     int WriteTables();
     int WritePayroll(const QStringList& tablesToDrop);
     int InsertEmployees(BulkLoader& loader);
@@ -200,6 +213,35 @@ bool Generator::OpenPostgreSql()
     return OpenDatabase(context_, context_.payrollDatabase, settings) == kOpened;
 }
 
+bool Generator::OpenMariaDb()
+{
+    const MariaDbTarget& my = *options_.mariaDb;
+    ConnectionSettings settings;
+    settings.provider = QStringLiteral("MYSQLPROV");
+    settings.server = my.ServerText();
+    settings.file = my.database;
+    settings.user = my.user;
+    settings.password = my.password;
+    settings.titleWord = QStringLiteral("Sueldos");
+    return OpenDatabase(context_, context_.payrollDatabase, settings) == kOpened;
+}
+
+DatabaseKind Generator::PayrollKind() const
+{
+    if (options_.postgreSql)
+        return DatabaseKind::PostgreSql;
+    if (options_.mariaDb)
+        return DatabaseKind::MySql;
+    return DatabaseKind::Sqlite;
+}
+
+QString Generator::ServerDescription() const
+{
+    if (options_.postgreSql)
+        return QStringLiteral("PostgreSQL %1").arg(options_.postgreSql->database);
+    return QStringLiteral("MariaDB %1").arg(options_.mariaDb->database);
+}
+
 int Generator::WriteTables()
 {
     context_.dialect.engine = QStringLiteral("SQLITE");
@@ -224,36 +266,48 @@ int Generator::WriteTables()
     return 0;
 }
 
-int Generator::CheckPostgreSqlTables(const QStringList& tables)
+int Generator::CheckServerTables(const QStringList& tables)
 {
     const QStringList present = ExistingTables(context_.payrollDatabase, tables);
     if (present.isEmpty() || options_.replace)
         return 0;
-    return Fail(QStringLiteral("La base PostgreSQL %1 ya tiene tablas de sueldos (%2).\n"
+    return Fail(QStringLiteral("La base %1 ya tiene tablas de sueldos (%2).\n"
                                "Para reemplazarlas use la opción --reemplazar.")
-                    .arg(options_.postgreSql->database, present.join(QStringLiteral(", "))));
+                    .arg(ServerDescription(), present.join(QStringLiteral(", "))));
 }
 
 int Generator::WritePayroll(const QStringList& tablesToDrop)
 {
     Connection& payroll = context_.payrollDatabase;
-    context_.dialect.engine = options_.postgreSql ? QStringLiteral("POSTGRESQL") : QStringLiteral("SQLITE");
-    const DatabaseKind kind = options_.postgreSql ? DatabaseKind::PostgreSql : DatabaseKind::Sqlite;
+    const DatabaseKind kind = PayrollKind();
+    context_.dialect.engine = kind == DatabaseKind::PostgreSql ? QStringLiteral("POSTGRESQL")
+                              : kind == DatabaseKind::MySql    ? QStringLiteral("MYSQL")
+                                                               : QStringLiteral("SQLITE");
+
+    auto createTables = [&]() {
+        for (const QString& table : tablesToDrop) {
+            QString statement = QStringLiteral("DROP TABLE %1").arg(table);
+            if (!ExecuteStatement(context_, statement, payroll, QStringLiteral("Borrar tabla de sueldos")))
+                return false;
+        }
+        for (QString statement : PayrollSchemaStatements(kind)) {
+            if (!ExecuteStatement(context_, statement, payroll, QStringLiteral("Crear tabla de sueldos")))
+                return false;
+        }
+        return true;
+    };
+    // MySQL and MariaDB commit a transaction at every CREATE or DROP TABLE:
+    // the tables are made first and only the rows share one transaction.
+    if (kind == DatabaseKind::MySql && !createTables())
+        return 1;
 
     // One transaction for everything: on PostgreSQL the old tables stay
     // as they were if anything fails.
     BulkLoader loader(payroll);
     if (!loader.Begin())
         return LoaderFailure(QStringLiteral("la base de sueldos"), loader);
-    for (const QString& table : tablesToDrop) {
-        QString statement = QStringLiteral("DROP TABLE %1").arg(table);
-        if (!ExecuteStatement(context_, statement, payroll, QStringLiteral("Borrar tabla de sueldos")))
-            return 1;
-    }
-    for (QString statement : PayrollSchemaStatements(kind)) {
-        if (!ExecuteStatement(context_, statement, payroll, QStringLiteral("Crear tabla de sueldos")))
-            return 1;
-    }
+    if (kind != DatabaseKind::MySql && !createTables())
+        return 1;
     if (const int status = InsertEmployees(loader))
         return status;
     if (!loader.Commit())
@@ -363,7 +417,7 @@ int Generator::PutInPlace()
                             .arg(QDir::toNativeSeparators(dir_.filePath(name))));
     }
     QStringList staged{kTablesName};
-    if (!options_.postgreSql)
+    if (!OnServer())
         staged << kPayrollName;
     for (const QString& name : staged) {
         const QString staging = dir_.filePath(name + kStagingSuffix);
@@ -416,11 +470,11 @@ int Generator::Run()
         // holds a payroll already, stops the run before anything is written.
         const QStringList payrollTables = TableNames(PayrollSchemaStatements(DatabaseKind::PostgreSql));
         QStringList tablesToDrop;
-        if (options_.postgreSql) {
-            if (!OpenPostgreSql())
+        if (OnServer()) {
+            if (!(options_.postgreSql ? OpenPostgreSql() : OpenMariaDb()))
                 status = 1;
             if (!status)
-                status = CheckPostgreSqlTables(payrollTables);
+                status = CheckServerTables(payrollTables);
             if (!status)
                 tablesToDrop = ExistingTables(context_.payrollDatabase, payrollTables);
         } else if (!OpenSqlite(context_.payrollDatabase, dir_.filePath(kPayrollName + kStagingSuffix),
@@ -442,10 +496,11 @@ int Generator::Run()
     if (status)
         return status;
 
-    const QString payroll =
-        options_.postgreSql
-            ? QStringLiteral("base PostgreSQL %1 en %2").arg(options_.postgreSql->database, options_.postgreSql->host)
-            : QStringLiteral("%1 (SQLite)").arg(kPayrollName);
+    QString payroll = QStringLiteral("%1 (SQLite)").arg(kPayrollName);
+    if (const auto& pg = options_.postgreSql)
+        payroll = QStringLiteral("base PostgreSQL %1 en %2").arg(pg->database, pg->host);
+    else if (const auto& my = options_.mariaDb)
+        payroll = QStringLiteral("base MariaDB %1 en %2").arg(my->database, my->ServerText());
     context_.ui.ShowMessage(MessageIcon::Information, kTitle,
                             QStringLiteral("Empresa de demostración creada en %1.\n"
                                            "%2 empleados; sueldos en %3; parámetros en %4.")
@@ -457,21 +512,20 @@ int Generator::Run()
 
 } // namespace
 
-bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QString& error)
+namespace {
+
+// The key=value pairs of a libpq-style connection text, in order; values may
+// be quoted with apostrophes, "\\" escapes the next character. The engine
+// names the connection in the messages.
+bool ScanConnInfo(const QString& text, const QString& engine, QList<QPair<QString, QString>>& pairs,
+                  QString& error)
 {
-    target = PostgreSqlTarget{};
-    if (text.startsWith(QLatin1String("postgres://")) || text.startsWith(QLatin1String("postgresql://"))) {
-        error = QStringLiteral("La conexión PostgreSQL se indica como claves y valores "
-                               "(host=... dbname=...), no como URI.");
-        return false;
-    }
     qsizetype i = 0;
     const qsizetype n = text.size();
     auto skipBlanks = [&] {
         while (i < n && text.at(i).isSpace())
             ++i;
     };
-    bool hostGiven = false;
     for (;;) {
         skipBlanks();
         if (i >= n)
@@ -482,7 +536,7 @@ bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QStr
         const QString key = text.mid(keyStart, i - keyStart);
         skipBlanks();
         if (i >= n || text.at(i) != QLatin1Char('=')) {
-            error = QStringLiteral("Falta \"=\" después de \"%1\" en la conexión PostgreSQL.").arg(key);
+            error = QStringLiteral("Falta \"=\" después de \"%1\" en la conexión %2.").arg(key, engine);
             return false;
         }
         ++i;
@@ -503,8 +557,8 @@ bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QStr
                 }
             }
             if (!closed) {
-                error = QStringLiteral("Falta el apóstrofo que cierra el valor de \"%1\" en la conexión PostgreSQL.")
-                            .arg(key);
+                error = QStringLiteral("Falta el apóstrofo que cierra el valor de \"%1\" en la conexión %2.")
+                            .arg(key, engine);
                 return false;
             }
         } else {
@@ -516,6 +570,47 @@ bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QStr
                     value += c;
             }
         }
+        pairs.append({key, value});
+    }
+    return true;
+}
+
+bool CheckPort(const QString& port, const QString& engine, QString& error)
+{
+    if (port.isEmpty())
+        return true;
+    bool ok = false;
+    const int number = port.toInt(&ok);
+    if (!ok || number < 1 || number > 65535) {
+        error = QStringLiteral("El puerto de la conexión %1 no es válido: %2").arg(engine, port);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString MariaDbTarget::ServerText() const
+{
+    if (!socket.isEmpty())
+        return socket;
+    return port.isEmpty() ? host : host + QLatin1Char(':') + port;
+}
+
+bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QString& error)
+{
+    target = PostgreSqlTarget{};
+    const QString engine = QStringLiteral("PostgreSQL");
+    if (text.startsWith(QLatin1String("postgres://")) || text.startsWith(QLatin1String("postgresql://"))) {
+        error = QStringLiteral("La conexión PostgreSQL se indica como claves y valores "
+                               "(host=... dbname=...), no como URI.");
+        return false;
+    }
+    QList<QPair<QString, QString>> pairs;
+    if (!ScanConnInfo(text, engine, pairs, error))
+        return false;
+    bool hostGiven = false;
+    for (const auto& [key, value] : pairs) {
         if (key == QLatin1String("host")) {
             target.host = value;
             hostGiven = true;
@@ -547,15 +642,77 @@ bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QStr
         error = QStringLiteral("Falta la base de datos (dbname=...) en la conexión PostgreSQL.");
         return false;
     }
-    if (!target.port.isEmpty()) {
-        bool ok = false;
-        const int port = target.port.toInt(&ok);
-        if (!ok || port < 1 || port > 65535) {
-            error = QStringLiteral("El puerto de la conexión PostgreSQL no es válido: %1").arg(target.port);
+    return CheckPort(target.port, engine, error);
+}
+
+bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& error)
+{
+    target = MariaDbTarget{};
+    const QString engine = QStringLiteral("MariaDB");
+    if (text.startsWith(QLatin1String("mysql://")) || text.startsWith(QLatin1String("mariadb://"))) {
+        error = QStringLiteral("La conexión MariaDB se indica como claves y valores "
+                               "(host=... dbname=...), no como URI.");
+        return false;
+    }
+    QList<QPair<QString, QString>> pairs;
+    if (!ScanConnInfo(text, engine, pairs, error))
+        return false;
+    for (const auto& [key, value] : pairs) {
+        if (key == QLatin1String("host")) {
+            // As with the mysql client, a path names the socket file.
+            if (value.startsWith(QLatin1Char('/')))
+                target.socket = value;
+            else
+                target.host = value;
+        } else if (key == QLatin1String("socket")) {
+            target.socket = value;
+        } else if (key == QLatin1String("port")) {
+            target.port = value;
+        } else if (key == QLatin1String("user")) {
+            target.user = value;
+        } else if (key == QLatin1String("password")) {
+            target.password = value;
+            target.passwordGiven = true;
+        } else if (key == QLatin1String("dbname")) {
+            target.database = value;
+        } else {
+            error = QStringLiteral("Clave desconocida en la conexión MariaDB: \"%1\" "
+                                   "(se aceptan host, port, socket, user, password y dbname).")
+                        .arg(key);
             return false;
         }
     }
-    return true;
+    if (target.host.isEmpty() && target.socket.isEmpty()) {
+        error = QStringLiteral("Falta el servidor (host=... o socket=...) en la conexión MariaDB.");
+        return false;
+    }
+    if (!target.socket.isEmpty() && !target.socket.startsWith(QLatin1Char('/'))) {
+        error = QStringLiteral("El socket de la conexión MariaDB debe ser una ruta absoluta: %1").arg(target.socket);
+        return false;
+    }
+    if (!target.host.isEmpty() && !target.socket.isEmpty()) {
+        error = QStringLiteral("La conexión MariaDB lleva un servidor (host=%1) o un socket (socket=%2), no ambos.")
+                    .arg(target.host, target.socket);
+        return false;
+    }
+    if (!target.socket.isEmpty() && !target.port.isEmpty()) {
+        error = QStringLiteral("La conexión MariaDB por socket no lleva puerto (port=%1).").arg(target.port);
+        return false;
+    }
+    if (target.database.isEmpty()) {
+        error = QStringLiteral("Falta la base de datos (dbname=...) en la conexión MariaDB.");
+        return false;
+    }
+    // The name travels in the provider's connection string, where a ";"
+    // would end it: only the names a server creates without quoting.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
+    if (!plainName.match(target.database).hasMatch()) {
+        error = QStringLiteral("El nombre de la base MariaDB no es válido: %1 (se admiten letras, dígitos, \"_\" y "
+                               "\"$\").")
+                    .arg(target.database);
+        return false;
+    }
+    return CheckPort(target.port, engine, error);
 }
 
 DemoArguments ParseDemoArguments(const QStringList& arguments)
@@ -594,6 +751,15 @@ DemoArguments ParseDemoArguments(const QStringList& arguments)
             if (!ParsePostgreSqlConnInfo(value, target, error))
                 return invalid(error);
             result.options.postgreSql = target;
+        } else if (IsOption(argument, QStringLiteral("--mariadb"))) {
+            QString value;
+            if (!TakeValue(arguments, i, QStringLiteral("--mariadb"), value, result.error))
+                return invalid(result.error);
+            MariaDbTarget target;
+            QString error;
+            if (!ParseMariaDbConnInfo(value, target, error))
+                return invalid(error);
+            result.options.mariaDb = target;
         } else if (argument == QLatin1String("--reemplazar")) {
             result.options.replace = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
@@ -607,6 +773,8 @@ DemoArguments ParseDemoArguments(const QStringList& arguments)
     }
     if (result.options.directory.trimmed().isEmpty())
         return invalid(QStringLiteral("Falta el directorio de la empresa."));
+    if (result.options.postgreSql && result.options.mariaDb)
+        return invalid(QStringLiteral("Las opciones --postgresql y --mariadb no se pueden usar juntas."));
     result.command = DemoCommand::Run;
     return result;
 }
@@ -614,7 +782,8 @@ DemoArguments ParseDemoArguments(const QStringList& arguments)
 QString DemoUsageText()
 {
     return QStringLiteral(
-               "Uso: %1 DIRECTORIO [--empleados N] [--postgresql CONEXION] [--reemplazar]\n"
+               "Uso: %1 DIRECTORIO [--empleados N] [--postgresql CONEXION | --mariadb CONEXION]\n"
+               "       [--reemplazar]\n"
                "\n"
                "Crea en DIRECTORIO una empresa de demostración completa para el Formulario de\n"
                "Ganancias (F.649), período fiscal 2015: QorvBase.ini, la base de sueldos\n"
@@ -629,8 +798,15 @@ QString DemoUsageText()
                "                         (host y dbname son obligatorios; sin password se toma\n"
                "                         la variable PGPASSWORD). La clave queda en QorvBase.ini\n"
                "                         con la codificación del sistema de sueldos.\n"
+               "  --mariadb CONEXION     lo mismo en una base MariaDB o MySQL, que la empresa\n"
+               "                         usa con PROVEEDOR=MYSQLPROV y BASE=MYSQL. CONEXION lleva\n"
+               "                         las mismas claves (host, port, user, password, dbname);\n"
+               "                         en host o en socket va la ruta del socket Unix de un\n"
+               "                         servidor local, por ejemplo\n"
+               "                         \"socket=/run/mysqld/mysqld.sock user=sueldos dbname=nomina\"\n"
+               "                         (sin password se toma la variable MYSQL_PWD).\n"
                "  --reemplazar           reemplaza la empresa que ya haya en DIRECTORIO y las\n"
-               "                         tablas de sueldos que ya haya en la base PostgreSQL\n"
+               "                         tablas de sueldos que ya haya en la base del servidor\n"
                "  -h, --help             muestra esta ayuda\n")
         .arg(kProgram)
         .arg(kDemoMaxEmployees);
@@ -655,6 +831,8 @@ int RunDemoCommand(AppContext& context, const QStringList& arguments)
     }
     if (parsed.options.postgreSql && !parsed.options.postgreSql->passwordGiven)
         parsed.options.postgreSql->password = qEnvironmentVariable("PGPASSWORD");
+    if (parsed.options.mariaDb && !parsed.options.mariaDb->passwordGiven)
+        parsed.options.mariaDb->password = qEnvironmentVariable("MYSQL_PWD");
     try {
         return GenerateDemoCompany(context, parsed.options);
     } catch (const ProgramEnded& ended) {

@@ -17,11 +17,26 @@ struct PostgreSqlTarget {
     bool passwordGiven = false; // "password=" present, even if empty
 };
 
+// Where the payroll tables go when they go to a MariaDB or MySQL server.
+struct MariaDbTarget {
+    QString host;   // a host name or an address; empty with a socket
+    QString port;   // empty: the server's default
+    QString socket; // the path of the server's Unix socket file
+    QString user;
+    QString password;
+    QString database;
+    bool passwordGiven = false; // "password=" present, even if empty
+
+    // SERVER of QorvBase.ini: the socket path, or host[:port].
+    QString ServerText() const;
+};
+
 struct DemoOptions {
     QString directory;
     int employeeCount = 40;
     bool replace = false;
     std::optional<PostgreSqlTarget> postgreSql;
+    std::optional<MariaDbTarget> mariaDb;
 };
 
 inline constexpr int kDemoMaxEmployees = 100000;
@@ -35,13 +50,18 @@ struct DemoArguments {
 };
 
 // The command line after the program name:
-//   DIR [--empleados N] [--postgresql CONNINFO] [--reemplazar] | --help
+//   DIR [--empleados N] [--postgresql CONNINFO | --mariadb CONNINFO] [--reemplazar] | --help
 DemoArguments ParseDemoArguments(const QStringList& arguments);
 
 // A libpq connection text of key=value pairs (host, port, user, password,
 // dbname; values may be quoted with apostrophes, "\" escapes). False with
 // the reason in error for anything else.
 bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QString& error);
+
+// The same key=value form for a MariaDB or MySQL server: host (a name, an
+// address, or the path of a Unix socket file), port, socket, user,
+// password, dbname. A server (host or socket) and dbname are required.
+bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& error);
 
 QString DemoUsageText();
 
