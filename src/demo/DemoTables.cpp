@@ -3,6 +3,7 @@
 #include "parameters/GeneralParameters.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
 
@@ -243,14 +244,18 @@ QList<TablesRow> DemoTablesRows()
     for (const DemoProvince& province : kDemoProvinces)
         rows.append({QStringLiteral("QV051") + QLatin1String(province.code), QString::fromUtf8(province.name), 0});
 
-    // Gross-remuneration sign of each concept up to 329.
-    for (const DemoConcept& item : kDemoConcepts) {
-        if (item.number > 329)
-            continue;
-        rows.append({Key("QV011", item.number, 3),
+    // Gross-remuneration sign of each concept up to 329: the payroll keeps a
+    // row for every concept number, without a sign for those it does not use.
+    QHash<int, const DemoConcept*> concepts;
+    for (const DemoConcept& item : kDemoConcepts)
+        concepts.insert(item.number, &item);
+    for (int number = 1; number <= 329; ++number) {
+        const DemoConcept* item = concepts.value(number);
+        rows.append({Key("QV011", number, 3),
                      FixedText(27)
-                         .Put(1, 26, QString::fromUtf8(item.description))
-                         .Put(27, 27, QString(QLatin1Char(item.grossSign)))
+                         .Put(1, 26, item ? QString::fromUtf8(item->description)
+                                          : QStringLiteral("CONCEPTO %1").arg(number, 3, 10, QLatin1Char('0')))
+                         .Put(27, 27, QString(QLatin1Char(item ? item->grossSign : ' ')))
                          .Stored(),
                      0});
     }
