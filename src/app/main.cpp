@@ -3,6 +3,9 @@
 #include "app/QtUserInterface.h"
 #include "data/DatabaseConnection.h"
 #include "parameters/FrmPar.h"
+#include "preview/FrmPrint.h"
+#include "preview/SystemPrinters.h"
+#include "printrun/FrmRango.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -18,7 +21,13 @@ int main(int argc, char* argv[])
 
     MDIMenuPrincipal window(context);
     ui.SetParentWindow(&window);
-    RegisterParametersWindow(window, context);
+    // One list of printers, so the printer chosen in one window is the
+    // current one in the other.
+    SystemPrinters printers;
+    FrmPrint parametersPrint(context, printers, &window);
+    FrmPrintChooser chooser(parametersPrint);
+    RegisterParametersWindow(window, context, &chooser);
+    RegisterPrintRangeWindow(window, context, &printers);
     // The payroll system passes one text: the directory, "**", a skipped
     // character and the user code.
     if (!window.Start(app.arguments().mid(1).join(QLatin1Char(' '))))

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "render/PageFrame.h"
+#include "render/PageTargets.h"
+
+#include <QString>
+
+class AppContext;
+class PrintDialog;
+class PrintDocument;
+class PrinterAccess;
+class PreviewSource;
+class PreviewWindow;
+class ProgressDialog;
+
+// The two page operations of a certificate page, as the drivers call them.
+class PageOperations {
+public:
+    virtual ~PageOperations() = default;
+    // 0, or the number of the failure the operation reported.
+    virtual qint16 DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
+                            qint16 Blank) = 0;
+};
+
+// DispF649Anv and DispF649Rev on the run of a context.
+class CertificatePages final : public PageOperations {
+public:
+    explicit CertificatePages(AppContext& context) : context_(context) {}
+    qint16 DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
+                    qint16 Blank) override;
+
+private:
+    AppContext& context_;
+};
+
+// How a print run ended.
+enum class PrintRunEnd {
+    Finished,    // every side of the range was sent (or there was none)
+    Interrupted, // the user pressed "&Cancelar" in the progress dialog
+    Failed,      // a page failed; its operation reported it
+};
+
+// The preview and print drivers of the print-range window: IniPreview opens
+// the preview of a run, PrvShow draws its current page, PrvPrint asks for
+// the printer settings and prints, PrvClose ends the preview. The windows
+// they work with are reached through their interfaces, so the drivers run
+// the same with the real windows and with the tests' recorders.
+class PrintDriver {
+public:
+    PrintDriver(AppContext& context, PrintDialog& printDialog, ProgressDialog& progress, PrinterAccess& printers,
+                PageOperations& pages);
+
+    // Prepares and shows the preview window for a run of vLastPage pages of
+    // vWidth by vHeight millimetres. True when it failed (reported, and the
+    // window unloaded); the caller then runs PrvClose.
+    bool IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int vLastPage, double vHeight, double vWidth,
+                    const QString& vTitle);
+    // Draws the front and back of the current page at the current zoom.
+    void PrvShow();
+    // Runs the print dialog and prints the chosen range; the preview stays
+    // on the page it showed.
+    void PrvPrint();
+    // Unloads the preview window (never reports).
+    void PrvClose();
+    // Writes the pages "&Imprimir" prints with the dialog's first choices
+    // (every page, fronts then backs, one copy) into a PDF file. 0, or the
+    // number of the failure reported; the file appears only when complete.
+    int PrvExportPdf(const QString& path);
+
+    PreviewWindow* Preview() const { return preview_; }
+    // The preview window is gone (closed without PrvClose).
+    void ForgetPreview() { preview_ = nullptr; }
+
+private:
+    struct RunSettings {
+        int pageFrom = 1;
+        int pageTo = 1;
+        int copies = 1;
+        bool collate = false;
+        bool reverse = false;
+        bool indirect = false;
+        int printMode = 0;
+        double zoom = 100;
+    };
+    struct RunTexts {
+        QString progressTitle;
+        QString interrupted;
+    };
+
+    PrintRunEnd PrintRange(PrintDocument& document, const RunSettings& settings, const RunTexts& texts);
+    qint16 Blank() const;
+
+    AppContext& context_;
+    PrintDialog& printDialog_;
+    ProgressDialog& progress_;
+    PrinterAccess& printers_;
+    PageOperations& pages_;
+    PreviewWindow* preview_ = nullptr;
+    QString title_;
+};
+
+// The first text of the progress dialog while printing: blanks around it
+// keep the window wide enough for the page counters.
+QString PrintingProgressText();
+// The counter text of one printed side.
+QString PrintProgressText(int position, int rangeSize, int copy, int copies);
