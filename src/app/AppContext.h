@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/ResultSet.h"
 #include "liquidation/EmployeeLiquidation.h"
+#include "liquidation/PageReads.h"
 #include "liquidation/TaxTables.h"
 #include "parameters/GeneralParameters.h"
 #include "printrun/ExportFileState.h"
@@ -60,4 +61,7 @@ public:
     TaxScale taxScale;
     LiquidationParameters liquidationParameters;
     ProvinceTable provinceTable;
+    // The liquidation in progress as the page being produced read it, so
+    // that its back page does not read it again.
+    PageReads pageReads;
 };

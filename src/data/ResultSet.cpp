@@ -45,12 +45,16 @@ void ResultSet::MoveTo(int row)
 
 bool ResultSet::HasColumn(const QString& name) const
 {
-    return index_.contains(name.toUpper());
+    return index_.contains(name) || index_.contains(name.toUpper());
 }
 
 int ResultSet::ColumnIndex(const QString& name) const
 {
-    const auto found = index_.constFind(name.toUpper());
+    // The callers name their columns in upper case, as the index keeps
+    // them: the usual lookup makes no upper-case copy of the name.
+    auto found = index_.constFind(name);
+    if (found == index_.constEnd())
+        found = index_.constFind(name.toUpper());
     if (found == index_.constEnd())
         throw AppError(ErrorNumber::ItemNotFound, RuntimeErrorDescription(ErrorNumber::ItemNotFound),
                        QStringLiteral("ADODB.Fields"));

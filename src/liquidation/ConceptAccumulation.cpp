@@ -8,6 +8,7 @@
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "liquidation/ColumnValues.h"
+#include "liquidation/PageReads.h"
 #include "liquidation/TaxTables.h"
 
 #include <cstring>
@@ -70,7 +71,16 @@ void CheckEntryBytes(const QString& employeeCode, const QByteArray& bytes, const
                            .arg(bytes.size()));
 }
 
-void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArrays& arrays)
+void StoreEntry(const PackedConceptEntry& entry, ConceptArrays& arrays)
+{
+    const auto c = static_cast<size_t>(entry.conceptNumber);
+    arrays.conceptQuantity[c] = entry.quantity;
+    arrays.conceptAmount[c] = entry.amount;
+    arrays.conceptUnitValue[c] = entry.unitValue;
+}
+
+void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArrays& arrays,
+                   QList<PackedConceptEntry>& read)
 {
     const QByteArray concepts = ReadByteColumn(row, QStringLiteral("CONCEPTOS"));
     const QByteArray quantities = ReadByteColumn(row, QStringLiteral("CANTIDADES"));
@@ -80,29 +90,41 @@ void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArr
         ReadByteColumn(row, QStringLiteral("VALOR1")) + ReadByteColumn(row, QStringLiteral("VALOR2"));
     for (const PackedConceptEntry& entry :
          DecodePackedConcepts(employeeCode, concepts, quantities, amounts, unitValues)) {
-        const auto c = static_cast<size_t>(entry.conceptNumber);
-        arrays.conceptQuantity[c] = entry.quantity;
-        arrays.conceptAmount[c] = entry.amount;
-        arrays.conceptUnitValue[c] = entry.unitValue;
+        StoreEntry(entry, arrays);
+        read.append(entry);
     }
 }
 
 void ReadPerConceptRow(AppContext& context, const ResultSet& row, const QString& employeeCode,
-                       ConceptArrays& arrays)
+                       ConceptArrays& arrays, QList<PackedConceptEntry>& read)
 {
     const int conceptNumber = RoundHalfEven(LeadingNumber(row.Value(QStringLiteral("CONCEPTO")).toString()));
     CheckConceptNumber(employeeCode, conceptNumber);
-    const auto c = static_cast<size_t>(conceptNumber);
-    arrays.conceptQuantity[c] =
-        static_cast<float>(ReadAmountColumnOrZero(row, QStringLiteral("CANTIDAD"), context.regional));
-    arrays.conceptUnitValue[c] = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), context.regional);
-    arrays.conceptAmount[c] = ReadAmountColumnOrZero(row, QStringLiteral("IMPORTE"), context.regional);
+    PackedConceptEntry entry;
+    entry.conceptNumber = conceptNumber;
+    entry.quantity = static_cast<float>(ReadAmountColumnOrZero(row, QStringLiteral("CANTIDAD"), context.regional));
+    entry.unitValue = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), context.regional);
+    entry.amount = ReadAmountColumnOrZero(row, QStringLiteral("IMPORTE"), context.regional);
+    StoreEntry(entry, arrays);
+    read.append(entry);
+}
+
+// A TABLASS text, read once per page (the front and the back page of an
+// employee ask for the same keys).
+QString PageParameter(AppContext& context, const QString& key)
+{
+    QString text;
+    if (context.pageReads.FindParameter(key, text))
+        return text;
+    text = ReadParameter(context, key);
+    context.pageReads.KeepParameter(key, text);
+    return text;
 }
 
 // Sign of a concept in the gross remuneration: character 27 of its QV011 key.
 int ConceptSign(AppContext& context, int conceptNumber)
 {
-    const QString text = ReadParameter(context, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
+    const QString text = PageParameter(context, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
     const QString sign = text.mid(26, 1);
     if (sign == QLatin1String("+"))
         return 1;
@@ -165,8 +187,16 @@ void ReadLiquidationConcepts(AppContext& context, QString& employeeCode, Concept
 {
     const bool perConcept = context.generalParameters.payrollTableVariant == QLatin1String("P");
     const QString table = perConcept ? QStringLiteral("LIQUIDAP") : QStringLiteral("LIQUIDAC");
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE EMPLEADO = %2").arg(table, QuoteSqlText(employeeCode));
     const QString requested = employeeCode;
+    QList<PackedConceptEntry> read;
+    QString returned;
+    if (context.pageReads.TakeLiquidation(requested, read, returned)) {
+        for (const PackedConceptEntry& entry : read)
+            StoreEntry(entry, arrays);
+        employeeCode = returned;
+        return;
+    }
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE EMPLEADO = %2").arg(table, QuoteSqlText(employeeCode));
     employeeCode.clear();
     ResultSet rows;
     if (OpenRecordset(context, rows, sql, context.dialect.cursorType, context.dialect.cursorLocation,
@@ -174,12 +204,13 @@ void ReadLiquidationConcepts(AppContext& context, QString& employeeCode, Concept
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             employeeCode = rows.Text(QStringLiteral("EMPLEADO"));
             if (perConcept)
-                ReadPerConceptRow(context, rows, requested, arrays);
+                ReadPerConceptRow(context, rows, requested, arrays, read);
             else
-                ReadPackedRow(rows, requested, arrays);
+                ReadPackedRow(rows, requested, arrays, read);
         }
     }
     CloseRecordset(rows);
+    context.pageReads.KeepLiquidation(requested, read, employeeCode);
 }
 
 void AccumulateLiquidation(AppContext& context, const std::array<double, kConceptCount>& conceptAmount,
@@ -202,7 +233,7 @@ void AccumulateLiquidation(AppContext& context, const std::array<double, kConcep
     workingValues[50] = RoundToCents(workingValues[50] + conceptAmount[330] + conceptAmount[331] + conceptAmount[334]);
     workingValues[64] = RoundToCents(workingValues[64] + conceptAmount[333] + conceptAmount[336]);
 
-    const QString text = ReadParameter(context, QStringLiteral("QV12199"));
+    const QString text = PageParameter(context, QStringLiteral("QV12199"));
     double healthConcepts = 0;
     for (int k = 0; k < 5; ++k) {
         const int conceptNumber = RoundHalfEven(LeadingNumber(FieldAt(text, 31 + 3 * k, 33 + 3 * k)));
@@ -283,15 +314,20 @@ void ApplyAccumulatorDefinitions(AppContext& context, const QString& group,
 {
     if (group.trimmed().isEmpty())
         return;
-    const QString prefix = QStringLiteral("QVAP1") + group;
-    ResultSet rows;
-    if (OpenTablesQuery(context, rows,
-                        QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
-                            .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
-                                 QuoteSqlText(prefix + QStringLiteral("9999"))))) {
-        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-            ApplyAccumulatorDefinitionRow(group, rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION")),
-                                          conceptAmount, workingValues);
+    PageReads::DefinitionRows definitions;
+    if (!context.pageReads.FindDefinitions(group, definitions)) {
+        const QString prefix = QStringLiteral("QVAP1") + group;
+        ResultSet rows;
+        if (OpenTablesQuery(context, rows,
+                            QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
+                                .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
+                                     QuoteSqlText(prefix + QStringLiteral("9999"))))) {
+            for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+                definitions.append({rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION"))});
+        }
+        CloseRecordset(rows);
+        context.pageReads.KeepDefinitions(group, definitions);
     }
-    CloseRecordset(rows);
+    for (const auto& [key, text] : definitions)
+        ApplyAccumulatorDefinitionRow(group, key, text, conceptAmount, workingValues);
 }

@@ -7,6 +7,7 @@
 #include "liquidation/ColumnValues.h"
 #include "liquidation/ConceptAccumulation.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -32,9 +33,17 @@ double ChildrenCount(const QString& code)
     return LeadingNumber(code);
 }
 
-QString ValoresColumn(int number)
+// The names of the accumulator columns, made once: every page reads some
+// sixty of them.
+const QString& ValoresColumn(int number)
 {
-    return QStringLiteral("VALORES%1").arg(number);
+    static const std::array<QString, 121> names = [] {
+        std::array<QString, 121> made;
+        for (int i = 1; i <= 120; ++i)
+            made[static_cast<size_t>(i)] = QStringLiteral("VALORES%1").arg(i);
+        return made;
+    }();
+    return names.at(static_cast<size_t>(number));
 }
 
 WorkingValues ReadWorkingValues(const ResultSet& row, const RegionalSettings& regional)
@@ -307,6 +316,8 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
     const GeneralParameters& general = context.generalParameters;
     const bool previous = general.previousYearMode != kFalse;
 
+    // Every front page reads the database afresh.
+    context.pageReads.Clear();
     row.MoveTo(page);
     EmployeeLiquidation L;
     WorkingValues workingValues = ReadWorkingValues(row, regional);
@@ -319,6 +330,7 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
         ConceptArrays concepts;
         concepts.Clear();
         QString code = L.employeeCode;
+        context.pageReads.BeginFront(code);
         ReadLiquidationConcepts(context, code, concepts);
         if (!code.trimmed().isEmpty()) {
             AccumulateLiquidation(context, concepts.conceptAmount, workingValues);

@@ -1,0 +1,160 @@
+#include "BenchCompany.h"
+
+#include "app/AppError.h"
+#include "app/Startup.h"
+#include "data/DatabaseConnection.h"
+#include "data/QueryExecution.h"
+#include "parameters/GeneralParameters.h"
+#include "printrun/RunStart.h"
+
+#include <QSet>
+#include <QSqlDriver>
+
+#include <malloc.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace {
+
+void Complain(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+QString CommandLineOf(const QString& directory)
+{
+    return directory + QStringLiteral(" **X0001");
+}
+
+int TraceStatement(unsigned type, void* counter, void* statement, void*)
+{
+    if (type == SQLITE_TRACE_STMT) {
+        const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+        static_cast<StatementCounter*>(counter)->statements << QString::fromUtf8(sql ? sql : "");
+    }
+    return 0;
+}
+
+sqlite3* SqliteHandle(Connection& connection)
+{
+    if (!connection.IsOpen() || connection.kind != DatabaseKind::Sqlite)
+        return nullptr;
+    const QVariant handle = connection.Database().driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+MessageAnswer BenchUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                                              MessageButtons)
+{
+    ++messageCount;
+    if (icon == MessageIcon::Critical) {
+        ++criticalCount;
+        lastCritical = title + QStringLiteral(": ") + text;
+    }
+    return MessageAnswer::Ok;
+}
+
+BenchRun::~BenchRun()
+{
+    CloseRecordset(context.employeeSelection);
+    CloseAllDatabases(context);
+}
+
+std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString& programFolder)
+{
+    auto run = std::make_unique<BenchRun>();
+    AppContext& context = run->context;
+    context.programFolder = programFolder;
+    try {
+        RunStartup(context, CommandLineOf(directory));
+        const EmployeeList list = LoadEmployeeList(context);
+        if (list.IsEmpty()) {
+            Complain(QStringLiteral("La empresa %1 no tiene empleados.").arg(directory));
+            return nullptr;
+        }
+        RunChoices choices;
+        choices.saveGeneralParameters = false;
+        choices.finalLiquidation = true;
+        choices.previousYearMode = false;
+        choices.monthsText = QString::number(context.generalParameters.accumulatedMonths);
+        choices.periodFrom = context.generalParameters.periodFrom;
+        choices.periodTo = context.generalParameters.periodTo;
+        choices.rangeCodeFrom = list.codes.first();
+        choices.rangeCodeTo = list.codes.last();
+        choices.rangeNameFrom = list.names.first();
+        choices.rangeNameTo = list.names.last();
+        if (StartCertificateRun(context, choices) != RunStartResult::Started) {
+            Complain(QStringLiteral("No se pudo iniciar la corrida en %1: %2").arg(directory, run->ui.lastCritical));
+            return nullptr;
+        }
+    } catch (const ProgramEnded&) {
+        Complain(QStringLiteral("La empresa %1 terminó el programa: %2").arg(directory, run->ui.lastCritical));
+        return nullptr;
+    } catch (const AppError& error) {
+        Complain(QStringLiteral("No se pudo abrir la empresa %1: %2 : %3")
+                     .arg(directory)
+                     .arg(error.number)
+                     .arg(error.description));
+        return nullptr;
+    }
+    return run;
+}
+
+bool PrepareBenchCompany(const QString& directory, const QString& programFolder)
+{
+    BenchUserInterface ui;
+    SystemClock clock;
+    AppContext context(ui, clock);
+    context.programFolder = programFolder;
+    bool saved = false;
+    try {
+        RunStartup(context, CommandLineOf(directory));
+        context.generalParameters.listAllEmployees = kTrue;
+        context.generalParameters.baseAmountF1357 = 0;
+        saved = SaveGeneralParameters(context) == 0;
+    } catch (const ProgramEnded&) {
+    } catch (const AppError& error) {
+        ui.lastCritical = QStringLiteral("%1 : %2").arg(error.number).arg(error.description);
+    }
+    CloseAllDatabases(context);
+    if (!saved)
+        Complain(QStringLiteral("No se pudo preparar la empresa %1: %2").arg(directory, ui.lastCritical));
+    return saved;
+}
+
+StatementCounter::StatementCounter(Connection& connection)
+{
+    sqlite3* handle = SqliteHandle(connection);
+    if (handle && sqlite3_trace_v2(handle, SQLITE_TRACE_STMT, &TraceStatement, this) == SQLITE_OK)
+        handle_ = handle;
+}
+
+StatementCounter::~StatementCounter()
+{
+    if (handle_)
+        sqlite3_trace_v2(static_cast<sqlite3*>(handle_), 0, nullptr, nullptr);
+}
+
+int StatementCounter::Repeated() const
+{
+    QSet<QString> seen;
+    int repeated = 0;
+    for (const QString& statement : statements) {
+        if (seen.contains(statement))
+            ++repeated;
+        else
+            seen.insert(statement);
+    }
+    return repeated;
+}
+
+double HeapBytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}

@@ -1,0 +1,161 @@
+// ganancias-bench: the benchmarks of the certificate run on demo companies,
+// printed as one table with the ratios to the floors and the goals.
+//
+//   ganancias-bench --preparar DIR
+//   ganancias-bench --empresa sqlite:1000=DIR [--empresa postgresql:10000=DIR ...]
+//                   [--repeticiones K] [--benchmark_filter=...]
+
+#include "Benchmarks.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QtMessageHandler defaultHandler = nullptr;
+
+// Notes of the offscreen platform and of a session without a runtime folder
+// say nothing about the figures; they would only bury the table.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
+        message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    if (defaultHandler)
+        defaultHandler(type, context, message);
+}
+
+const char kUsage[] =
+    "Uso: ganancias-bench --preparar DIRECTORIO\n"
+    "     ganancias-bench --empresa MOTOR:EMPLEADOS=DIRECTORIO [--empresa ...] [--repeticiones K]\n"
+    "                     [opciones de Google Benchmark]\n"
+    "\n"
+    "--preparar deja una empresa de demostración lista para medir: las listas de\n"
+    "empleados ofrecen a todos y el Monto Base F.1357 es 0, de modo que todas las\n"
+    "mediciones toman a todos los empleados. Cambia los Parámetros Generales de la\n"
+    "empresa: úsese sólo con empresas creadas para medir.\n"
+    "--empresa mide la empresa del directorio; MOTOR es sqlite o postgresql.\n"
+    "--repeticiones repite K veces las mediciones de la corrida completa y de los\n"
+    "pisos y toma el menor tiempo (por omisión 1).\n";
+
+QString MachineText()
+{
+    QString model;
+    QFile cpuInfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuInfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : cpuInfo.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                model = QString::fromLocal8Bit(line.mid(line.indexOf(':') + 1)).trimmed();
+                break;
+            }
+        }
+    }
+    double load[3] = {0, 0, 0};
+    const int loads = getloadavg(load, 3);
+    return QStringLiteral("Máquina: %1, %2 núcleos; carga media al empezar: %3")
+        .arg(model.isEmpty() ? QStringLiteral("procesador desconocido") : model)
+        .arg(QThread::idealThreadCount())
+        .arg(loads > 0 ? QString::number(load[0], 'f', 2) : QStringLiteral("desconocida"));
+}
+
+bool ParseCompany(const QString& text, BenchCompanySpec& company)
+{
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    if (colon <= 0 || equals <= colon + 1)
+        return false;
+    company.engine = text.left(colon).toLower();
+    bool ok = false;
+    company.employees = text.mid(colon + 1, equals - colon - 1).toInt(&ok);
+    company.directory = text.mid(equals + 1);
+    return ok && company.employees > 0 && !company.directory.isEmpty() &&
+           (company.engine == QLatin1String("sqlite") || company.engine == QLatin1String("postgresql"));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Measuring another program comes first, before this process grows.
+    if (argc >= 3 && std::strcmp(argv[1], "--medir") == 0)
+        return MeasureProgram(argc - 2, argv + 2);
+    // The pages are drawn and the main window is shown without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    defaultHandler = qInstallMessageHandler(FilterQtMessages);
+    QApplication app(argc, argv);
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (argc == 3 && std::strcmp(argv[1], "--arrancar") == 0)
+        return StartProgramOnce(QString::fromLocal8Bit(argv[2]));
+
+    QList<BenchCompanySpec> companies;
+    int repetitions = 1;
+    std::vector<char*> benchmarkArguments{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        if (argument == QLatin1String("--preparar") && hasValue) {
+            return PrepareBenchCompany(QString::fromLocal8Bit(argv[++i]), programFolder) ? 0 : 1;
+        } else if (argument == QLatin1String("--empresa") && hasValue) {
+            BenchCompanySpec company;
+            if (!ParseCompany(QString::fromLocal8Bit(argv[++i]), company)) {
+                std::fprintf(stderr, "Valor no válido para --empresa: %s\n\n%s", argv[i], kUsage);
+                return 2;
+            }
+            companies << company;
+        } else if (argument == QLatin1String("--repeticiones") && hasValue) {
+            repetitions = QString::fromLocal8Bit(argv[++i]).toInt();
+            if (repetitions < 1) {
+                std::fprintf(stderr, "Valor no válido para --repeticiones: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            benchmarkArguments.push_back(argv[i]);
+        }
+    }
+    if (companies.isEmpty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // Repetitions run in a shuffled order across the benchmarks, so that a
+    // busy spell of the machine does not fall on every repetition of one
+    // figure and tilt its ratio to the floors.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (repetitions > 1)
+        benchmarkArguments.insert(benchmarkArguments.begin() + 1, interleave);
+    int benchmarkArgc = static_cast<int>(benchmarkArguments.size());
+    benchmark::Initialize(&benchmarkArgc, benchmarkArguments.data());
+    if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, benchmarkArguments.data()))
+        return 2;
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "No se pudo crear un directorio temporal.\n");
+        return 1;
+    }
+    const QString machine = MachineText();
+    ResultTable table(companies);
+    BenchSetup setup(table, QCoreApplication::applicationFilePath(), programFolder, scratch.path(), repetitions);
+    for (int company = 0; company < companies.size(); ++company) {
+        RegisterPageBenchmarks(setup, company);
+        RegisterFloorBenchmarks(setup, company);
+        RegisterRunBenchmarks(setup, company);
+        RegisterStartupBenchmark(setup, company);
+    }
+    TableReporter reporter(table);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::fputs(table.Text(machine).toLocal8Bit().constData(), stdout);
+    return table.HasErrors() ? 1 : 0;
+}

@@ -1,0 +1,355 @@
+#include "ResultTable.h"
+
+#include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+// The goals of the run, as ratios or limits measured in one run.
+constexpr double kPageRatioLimit = 1.10;
+constexpr double kRunRatioLimit = 1.3;
+constexpr double kRunInProgressRatioLimit = 1.6;
+constexpr double kPeakMemoryLimitBytes = 400.0 * 1024 * 1024;
+constexpr double kStartupLimitSeconds = 0.5;
+// Memory that grows with the employees beyond the selection: at most this
+// share of the largest run's peak counts as not growing.
+constexpr double kGrowthShareLimit = 0.05;
+
+const QLocale& Spanish()
+{
+    static const QLocale locale(QLocale::Spanish, QLocale::Argentina);
+    return locale;
+}
+
+QString Number(double value, int decimals)
+{
+    return Spanish().toString(value, 'f', decimals);
+}
+
+QString Duration(double seconds)
+{
+    if (seconds < 1e-3)
+        return Number(seconds * 1e6, 1) + QStringLiteral(" µs");
+    if (seconds < 1)
+        return Number(seconds * 1e3, seconds < 0.1 ? 2 : 1) + QStringLiteral(" ms");
+    return Number(seconds, 2) + QStringLiteral(" s");
+}
+
+QString MegabytesText(double bytes)
+{
+    return Number(bytes / (1024.0 * 1024.0), 1) + QStringLiteral(" MB");
+}
+
+QString Ratio(double value)
+{
+    return Number(value, 2);
+}
+
+enum class Kind { Time, Bytes, Count };
+
+struct Row {
+    QString caption;
+    Measure measure;
+    Kind kind;
+};
+
+const Row kRows[] = {
+    {QStringLiteral("Empleados en la corrida (N)"), Measure::Pages, Kind::Count},
+    {QStringLiteral("Liquidación por empleado"), Measure::Liquidation, Kind::Time},
+    {QStringLiteral("  con la liquidación en curso"), Measure::LiquidationInProgress, Kind::Time},
+    {QStringLiteral("Anverso y reverso a imagen de vista previa"), Measure::PreviewPages, Kind::Time},
+    {QStringLiteral("Anverso y reverso a PDF"), Measure::PdfPages, Kind::Time},
+    {QStringLiteral("Corrida de ganancias-lote a PDF con F.1357"), Measure::WholeRun, Kind::Time},
+    {QStringLiteral("  con la liquidación en curso"), Measure::WholeRunInProgress, Kind::Time},
+    {QStringLiteral("Piso de dibujo (2 páginas iguales N veces)"), Measure::RenderingFloor, Kind::Time},
+    {QStringLiteral("Dibujo de las N páginas propias, sin leer nada"), Measure::DistinctPagesDrawing, Kind::Time},
+    {QStringLiteral("Piso de consultas (las de la corrida solas)"), Measure::QueryFloor, Kind::Time},
+    {QStringLiteral("  con la liquidación en curso"), Measure::QueryFloorInProgress, Kind::Time},
+    {QStringLiteral("Cambio de página en vista previa: página 1"), Measure::PageChangeFirst, Kind::Time},
+    {QStringLiteral("  página N/2"), Measure::PageChangeMiddle, Kind::Time},
+    {QStringLiteral("  página N"), Measure::PageChangeLast, Kind::Time},
+    {QStringLiteral("Lecturas de TABLASS en una página (liq. en curso)"), Measure::TablesReadsPerPage, Kind::Count},
+    {QStringLiteral("  repetidas dentro de la misma página"), Measure::TablesRepeatedPerPage, Kind::Count},
+    {QStringLiteral("Arranque hasta la ventana principal lista"), Measure::Startup, Kind::Time},
+    {QStringLiteral("  en un proceso nuevo (de su inicio a su fin)"), Measure::ColdStartup, Kind::Time},
+    {QStringLiteral("Memoria máxima de la corrida a PDF"), Measure::PeakMemory, Kind::Bytes},
+    {QStringLiteral("  con la liquidación en curso"), Measure::PeakMemoryInProgress, Kind::Bytes},
+    {QStringLiteral("Lectura de la selección de empleados"), Measure::SelectionRead, Kind::Time},
+    {QStringLiteral("Selección de empleados en memoria"), Measure::SelectionMemory, Kind::Bytes},
+};
+
+QString Cell(Kind kind, double value)
+{
+    switch (kind) {
+    case Kind::Time:
+        return Duration(value);
+    case Kind::Bytes:
+        return MegabytesText(value);
+    case Kind::Count:
+        return Number(value, 0);
+    }
+    return {};
+}
+
+QString EngineName(const QString& engine)
+{
+    return engine == QLatin1String("postgresql") ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+}
+
+QString Padded(const QString& text, qsizetype width, bool right)
+{
+    return right ? text.rightJustified(width, QLatin1Char(' ')) : text.leftJustified(width, QLatin1Char(' '));
+}
+
+} // namespace
+
+QString BenchCompanySpec::Label() const
+{
+    return EngineName(engine) + QLatin1Char(' ') + Number(employees, 0);
+}
+
+void ResultTable::Expect(const std::string& benchmarkName, int company, Measure measure)
+{
+    bindings_.insert({benchmarkName, Binding{company, measure, std::string()}});
+}
+
+void ResultTable::ExpectCounter(const std::string& benchmarkName, const std::string& counter, int company,
+                                Measure measure)
+{
+    bindings_.insert({benchmarkName, Binding{company, measure, counter}});
+}
+
+void ResultTable::Take(const benchmark::BenchmarkReporter::Run& run)
+{
+    if (run.run_type != benchmark::BenchmarkReporter::Run::RT_Iteration)
+        return;
+    const std::string name = run.run_name.function_name;
+    if (run.error_occurred) {
+        errors_ << QStringLiteral("%1: %2").arg(QString::fromStdString(name), QString::fromStdString(run.error_message));
+        return;
+    }
+    const auto [first, last] = bindings_.equal_range(name);
+    for (auto it = first; it != last; ++it) {
+        const Binding& binding = it->second;
+        double value = 0;
+        if (binding.counter.empty()) {
+            value = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        } else {
+            const auto counter = run.counters.find(binding.counter);
+            if (counter == run.counters.end())
+                continue;
+            value = counter->second.value;
+        }
+        // Repetitions keep their minimum: on a shared machine the other
+        // work only ever adds time.
+        const QPair<int, int> key(binding.company, static_cast<int>(binding.measure));
+        const auto known = values_.constFind(key);
+        values_.insert(key, known == values_.constEnd() ? value : std::min(*known, value));
+    }
+}
+
+bool ResultTable::Has(int company, Measure measure) const
+{
+    return values_.contains(QPair<int, int>(company, static_cast<int>(measure)));
+}
+
+double ResultTable::Value(int company, Measure measure) const
+{
+    return values_.value(QPair<int, int>(company, static_cast<int>(measure)));
+}
+
+int ResultTable::Largest(const QString& engine) const
+{
+    int found = -1;
+    for (int i = 0; i < companies_.size(); ++i) {
+        if (companies_.at(i).engine == engine && (found < 0 || companies_.at(i).employees > companies_.at(found).employees))
+            found = i;
+    }
+    return found;
+}
+
+int ResultTable::Smallest(const QString& engine) const
+{
+    int found = -1;
+    for (int i = 0; i < companies_.size(); ++i) {
+        if (companies_.at(i).engine == engine && (found < 0 || companies_.at(i).employees < companies_.at(found).employees))
+            found = i;
+    }
+    return found;
+}
+
+QString ResultTable::Text(const QString& machine) const
+{
+    QList<QStringList> lines;
+    QStringList head{QStringLiteral("Medición")};
+    for (const BenchCompanySpec& company : companies_)
+        head << company.Label();
+    lines << head;
+    for (const Row& row : kRows) {
+        QStringList line{row.caption};
+        for (int c = 0; c < companies_.size(); ++c)
+            line << (Has(c, row.measure) ? Cell(row.kind, Value(c, row.measure)) : QStringLiteral("-"));
+        lines << line;
+    }
+
+    // Ratios: every figure against its floor, measured in the same run.
+    auto pageRatio = [this](int c) -> std::optional<double> {
+        if (!Has(c, Measure::PageChangeFirst) || !Has(c, Measure::PageChangeLast) || Value(c, Measure::PageChangeFirst) <= 0)
+            return std::nullopt;
+        return Value(c, Measure::PageChangeLast) / Value(c, Measure::PageChangeFirst);
+    };
+    auto runRatio = [this](int c, bool inProgress) -> std::optional<double> {
+        const Measure run = inProgress ? Measure::WholeRunInProgress : Measure::WholeRun;
+        const Measure queries = inProgress ? Measure::QueryFloorInProgress : Measure::QueryFloor;
+        if (!Has(c, run) || !Has(c, Measure::RenderingFloor) || !Has(c, queries))
+            return std::nullopt;
+        const double floor = Value(c, Measure::RenderingFloor) + Value(c, queries);
+        return floor > 0 ? std::optional<double>(Value(c, run) / floor) : std::nullopt;
+    };
+    auto ratioLine = [&](const QString& caption, auto ratio) {
+        QStringList line{caption};
+        for (int c = 0; c < companies_.size(); ++c) {
+            const std::optional<double> value = ratio(c);
+            line << (value ? Ratio(*value) : QStringLiteral("-"));
+        }
+        lines << line;
+    };
+    lines << QStringList{QString()};
+    lines << QStringList{QStringLiteral("Cocientes (medidos en esta misma corrida)")};
+    ratioLine(QStringLiteral("Página N / página 1"), pageRatio);
+    ratioLine(QStringLiteral("Corrida / (piso de dibujo + piso de consultas)"),
+              [&](int c) { return runRatio(c, false); });
+    ratioLine(QStringLiteral("  con la liquidación en curso"), [&](int c) { return runRatio(c, true); });
+    ratioLine(QStringLiteral("Anverso y reverso a PDF / piso de dibujo"), [this](int c) -> std::optional<double> {
+        if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloor) || !Has(c, Measure::Pages) ||
+            Value(c, Measure::Pages) <= 0)
+            return std::nullopt;
+        return Value(c, Measure::PdfPages) / (Value(c, Measure::RenderingFloor) / Value(c, Measure::Pages));
+    });
+
+    qsizetype columns = 0;
+    for (const QStringList& line : lines)
+        columns = std::max(columns, line.size());
+    QList<qsizetype> widths(columns, 0);
+    for (const QStringList& line : lines) {
+        if (line.size() < 2)
+            continue;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], line.at(i).size());
+    }
+    QString text = QStringLiteral("Rendimiento del Formulario de Ganancias\n") + machine + QStringLiteral("\n\n");
+    for (const QStringList& line : lines) {
+        if (line.size() < 2) {
+            text += line.value(0) + QLatin1Char('\n');
+            continue;
+        }
+        QStringList cells;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            cells << Padded(line.at(i), widths.at(i), i > 0);
+        text += cells.join(QStringLiteral("  ")) + QLatin1Char('\n');
+    }
+
+    // The goals, judged on the largest company of each engine.
+    text += QStringLiteral("\nMetas\n");
+    auto verdict = [](std::optional<bool> met) {
+        if (!met)
+            return QStringLiteral("[sin medir] ");
+        return *met ? QStringLiteral("[cumple]    ") : QStringLiteral("[NO cumple] ");
+    };
+    auto perEngine = [&](const QString& caption, auto judge) {
+        QStringList figures;
+        std::optional<bool> met;
+        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+            const int c = Largest(engine);
+            if (c < 0)
+                continue;
+            const auto [ok, figure] = judge(c);
+            if (figure.isEmpty())
+                continue;
+            figures << companies_.at(c).Label() + QStringLiteral(": ") + figure;
+            met = met.value_or(true) && ok;
+        }
+        text += verdict(met) + caption + (figures.isEmpty() ? QString() : QStringLiteral(" — ") + figures.join(QStringLiteral("; "))) +
+                QLatin1Char('\n');
+    };
+    using Judged = std::pair<bool, QString>;
+    perEngine(QStringLiteral("la página N cuesta lo mismo que la página 1 (cociente ≤ %1)").arg(Ratio(kPageRatioLimit)),
+              [&](int c) -> Judged {
+                  const auto ratio = pageRatio(c);
+                  return ratio ? Judged{*ratio <= kPageRatioLimit, Ratio(*ratio)} : Judged{false, QString()};
+              });
+    perEngine(QStringLiteral("corrida a PDF ≤ %1 × (piso de dibujo + piso de consultas)").arg(Number(kRunRatioLimit, 1)),
+              [&](int c) -> Judged {
+                  const auto ratio = runRatio(c, false);
+                  return ratio ? Judged{*ratio <= kRunRatioLimit, Ratio(*ratio) + QStringLiteral(" ×")}
+                               : Judged{false, QString()};
+              });
+    perEngine(QStringLiteral("con la liquidación en curso ≤ %1 × (pisos)").arg(Number(kRunInProgressRatioLimit, 1)),
+              [&](int c) -> Judged {
+                  const auto ratio = runRatio(c, true);
+                  return ratio ? Judged{*ratio <= kRunInProgressRatioLimit, Ratio(*ratio) + QStringLiteral(" ×")}
+                               : Judged{false, QString()};
+              });
+    perEngine(QStringLiteral("cada clave de TABLASS se lee una vez por página"), [&](int c) -> Judged {
+        if (!Has(c, Measure::TablesRepeatedPerPage))
+            return {false, QString()};
+        return {Value(c, Measure::TablesRepeatedPerPage) == 0,
+                QStringLiteral("%1 lecturas, %2 repetidas")
+                    .arg(Number(Value(c, Measure::TablesReadsPerPage), 0), Number(Value(c, Measure::TablesRepeatedPerPage), 0))};
+    });
+    perEngine(QStringLiteral("memoria máxima de la corrida a PDF < %1").arg(MegabytesText(kPeakMemoryLimitBytes)),
+              [&](int c) -> Judged {
+                  if (!Has(c, Measure::PeakMemory))
+                      return {false, QString()};
+                  const double peak = std::max(Value(c, Measure::PeakMemory), Value(c, Measure::PeakMemoryInProgress));
+                  return {peak < kPeakMemoryLimitBytes, MegabytesText(peak)};
+              });
+    perEngine(QStringLiteral("la memoria no crece con N más que la selección (resto < %1 % del pico)")
+                  .arg(Number(kGrowthShareLimit * 100, 0)),
+              [&](int c) -> Judged {
+                  const int small = Smallest(companies_.at(c).engine);
+                  if (small < 0 || small == c || !Has(c, Measure::PeakMemory) || !Has(small, Measure::PeakMemory) ||
+                      !Has(c, Measure::SelectionMemory) || !Has(small, Measure::SelectionMemory))
+                      return {false, QString()};
+                  const double peakGrowth = Value(c, Measure::PeakMemory) - Value(small, Measure::PeakMemory);
+                  const double selectionGrowth = Value(c, Measure::SelectionMemory) - Value(small, Measure::SelectionMemory);
+                  const double rest = peakGrowth - selectionGrowth;
+                  return {rest < kGrowthShareLimit * Value(c, Measure::PeakMemory),
+                          QStringLiteral("desde %1: pico +%2, selección +%3, resto %4")
+                              .arg(companies_.at(small).Label(), MegabytesText(peakGrowth),
+                                   MegabytesText(selectionGrowth), MegabytesText(rest))};
+              });
+    perEngine(QStringLiteral("arranque hasta la ventana principal lista < %1").arg(Duration(kStartupLimitSeconds)),
+              [&](int c) -> Judged {
+                  // The new process is what the user waits for; the figure
+                  // in this process only when that one is missing.
+                  const Measure measure = Has(c, Measure::ColdStartup) ? Measure::ColdStartup : Measure::Startup;
+                  if (!Has(c, measure))
+                      return {false, QString()};
+                  return {Value(c, measure) < kStartupLimitSeconds,
+                          Duration(Value(c, measure)) +
+                              (measure == Measure::ColdStartup ? QStringLiteral(" en un proceso nuevo") : QString())};
+              });
+
+    if (!errors_.isEmpty())
+        text += QStringLiteral("\nErrores:\n  ") + errors_.join(QStringLiteral("\n  ")) + QLatin1Char('\n');
+    return text;
+}
+
+bool TableReporter::ReportContext(const Context&)
+{
+    return true;
+}
+
+void TableReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    for (const Run& run : runs) {
+        if (run.run_type == Run::RT_Iteration)
+            std::fprintf(stderr, "  %s%s\n", run.benchmark_name().c_str(), run.error_occurred ? " (error)" : "");
+        table_.Take(run);
+    }
+}

@@ -1,0 +1,164 @@
+// The whole run as the user starts it: ganancias-lote writes every
+// certificate of the company to PDF with the F.1357 file, in a process of
+// its own, so that its time and its peak memory are the program's.
+
+#include "Benchmarks.h"
+
+#include "data/QueryExecution.h"
+#include "printrun/RunStart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+// The program is started by a fresh, small ganancias-bench process: Linux
+// counts in a program's peak memory the memory of the process it replaced,
+// and the benchmark process holds whole selections by then.
+ChildResult RunChild(const QString& benchProgram, const QString& program, const QStringList& arguments,
+                     const QString& logPath)
+{
+    const QByteArray log = QFile::encodeName(logPath);
+    const int output = open(log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output < 0)
+        return {};
+    QList<QByteArray> measureArguments{QByteArrayLiteral("--medir"), QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        measureArguments << argument.toLocal8Bit();
+    const ChildResult measurer = SpawnAndWait(QFile::encodeName(benchProgram), measureArguments, output);
+    close(output);
+    if (!measurer.started || measurer.status < 0)
+        return {};
+    // The last line of the log is the measurer's: status, seconds, bytes.
+    ChildResult result;
+    QFile file(logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    const QList<QByteArray> fields = lines.isEmpty() ? QList<QByteArray>() : lines.last().split(' ');
+    if (fields.size() != 4 || fields.at(0) != "medicion")
+        return {};
+    result.started = true;
+    result.status = fields.at(1).toInt();
+    result.seconds = fields.at(2).toDouble();
+    result.peakBytes = fields.at(3).toDouble();
+    return result;
+}
+
+QString LastLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(QStringLiteral(" | "));
+}
+
+void WholeRun(benchmark::State& state, BenchSetup& setup, int company, bool inProgress)
+{
+    const QString program = QDir(setup.programFolder).filePath(QStringLiteral("ganancias-lote"));
+    if (!QFileInfo(program).isExecutable()) {
+        state.SkipWithError(("no se encuentra " + program).toStdString().c_str());
+        return;
+    }
+    const QDir scratch(setup.scratchDirectory);
+    const QString pdf = scratch.filePath(QStringLiteral("corrida.pdf"));
+    const QString log = scratch.filePath(QStringLiteral("corrida.log"));
+    QStringList arguments{setup.Company(company).directory, QStringLiteral("--final"), QStringLiteral("--f1357"),
+                          QStringLiteral("--pdf"), pdf};
+    if (inProgress)
+        arguments << QStringLiteral("--incluir-liquidacion");
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildResult result = RunChild(setup.benchProgram, program, arguments, log);
+        if (!result.started || result.status != 0) {
+            state.SkipWithError(QStringLiteral("ganancias-lote terminó con %1: %2")
+                                    .arg(result.status)
+                                    .arg(LastLines(log))
+                                    .toStdString()
+                                    .c_str());
+            return;
+        }
+        state.SetIterationTime(result.seconds);
+        peak = std::max(peak, result.peakBytes);
+    }
+    state.counters["pico_bytes"] = peak;
+}
+
+// The heap the run's employee selection takes: the selection is read again
+// and the heap in use compared before and after.
+void SelectionMemory(benchmark::State& state, BenchSetup& setup, int company)
+{
+    BenchRun* run = setup.Run(company);
+    if (!run) {
+        state.SkipWithError("no se pudo iniciar la corrida");
+        return;
+    }
+    AppContext& context = run->context;
+    double bytes = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        CloseRecordset(context.employeeSelection);
+        const double before = HeapBytesInUse();
+        const auto start = std::chrono::steady_clock::now();
+        QString sql = BuildSelectionSql(context.generalParameters, context.runOptions);
+        OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
+                      context.dialect.cursorLocation, context.payrollDatabase);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bytes = HeapBytesInUse() - before;
+    }
+    state.counters["seleccion_bytes"] = bytes;
+    state.counters["seleccion_s"] = seconds;
+}
+
+} // namespace
+
+int MeasureProgram(int argc, char* argv[])
+{
+    if (argc < 1)
+        return 2;
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    std::fflush(stdout);
+    const ChildResult result = SpawnAndWait(QByteArray(argv[0]), arguments, STDOUT_FILENO);
+    if (!result.started)
+        return 1;
+    std::printf("\nmedicion %d %.6f %.0f\n", result.status, result.seconds, result.peakBytes);
+    return 0;
+}
+
+void RegisterRunBenchmarks(BenchSetup& setup, int company)
+{
+    ResultTable& table = setup.table;
+    BenchSetup* s = &setup;
+
+    std::string name = setup.Name("corrida", company);
+    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
+        WholeRun(state, *s, company, false);
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    table.Expect(name, company, Measure::WholeRun);
+    table.ExpectCounter(name, "pico_bytes", company, Measure::PeakMemory);
+
+    name = setup.Name("corrida_en_curso", company);
+    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
+        WholeRun(state, *s, company, true);
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    table.Expect(name, company, Measure::WholeRunInProgress);
+    table.ExpectCounter(name, "pico_bytes", company, Measure::PeakMemoryInProgress);
+
+    name = setup.Name("memoria_seleccion", company);
+    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
+        SelectionMemory(state, *s, company);
+    })->Iterations(1);
+    table.ExpectCounter(name, "seleccion_bytes", company, Measure::SelectionMemory);
+    table.ExpectCounter(name, "seleccion_s", company, Measure::SelectionRead);
+}

@@ -1,0 +1,112 @@
+// Start-up to a ready main window, as main() does it: the window, the
+// start-up on the company, the window shown and painted once. Measured
+// twice: in this process, where the fonts and the libraries are already
+// loaded, and in a new process from its start to its end, as the payroll
+// system starts the program.
+
+#include "Benchmarks.h"
+
+#include "app/MDIMenuPrincipal.h"
+#include "data/DatabaseConnection.h"
+#include "parameters/FrmPar.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QWindow>
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+// The main window, started on the company, shown and painted; false with
+// the start-up's message when the start-up failed.
+bool ShowMainWindow(AppContext& context, std::unique_ptr<MDIMenuPrincipal>& window, const QString& directory)
+{
+    window = std::make_unique<MDIMenuPrincipal>(context);
+    RegisterParametersWindow(*window, context);
+    if (!window->Start(directory + QStringLiteral(" **X0001")))
+        return false;
+    if (const QScreen* screen = window->screen())
+        window->setGeometry(screen->availableGeometry());
+    window->showMaximized();
+    // Ready once its window is on the screen and has been painted.
+    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void Startup(benchmark::State& state, BenchSetup& setup, int company)
+{
+    for (auto _ : state) {
+        BenchUserInterface ui;
+        SystemClock clock;
+        auto context = std::make_unique<AppContext>(ui, clock);
+        context->programFolder = setup.programFolder;
+        std::unique_ptr<MDIMenuPrincipal> window;
+        if (!ShowMainWindow(*context, window, setup.Company(company).directory)) {
+            state.SkipWithError(ui.lastCritical.toStdString().c_str());
+            return;
+        }
+
+        state.PauseTiming();
+        window.reset();
+        CloseAllDatabases(*context);
+        context.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void ColdStartup(benchmark::State& state, BenchSetup& setup, int company)
+{
+    const int output = open("/dev/null", O_WRONLY);
+    const QList<QByteArray> arguments{QByteArrayLiteral("--arrancar"),
+                                      QFile::encodeName(setup.Company(company).directory)};
+    for (auto _ : state) {
+        const ChildResult result = SpawnAndWait(QFile::encodeName(setup.benchProgram), arguments, output);
+        if (!result.started || result.status != 0) {
+            state.SkipWithError("el arranque en un proceso nuevo falló");
+            break;
+        }
+        state.SetIterationTime(result.seconds);
+    }
+    if (output >= 0)
+        close(output);
+}
+
+} // namespace
+
+int StartProgramOnce(const QString& directory)
+{
+    BenchUserInterface ui;
+    SystemClock clock;
+    AppContext context(ui, clock);
+    context.programFolder = QCoreApplication::applicationDirPath();
+    std::unique_ptr<MDIMenuPrincipal> window;
+    const bool shown = ShowMainWindow(context, window, directory);
+    window.reset();
+    CloseAllDatabases(context);
+    return shown ? 0 : 1;
+}
+
+void RegisterStartupBenchmark(BenchSetup& setup, int company)
+{
+    BenchSetup* s = &setup;
+    const std::string name = setup.Name("arranque", company);
+    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
+        Startup(state, *s, company);
+    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    setup.table.Expect(name, company, Measure::Startup);
+
+    const std::string cold = setup.Name("arranque_en_frio", company);
+    benchmark::RegisterBenchmark(cold.c_str(), [s, company](benchmark::State& state) {
+        ColdStartup(state, *s, company);
+    })->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+    setup.table.Expect(cold, company, Measure::ColdStartup);
+}
