@@ -42,8 +42,8 @@ const char kUsage[] =
     "mediciones toman a todos los empleados. Cambia los Parámetros Generales de la\n"
     "empresa: úsese sólo con empresas creadas para medir.\n"
     "--empresa mide la empresa del directorio; MOTOR es sqlite o postgresql.\n"
-    "--repeticiones repite K veces las mediciones de la corrida completa y de los\n"
-    "pisos y toma el menor tiempo (por omisión 1).\n";
+    "--repeticiones repite K veces cada medición de tiempo, en orden mezclado, y\n"
+    "toma el menor tiempo (por omisión 1).\n";
 
 QString MachineText()
 {

@@ -30,7 +30,7 @@ public:
     const QString benchProgram; // this program, which measures the whole run
     const QString programFolder;
     const QString scratchDirectory;
-    const int repetitions; // of the benchmarks that measure a whole run
+    const int repetitions; // of every benchmark that measures time
 
     const BenchCompanySpec& Company(int company) const { return table.Companies().at(company); }
     // The started run of the company; null (after saying why) when it

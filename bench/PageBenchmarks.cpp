@@ -218,31 +218,31 @@ void RegisterPageBenchmarks(BenchSetup& setup, int company)
     std::string name = setup.Name("liquidacion", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
         Liquidation(state, *s, company, false);
-    })->Unit(benchmark::kMicrosecond);
+    })->Unit(benchmark::kMicrosecond)->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::Liquidation);
 
     name = setup.Name("liquidacion_en_curso", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
         Liquidation(state, *s, company, true);
-    })->Unit(benchmark::kMicrosecond);
+    })->Unit(benchmark::kMicrosecond)->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::LiquidationInProgress);
 
     name = setup.Name("vista_previa", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
         PreviewPages(state, *s, company);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::PreviewPages);
 
     name = setup.Name("pdf", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
         PdfPages(state, *s, company);
-    })->Unit(benchmark::kMillisecond);
+    })->Unit(benchmark::kMillisecond)->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::PdfPages);
 
     name = setup.Name("cambio_de_pagina", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
         PageChange(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+    })->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0)->Repetitions(setup.repetitions);
     table.ExpectCounter(name, "pagina1", company, Measure::PageChangeFirst);
     table.ExpectCounter(name, "paginaMedio", company, Measure::PageChangeMiddle);
     table.ExpectCounter(name, "paginaN", company, Measure::PageChangeLast);

@@ -11,10 +11,10 @@
 #include "parameters/FrmPar.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QScreen>
 #include <QWindow>
-
-#include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -23,8 +23,9 @@
 
 namespace {
 
-// The main window, started on the company, shown and painted; false with
-// the start-up's message when the start-up failed.
+// The main window, started on the company, shown and painted; false when
+// the start-up failed (its message is in the user interface) or the window
+// never came on the screen.
 bool ShowMainWindow(AppContext& context, std::unique_ptr<MDIMenuPrincipal>& window, const QString& directory)
 {
     window = std::make_unique<MDIMenuPrincipal>(context);
@@ -35,8 +36,13 @@ bool ShowMainWindow(AppContext& context, std::unique_ptr<MDIMenuPrincipal>& wind
         window->setGeometry(screen->availableGeometry());
     window->showMaximized();
     // Ready once its window is on the screen and has been painted.
-    while (!window->windowHandle() || !window->windowHandle()->isExposed())
+    QElapsedTimer waited;
+    waited.start();
+    while (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+        if (waited.elapsed() > 10000)
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     QCoreApplication::processEvents();
     return true;
 }
@@ -50,7 +56,9 @@ void Startup(benchmark::State& state, BenchSetup& setup, int company)
         context->programFolder = setup.programFolder;
         std::unique_ptr<MDIMenuPrincipal> window;
         if (!ShowMainWindow(*context, window, setup.Company(company).directory)) {
-            state.SkipWithError(ui.lastCritical.toStdString().c_str());
+            const QString reason =
+                ui.lastCritical.isEmpty() ? QStringLiteral("la ventana principal no apareció") : ui.lastCritical;
+            state.SkipWithError(reason.toStdString().c_str());
             return;
         }
 
