@@ -8,7 +8,6 @@
 #include "printrun/RunStart.h"
 
 #include <QSet>
-#include <QSqlQuery>
 #include <QSqlDriver>
 
 #include <malloc.h>
@@ -89,7 +88,6 @@ std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString&
         choices.rangeCodeTo = list.codes.last();
         choices.rangeNameFrom = list.names.first();
         choices.rangeNameTo = list.names.last();
-        if (qEnvironmentVariableIsSet("B8_CACHE")) { QSqlQuery q(context.payrollDatabase.Database()); q.exec(QStringLiteral("PRAGMA cache_size=-40000")); }
         if (StartCertificateRun(context, choices) != RunStartResult::Started) {
             Complain(QStringLiteral("No se pudo iniciar la corrida en %1: %2").arg(directory, run->ui.lastCritical));
             return nullptr;
