@@ -9,7 +9,6 @@
 #include "liquidation/PageReads.h"
 #include "liquidation/TaxTables.h"
 #include "parameters/GeneralParameters.h"
-#include "printrun/ExportFileState.h"
 #include "printrun/RunOptions.h"
 
 #include <QString>
@@ -53,10 +52,6 @@ public:
     RunOptions runOptions;
     ResultSet employeeSelection;
     int pageCount = 0;
-    ExportFileState exportFile;
-    // Told of every front page produced (after its export records), for
-    // those who keep a record of the run besides the pages.
-    std::function<void(int page, const EmployeeLiquidation&)> onPageProduced;
 
     TaxScale taxScale;
     LiquidationParameters liquidationParameters;

@@ -5,6 +5,12 @@ QString RuntimeErrorDescription(qint32 number)
     switch (number) {
     case ErrorNumber::InvalidProcedureCall:
         return QStringLiteral("Llamada a procedimiento o argumento no válidos");
+    case ErrorNumber::Overflow:
+        return QStringLiteral("Desbordamiento");
+    case ErrorNumber::FileAlreadyOpen:
+        return QStringLiteral("El archivo ya está abierto");
+    case ErrorNumber::DuplicateKey:
+        return QStringLiteral("Valores duplicados en la clave");
     case ErrorNumber::TypeMismatch:
         return QStringLiteral("No coinciden los tipos");
     case ErrorNumber::BadFileName:

@@ -28,8 +28,10 @@ public:
 // Error numbers of the run-time library that the reports show.
 namespace ErrorNumber {
 constexpr qint32 InvalidProcedureCall = 5;
+constexpr qint32 Overflow = 6;
 constexpr qint32 TypeMismatch = 13;
 constexpr qint32 FileNotFound = 53;
+constexpr qint32 FileAlreadyOpen = 55;
 constexpr qint32 BadFileName = 52;
 constexpr qint32 PathNotFound = 76;
 constexpr qint32 PermissionDenied = 70;
@@ -37,6 +39,7 @@ constexpr qint32 DiskFull = 61;
 constexpr qint32 DeviceIoError = 57;
 constexpr qint32 NoCurrentRecord = 3021;
 constexpr qint32 ItemNotFound = 3265;
+constexpr qint32 DuplicateKey = 3022;
 constexpr qint32 InvalidUseOfNull = 94;
 constexpr qint32 UnspecifiedFailure = -2147467259;   // E_FAIL
 constexpr qint32 AuthenticationFailed = -2147217843; // DB_SEC_E_AUTH_FAILED

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 class AppContext;
 
@@ -94,6 +95,9 @@ struct ComplementaryDataEntry {
 struct ComplementaryStatement {
     QString sql;
     QString operation;
+    // The values of the "?" in the text: the employee code as the payroll
+    // stores it.
+    QVariantList boundValues;
 };
 
 // The statements that save the entry: none for an employee without a row

@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/Configuration.h"
+#include "app/ListOrder.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
@@ -10,56 +11,35 @@
 #include <QMetaType>
 #include <QVariant>
 
-namespace {
-
-// The upper bound of a range: the text followed by "z" up to the length of
-// the column, so that every value the text begins is at or below it.
-QString UpperBound(const QString& text, int length)
+QString EditorEmployeesSql(int sortOrder)
 {
-    return (text + QString(length, QLatin1Char('z'))).left(length);
-}
-
-QString RightTrimmed(const QString& text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1).isSpace())
-        --end;
-    return text.left(end);
-}
-
-} // namespace
-
-QString EditorEmployeesSql(const GeneralParameters& parameters, int sortOrder)
-{
-    QString sql = QStringLiteral("SELECT EMPLEADO, NOMBRE, NROCUIL FROM EMPLEADO WHERE ");
-    if (sortOrder == 1) {
-        sql += QStringLiteral("EMPLEADO.NOMBRE >= ") + QuoteSqlText(RightTrimmed(parameters.rangeNameFrom))
-               + QStringLiteral(" AND EMPLEADO.NOMBRE <= ")
-               + QuoteSqlText(UpperBound(RightTrimmed(parameters.rangeNameTo), 30))
-               + QStringLiteral(" ORDER BY EMPLEADO.NOMBRE ");
-    } else {
-        sql += QStringLiteral("EMPLEADO.EMPLEADO >= ") + QuoteSqlText(parameters.rangeCodeFrom.trimmed())
-               + QStringLiteral(" AND EMPLEADO.EMPLEADO <= ")
-               + QuoteSqlText(UpperBound(parameters.rangeCodeTo.trimmed(), 7))
-               + QStringLiteral(" ORDER BY EMPLEADO.EMPLEADO ");
-    }
-    return sql;
+    return QStringLiteral("SELECT EMPLEADO, NOMBRE, NROCUIL FROM EMPLEADO ORDER BY ")
+           + (sortOrder == 1 ? QStringLiteral("EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO") : QStringLiteral("EMPLEADO.EMPLEADO"));
 }
 
 bool OpenEditorEmployees(AppContext& context, ResultSet& employees)
 {
-    QString sql = EditorEmployeesSql(context.generalParameters, context.runOptions.sortOrder);
-    return OpenRecordset(context, employees, sql, context.dialect.cursorType, context.dialect.cursorLocation,
-                         context.payrollDatabase);
+    const int sortOrder = context.runOptions.sortOrder;
+    QString sql = EditorEmployeesSql(sortOrder);
+    if (!OpenRecordset(context, employees, sql, context.dialect.cursorType, context.dialect.cursorLocation,
+                       context.payrollDatabase))
+        return false;
+    // The range and order of the lists the clerk picked it from, whatever
+    // the engine's collation.
+    const GeneralParameters& parameters = context.generalParameters;
+    const bool byName = sortOrder == 1;
+    employees.SelectRows(RangeInListOrder(employees.ColumnTexts(byName ? QStringLiteral("NOMBRE")
+                                                                       : QStringLiteral("EMPLEADO")),
+                                          byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,
+                                          byName ? parameters.rangeNameTo : parameters.rangeCodeTo));
+    return employees.HasRows();
 }
 
 double EmployeeOtherDeductions(AppContext& context, const QString& employeeCode)
 {
-    QString sql = QStringLiteral("SELECT EMPLEADO, VALORES65, VALORES82 FROM VALORES WHERE EMPLEADO = ")
-                  + QuoteSqlText(employeeCode);
+    QString sql = QStringLiteral("SELECT EMPLEADO, VALORES65, VALORES82 FROM VALORES WHERE EMPLEADO = ?");
     ResultSet values;
-    const bool found = OpenRecordset(context, values, sql, context.dialect.cursorType,
-                                     context.dialect.cursorLocation, context.payrollDatabase);
+    const bool found = OpenRecordset(context, values, sql, QVariantList{employeeCode}, context.payrollDatabase);
     if (!found) {
         CloseRecordset(values);
         throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));

@@ -8,16 +8,14 @@ struct GeneralParameters;
 
 // What the complementary-data editor reads besides the DATOSCOM row.
 
-// The employees of the range chosen in the print-range dialog, by code
-// (sortOrder 0) or by name (sortOrder 1): EMPLEADO, NOMBRE and NROCUIL. The
-// upper bound is completed with "z" (to 7 characters for a code, 30 for a
-// name) so that every code or name it begins is included. The range texts
-// enter the SQL as quoted literals.
-QString EditorEmployeesSql(const GeneralParameters& parameters, int sortOrder);
+// Every employee, by code (sortOrder 0) or by name (sortOrder 1):
+// EMPLEADO, NOMBRE and NROCUIL.
+QString EditorEmployeesSql(int sortOrder);
 
-// Opens that selection on the payroll database for the range of
-// context.generalParameters and context.runOptions.sortOrder; true when it
-// has employees.
+// Opens that selection on the payroll database and keeps the employees of
+// the range of context.generalParameters, in the order of the print-range
+// dialog's lists (app/ListOrder.h; a range ending at LOPEZ holds every name
+// that begins with LOPEZ); true when it has employees.
 bool OpenEditorEmployees(AppContext& context, ResultSet& employees);
 
 // The employee's other income-tax deductions as the payroll accumulated

@@ -55,11 +55,11 @@ ComplementaryData ReadComplementaryData(AppContext& context, const QString& empl
     data.EMPLEADO = employeeCode;
     data.EA = ea;
 
-    QString sql = QStringLiteral("SELECT * FROM DATOSCOM WHERE EMPLEADO = ") + QuoteSqlText(employeeCode)
-                  + QStringLiteral(" AND EA = ") + QString::number(ea);
+    // The code as the payroll stores it, bound: an apostrophe in it finds
+    // the employee's own row.
+    QString sql = QStringLiteral("SELECT * FROM DATOSCOM WHERE EMPLEADO = ? AND EA = ") + QString::number(ea);
     ResultSet row;
-    const bool hasRow = OpenRecordset(context, row, sql, context.dialect.cursorType, context.dialect.cursorLocation,
-                                      context.payrollDatabase);
+    const bool hasRow = OpenRecordset(context, row, sql, QVariantList{employeeCode}, context.payrollDatabase);
     if (found)
         *found = hasRow;
     if (!hasRow) {
@@ -137,7 +137,6 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
     value.IMPDD2 = amount(entry.IMPDD2);
 
     QList<ComplementaryStatement> statements;
-    const QString quotedCode = QuoteSqlText(employeeCode);
 
     if (!rowFound) {
         bool anyText = false;
@@ -152,9 +151,9 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
         // An employee looked at and left untouched gets no row.
         if (!anyText && !anyAmount)
             return statements;
-        statements.append({QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (") + quotedCode
-                               + QStringLiteral(", ") + EaText(ea) + QStringLiteral(")"),
-                           QStringLiteral("Alta Datos Complementarios")});
+        statements.append({QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?, ") + EaText(ea)
+                               + QStringLiteral(")"),
+                           QStringLiteral("Alta Datos Complementarios"), {employeeCode}});
     }
 
     auto text = [](const QString& entered) { return QuoteSqlText(entered.trimmed()); };
@@ -197,9 +196,8 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
         parts << QString::fromLatin1(column) + QStringLiteral(" = ") + assigned;
 
     statements.append({QStringLiteral("UPDATE DATOSCOM SET ") + parts.join(QLatin1Char(','))
-                           + QStringLiteral(" WHERE EMPLEADO = ") + quotedCode + QStringLiteral(" AND EA = ")
-                           + EaText(ea),
-                       QStringLiteral("Actualiza Datos Complementarios")});
+                           + QStringLiteral(" WHERE EMPLEADO = ? AND EA = ") + EaText(ea),
+                       QStringLiteral("Actualiza Datos Complementarios"), {employeeCode}});
     return statements;
 }
 
@@ -213,6 +211,6 @@ void SaveComplementaryData(AppContext& context, const QString& employeeCode, qin
         // A failed INSERT has been reported by ExecuteStatement; the UPDATE
         // still runs, as a row written by another terminal meanwhile is
         // updated all the same.
-        ExecuteStatement(context, sql, context.payrollDatabase, statement.operation);
+        ExecuteStatement(context, sql, statement.boundValues, context.payrollDatabase, statement.operation);
     }
 }

@@ -66,7 +66,7 @@ struct Attempt {
     std::optional<DatabaseError> runtimeError;
 };
 
-Attempt Run(Connection& connection, const QString& sql, ResultSet* rows)
+Attempt Run(Connection& connection, const QString& sql, const QVariantList& boundValues, ResultSet* rows)
 {
     connection.errors.clear();
     Attempt attempt;
@@ -82,7 +82,15 @@ Attempt Run(Connection& connection, const QString& sql, ResultSet* rows)
     QSqlDatabase db = connection.Database();
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(sql)) {
+    bool executed = false;
+    if (boundValues.isEmpty()) {
+        executed = query.exec(sql);
+    } else if (query.prepare(sql)) {
+        for (const QVariant& value : boundValues)
+            query.addBindValue(value);
+        executed = query.exec();
+    }
+    if (!executed) {
         connection.errors << DatabaseErrorFrom(query.lastError(), db.driverName());
         return attempt;
     }
@@ -127,11 +135,12 @@ void ReportFailure(AppContext& context, const QList<DatabaseError>& errors,
 
 // The reads: locks are waited out silently for as long as they last; any
 // other failure ends the program.
-bool Read(AppContext& context, ResultSet& resultSet, const QString& sql, Connection& connection)
+bool Read(AppContext& context, ResultSet& resultSet, const QString& sql, const QVariantList& boundValues,
+          Connection& connection)
 {
     int retries = 0;
     for (;;) {
-        const Attempt attempt = Run(connection, sql, &resultSet);
+        const Attempt attempt = Run(connection, sql, boundValues, &resultSet);
         if (attempt.ok)
             return resultSet.HasRows();
         if (!attempt.runtimeError && IsLockConflict(connection.errors)) {
@@ -150,7 +159,7 @@ bool Read(AppContext& context, ResultSet& resultSet, const QString& sql, Connect
 bool OpenTablesQuery(AppContext& context, ResultSet& resultSet, const QString& sql)
 {
     CloseRecordset(resultSet);
-    return Read(context, resultSet, sql, context.localTablesDatabase);
+    return Read(context, resultSet, sql, {}, context.localTablesDatabase);
 }
 
 bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
@@ -160,6 +169,12 @@ bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int 
     // type and location the callers ask for.
     Q_UNUSED(cursorType);
     Q_UNUSED(cursorLocation);
+    return OpenRecordset(context, resultSet, sql, QVariantList{}, connection);
+}
+
+bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,
+                   Connection& connection)
+{
     CloseRecordset(resultSet);
     try {
         sql = TranslateSql(sql, context.dialect);
@@ -168,10 +183,16 @@ bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int 
         ReportFailure(context, {}, RuntimeError(error), kReadOperation, sql, 0);
         EndAfterFailedRead(context);
     }
-    return Read(context, resultSet, sql, connection);
+    return Read(context, resultSet, sql, boundValues, connection);
 }
 
 bool ExecuteStatement(AppContext& context, QString& sql, Connection& connection, QString operation)
+{
+    return ExecuteStatement(context, sql, QVariantList{}, connection, std::move(operation));
+}
+
+bool ExecuteStatement(AppContext& context, QString& sql, const QVariantList& boundValues, Connection& connection,
+                      QString operation)
 {
     if (operation.trimmed().isEmpty())
         operation = QStringLiteral("Execute");
@@ -185,7 +206,7 @@ bool ExecuteStatement(AppContext& context, QString& sql, Connection& connection,
     QDateTime start = context.clock.Now();
     int retries = 0;
     for (;;) {
-        const Attempt attempt = Run(connection, sql, nullptr);
+        const Attempt attempt = Run(connection, sql, boundValues, nullptr);
         if (attempt.ok)
             return true;
         if (attempt.runtimeError || !IsLockConflict(connection.errors)) {

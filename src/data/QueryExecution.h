@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 class AppContext;
 struct DatabaseError;
@@ -17,11 +18,17 @@ bool OpenTablesQuery(AppContext& context, ResultSet& resultSet, const QString& s
 // configured engine first and the caller's text receives the translation.
 bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
                    Connection& connection);
+// The same with values bound to the text's "?" placeholders, in order: a
+// value read from the database goes back exactly as it was stored.
+bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,
+                   Connection& connection);
 
 // Runs an INSERT, UPDATE or DELETE, translated for the configured engine.
 // Locks are waited out with the 3-minute notice; any other failure is logged
 // and reported and gives false.
 bool ExecuteStatement(AppContext& context, QString& sql, Connection& connection, QString operation);
+bool ExecuteStatement(AppContext& context, QString& sql, const QVariantList& boundValues, Connection& connection,
+                      QString operation);
 
 void CloseRecordset(ResultSet& resultSet);
 

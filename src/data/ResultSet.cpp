@@ -138,3 +138,23 @@ void ResultSet::Assign(const QStringList& columns, const QList<QVector<QVariant>
     position_ = 0;
     open_ = true;
 }
+
+void ResultSet::SelectRows(const QList<qsizetype>& rowIndexes)
+{
+    QList<QVector<QVariant>> selected;
+    selected.reserve(rowIndexes.size());
+    for (qsizetype index : rowIndexes)
+        selected.append(rows_.at(index));
+    rows_ = std::move(selected);
+    position_ = 0;
+}
+
+QStringList ResultSet::ColumnTexts(const QString& column) const
+{
+    const int index = ColumnIndex(column);
+    QStringList texts;
+    texts.reserve(rows_.size());
+    for (const QVector<QVariant>& row : rows_)
+        texts.append(row.at(index).isNull() ? QString() : row.at(index).toString());
+    return texts;
+}

@@ -45,6 +45,13 @@ public:
 
     // Reads every row of an executed query.
     void Load(QSqlQuery& query);
+    // Keeps only the rows at the given 0-based indexes, in that order (a
+    // selection ordered and ranged by the program rather than the engine);
+    // the cursor goes to the first row.
+    void SelectRows(const QList<qsizetype>& rowIndexes);
+    // The text of a column in every row, in row order.
+    QStringList ColumnTexts(const QString& column) const;
+
     // Fills the set directly (tests and in-memory sources).
     void Assign(const QStringList& columns, const QList<QVector<QVariant>>& rows);
 

@@ -196,11 +196,11 @@ void ReadLiquidationConcepts(AppContext& context, QString& employeeCode, Concept
         employeeCode = returned;
         return;
     }
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE EMPLEADO = %2").arg(table, QuoteSqlText(employeeCode));
+    QString sql = QStringLiteral("SELECT * FROM %1 WHERE EMPLEADO = ?").arg(table);
+    const QVariantList code{employeeCode};
     employeeCode.clear();
     ResultSet rows;
-    if (OpenRecordset(context, rows, sql, context.dialect.cursorType, context.dialect.cursorLocation,
-                      context.payrollDatabase)) {
+    if (OpenRecordset(context, rows, sql, code, context.payrollDatabase)) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             employeeCode = rows.Text(QStringLiteral("EMPLEADO"));
             if (perConcept)

@@ -3,24 +3,17 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/Configuration.h"
+#include "app/OutputFile.h"
 #include "liquidation/AmountInWords.h"
 #include "liquidation/EmployeeLiquidation.h"
 #include "liquidation/TaxTables.h"
+#include "printrun/ExportLock.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
-#include <cerrno>
-#include <initializer_list>
+#include <cmath>
 
 namespace {
-
-// The 11 digits of a CUIT or CUIL written as 99-99999999-9.
-QString ElevenDigits(const QString& dashed)
-{
-    return dashed.mid(0, 2) + dashed.mid(3, 8) + dashed.mid(12, 1);
-}
 
 QString FourDigits(int number)
 {
@@ -37,20 +30,60 @@ QString Sequence(const RunOptions& options, int width)
     return (QString(width, QLatin1Char('0')) + options.exportSequence.trimmed()).right(width);
 }
 
-QString Amount(double value)
+// An amount field holds whole cents in 15 positions, the first one taken
+// by the sign of a negative amount.
+bool FitsAmountField(double value)
 {
-    return F1357AmountText(value);
+    if (!std::isfinite(value))
+        return false;
+    const double cents = std::floor(RoundToCents(std::fabs(value) * 100));
+    return cents < (value < 0 ? 1e14 : 1e15);
 }
 
-QString RoundedAmount(double value)
-{
-    return F1357AmountText(RoundToCents(value));
-}
+// Builds one record field by field, so that a field that cannot be written
+// is named by its number in the record layout.
+class RecordBuilder {
+public:
+    RecordBuilder(const char* type, const QString& cuil, const EmployeeLiquidation& employee)
+        : type_(QLatin1String(type)), employee_(employee)
+    {
+        text_ = type_ + cuil;
+        field_ = 2;
+    }
 
-QString Zeros(int fields)
-{
-    return QString(15 * fields, QLatin1Char('0'));
-}
+    RecordBuilder& Amount(double value)
+    {
+        ++field_;
+        if (!FitsAmountField(value))
+            throw AppError(ErrorNumber::Overflow,
+                           QStringLiteral("El empleado %1 (%2) tiene en el campo %3 del registro %4 un importe que no "
+                                          "cabe en el archivo F.1357 (%5). Revise sus importes en la base de datos.")
+                               .arg(employee_.employeeCode.trimmed(), employee_.employeeName, QString::number(field_),
+                                    type_, QString::number(value, 'g', 17)));
+        text_ += F1357AmountText(value);
+        return *this;
+    }
+    RecordBuilder& Rounded(double value) { return Amount(RoundToCents(value)); }
+    RecordBuilder& Zeros(int fields)
+    {
+        field_ += fields;
+        text_ += QString(15 * fields, QLatin1Char('0'));
+        return *this;
+    }
+    RecordBuilder& Text(const QString& text)
+    {
+        ++field_;
+        text_ += text;
+        return *this;
+    }
+    QString Record() const { return text_; }
+
+private:
+    QString type_;
+    const EmployeeLiquidation& employee_;
+    QString text_;
+    int field_ = 0;
+};
 
 // A date of the record as YYYYMMDD from its "DD/MM/YYYY" text.
 QString CompactDate(const QString& dateText)
@@ -88,83 +121,154 @@ QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidat
 
 QString RemunerationRecord(const EmployeeLiquidation& l, const QString& cuil)
 {
-    return QStringLiteral("03") + cuil + Amount(l.taxableGrossOwn) + Zeros(6)
-           + RoundedAmount(l.IMPPS + l.exemptRemuneration) + Amount(l.valores114) + Zeros(2)
-           + RoundedAmount(l.NETO1 + l.NETO2) + Zeros(10) + Amount(l.computableRemuneration)
-           + RoundedAmount(l.IMPPS + l.exemptRemuneration + l.valores114) + QStringLiteral("00")
-           + RoundedAmount(l.computableRemuneration + l.IMPPS + l.exemptRemuneration + l.valores114) + Zeros(12);
-}
-
-// What the payroll accumulated as other deductions beyond the amounts the
-// complementary data explain is carried by IMPOD2, so that the deductions of
-// the record add up to the payroll's total.
-void ApplyOtherDeductionsRemainder(EmployeeLiquidation& l, bool annual)
-{
-    const double remainder = RoundToCents(l.otherDeductions - l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2 - l.IMPOD1 - l.IMPOD3
-                                          - l.GVIAJANTES - l.IMPDD1 - l.IMPDD2);
-    if (annual ? remainder > 0 : remainder != 0)
-        l.IMPOD2 = RoundToCents(l.IMPOD2 + remainder);
+    return RecordBuilder("03", cuil, l)
+        .Amount(l.taxableGrossOwn)
+        .Zeros(6)
+        .Rounded(l.IMPPS + l.exemptRemuneration)
+        .Amount(l.valores114)
+        .Zeros(2)
+        .Rounded(l.NETO1 + l.NETO2)
+        .Zeros(10)
+        .Amount(l.computableRemuneration)
+        .Rounded(l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Text(QStringLiteral("00"))
+        .Rounded(l.computableRemuneration + l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Zeros(12)
+        .Record();
 }
 
 QString DeductionsRecord(const EmployeeLiquidation& l, const QString& cuil)
 {
-    return QStringLiteral("04") + cuil + RoundedAmount(l.retirementContributions - l.NETO3 - l.NETO4)
-           + RoundedAmount(l.NETO3 + l.NETO4)
-           + RoundedAmount(l.healthAndMedicalTotal - l.medicalInsuranceDeduction - l.medicalFeesDeduction - l.IMPCM1
-                           - l.IMPCM2)
-           + RoundedAmount(l.IMPCM1 + l.IMPCM2) + RoundedAmount(l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2)
-           + RoundedAmount(l.IMPDGS1 + l.IMPDGS2) + Amount(l.medicalInsuranceDeduction)
-           + Amount(l.lifeInsuranceDeduction) + Zeros(1) + Amount(l.retirementInsuranceDeduction) + Zeros(1)
-           + Amount(l.funeralExpensesDeduction) + Amount(l.travelExpensesDeduction) + Amount(l.donationsDeduction)
-           + Amount(l.IMPOD1) + Amount(l.medicalFeesDeduction) + Amount(l.mortgageInterestDeduction)
-           + Amount(l.IMPOD3) + Amount(l.IMPDD1) + Amount(l.rentDeduction) + Amount(l.domesticServiceDeduction)
-           + Zeros(1) + Amount(l.IMPDD2) + Zeros(1) + QStringLiteral("00") + Amount(l.totalDeductions) + Zeros(4);
+    return RecordBuilder("04", cuil, l)
+        .Rounded(l.retirementContributions - l.NETO3 - l.NETO4)
+        .Rounded(l.NETO3 + l.NETO4)
+        .Rounded(l.healthAndMedicalTotal - l.medicalInsuranceDeduction - l.medicalFeesDeduction - l.IMPCM1 - l.IMPCM2)
+        .Rounded(l.IMPCM1 + l.IMPCM2)
+        .Rounded(l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2)
+        .Rounded(l.IMPDGS1 + l.IMPDGS2)
+        .Amount(l.medicalInsuranceDeduction)
+        .Amount(l.lifeInsuranceDeduction)
+        .Zeros(1)
+        .Amount(l.retirementInsuranceDeduction)
+        .Zeros(1)
+        .Amount(l.funeralExpensesDeduction)
+        .Amount(l.travelExpensesDeduction)
+        .Amount(l.donationsDeduction)
+        .Amount(l.IMPOD1)
+        .Amount(l.medicalFeesDeduction)
+        .Amount(l.mortgageInterestDeduction)
+        .Amount(l.IMPOD3)
+        .Amount(l.IMPDD1)
+        .Amount(l.rentDeduction)
+        .Amount(l.domesticServiceDeduction)
+        .Zeros(1)
+        .Amount(l.IMPDD2)
+        .Zeros(1)
+        .Text(QStringLiteral("00"))
+        .Amount(l.totalDeductions)
+        .Zeros(4)
+        .Record();
 }
 
 QString PersonalDeductionsRecord(const EmployeeLiquidation& l, const QString& cuil, bool annual)
 {
-    const QString dependants =
-        (QStringLiteral("00") + QString::number(l.childrenCount + l.otherDependantsCount)).right(2);
+    const double dependantsCount = l.childrenCount + l.otherDependantsCount;
+    if (!std::isfinite(dependantsCount) || std::fabs(dependantsCount) > 1e9)
+        throw AppError(ErrorNumber::Overflow,
+                       QStringLiteral("El empleado %1 (%2) tiene una cantidad de hijos y otras cargas de familia que "
+                                      "no cabe en el archivo F.1357 (%3).")
+                           .arg(l.employeeCode.trimmed(), l.employeeName, QString::number(dependantsCount, 'g', 17)));
+    const QString dependants = (QStringLiteral("00") + QString::number(dependantsCount)).right(2);
     double net = RoundToCents(l.computableRemuneration - l.totalDeductions - l.totalPersonalDeductions);
     if (!annual && net < 0)
         net = 0;
-    return QStringLiteral("05") + cuil + Amount(l.nonTaxableIncome) + Amount(l.specialDeduction) + Zeros(1)
-           + Amount(l.spouseDeduction) + dependants + Amount(l.childrenDeduction + l.otherDependantsDeduction)
-           + Amount(l.spouseDeduction + l.childrenDeduction + l.otherDependantsDeduction)
-           + Amount(l.totalPersonalDeductions) + Zeros(3) + Amount(net);
+    return RecordBuilder("05", cuil, l)
+        .Amount(l.nonTaxableIncome)
+        .Amount(l.specialDeduction)
+        .Zeros(1)
+        .Amount(l.spouseDeduction)
+        .Text(dependants)
+        .Amount(l.childrenDeduction + l.otherDependantsDeduction)
+        .Amount(l.spouseDeduction + l.childrenDeduction + l.otherDependantsDeduction)
+        .Amount(l.totalPersonalDeductions)
+        .Zeros(3)
+        .Amount(net)
+        .Record();
 }
 
 QString TaxRecord(const EmployeeLiquidation& l, const QString& cuil)
 {
     const QString bracket = QString::number(l.bracketNumber).right(1);
-    return QStringLiteral("06") + cuil + bracket + bracket + Amount(l.determinedTax) + Amount(l.taxWithheld)
-           + Amount(l.paymentsOnAccount) + Amount(l.balanceDueToAuthority - l.balanceDueToEmployee)
-           + Amount(l.paymentsOnAccount) + Zeros(10);
+    return RecordBuilder("06", cuil, l)
+        .Text(bracket)
+        .Text(bracket)
+        .Amount(l.determinedTax)
+        .Amount(l.taxWithheld)
+        .Amount(l.paymentsOnAccount)
+        .Amount(l.balanceDueToAuthority - l.balanceDueToEmployee)
+        .Amount(l.paymentsOnAccount)
+        .Zeros(10)
+        .Record();
 }
 
-QString FileDescription(qint32 number, const QString& path)
+QString EmployerCuitDigits(const GeneralParameters& parameters)
 {
-    return QStringLiteral("%1 (%2)").arg(RuntimeErrorDescription(number), QDir::toNativeSeparators(path));
+    const QString digits = ElevenDigits(parameters.employerCuit);
+    if (digits.isEmpty())
+        throw AppError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("El CUIT del empleador \"%1\" de los Parámetros Generales no tiene 11 dígitos: "
+                                      "corríjalo antes de generar el archivo F.1357.")
+                           .arg(parameters.employerCuit.trimmed()));
+    return digits;
 }
 
-void WriteRecord(ExportFileState& state, const QString& record)
+QString EmployeeCuilDigits(const EmployeeLiquidation& liquidation)
 {
-    if (!state.open || !state.file || !state.file->isOpen())
-        throw AppError(ErrorNumber::BadFileName, FileDescription(ErrorNumber::BadFileName, state.path));
-    const QByteArray line = record.toLatin1() + QByteArrayLiteral("\r\n");
-    // Each record reaches the disk before the next page is produced, so that
-    // the file holds every employee written so far whatever happens later.
-    errno = 0;
-    if (state.file->write(line) != line.size() || !state.file->flush()) {
-        // Qt reports a full disk as a plain write error; errno still tells.
-        const bool full = errno == ENOSPC || state.file->error() == QFileDevice::ResourceError;
-        const qint32 number = full ? ErrorNumber::DiskFull : ErrorNumber::DeviceIoError;
-        state.file->unsetError();
-        throw AppError(number, FileDescription(number, state.path));
-    }
+    const QString digits = ElevenDigits(liquidation.cuil);
+    if (digits.isEmpty())
+        throw AppError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("El CUIL \"%1\" del empleado %2 (%3) no tiene 11 dígitos: corríjalo en la base "
+                                      "de datos de sueldos antes de generar el archivo F.1357.")
+                           .arg(liquidation.cuil, liquidation.employeeCode.trimmed(), liquidation.employeeName));
+    return digits;
 }
 
 } // namespace
+
+ExportSet RunExportSet(const GeneralParameters& parameters, const RunOptions& options)
+{
+    if (!options.exportF1357 || options.blankForm)
+        return ExportSet::None;
+    if (parameters.previousYearMode != kFalse)
+        return ExportSet::Annual;
+    if (options.finalLiquidation)
+        return ExportSet::Final;
+    return ExportSet::None;
+}
+
+void ApplyExportAdjustment(EmployeeLiquidation& l, ExportSet set)
+{
+    if (set == ExportSet::None)
+        return;
+    const double remainder = RoundToCents(l.otherDeductions - l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2 - l.IMPOD1 - l.IMPOD3
+                                          - l.GVIAJANTES - l.IMPDD1 - l.IMPDD2);
+    if (set == ExportSet::Annual ? remainder > 0 : remainder != 0)
+        l.IMPOD2 = RoundToCents(l.IMPOD2 + remainder);
+}
+
+QString ElevenDigits(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    QString digits;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+        else if (c != QLatin1Char('-') || i == 0 || i == trimmed.size() - 1 || trimmed.at(i - 1) == QLatin1Char('-'))
+            return {};
+    }
+    return digits.size() == 11 ? digits : QString();
+}
 
 QString ExportFileName(const GeneralParameters& parameters, const RunOptions& options)
 {
@@ -175,87 +279,82 @@ QString ExportFileName(const GeneralParameters& parameters, const RunOptions& op
            + QStringLiteral("0000.") + Sequence(options, 4) + QStringLiteral(".TXT");
 }
 
+QString ExportFilePath(const AppContext& context)
+{
+    return DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, context.runOptions));
+}
+
 QString ExportHeaderRecord(const GeneralParameters& parameters, const RunOptions& options, bool annual)
 {
     const int periodToMonth = parameters.periodTo.isValid() ? parameters.periodTo.month() : 0;
     const QString month = annual ? QStringLiteral("00") : TwoDigits(periodToMonth);
-    return QStringLiteral("01") + ElevenDigits(parameters.employerCuit) + FourDigits(parameters.fiscalPeriod) + month
+    return QStringLiteral("01") + EmployerCuitDigits(parameters) + FourDigits(parameters.fiscalPeriod) + month
            + Sequence(options, 2) + QStringLiteral("01032151357") + (annual ? QStringLiteral("1") : QStringLiteral("2"))
            + QStringLiteral("00400");
 }
 
-QStringList ExportEmployeeRecords(const GeneralParameters& parameters, const RunOptions&,
-                                  EmployeeLiquidation& liquidation, bool annual)
+QStringList ExportEmployeeRecords(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation,
+                                  bool annual)
 {
-    const QString cuil = ElevenDigits(liquidation.cuil);
-    QStringList records;
-    records << PeriodRecord(parameters, liquidation, cuil) << RemunerationRecord(liquidation, cuil);
-    ApplyOtherDeductionsRemainder(liquidation, annual);
-    records << DeductionsRecord(liquidation, cuil) << PersonalDeductionsRecord(liquidation, cuil, annual)
-            << TaxRecord(liquidation, cuil);
-    return records;
+    const QString cuil = EmployeeCuilDigits(liquidation);
+    return {PeriodRecord(parameters, liquidation, cuil), RemunerationRecord(liquidation, cuil),
+            DeductionsRecord(liquidation, cuil), PersonalDeductionsRecord(liquidation, cuil, annual),
+            TaxRecord(liquidation, cuil)};
 }
 
-void OpenExportFile(AppContext& context)
+QString ExportProgressText(int employee, int employeeCount)
 {
-    CloseExportFile(context);
-    ExportFileState& state = context.exportFile;
-    const QString path =
-        DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, context.runOptions));
-    auto file = std::make_shared<QFile>(path);
-    // Unbuffered: a record that cannot be written is not kept in memory to
-    // be written again, past the cut, when the file is closed.
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        const qint32 number =
-            QFileInfo(path).absoluteDir().exists() ? ErrorNumber::PermissionDenied : ErrorNumber::PathNotFound;
-        throw AppError(number, FileDescription(number, path));
-    }
-    state.file = std::move(file);
-    state.path = path;
-    state.open = true;
-    state.headerWritten = false;
-    state.lastPageWritten = 0;
+    return QStringLiteral("Generando el archivo F.1357… empleado %1 de %2").arg(employee).arg(employeeCount);
 }
 
-void WriteExportRecords(AppContext& context, int page, EmployeeLiquidation& liquidation)
+ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgress* progress)
 {
     const GeneralParameters& parameters = context.generalParameters;
-    const RunOptions& options = context.runOptions;
-    ExportFileState& state = context.exportFile;
-    const bool previousYear = parameters.previousYearMode != kFalse;
+    const ExportSet set = RunExportSet(parameters, context.runOptions);
+    if (set == ExportSet::None)
+        return ExportOutcome::Written;
+    const bool annual = set == ExportSet::Annual;
 
-    // A write that fails (a full disk) must not leave part of a record, nor
-    // part of an employee's set, where the tax authority's importer would
-    // read it: the file goes back to the end of the last complete set.
-    const ExportFileState before = state;
-    const qint64 completeSize = state.file && state.file->isOpen() ? state.file->size() : 0;
-    try {
-        if (!state.headerWritten && (previousYear || options.finalLiquidation)) {
-            WriteRecord(state, ExportHeaderRecord(parameters, options, previousYear));
-            state.headerWritten = true;
+    struct Finish {
+        ExportProgress* progress;
+        ~Finish()
+        {
+            if (progress)
+                progress->Finish();
         }
-        if ((previousYear || options.finalLiquidation) && page > state.lastPageWritten) {
-            state.lastPageWritten = page;
-            for (const QString& record : ExportEmployeeRecords(parameters, options, liquidation, previousYear))
-                WriteRecord(state, record);
+    } finish{progress};
+
+    const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+    file.Write(ExportHeaderRecord(parameters, context.runOptions, annual).toLatin1() + lineEnd);
+    const int count = context.pageCount;
+    for (int page = 1; page <= count; ++page) {
+        if (progress) {
+            progress->Advance(page, count);
+            if (progress->CancelRequested())
+                return ExportOutcome::Cancelled;
         }
-    } catch (const AppError&) {
-        if (state.file && state.file->isOpen()) {
-            state.file->resize(completeSize);
-            state.file->seek(completeSize);
-        }
-        state.headerWritten = before.headerWritten;
-        state.lastPageWritten = before.lastPageWritten;
-        throw;
+        EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
+        ApplyExportAdjustment(liquidation, set);
+        QByteArray lines;
+        for (const QString& record : ExportEmployeeRecords(parameters, liquidation, annual))
+            lines += record.toLatin1() + lineEnd;
+        file.Write(lines);
     }
+    return ExportOutcome::Written;
 }
 
-void CloseExportFile(AppContext& context)
+ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress)
 {
-    ExportFileState& state = context.exportFile;
-    if (state.file) {
-        state.file->close();
-        state.file.reset();
-    }
-    state.open = false;
+    if (RunExportSet(context.generalParameters, context.runOptions) == ExportSet::None)
+        return ExportOutcome::Written;
+    // The employer's CUIT is checked before anything is locked or created.
+    ExportHeaderRecord(context.generalParameters, context.runOptions, true);
+    ExportLock lock(NativeDirectory(context.dataDirectory));
+    lock.Acquire();
+    OutputFile file(ExportFilePath(context));
+    file.Open();
+    if (WriteExportFile(context, file, progress) == ExportOutcome::Cancelled)
+        return ExportOutcome::Cancelled; // the temporary file goes with `file`
+    file.Commit();
+    return ExportOutcome::Written;
 }

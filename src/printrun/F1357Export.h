@@ -9,31 +9,67 @@ struct GeneralParameters;
 struct RunOptions;
 
 // The import file of the F.1357 form: a header record, then five records per
-// employee, written while the employees' pages are produced.
+// employee. It is produced whole, as a step of the start of a run, before any
+// page is shown: drawing, printing and dumping never touch it.
+
+// Which set of records a run writes: the annual set in previous-year runs,
+// the final set in final runs, none when the run writes no file (no F.1357
+// asked, a blank form, or a current-year annual run).
+enum class ExportSet { None, Annual, Final };
+ExportSet RunExportSet(const GeneralParameters& parameters, const RunOptions& options);
+
+// What the payroll accumulated as other deductions beyond the amounts the
+// complementary data explain is carried by IMPOD2 ("Cuota Sindical"), so
+// that the deductions of the file add up to the payroll's total. A run that
+// writes the file applies this to every liquidation it shows, so the page,
+// the file and the JSON carry one figure. Nothing changes for ExportSet::None.
+void ApplyExportAdjustment(EmployeeLiquidation& liquidation, ExportSet set);
 
 // Name of the file in the data directory: "F1357.<CUIT>.<period>0000.<seq>.TXT",
 // or "F<CUIT>.TXT" for the installation DERV.
 QString ExportFileName(const GeneralParameters& parameters, const RunOptions& options);
+// The full path of that file for the run of the context.
+QString ExportFilePath(const AppContext& context);
 
-// Creates the file anew (an existing one is replaced) and sets the markers:
-// open, no header written, no page written. Throws AppError when the file
-// cannot be created; the run then does not start.
-void OpenExportFile(AppContext& context);
+// The 11 digits of a CUIT or CUIL, which may be written with dashes between
+// digits; empty when the text is anything else.
+QString ElevenDigits(const QString& text);
 
-// Writes the header when none has been written yet and the employee's five
-// records when the page lies beyond the last one written; previous-year runs
-// write the annual header and sets, final runs the final ones. Before record
-// 04 the remainder of the other deductions may change IMPOD2 of the
-// liquidation, which the page then shows. Every record is flushed as soon as
-// it is written; a failure throws AppError and what was written stays.
-void WriteExportRecords(AppContext& context, int page, EmployeeLiquidation& liquidation);
-
-// Closes the file when it is open and clears the open marker.
-void CloseExportFile(AppContext& context);
-
-// The records themselves, without line ends.
+// The records themselves, without line ends. They throw AppError naming the
+// employee and the field when a CUIT or CUIL does not give 11 digits or an
+// amount is not a finite number that fits its 15 positions. The liquidation
+// is taken as the run shows it (ApplyExportAdjustment already applied).
 QString ExportHeaderRecord(const GeneralParameters& parameters, const RunOptions& options, bool annual);
-// Records 02 to 06 of an employee; applies the remainder of the other
-// deductions to IMPOD2 before record 04 is built.
-QStringList ExportEmployeeRecords(const GeneralParameters& parameters, const RunOptions& options,
-                                  EmployeeLiquidation& liquidation, bool annual);
+QStringList ExportEmployeeRecords(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation,
+                                  bool annual);
+
+// Told of each employee while the file is produced; asked whether the user
+// cancelled.
+class ExportProgress {
+public:
+    virtual ~ExportProgress() = default;
+    virtual void Advance(int employee, int employeeCount) = 0;
+    virtual bool CancelRequested() = 0;
+    virtual void Finish() = 0;
+};
+
+// The progress text: "Generando el archivo F.1357… empleado n de N".
+QString ExportProgressText(int employee, int employeeCount);
+
+enum class ExportOutcome { Written, Cancelled };
+
+class OutputFile;
+
+// Liquidates every employee of the started run's selection in selection
+// order and writes the header and the five records of each into the opened
+// file, leaving it for the caller to commit. Failures (a CUIL that is not 11
+// digits, an amount that does not fit, a full disk) throw AppError with the
+// cause. A failed database read ends the program through the seam
+// (ProgramEnded). Writes nothing for a run without the file.
+ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgress* progress);
+
+// The export step of a run: holds the company's export lock, writes the file
+// into a temporary file and puts it under its name only when complete. A
+// cancel or a failure leaves no file and the earlier one as it was; failures
+// throw AppError (also when another terminal holds the lock).
+ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress);

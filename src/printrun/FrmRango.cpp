@@ -41,6 +41,36 @@
 namespace {
 
 const QString kPreviewTitle = QStringLiteral("Formulario 649");
+
+// The progress of the F.1357 file in the message and progress dialog, with
+// its "&Cancelar".
+class ExportProgressWindow final : public ExportProgress {
+public:
+    ExportProgressWindow(ProgressDialog& dialog, UserInterface& ui) : dialog_(dialog), ui_(ui) {}
+
+    void Advance(int employee, int employeeCount) override
+    {
+        if (!shown_)
+            dialog_.SetAnswer(0);
+        dialog_.Display(shown_ ? ProgressDialog::UpdateOrShowWithCancel : ProgressDialog::ShowWithCancel,
+                        ExportProgressText(employee, employeeCount), QStringLiteral("Archivo F.1357"));
+        shown_ = true;
+        ui_.ProcessEvents();
+    }
+    bool CancelRequested() override { return dialog_.Answer() == ProgressDialog::CancelAnswer; }
+    void Finish() override
+    {
+        if (shown_)
+            dialog_.Display(ProgressDialog::Close, QString(), QString());
+        dialog_.SetAnswer(0);
+        shown_ = false;
+    }
+
+private:
+    ProgressDialog& dialog_;
+    UserInterface& ui_;
+    bool shown_ = false;
+};
 constexpr double kPageHeight = 279.0;
 constexpr double kPageWidth = 215.0;
 // Screen twips per pixel at the 96 dots per inch the dialog's sizes assume.
@@ -271,7 +301,6 @@ bool FrmRango::Load()
                                               | Qt::WindowMinimizeButtonHint);
     subWindow_->setObjectName(QStringLiteral("FrmRangoFrame"));
     subWindow_->setOption(QMdiSubWindow::RubberBandResize, false);
-    connect(area, &QMdiArea::subWindowActivated, this, &FrmRango::OnSubWindowActivated);
     mainWindow_.EnableMainMenu(false);
 
     const bool complementary = context_.runOptions.mode == 2;
@@ -507,18 +536,6 @@ bool FrmRango::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmRango::OnSubWindowActivated(QMdiSubWindow* window)
-{
-    // A deactivated workspace reports no window; that is not a change of
-    // the active child.
-    if (!window)
-        return;
-    const bool again = window == subWindow_ && lastActive_ != subWindow_;
-    lastActive_ = window;
-    if (again)
-        CloseExportFile(context_);
-}
-
 bool FrmRango::DatesAreValid()
 {
     for (int i = 0; i < 2; ++i) {
@@ -571,7 +588,8 @@ void FrmRango::AceptarCertificates()
         ~Restore() { ui.SetBusy(false); }
     } restore{context_.ui};
 
-    if (StartCertificateRun(context_, choices) != RunStartResult::Started) {
+    ExportProgressWindow exportProgress(*frmWait_, context_.ui);
+    if (StartCertificateRun(context_, choices, &exportProgress) != RunStartResult::Started) {
         PrvClose();
         return;
     }
@@ -621,7 +639,6 @@ void FrmRango::ShowAgain()
 
 void FrmRango::Cancelar()
 {
-    CloseExportFile(context_);
     CloseWindow();
 }
 
@@ -640,7 +657,6 @@ void FrmRango::closeEvent(QCloseEvent* event)
         // The preview shows this dialog's run: it does not outlive it.
         if (preview_)
             driver_.PrvClose();
-        CloseExportFile(context_);
         frmWait_->Display(ProgressDialog::Close, QString(), QString());
         mainWindow_.EnableMainMenu(true);
     }
@@ -692,8 +708,6 @@ void FrmRango::PrvClose()
             area->setActiveSubWindow(subWindow_);
     }
     setFocus(Qt::OtherFocusReason);
-    // The dialog is the active window again: the run's export file is complete.
-    CloseExportFile(context_);
 }
 
 void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, AppContext& context, PrinterAccess* printers)

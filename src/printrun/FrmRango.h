@@ -86,7 +86,6 @@ private:
     QComboBox* DesdeOf(QComboBox* hasta) const;
     void SetConditionValue(const QString& value);
     void Centre();
-    void OnSubWindowActivated(QMdiSubWindow* window);
     void AceptarCertificates();
     void AceptarComplementary();
     bool DatesAreValid();
@@ -103,7 +102,6 @@ private:
     PrintDriver driver_;
     QPointer<FrmPreview> preview_;
     QPointer<QMdiSubWindow> subWindow_;
-    QMdiSubWindow* lastActive_ = nullptr;
     PdfFileChooser pdfFileChooser_;
     bool closing_ = false;
 

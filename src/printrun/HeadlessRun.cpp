@@ -3,24 +3,28 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/Configuration.h"
+#include "app/OutputFile.h"
 #include "app/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "liquidation/AmountInWords.h"
 #include "liquidation/EmployeeLiquidation.h"
+#include "printrun/CompanyFiles.h"
+#include "printrun/ExportLock.h"
 #include "printrun/F1357Export.h"
 #include "printrun/PageProduction.h"
 #include "printrun/RunStart.h"
 #include "render/RunPdf.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -52,60 +56,70 @@ QString CheckAgainstStoredMode(const HeadlessOptions& options, bool previousYear
     return {};
 }
 
-class JsonLinesFile {
+// The run computes a page more than once (the F.1357 file, the JSON, the
+// PDF); a notice about an employee's data is worth reading once.
+class NoticesOnce final : public UserInterface {
 public:
-    explicit JsonLinesFile(const QString& path) : file_(path) {}
+    explicit NoticesOnce(UserInterface& ui) : ui_(ui) {}
 
-    bool Open() { return file_.open(QIODevice::WriteOnly | QIODevice::Truncate); }
-    bool IsOpen() const { return file_.isOpen(); }
-    bool Write(const QJsonObject& object)
+    MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                              MessageButtons buttons = MessageButtons::Ok) override
     {
-        const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
-        return file_.write(line) == line.size() && file_.flush();
+        if (icon == MessageIcon::Information && buttons == MessageButtons::Ok) {
+            const QString key = title + QLatin1Char('\n') + text;
+            if (shown_.contains(key))
+                return MessageAnswer::Ok;
+            shown_.insert(key);
+        }
+        return ui_.ShowMessage(icon, title, text, buttons);
     }
-    void Close() { file_.close(); }
-    QString NativePath() const { return QDir::toNativeSeparators(file_.fileName()); }
+    void SetBusy(bool busy) override { ui_.SetBusy(busy); }
+    void ProcessEvents() override { ui_.ProcessEvents(); }
+    void EndProgram(int status) override { ui_.EndProgram(status); }
 
 private:
-    QFile file_;
+    UserInterface& ui_;
+    QSet<QString> shown_;
 };
 
-// Every page of the run in order: to the PDF file when asked (the fronts
-// are produced as the printer produces them), otherwise produced one by
-// one. The JSON dump is written as each front is produced, so a page is
-// computed once whatever the outputs.
-int ProducePages(AppContext& context, const HeadlessOptions& options, JsonLinesFile* json)
+void ShowPageFailure(UserInterface& ui, int page, const AppError& error)
 {
-    if (json && !context.runOptions.blankForm) {
-        context.onPageProduced = [&context, json](int page, const EmployeeLiquidation& liquidation) {
-            if (!json->Write(LiquidationJson(liquidation, page)))
-                throw AppError(ErrorNumber::DeviceIoError,
-                               QStringLiteral("No se pudo escribir el archivo %1 (página %2).")
-                                   .arg(json->NativePath())
-                                   .arg(page));
-        };
+    ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                   QStringLiteral("Error al imprimir la página %1.\n%2 : %3")
+                       .arg(NumberWithSignPosition(page))
+                       .arg(error.number)
+                       .arg(error.description));
+}
+
+// The JSON Lines dump: one line per employee, from the same page figures
+// the certificates show. Written into its own temporary file.
+bool WriteJsonLines(AppContext& context, OutputFile& file)
+{
+    for (int page = 1; page <= context.pageCount; ++page) {
+        try {
+            const EmployeeLiquidation liquidation = ProducePage(context, page);
+            file.Write(QJsonDocument(LiquidationJson(liquidation, page)).toJson(QJsonDocument::Compact) + '\n');
+        } catch (const AppError& error) {
+            ShowPageFailure(context.ui, page, error);
+            return false;
+        }
     }
-    const int faces = options.sides.value_or(3);
-    if (!options.pdfPath.isEmpty()) {
-        if (WriteRunPdf(context, options.pdfPath, faces) != 0)
-            return HeadlessStatus::Failed;
-        // Backs only: no front was produced, so the dump needs its own pass.
-        if (faces != 2 || !json)
-            return HeadlessStatus::Finished;
-    }
+    return true;
+}
+
+// Every page computed once, for a run that asks for no output: what fails
+// is reported all the same.
+bool CheckEveryPage(AppContext& context)
+{
     for (int page = 1; page <= context.pageCount; ++page) {
         try {
             ProducePage(context, page);
         } catch (const AppError& error) {
-            context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                   QStringLiteral("Error al imprimir la página %1.\n%2 : %3")
-                                       .arg(NumberWithSignPosition(page))
-                                       .arg(error.number)
-                                       .arg(error.description));
-            return HeadlessStatus::Failed;
+            ShowPageFailure(context.ui, page, error);
+            return false;
         }
     }
-    return HeadlessStatus::Finished;
+    return true;
 }
 
 } // namespace
@@ -438,16 +452,13 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
     return object;
 }
 
-int RunHeadless(const HeadlessOptions& options, UserInterface& ui, Clock& clock)
+int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Clock& clock)
 {
+    NoticesOnce ui(userInterface);
     AppContext context(ui, clock);
     context.programFolder = options.programFolder;
-    std::unique_ptr<JsonLinesFile> json;
 
-    auto finish = [&context, &json](int status) {
-        CloseExportFile(context);
-        if (json)
-            json->Close();
+    auto finish = [&context](int status) {
         CloseAllDatabases(context);
         return status;
     };
@@ -478,6 +489,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& ui, Clock& clock)
 
         RunChoices choices;
         choices.saveGeneralParameters = false;
+        choices.produceExportFile = false;
         choices.blankForm = options.blankForm;
         choices.finalLiquidation = options.finalLiquidation;
         choices.previousYearMode = previousYear;
@@ -494,6 +506,26 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& ui, Clock& clock)
         choices.rangeCodeTo = stored.rangeCodeTo;
         choices.rangeNameFrom = stored.rangeNameFrom;
         choices.rangeNameTo = stored.rangeNameTo;
+
+        // Every output is checked before anything is written: none may land
+        // on the company's own files, on a folder, or on another output.
+        const bool writesExport = options.exportF1357 && !options.blankForm;
+        QList<NamedPath> outputs;
+        if (writesExport) {
+            RunOptions exportOptions;
+            exportOptions.exportSequence = PaddedSequence(options.exportSequence);
+            outputs.append({QStringLiteral("el archivo F.1357"),
+                            DataFilePath(context.dataDirectory, ExportFileName(stored, exportOptions))});
+        }
+        if (!options.pdfPath.isEmpty())
+            outputs.append({QStringLiteral("--pdf"), options.pdfPath});
+        if (!options.jsonPath.isEmpty())
+            outputs.append({QStringLiteral("--json"), options.jsonPath});
+        const QString outputRefusal = CheckOutputPaths(outputs, CompanyOwnFiles(context));
+        if (!outputRefusal.isEmpty()) {
+            ui.ShowMessage(MessageIcon::Critical, kProgramTitle, outputRefusal);
+            return finish(HeadlessStatus::Refused);
+        }
 
         if (!options.blankForm && (!options.rangeFrom || !options.rangeTo)) {
             const EmployeeList list = LoadEmployeeList(context);
@@ -515,18 +547,6 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& ui, Clock& clock)
         if (options.rangeTo)
             to = *options.rangeTo;
 
-        if (!options.jsonPath.isEmpty()) {
-            // Opened before the run starts, so that a run that fails leaves
-            // no dump of an earlier run behind under the same name.
-            json = std::make_unique<JsonLinesFile>(options.jsonPath);
-            if (!json->Open()) {
-                ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                               QStringLiteral("No se pudo crear el archivo %1.").arg(json->NativePath()));
-                json.reset();
-                return finish(HeadlessStatus::Failed);
-            }
-        }
-
         switch (StartCertificateRun(context, choices)) {
         case RunStartResult::Started:
             break;
@@ -534,10 +554,58 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& ui, Clock& clock)
             return finish(HeadlessStatus::NoEmployees);
         case RunStartResult::NotStarted:
         case RunStartResult::Failed:
+        case RunStartResult::Cancelled:
             return finish(HeadlessStatus::Failed);
         }
 
-        return finish(ProducePages(context, options, json.get()));
+        // Every output goes to a temporary file of its own and all of them
+        // are put in place only when all are complete: a run that fails or
+        // is interrupted leaves every earlier file as it was.
+        std::optional<ExportLock> exportLock;
+        std::unique_ptr<OutputFile> exportFile;
+        std::unique_ptr<OutputFile> jsonFile;
+        std::unique_ptr<OutputFile> pdfFile;
+        try {
+            if (RunExportSet(context.generalParameters, context.runOptions) != ExportSet::None) {
+                ExportHeaderRecord(context.generalParameters, context.runOptions, true);
+                exportLock.emplace(NativeDirectory(context.dataDirectory));
+                exportLock->Acquire();
+                exportFile = std::make_unique<OutputFile>(ExportFilePath(context));
+                exportFile->Open();
+                WriteExportFile(context, *exportFile, nullptr);
+            }
+            if (!options.jsonPath.isEmpty()) {
+                jsonFile = std::make_unique<OutputFile>(options.jsonPath);
+                jsonFile->Open();
+            }
+            if (!options.pdfPath.isEmpty()) {
+                pdfFile = std::make_unique<OutputFile>(options.pdfPath);
+                pdfFile->Open();
+            }
+        } catch (const AppError& error) {
+            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                           QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
+            return finish(HeadlessStatus::Failed);
+        }
+
+        if (jsonFile && !WriteJsonLines(context, *jsonFile))
+            return finish(HeadlessStatus::Failed);
+        if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3)) != 0)
+            return finish(HeadlessStatus::Failed);
+        if (!exportFile && !jsonFile && !pdfFile && !options.blankForm && !CheckEveryPage(context))
+            return finish(HeadlessStatus::Failed);
+
+        try {
+            for (OutputFile* file : {exportFile.get(), jsonFile.get(), pdfFile.get()}) {
+                if (file)
+                    file->Commit();
+            }
+        } catch (const AppError& error) {
+            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                           QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
+            return finish(HeadlessStatus::Failed);
+        }
+        return finish(HeadlessStatus::Finished);
     } catch (const ProgramEnded& ended) {
         return finish(ended.status);
     } catch (const AppError& error) {

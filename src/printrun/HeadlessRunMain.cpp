@@ -1,5 +1,6 @@
 #include "app/Clock.h"
 #include "app/ConsoleUserInterface.h"
+#include "app/OutputFile.h"
 #include "printrun/HeadlessRun.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,11 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     defaultHandler = qInstallMessageHandler(FilterQtMessages);
     QGuiApplication app(argc, argv);
+    // Stopped by the user or the system: no output is left half-written
+    // under its name, and none of its temporary files is left behind.
+    InstallOutputCleanupOnSignals(QByteArrayLiteral(
+        "ganancias-lote: interrumpido por una señal. No se escribió ningún archivo; los anteriores quedan como "
+        "estaban.\n"));
     ConsoleUserInterface ui;
     SystemClock clock;
     return HeadlessMain(app.arguments().mid(1), ui, clock, QCoreApplication::applicationDirPath());

@@ -8,9 +8,6 @@ EmployeeLiquidation ProducePage(AppContext& context, int page)
     if (context.runOptions.blankForm)
         return {};
     EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
-    if (context.runOptions.exportF1357)
-        WriteExportRecords(context, page, liquidation);
-    if (context.onPageProduced)
-        context.onPageProduced(page, liquidation);
+    ApplyExportAdjustment(liquidation, RunExportSet(context.generalParameters, context.runOptions));
     return liquidation;
 }

@@ -3,15 +3,11 @@
 #include "app/AppError.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 
 namespace {
-
-constexpr qint32 kPathFileAccessError = 75;
 
 QString Native(const QString& path)
 {
@@ -35,28 +31,21 @@ std::unique_ptr<QPrinter> PdfFileDocument::PdfPrinter(const QString& title)
 }
 
 PdfFileDocument::PdfFileDocument(const QString& path, const QString& title)
-    : PrinterDocument(PdfPrinter(title)), target_(QFileInfo(path).absoluteFilePath()),
-      partial_(QFileInfo(target_).absolutePath() + QStringLiteral("/.ganancias-XXXXXX.pdf"))
+    : PrinterDocument(PdfPrinter(title)), file_(path)
 {
-    if (!partial_.open())
-        throw AppError(kPathFileAccessError, QStringLiteral("No se pudo crear el archivo %1.").arg(Native(target_)));
-    partial_.close();
-    Printer().setOutputFileName(partial_.fileName());
+    file_.Open();
+    Printer().setOutputFileName(file_.WritePath());
 }
 
 void PdfFileDocument::Commit()
 {
     End();
-    if (!EndSucceeded())
-        throw AppError(kPathFileAccessError, QStringLiteral("No se pudo escribir el archivo %1.").arg(Native(target_)));
-    if (QFile::exists(target_) && !QFile::remove(target_))
-        throw AppError(ErrorNumber::PermissionDenied,
-                       QStringLiteral("No se pudo reemplazar el archivo %1: está en uso o protegido.")
-                           .arg(Native(target_)));
-    if (!partial_.rename(target_))
-        throw AppError(kPathFileAccessError, QStringLiteral("No se pudo escribir el archivo %1.").arg(Native(target_)));
-    partial_.setAutoRemove(false);
-    // The temporary file was private to this user; the document is not.
-    QFile::setPermissions(target_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                       QFileDevice::ReadOther);
+    // The PDF engine does not report a full disk: a document cut short
+    // lacks its closing line.
+    if (!EndSucceeded() || !file_.EndsWith(QByteArrayLiteral("%%EOF"))) {
+        file_.Discard();
+        throw AppError(ErrorNumber::DeviceIoError,
+                       QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(Native(file_.Path())));
+    }
+    file_.Commit();
 }

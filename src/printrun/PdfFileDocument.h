@@ -1,19 +1,17 @@
 #pragma once
 
+#include "app/OutputFile.h"
 #include "printrun/PrinterDocument.h"
 
 #include <QString>
-#include <QTemporaryFile>
-
-class UserInterface;
 
 // A print document whose printer is a PDF file on Letter paper. The pages
 // are written into a temporary file beside the target; Commit puts the
-// finished document in place, so an interrupted or failed run leaves no
-// half document under the name.
+// finished document in place, so an interrupted or failed run leaves the
+// earlier file as it was and nothing else behind.
 class PdfFileDocument final : public PrinterDocument {
 public:
-    // Throws AppError when the folder of the file cannot be written.
+    // Throws AppError when the file cannot be created there.
     PdfFileDocument(const QString& path, const QString& title);
 
     // Ends the document and replaces the target with it. Throws AppError
@@ -23,6 +21,5 @@ public:
 private:
     static std::unique_ptr<QPrinter> PdfPrinter(const QString& title);
 
-    QString target_;
-    QTemporaryFile partial_;
+    OutputFile file_;
 };

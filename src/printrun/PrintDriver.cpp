@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/AppError.h"
+#include "printrun/CompanyFiles.h"
 #include "printrun/PdfFileDocument.h"
 #include "printrun/PreviewWindow.h"
 #include "printrun/PrintDialog.h"
@@ -236,6 +237,9 @@ int PrintDriver::PrvExportPdf(const QString& path)
 
     int result = 0;
     try {
+        const QString refusal = CheckOutputPaths({{QStringLiteral("el PDF"), path}}, CompanyOwnFiles(context_));
+        if (!refusal.isEmpty())
+            throw AppError(ErrorNumber::PermissionDenied, refusal);
         PdfFileDocument document(path, title_);
         progress_.Display(ProgressDialog::ShowWithCancel, PrintingProgressText(),
                           QStringLiteral("Exportando a PDF"));

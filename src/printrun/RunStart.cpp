@@ -3,11 +3,14 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/Configuration.h"
+#include "app/ListOrder.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
 #include "liquidation/TaxTables.h"
 #include "parameters/GeneralParameters.h"
 #include "printrun/F1357Export.h"
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -33,13 +36,6 @@ void StoreChoices(AppContext& context, const RunChoices& choices)
     options.includeCurrentLiquidation = choices.includeCurrentLiquidation;
     options.exportF1357 = choices.exportF1357;
     options.exportSequence = PaddedSequence(choices.exportSequence);
-}
-
-void SortAsListBox(QStringList& items)
-{
-    std::stable_sort(items.begin(), items.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
 }
 
 } // namespace
@@ -70,45 +66,54 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
                   + QStringLiteral("MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, ")
                   + QStringLiteral("EMPLEADO.CONDICION ")
                   + QStringLiteral("FROM (EMPLEADO INNER JOIN VALORES ")
-                  + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO) ")
-                  + QStringLiteral("WHERE ");
+                  + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO)");
 
+    QStringList conditions;
     if (options.conditionFilter == QStringLiteral("C"))
-        sql += QStringLiteral("EMPLEADO.CONDICION = ") + QuoteSqlText(QStringLiteral("0")) + QStringLiteral(" AND ");
+        conditions << QStringLiteral("EMPLEADO.CONDICION = ") + QuoteSqlText(QStringLiteral("0"));
     else if (options.conditionFilter == QStringLiteral("N"))
-        sql += QStringLiteral("EMPLEADO.CONDICION <> ") + QuoteSqlText(QStringLiteral("0")) + QStringLiteral(" AND ");
+        conditions << QStringLiteral("EMPLEADO.CONDICION <> ") + QuoteSqlText(QStringLiteral("0"));
 
     const bool previousYear = parameters.previousYearMode != kFalse;
     if (options.exportF1357 || parameters.listAllEmployees == kFalse) {
         const QString baseAmount = InvariantNumberText(parameters.baseAmountF1357);
         if (!previousYear || options.finalLiquidation) {
-            sql += options.exportF1357
-                       ? QStringLiteral("(VALORES.VALORES49 + VALORES.VALORES60 + VALORES.VALORES62 + "
-                                        "VALORES.VALORES81) > ")
-                             + baseAmount + QStringLiteral(" AND ")
-                       : QStringLiteral("VALORES.VALORES51 > 0 AND ");
+            conditions << (options.exportF1357 ? QStringLiteral("(VALORES.VALORES49 + VALORES.VALORES60 + "
+                                                                "VALORES.VALORES62 + VALORES.VALORES81) > ")
+                                                     + baseAmount
+                                               : QStringLiteral("VALORES.VALORES51 > 0"));
         }
         if (previousYear) {
-            sql += options.exportF1357
-                       ? QStringLiteral("(VALORES.VALORES66 + VALORES.VALORES77 + VALORES.VALORES79 + "
-                                        "VALORES.VALORES98) > ")
-                             + baseAmount + QStringLiteral(" AND ")
-                       : QStringLiteral("VALORES.VALORES68 > 0 AND ");
+            conditions << (options.exportF1357 ? QStringLiteral("(VALORES.VALORES66 + VALORES.VALORES77 + "
+                                                                "VALORES.VALORES79 + VALORES.VALORES98) > ")
+                                                     + baseAmount
+                                               : QStringLiteral("VALORES.VALORES68 > 0"));
         }
     }
-
-    if (options.sortOrder == 1) {
-        sql += QStringLiteral("EMPLEADO.NOMBRE >= ") + QuoteSqlText(parameters.rangeNameFrom) + QStringLiteral(" ")
-               + QStringLiteral("AND EMPLEADO.NOMBRE <= ")
-               + QuoteSqlText((parameters.rangeNameTo + QString(30, QLatin1Char('z'))).left(30)) + QStringLiteral(" ")
-               + QStringLiteral("ORDER BY EMPLEADO.NOMBRE");
-    } else {
-        sql += QStringLiteral("EMPLEADO.EMPLEADO >= ") + QuoteSqlText(parameters.rangeCodeFrom) + QStringLiteral(" ")
-               + QStringLiteral("AND EMPLEADO.EMPLEADO <= ")
-               + QuoteSqlText((parameters.rangeCodeTo + QString(7, QLatin1Char('z'))).left(7)) + QStringLiteral(" ")
-               + QStringLiteral("ORDER BY EMPLEADO.EMPLEADO");
-    }
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += options.sortOrder == 1 ? QStringLiteral(" ORDER BY EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO")
+                                  : QStringLiteral(" ORDER BY EMPLEADO.EMPLEADO");
     return sql;
+}
+
+void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, int sortOrder)
+{
+    const QStringList codes = selection.ColumnTexts(QStringLiteral("EMPLEADO"));
+    QSet<QString> seen;
+    for (const QString& code : codes) {
+        if (seen.contains(code))
+            throw AppError(ErrorNumber::DuplicateKey,
+                           QStringLiteral("El código de empleado \"%1\" figura más de una vez en la base de datos de "
+                                          "sueldos (tablas EMPLEADO y VALORES). Corrija la nómina: no se emiten dos "
+                                          "certificados para un mismo empleado.")
+                               .arg(code));
+        seen.insert(code);
+    }
+    const bool byName = sortOrder == 1;
+    const QStringList keys = byName ? selection.ColumnTexts(QStringLiteral("NOMBRE")) : codes;
+    selection.SelectRows(RangeInListOrder(keys, byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,
+                                          byName ? parameters.rangeNameTo : parameters.rangeCodeTo));
 }
 
 QString BuildEmployeeListSql(const GeneralParameters& parameters)
@@ -134,12 +139,12 @@ EmployeeList LoadEmployeeList(AppContext& context)
         }
     }
     CloseRecordset(rows);
-    SortAsListBox(list.codes);
-    SortAsListBox(list.names);
+    SortListTexts(list.codes);
+    SortListTexts(list.names);
     return list;
 }
 
-RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices)
+RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices, ExportProgress* exportProgress)
 {
     if (choices.saveGeneralParameters) {
         StoreChoices(context, choices);
@@ -170,8 +175,12 @@ RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choice
 
     try {
         QString sql = BuildSelectionSql(parameters, options);
-        if (!OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
-                           context.dialect.cursorLocation, context.payrollDatabase)) {
+        const bool opened = OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
+                                          context.dialect.cursorLocation, context.payrollDatabase);
+        if (opened)
+            OrderAndRangeSelection(context.employeeSelection, parameters, options.sortOrder);
+        if (!opened || !context.employeeSelection.HasRows()) {
+            CloseRecordset(context.employeeSelection);
             context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
                                    QStringLiteral("El rango actual no incluye ningún empleado"));
             return RunStartResult::EmptySelection;
@@ -180,9 +189,13 @@ RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choice
         context.employeeSelection.MoveFirst();
         context.pageCount = context.employeeSelection.RecordCount();
 
-        const bool annualOrFinal = parameters.previousYearMode != kFalse || options.finalLiquidation;
-        if (options.exportF1357 && !context.exportFile.open && annualOrFinal)
-            OpenExportFile(context);
+        if (choices.produceExportFile && ProduceExportFile(context, exportProgress) == ExportOutcome::Cancelled) {
+            context.pageCount = 0;
+            context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Formulario de Ganancias"),
+                                   QStringLiteral("Se canceló la generación del archivo F.1357: no se escribió el "
+                                                  "archivo y el listado no se inició."));
+            return RunStartResult::Cancelled;
+        }
     } catch (const AppError& error) {
         context.pageCount = 0;
         context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),

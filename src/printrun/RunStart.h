@@ -5,6 +5,8 @@
 #include <QStringList>
 
 class AppContext;
+class ExportProgress;
+class ResultSet;
 struct GeneralParameters;
 struct RunOptions;
 
@@ -30,6 +32,9 @@ struct RunChoices {
     // The dialog keeps the choices as the general parameters of the next
     // opening; the headless run leaves the stored parameters as they are.
     bool saveGeneralParameters = true;
+    // The dialog produces the F.1357 file as part of the start; the headless
+    // run produces it itself, beside its other outputs.
+    bool produceExportFile = true;
 };
 
 enum class RunStartResult {
@@ -37,15 +42,19 @@ enum class RunStartResult {
     NotStarted,     // a loader or the save failed and has shown its message
     EmptySelection, // "El rango actual no incluye ningún empleado" was shown
     Failed,         // "Error al iniciar el listado." was shown
+    Cancelled,      // the user cancelled the F.1357 file; nothing was written
 };
 
 // The engine half of "&Aceptar" in certificate mode: stores the choices in
 // context.runOptions and context.generalParameters, saves (unless asked not
 // to) and reloads the general parameters, loads the liquidation tables,
-// opens context.employeeSelection (one page for a blank form) and, for a
-// previous-year or final run with F.1357, the export file. A failed read of
-// the payroll database ends the program through the seam (ProgramEnded).
-RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices);
+// opens context.employeeSelection (one page for a blank form) in the order
+// and range of the employee lists and, for a previous-year or final run with
+// F.1357, produces the whole export file before any page is shown, telling
+// exportProgress (when given) of each employee. A failed read of the payroll
+// database ends the program through the seam (ProgramEnded).
+RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices,
+                                   ExportProgress* exportProgress = nullptr);
 
 // TxtMeses as the run takes it: the number it holds, rounded to an integer.
 qint16 MonthsFromText(const QString& text);
@@ -54,11 +63,20 @@ qint16 MonthsFromText(const QString& text);
 // characters kept.
 QString PaddedSequence(const QString& text);
 
-// The Jet SQL of the run's employee selection, before dialect translation.
+// The Jet SQL of the run's employee selection, before dialect translation:
+// the condition and amount filters only. The range and the order are those
+// of the employee lists (OrderAndRangeSelection), applied by the program so
+// that every engine selects the same employees in the same order.
 QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions& options);
 
+// Keeps the rows of an opened selection that lie in the range of the run
+// (by code or by name after sortOrder), in list order. Throws AppError 3022
+// naming the code when an employee code appears twice (a payroll table
+// without its key would otherwise give two certificates for one person).
+void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, int sortOrder);
+
 // The employees the dialog offers in its four range lists, each list sorted
-// as a sorted list box sorts (letter case ignored).
+// as a Spanish reader expects (app/ListOrder.h).
 struct EmployeeList {
     QStringList codes;
     QStringList names;

@@ -2,20 +2,18 @@
 
 #include "app/AppContext.h"
 #include "app/AppError.h"
+#include "app/OutputFile.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/PageFrame.h"
 #include "render/PageTargets.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 namespace {
 
@@ -45,7 +43,7 @@ QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode)
     return sides;
 }
 
-int WriteRunPdf(AppContext& context, const QString& path, int faces)
+int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
 {
     if (faces < 0 || faces > 3)
         return ReportFileFailure(context,
@@ -59,19 +57,10 @@ int WriteRunPdf(AppContext& context, const QString& path, int faces)
                                                 "parte gráfica."),
                                  RenderError::PrinterError);
 
-    const QString target = QFileInfo(path).absoluteFilePath();
-    const QString nativeTarget = QDir::toNativeSeparators(target);
-    // Drawn into a temporary file beside the target and renamed at the end,
-    // so that a run that stops leaves no half document under the name.
-    QTemporaryFile partial(QFileInfo(target).absolutePath() + QStringLiteral("/.ganancias-XXXXXX.pdf"));
-    if (!partial.open())
-        return ReportFileFailure(context, QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
-                                 kPathFileAccessError);
-    partial.close();
-
+    const QString nativeTarget = QDir::toNativeSeparators(file.Path());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial.fileName());
+    printer.setOutputFileName(file.WritePath());
     printer.setCreator(QStringLiteral("Formulario de Ganancias"));
     printer.setDocName(QStringLiteral("Formulario 649"));
     printer.setPageSize(QPageSize(QPageSize::Letter));
@@ -105,21 +94,26 @@ int WriteRunPdf(AppContext& context, const QString& path, int faces)
         }
         pageSent = true;
     }
-    if (!painter.end())
-        return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
-                                 kPathFileAccessError);
-
-    if (QFile::exists(target) && !QFile::remove(target))
+    // The PDF engine does not report a full disk: a document cut short
+    // lacks its closing line.
+    if (!painter.end() || !file.EndsWith(QByteArrayLiteral("%%EOF")))
         return ReportFileFailure(context,
-                                 QStringLiteral("No se pudo reemplazar el archivo %1: está en uso o protegido.")
-                                     .arg(nativeTarget),
-                                 ErrorNumber::PermissionDenied);
-    if (!partial.rename(target))
-        return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
-                                 kPathFileAccessError);
-    partial.setAutoRemove(false);
-    // The temporary file was private to this user; the document is not.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                      QFileDevice::ReadOther);
+                                 QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(nativeTarget),
+                                 ErrorNumber::DeviceIoError);
+    return 0;
+}
+
+int WriteRunPdf(AppContext& context, const QString& path, int faces)
+{
+    OutputFile file(path);
+    try {
+        file.Open();
+        const int result = DrawRunPdf(context, file, faces);
+        if (result != 0)
+            return result;
+        file.Commit();
+    } catch (const AppError& error) {
+        return ReportFileFailure(context, error.description, error.number);
+    }
     return 0;
 }

@@ -17,13 +17,17 @@ struct PrintedSide {
 // 2 backs only, 3 the front and then the back of each page.
 QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode);
 
-// Writes the certificates of the started run (context.employeeSelection,
-// context.pageCount; a blank form has one page) to a PDF file on Letter
-// paper, portrait, one side per PDF page in the order of the print mode
-// `faces` (0 to 3, as above). The pages are produced as the printer produces
-// them, so the F.1357 file of the run is written as the fronts are drawn.
-// The file appears only when every side was drawn; it replaces an earlier
-// one of the same name. Failures are shown through the user-interface
-// seam; returns 0, or the page's failure number, or the number of the file
-// error.
+class OutputFile;
+
+// Draws the certificates of the started run (context.employeeSelection,
+// context.pageCount; a blank form has one page) into a PDF at
+// file.WritePath() on Letter paper, portrait, one side per PDF page in the
+// order of the print mode `faces` (0 to 3, as above). The file is left for
+// the caller to commit or discard. Failures are shown through the
+// user-interface seam; returns 0, the page's failure number or the number
+// of the file error.
+int DrawRunPdf(AppContext& context, OutputFile& file, int faces = 3);
+
+// The same into a file of its own: it replaces an earlier one of the same
+// name only when every side was drawn and it is on disk.
 int WriteRunPdf(AppContext& context, const QString& path, int faces = 3);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,7 +136,8 @@ TEST(F1357ExportHeader, AnnualAndFinalHeaders)
 TEST(F1357ExportRecords, AnnualSetByteForByte)
 {
     EmployeeLiquidation l = Employee();
-    const QStringList records = ExportEmployeeRecords(Employer(), Options(), l, true);
+    ApplyExportAdjustment(l, ExportSet::Annual);
+    const QStringList records = ExportEmployeeRecords(Employer(), l, true);
     ASSERT_EQ(records.size(), 5);
 
     EXPECT_EQ(records[0], QStringLiteral("02") + kCuil + QStringLiteral("20150315") + QStringLiteral("20151020")
@@ -184,12 +187,14 @@ TEST(F1357ExportRecords, AnnualSetByteForByte)
 TEST(F1357ExportRecords, FinalSetRaisesANegativeNetToZero)
 {
     EmployeeLiquidation l = Employee();
-    const QStringList records = ExportEmployeeRecords(Employer(), Options(), l, false);
+    ApplyExportAdjustment(l, ExportSet::Final);
+    const QStringList records = ExportEmployeeRecords(Employer(), l, false);
     ASSERT_EQ(records.size(), 5);
     EXPECT_EQ(records[3].mid(165), Z(1));
     // Everything else of the set is as in the annual one.
     EmployeeLiquidation annual = Employee();
-    const QStringList annualRecords = ExportEmployeeRecords(Employer(), Options(), annual, true);
+    ApplyExportAdjustment(annual, ExportSet::Annual);
+    const QStringList annualRecords = ExportEmployeeRecords(Employer(), annual, true);
     EXPECT_EQ(records[3].left(165), annualRecords[3].left(165));
     for (int i : {0, 1, 2, 4})
         EXPECT_EQ(records[i], annualRecords[i]) << "record " << i;
@@ -216,7 +221,7 @@ TEST(F1357ExportRecords, PeriodRecordDatesMonthsAndCategory)
         l.hireDateText = QString::fromLatin1(c.hire);
         l.terminationDateText = QString::fromLatin1(c.termination);
         l.taxCategory = QString::fromLatin1(c.category);
-        const QString record = ExportEmployeeRecords(Employer(), Options(), l, true).first();
+        const QString record = ExportEmployeeRecords(Employer(), l, true).first();
         EXPECT_EQ(record.mid(13), QString::fromLatin1(c.expected)) << c.hire << " " << c.termination;
         EXPECT_EQ(record.size(), 35);
     }
@@ -241,7 +246,7 @@ TEST(F1357ExportRecords, BracketDigitAndBalanceSign)
         l.bracketNumber = c.bracket;
         l.balanceDueToAuthority = c.authority;
         l.balanceDueToEmployee = c.employee;
-        const QString record = ExportEmployeeRecords(Employer(), Options(), l, true).at(4);
+        const QString record = ExportEmployeeRecords(Employer(), l, true).at(4);
         EXPECT_EQ(record.mid(13, 2), QString::fromLatin1(c.digits));
         EXPECT_EQ(record.mid(60, 15), QString::fromLatin1(c.balance));
     }
@@ -267,159 +272,103 @@ TEST(F1357ExportRecords, OtherDeductionsRemainderGoesToImpod2)
         l.otherDeductions = 1000;
         l.IMPOD1 = 200;
         l.IMPDGS1 = c.impdgs1;
-        const QStringList records = ExportEmployeeRecords(Employer(), Options(), l, c.annual);
+        ApplyExportAdjustment(l, c.annual ? ExportSet::Annual : ExportSet::Final);
+        const QStringList records = ExportEmployeeRecords(Employer(), l, c.annual);
         EXPECT_DOUBLE_EQ(l.IMPOD2, c.expectedImpod2) << (c.annual ? "annual" : "final") << " " << c.impdgs1;
         EXPECT_EQ(records[2].mid(73, 15), QString::fromLatin1(c.field7));
     }
 }
 
-class F1357ExportFile : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(directory.isValid());
-        context.dataDirectory = QDir::toNativeSeparators(directory.path()) + QStringLiteral("\\");
-        context.generalParameters = Employer();
-        context.runOptions = Options();
-    }
-
-    QString ExpectedPath() const
-    {
-        return directory.filePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
-    }
-
-    QByteArray FileBytes() const
-    {
-        QFile file(ExpectedPath());
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-
-    static EmployeeLiquidation EmployeeNumbered(int n)
-    {
-        EmployeeLiquidation l = Employee();
-        l.cuil = QStringLiteral("20-0000000%1-3").arg(n);
-        return l;
-    }
-
-    QTemporaryDir directory;
-    RecordingUserInterface ui;
-    FakeClock clock;
-    AppContext context{ui, clock};
-};
-
-TEST_F(F1357ExportFile, ReplacesAnExistingFileAndWritesEachPageOnceInIncreasingOrder)
+TEST(F1357ExportRecords, RunsWithoutTheFileLeaveImpod2Alone)
 {
-    {
-        QFile old(ExpectedPath());
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("contenido anterior que debe desaparecer\r\n");
-    }
-    context.generalParameters.previousYearMode = kTrue;
-    OpenExportFile(context);
-    EXPECT_TRUE(context.exportFile.open);
-    EXPECT_FALSE(context.exportFile.headerWritten);
-    EXPECT_EQ(context.exportFile.lastPageWritten, 0);
+    EmployeeLiquidation l = Employee();
+    ApplyExportAdjustment(l, ExportSet::None);
+    EXPECT_DOUBLE_EQ(l.IMPOD2, 100);
 
-    // Pages 1, 2 and 3 viewed, 2 seen again, then 5 jumped to and 4 shown
-    // afterwards: employee 4 is left out of the file.
-    for (int page : {1, 2, 2, 3, 1, 5, 4}) {
-        EmployeeLiquidation l = EmployeeNumbered(page);
-        WriteExportRecords(context, page, l);
+    struct Case {
+        bool exportF1357;
+        bool blank;
+        bool previousYear;
+        bool final;
+        ExportSet expected;
+    };
+    const Case cases[] = {
+        {true, false, true, false, ExportSet::Annual},  {true, false, true, true, ExportSet::Annual},
+        {true, false, false, true, ExportSet::Final},   {true, false, false, false, ExportSet::None},
+        {false, false, true, true, ExportSet::None},    {true, true, false, true, ExportSet::None},
+    };
+    for (const Case& c : cases) {
+        GeneralParameters parameters = Employer();
+        parameters.previousYearMode = c.previousYear ? kTrue : kFalse;
+        RunOptions options = Options();
+        options.exportF1357 = c.exportF1357;
+        options.blankForm = c.blank;
+        options.finalLiquidation = c.final;
+        EXPECT_EQ(RunExportSet(parameters, options), c.expected)
+            << c.exportF1357 << c.blank << c.previousYear << c.final;
     }
-    CloseExportFile(context);
-    EXPECT_FALSE(context.exportFile.open);
+}
 
-    const QList<QByteArray> lines = FileBytes().split('\n');
-    ASSERT_EQ(lines.size(), 1 + 4 * 5 + 1);
-    EXPECT_TRUE(lines.last().isEmpty());
-    EXPECT_EQ(lines[0], ExportHeaderRecord(context.generalParameters, context.runOptions, true).toLatin1() + "\r");
-    const char* cuils[] = {"20000000013", "20000000023", "20000000033", "20000000053"};
-    for (int employee = 0; employee < 4; ++employee) {
-        for (int record = 0; record < 5; ++record) {
-            const QByteArray& line = lines[1 + employee * 5 + record];
-            ASSERT_TRUE(line.endsWith('\r'));
-            EXPECT_EQ(line.left(2), QByteArray("0") + QByteArray::number(record + 2));
-            EXPECT_EQ(line.mid(2, 11), QByteArray(cuils[employee]));
+TEST(F1357ExportRecords, CuitAndCuilMustGiveElevenDigits)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"20-12345678-3", "20123456783"}, {"20123456783", "20123456783"}, {" 20-12345678-3 ", "20123456783"},
+        {"2-0-1234-5678-3", "20123456783"}, {"", ""}, {"20-1234567-3", ""}, {"20-123456789-3", ""},
+        {"2O-12345678-3", ""}, {"-20123456783", ""}, {"20123456783-", ""}, {"20--12345678-3", ""},
+        {"20 12345678 3", ""}, {"20-12345678-3X", ""},
+    };
+    for (const auto& [text, digits] : cases)
+        EXPECT_EQ(ElevenDigits(QString::fromLatin1(text)), QString::fromLatin1(digits)) << text;
+
+    // Today a CUIL without its digits would shift every later field of the
+    // employee's records: the file is not produced and the employee named.
+    for (const QString& cuil : {QString(), QStringLiteral("20-1234567-3"), QStringLiteral("AB-CDEFGHIJ-K")}) {
+        EmployeeLiquidation l = Employee();
+        l.cuil = cuil;
+        l.employeeName = QStringLiteral("PÉREZ, ANA");
+        try {
+            ExportEmployeeRecords(Employer(), l, true);
+            ADD_FAILURE() << "accepted CUIL " << cuil.toStdString();
+        } catch (const AppError& error) {
+            EXPECT_TRUE(error.description.contains(QStringLiteral("0001")));
+            EXPECT_TRUE(error.description.contains(QStringLiteral("PÉREZ, ANA")));
+            EXPECT_TRUE(error.description.contains(QStringLiteral("CUIL")));
         }
     }
+
+    GeneralParameters employer = Employer();
+    employer.employerCuit = QStringLiteral("30-7123456-9");
+    EXPECT_THROW(ExportHeaderRecord(employer, Options(), true), AppError);
 }
 
-TEST_F(F1357ExportFile, BothModesTickedWriteTheAnnualHeaderAndSets)
+TEST(F1357ExportRecords, AmountsThatDoNotFitTheirFieldAreRefused)
 {
-    context.generalParameters.previousYearMode = kTrue;
-    context.runOptions.finalLiquidation = true;
-    OpenExportFile(context);
-    EmployeeLiquidation l = Employee();
-    WriteExportRecords(context, 1, l);
-    CloseExportFile(context);
-
-    const QList<QByteArray> lines = FileBytes().split('\n');
-    ASSERT_EQ(lines.size(), 7);
-    EXPECT_EQ(lines[0].mid(17, 2), QByteArray("00"));
-    EXPECT_EQ(lines[0].mid(32, 1), QByteArray("1"));
-    // Annual set: the negative net of record 05 keeps its sign.
-    EXPECT_EQ(lines[4].mid(165, 15), QByteArray("-00000001699990"));
-}
-
-TEST_F(F1357ExportFile, FinalRunWritesTheFinalHeader)
-{
-    context.runOptions.finalLiquidation = true;
-    OpenExportFile(context);
-    EmployeeLiquidation l = Employee();
-    WriteExportRecords(context, 1, l);
-    CloseExportFile(context);
-
-    const QByteArray bytes = FileBytes();
-    const QString header = QStringLiteral("01") + kCuit + QStringLiteral("2015") + QStringLiteral("06")
-                           + QStringLiteral("01") + QStringLiteral("01032151357") + QStringLiteral("2")
-                           + QStringLiteral("00400") + QStringLiteral("\r\n");
-    EXPECT_TRUE(bytes.startsWith(header.toLatin1()));
-    EXPECT_EQ(bytes.count('\n'), 6);
-}
-
-TEST_F(F1357ExportFile, CurrentYearAnnualRunWritesNothing)
-{
-    OpenExportFile(context);
-    EmployeeLiquidation l = Employee();
-    WriteExportRecords(context, 1, l);
-    CloseExportFile(context);
-    EXPECT_TRUE(FileBytes().isEmpty());
-    EXPECT_DOUBLE_EQ(l.IMPOD2, 100);
-}
-
-TEST_F(F1357ExportFile, FileThatCannotBeCreatedIsAnError)
-{
-    context.dataDirectory = QDir::toNativeSeparators(directory.filePath(QStringLiteral("no-existe"))) + QStringLiteral("\\");
-    try {
-        OpenExportFile(context);
-        FAIL() << "no error";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.number, ErrorNumber::PathNotFound);
-        EXPECT_TRUE(error.description.contains(QStringLiteral("no-existe")));
+    struct Case {
+        double value;
+        bool fits;
+    };
+    const Case cases[] = {
+        {9999999999999.99, true},  {-999999999999.99, true},   {10000000000000.0, false},
+        {-1000000000000.0, false}, {1e15, false},              {1e308, false},
+        {std::nan(""), false},     {HUGE_VAL, false},          {-HUGE_VAL, false},
+    };
+    for (const Case& c : cases) {
+        EmployeeLiquidation l = Employee();
+        l.taxWithheld = c.value; // record 06, field 6
+        if (c.fits) {
+            const QStringList records = ExportEmployeeRecords(Employer(), l, true);
+            EXPECT_EQ(records.at(4).size(), 240) << c.value;
+            continue;
+        }
+        try {
+            ExportEmployeeRecords(Employer(), l, true);
+            ADD_FAILURE() << "accepted " << c.value;
+        } catch (const AppError& error) {
+            EXPECT_EQ(error.number, ErrorNumber::Overflow);
+            EXPECT_TRUE(error.description.contains(QStringLiteral("campo 6 del registro 06"))) << c.value;
+            EXPECT_TRUE(error.description.contains(QStringLiteral("0001")));
+        }
     }
-    EXPECT_FALSE(context.exportFile.open);
-}
-
-TEST_F(F1357ExportFile, WriteFailureIsAnErrorOfThePage)
-{
-    if (!QFile::exists(QStringLiteral("/dev/full")))
-        GTEST_SKIP() << "/dev/full is not available";
-    auto full = std::make_shared<QFile>(QStringLiteral("/dev/full"));
-    ASSERT_TRUE(full->open(QIODevice::WriteOnly));
-    context.exportFile.file = full;
-    context.exportFile.open = true;
-    context.exportFile.path = full->fileName();
-    context.runOptions.finalLiquidation = true;
-
-    EmployeeLiquidation l = Employee();
-    try {
-        WriteExportRecords(context, 1, l);
-        FAIL() << "no error";
-    } catch (const AppError& error) {
-        EXPECT_EQ(error.number, ErrorNumber::DiskFull);
-    }
-    CloseExportFile(context);
 }
 
 } // namespace

@@ -16,8 +16,7 @@ PrintRunCompany::PrintRunCompany()
                  Positions({{1, QStringLiteral("EMPRESA DE PRUEBA S.A.")}, {61, QStringLiteral("PRUE")},
                             {66, QStringLiteral("C")}}));
     StoreRunParameters(false, 12);
-    SetParameter(QStringLiteral("F649102"),
-                 Positions({{1, QStringLiteral("EMPRESA DE PRUEBA S.A.")}, {51, QStringLiteral("30-71234567-9")}}));
+    StoreEmployerCuit(QStringLiteral("30-71234567-9"));
     SetParameter(QStringLiteral("F649103"),
                  Positions({{1, QStringLiteral("AGENCIA 10")},
                             {51, QStringLiteral("01/01/2015")},
@@ -91,4 +90,9 @@ void PrintRunCompany::StoreRunParameters(bool previousYear, int months)
                             {5, QStringLiteral("%1").arg(months, 2, 10, QLatin1Char('0'))},
                             {7, previousYear ? QStringLiteral("-1") : QStringLiteral(" 0")},
                             {13, QStringLiteral("N")}}));
+}
+
+void PrintRunCompany::StoreEmployerCuit(const QString& cuit)
+{
+    SetParameter(QStringLiteral("F649102"), Positions({{1, QStringLiteral("EMPRESA DE PRUEBA S.A.")}, {51, cuit}}));
 }

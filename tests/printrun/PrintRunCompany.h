@@ -22,6 +22,9 @@ public:
     // A text of fixed positions (1-based) from the pieces placed at them.
     static QString Positions(const QMap<int, QString>& pieces);
 
+    // F649102 with the given employer CUIT.
+    void StoreEmployerCuit(const QString& cuit);
+
     // F649101 with the given fiscal-year mode and months.
     void StoreRunParameters(bool previousYear, int months);
 

@@ -6,8 +6,14 @@
 #include "printrun/PrintRunCompany.h"
 #include "printrun/RunStart.h"
 
+#include "printrun/ExportLock.h"
+
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QSysInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +59,28 @@ protected:
         return company.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
     }
 
+    static QByteArray FileBytes(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return "(no existe)";
+        return file.readAll();
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    // Temporary files or locks an export left in the data directory.
+    QStringList LeftoverFiles() const
+    {
+        return QDir(company.FilePath(QString())).entryList(QStringList{QStringLiteral(".*.tmp"), QStringLiteral("*.lck*")},
+                                                           QDir::Files | QDir::Hidden);
+    }
+
     PrintRunCompany company;
 };
 
@@ -63,7 +91,6 @@ TEST_F(RunStart, CodeRangeUpperBoundTakesLongerCodes)
     EXPECT_EQ(company.context.pageCount, 3);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0005A")}));
     EXPECT_TRUE(company.ui.messages.empty());
-    EXPECT_FALSE(company.context.exportFile.open);
 }
 
 TEST_F(RunStart, NameRangeInNameOrder)
@@ -110,7 +137,7 @@ TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
     choices.finalLiquidation = true;
     ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
     EXPECT_EQ(company.context.pageCount, 1);
-    EXPECT_FALSE(company.context.exportFile.open);
+    EXPECT_FALSE(QFile::exists(ExportPath()));
     const EmployeeLiquidation page = ProducePage(company.context, 1);
     EXPECT_TRUE(page.employeeCode.isEmpty());
     EXPECT_TRUE(company.ui.messages.empty());
@@ -145,12 +172,11 @@ TEST_F(RunStart, DialogSavesTheChoicesTheHeadlessRunDoesNot)
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
-TEST_F(RunStart, ExportFileOnlyForPreviousYearOrFinalRuns)
+TEST_F(RunStart, ExportFileIsProducedWholeBeforeAnyPage)
 {
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
     ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
-    EXPECT_FALSE(company.context.exportFile.open);
     EXPECT_FALSE(QFile::exists(ExportPath()));
     // Only incomes above the base amount of 100000 are selected.
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0006")}));
@@ -158,18 +184,120 @@ TEST_F(RunStart, ExportFileOnlyForPreviousYearOrFinalRuns)
     choices.finalLiquidation = true;
     choices.exportSequence = QStringLiteral("1");
     ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
-    EXPECT_TRUE(company.context.exportFile.open);
-    EXPECT_TRUE(QFile::exists(ExportPath()));
     EXPECT_EQ(company.context.runOptions.exportSequence, QStringLiteral("01"));
 
-    for (int page = 1; page <= company.context.pageCount; ++page)
-        ProducePage(company.context, page);
-    CloseExportFile(company.context);
-    QFile file(ExportPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
+    // Complete before a single page was produced; producing pages later,
+    // in any order, changes nothing.
+    const QByteArray produced = FileBytes(ExportPath());
+    const QList<QByteArray> lines = produced.split('\n');
     ASSERT_EQ(lines.size(), 1 + 3 * 5 + 1);
     EXPECT_EQ(lines[0], QByteArray("01" "30712345679" "2015" "06" "01" "01032151357" "2" "00400" "\r"));
+    for (int page : {3, 1, 2, 1})
+        ProducePage(company.context, page);
+    EXPECT_EQ(FileBytes(ExportPath()), produced);
+    EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
+{
+    // Other deductions of 1000 with nothing in the complementary data: the
+    // final file carries 1000 as IMPOD2, and so does every page drawn.
+    RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0001"));
+    choices.exportF1357 = true;
+    choices.finalLiquidation = true;
+    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    for (int drawing = 0; drawing < 3; ++drawing)
+        EXPECT_DOUBLE_EQ(ProducePage(company.context, 1).IMPOD2, 1000) << "drawing " << drawing;
+    const QList<QByteArray> lines = FileBytes(ExportPath()).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_EQ(lines[3].left(2), QByteArray("04"));
+    EXPECT_EQ(lines[3].mid(73, 15), QByteArray("000000000100000"));
+
+    // Without the file nothing is adjusted.
+    choices.exportF1357 = false;
+    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    EXPECT_DOUBLE_EQ(ProducePage(company.context, 1).IMPOD2, 0);
+}
+
+class CancelAtEmployee final : public ExportProgress {
+public:
+    explicit CancelAtEmployee(int employee) : employee_(employee) {}
+    void Advance(int employee, int employeeCount) override
+    {
+        seen.append(employee);
+        total = employeeCount;
+    }
+    bool CancelRequested() override { return !seen.isEmpty() && seen.last() == employee_; }
+    void Finish() override { ++finished; }
+
+    QList<int> seen;
+    int total = 0;
+    int finished = 0;
+
+private:
+    int employee_;
+};
+
+TEST_F(RunStart, CancellingTheExportLeavesTheEarlierFileAndStartsNothing)
+{
+    WriteFile(ExportPath(), "archivo anterior\r\n");
+    RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
+    choices.exportF1357 = true;
+    choices.finalLiquidation = true;
+    CancelAtEmployee progress(2);
+    EXPECT_EQ(StartCertificateRun(company.context, choices, &progress), RunStartResult::Cancelled);
+    EXPECT_EQ(progress.seen, (QList<int>{1, 2}));
+    EXPECT_EQ(progress.total, 3);
+    EXPECT_EQ(progress.finished, 1);
+    EXPECT_EQ(FileBytes(ExportPath()), QByteArray("archivo anterior\r\n"));
+    EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(company.context.pageCount, 0);
+    EXPECT_EQ(ExportProgressText(2, 3), QStringLiteral("Generando el archivo F.1357… empleado 2 de 3"));
+
+    CancelAtEmployee never(0);
+    EXPECT_EQ(StartCertificateRun(company.context, choices, &never), RunStartResult::Started);
+    EXPECT_EQ(never.seen, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(FileBytes(ExportPath()).count('\n'), 1 + 3 * 5);
+}
+
+TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
+{
+    auto payroll = [this](const char* sql) {
+        ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QString::fromLatin1(sql))) << sql;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::function<void()> repair;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"CUIL without digits", [&] { payroll("UPDATE EMPLEADO SET NROCUIL = NULL WHERE EMPLEADO = '0005'"); },
+         [&] { payroll("UPDATE EMPLEADO SET NROCUIL = '20-12345678-3' WHERE EMPLEADO = '0005'"); }, "CUIL"},
+        {"amount beyond the field", [&] { payroll("UPDATE VALORES SET VALORES51 = 1e15 WHERE EMPLEADO = '0006'"); },
+         [&] { payroll("UPDATE VALORES SET VALORES51 = 2000 WHERE EMPLEADO = '0006'"); }, "0006"},
+        {"employer CUIT", [&] { company.StoreEmployerCuit(QStringLiteral("30-7123-9")); },
+         [&] { company.StoreEmployerCuit(QStringLiteral("30-71234567-9")); }, "CUIT del empleador"},
+    };
+    WriteFile(ExportPath(), "archivo anterior\r\n");
+    RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
+    choices.exportF1357 = true;
+    choices.finalLiquidation = true;
+    for (const Case& c : cases) {
+        c.damage();
+        company.ui.messages.clear();
+        EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Failed) << c.what;
+        ASSERT_EQ(company.ui.messages.size(), 1u) << c.what;
+        EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n")));
+        EXPECT_TRUE(company.ui.messages[0].text.contains(QString::fromUtf8(c.expected)))
+            << c.what << ": " << company.ui.messages[0].text.toStdString();
+        EXPECT_EQ(FileBytes(ExportPath()), QByteArray("archivo anterior\r\n")) << c.what;
+        EXPECT_TRUE(LeftoverFiles().isEmpty()) << c.what;
+        c.repair();
+    }
+    company.ui.messages.clear();
+    EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    EXPECT_EQ(FileBytes(ExportPath()).count('\n'), 1 + 3 * 5);
 }
 
 TEST_F(RunStart, ExportFileThatCannotBeCreatedFailsTheStart)
@@ -182,9 +310,46 @@ TEST_F(RunStart, ExportFileThatCannotBeCreatedFailsTheStart)
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Error"));
-    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n70 : ")))
+    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n52 : ")))
         << company.ui.messages[0].text.toStdString();
-    EXPECT_FALSE(company.context.exportFile.open);
+    EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("es una carpeta")));
+}
+
+TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
+{
+    // Another terminal producing the file holds the company's lock.
+    QLockFile other(company.FilePath(ExportLock::LockFileName()));
+    other.setStaleLockTime(0);
+    ASSERT_TRUE(other.tryLock(0));
+    WriteFile(company.FilePath(ExportLock::LockFileName() + QStringLiteral(".usuario")),
+              "PC-SUELDOS-2\nmgarcia\n");
+    RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
+    choices.exportF1357 = true;
+    choices.finalLiquidation = true;
+    EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Failed);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    const QString text = company.ui.messages[0].text;
+    EXPECT_TRUE(text.contains(QStringLiteral("55 : "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QSysInfo::machineHostName())) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("mgarcia"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(ExportPath()));
+
+    other.unlock();
+    company.ui.messages.clear();
+    EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    EXPECT_TRUE(QFile::exists(ExportPath()));
+    EXPECT_FALSE(QFile::exists(company.FilePath(ExportLock::LockFileName())));
+}
+
+TEST_F(RunStart, DuplicatedEmployeeCodeRefusesTheRun)
+{
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("INSERT INTO VALORES SELECT * FROM VALORES WHERE EMPLEADO = '0005'")));
+    EXPECT_EQ(StartCertificateRun(company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0009"))),
+              RunStartResult::Failed);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("\"0005\" figura más de una vez")))
+        << company.ui.messages[0].text.toStdString();
 }
 
 TEST_F(RunStart, EmployeeListSortedAsTheDialogShowsIt)

@@ -3,6 +3,7 @@
 #include "DriverFakes.h"
 #include "app/MDIMenuPrincipal.h"
 #include "complementary/FrmDC.h"
+#include "dialogs/FrmWait.h"
 #include "preview/FrmPreview.h"
 #include "preview/FrmPrint.h"
 #include "printrun/PrinterDocument.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -366,29 +368,65 @@ TEST_F(FrmRangoTest, AnEmptyRangeIsReportedAndNoPreviewOpens)
     EXPECT_EQ(main->MdiArea()->activeSubWindow(), dialog->SubWindow());
 }
 
-TEST_F(FrmRangoTest, TheExportFileStaysOpenWhileThePreviewIsShownAndClosesWhenTheDialogIsActiveAgain)
+TEST_F(FrmRangoTest, TheExportFileIsCompleteBeforeThePreviewAndNothingInThePreviewChangesIt)
 {
+    const QString path = company.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+    auto fileBytes = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no existe)");
+    };
     ASSERT_TRUE(Open(1));
     Check(QStringLiteral("ChkFinal"))->setChecked(true);
     Check(QStringLiteral("CHKF1357"))->setChecked(true);
     FrmPreview* preview = Accept();
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(context().exportFile.open);
-    const QString path = context().exportFile.path;
-    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("CmdPage2")), Qt::LeftButton);
-    EXPECT_TRUE(context().exportFile.open);
-    EXPECT_TRUE(company.ui.messages.empty());
+    // The header and the five records of both employees of a final run (the
+    // third has only previous-year income), before anything was paged.
+    const QByteArray produced = fileBytes();
+    EXPECT_EQ(produced.count('\n'), 1 + 5 * 2);
+    EXPECT_FALSE(dialog->WaitWindow().isVisible());
 
+    // Going back to the dialog while the preview is open, then paging on:
+    // no page fails, the file stays as produced.
+    main->MdiArea()->setActiveSubWindow(dialog->SubWindow());
+    QApplication::processEvents();
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("CmdPage2")), Qt::LeftButton);
+    EXPECT_TRUE(company.ui.messages.empty());
     preview->SubWindow()->close(); // the close box
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(context().exportFile.open);
+    EXPECT_EQ(fileBytes(), produced);
+}
+
+TEST_F(FrmRangoTest, CancellingTheExportLeavesTheEarlierFileAndOpensNoPreview)
+{
+    const QString path = company.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+    {
+        QFile earlier(path);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("archivo anterior\r\n");
+    }
+    ASSERT_TRUE(Open(1));
+    Check(QStringLiteral("ChkFinal"))->setChecked(true);
+    Check(QStringLiteral("CHKF1357"))->setChecked(true);
+    // The clerk presses the progress dialog's "&Cancelar" as soon as it shows.
+    QString shownText;
+    QTimer::singleShot(0, dialog, [this, &shownText] {
+        auto* text = dialog->WaitWindow().findChild<QLabel*>(QStringLiteral("LblWait"));
+        shownText = text ? text->text() : QString();
+        auto* cancel = dialog->WaitWindow().findChild<QPushButton*>(QStringLiteral("CmdWait2"));
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(cancel->isVisible());
+        cancel->click();
+    });
+    EXPECT_EQ(Accept(), nullptr);
+    EXPECT_EQ(shownText, QStringLiteral("Generando el archivo F.1357… empleado 1 de 2"));
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Se canceló la generación del archivo F.1357")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    // The header and the five records of pages 1 and 2 (one employee is of
-    // the previous year only and is not selected by a final run).
-    EXPECT_EQ(lines.size() - 1, 1 + 5 * 2);
+    EXPECT_EQ(file.readAll(), QByteArray("archivo anterior\r\n"));
+    EXPECT_TRUE(QDir(company.FilePath(QString())).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(FrmRangoTest, ComplementaryModeHandsTheRangeToTheEditorAndComesBackWhenItCloses)

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+// A file the programs hand over (the F.1357 file, a PDF, a JSON dump): it is
+// written into a new temporary file beside the destination and only a
+// complete, flushed file replaces the destination, with one rename. Until
+// Commit the destination keeps whatever it held; a failure, a cancel or the
+// object going away removes the temporary file. A link at the destination is
+// replaced, never followed, and the file gets the mode the user's umask
+// gives. A destination that is a device or a pipe (/dev/null, /dev/stdout)
+// is written directly: it cannot be replaced. A folder is refused.
+//
+// Failures throw AppError with a Spanish description that names the file.
+class OutputFile {
+public:
+    explicit OutputFile(const QString& path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Creates the temporary file (or opens the device).
+    void Open();
+
+    // Appends bytes; a full disk is "61 : Disco lleno".
+    void Write(const QByteArray& bytes);
+
+    // Where a writer that opens files by name (a PDF printer) writes: the
+    // temporary file, or the device itself.
+    QString WritePath() const;
+
+    // Flushes to disk and puts the file under its name.
+    void Commit();
+    // Removes the temporary file; the destination stays as it was.
+    void Discard();
+
+    bool IsOpen() const;
+    // True for a device or pipe written in place (nothing can be read back).
+    bool WritesDirectly() const { return direct_; }
+    // For writers that open the file by name: true when what they wrote
+    // ends with `tail` (a PDF ends with "%%EOF"), so that a writer that
+    // does not report write errors (a full disk) cannot hand over a cut
+    // file. Always true for a device.
+    bool EndsWith(const QByteArray& tail) const;
+    bool IsCommitted() const { return committed_; }
+    QString Path() const { return path_; }
+
+private:
+    QString path_;
+    QString temporaryPath_;
+    std::unique_ptr<QFile> file_;
+    int descriptor_ = -1;
+    int cleanupHandle_ = -1;
+    bool direct_ = false;
+    bool committed_ = false;
+};
+
+// Why an output may not be written at path, or empty: it is a folder, its
+// folder does not exist, it is one of the company's own files (protected:
+// payroll database, TABLAS.MDB, QorvBase.ini, Qorv.log) or the path of
+// another output of the same run. Paths are compared as the file system
+// resolves their folders.
+struct NamedPath {
+    QString label; // how the message names it: "--pdf", "el archivo F.1357"
+    QString path;
+};
+QString CheckOutputPaths(const QList<NamedPath>& outputs, const QList<NamedPath>& protectedFiles);
+
+// ganancias-lote and the other tools: SIGINT, SIGTERM and SIGHUP remove
+// the temporary files of every OutputFile still open (and the files
+// registered below), write `message` to standard error and end the process
+// with status 128 + the signal number. The desktop program does not use it.
+void InstallOutputCleanupOnSignals(const QByteArray& message);
+
+// Files besides the temporary ones that a signal must remove (a lock file
+// the process holds). Returns a handle for Unregister.
+int RegisterFileToRemoveOnSignal(const QString& path);
+void UnregisterFileToRemoveOnSignal(int handle);
