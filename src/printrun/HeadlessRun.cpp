@@ -95,6 +95,8 @@ void ShowPageFailure(UserInterface& ui, int page, const AppError& error)
 // the certificates show. Written into its own temporary file.
 bool WriteJsonLines(AppContext& context, OutputFile& file)
 {
+    if (context.runOptions.blankForm)
+        return true; // a blank form has no employee
     for (int page = 1; page <= context.pageCount; ++page) {
         try {
             const EmployeeLiquidation liquidation = ProducePage(context, page);

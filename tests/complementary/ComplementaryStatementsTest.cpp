@@ -33,7 +33,7 @@ ComplementaryDataEntry EmptyEntry()
 
 // The UPDATE of an entry whose only data is the given assignment text in
 // place of the column's empty value.
-QString UpdateText(const QString& code, const QString& ea, const QMap<QString, QString>& changed)
+QString UpdateText(const QString& ea, const QMap<QString, QString>& changed)
 {
     const char* columns[] = {"NOMBRE", "DEPINSEMP", "NOCORCONYUGE", "NOCORHIJOS", "NOCOROTROS", "EMPRESA1", "CUIT1",
                              "NETO1", "EMPRESA2", "CUIT2", "NETO2", "NETO3", "NETO4", "IMPCM1", "IMPCM2", "PSEGURO",
@@ -59,8 +59,8 @@ QString UpdateText(const QString& code, const QString& ea, const QMap<QString, Q
         const QString value = changed.value(name, texts.value(name, QStringLiteral(" 0")));
         parts << name + QStringLiteral(" = ") + value;
     }
-    return QStringLiteral("UPDATE DATOSCOM SET ") + parts.join(QLatin1Char(',')) + QStringLiteral(" WHERE EMPLEADO = '")
-           + code + QStringLiteral("' AND EA = ") + ea;
+    return QStringLiteral("UPDATE DATOSCOM SET ") + parts.join(QLatin1Char(','))
+           + QStringLiteral(" WHERE EMPLEADO = ? AND EA = ") + ea;
 }
 
 TEST(ComplementaryStatements, NoRowAndNothingEnteredWritesNothing)
@@ -78,10 +78,12 @@ TEST(ComplementaryStatements, NoRowWithOneAmountInsertsThenUpdates)
     entry.IMPDGS1 = QStringLiteral("150.25");
     const auto statements = ComplementaryDataStatements(QStringLiteral("0001"), 0, false, entry, PointDecimal());
     ASSERT_EQ(statements.size(), 2);
-    EXPECT_EQ(statements[0].sql, QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES ('0001',  0)"));
+    EXPECT_EQ(statements[0].sql, QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?,  0)"));
+    EXPECT_EQ(statements[0].boundValues, QVariantList{QStringLiteral("0001")});
     EXPECT_EQ(statements[0].operation, QStringLiteral("Alta Datos Complementarios"));
     EXPECT_EQ(statements[1].sql,
-              UpdateText(QStringLiteral("0001"), QStringLiteral(" 0"), {{QStringLiteral("IMPDGS1"), QStringLiteral(" 150.25")}}));
+              UpdateText(QStringLiteral(" 0"), {{QStringLiteral("IMPDGS1"), QStringLiteral(" 150.25")}}));
+    EXPECT_EQ(statements[1].boundValues, QVariantList{QStringLiteral("0001")});
     EXPECT_EQ(statements[1].operation, QStringLiteral("Actualiza Datos Complementarios"));
 }
 
@@ -89,10 +91,10 @@ TEST(ComplementaryStatements, ExistingRowIsUpdatedEvenWhenEverythingIsEmpty)
 {
     const auto statements = ComplementaryDataStatements(QStringLiteral("0001"), 0, true, EmptyEntry(), PointDecimal());
     ASSERT_EQ(statements.size(), 1);
-    EXPECT_EQ(statements[0].sql, UpdateText(QStringLiteral("0001"), QStringLiteral(" 0"), {}));
+    EXPECT_EQ(statements[0].sql, UpdateText(QStringLiteral(" 0"), {}));
 }
 
-TEST(ComplementaryStatements, TextsAreTrimmedAndApostrophesReplaced)
+TEST(ComplementaryStatements, TextsAreTrimmedAndApostrophesReplacedTheCodeGoesAsStored)
 {
     ComplementaryDataEntry entry = EmptyEntry();
     entry.EMPRESA1 = QStringLiteral("  O'Higgins S.A.  ");
@@ -100,8 +102,13 @@ TEST(ComplementaryStatements, TextsAreTrimmedAndApostrophesReplaced)
     const auto statements =
         ComplementaryDataStatements(QStringLiteral("D'01"), -1, false, entry, PointDecimal());
     ASSERT_EQ(statements.size(), 2);
-    EXPECT_EQ(statements[0].sql, QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES ('D’01', -1)"));
-    EXPECT_EQ(statements[1].sql, UpdateText(QStringLiteral("D’01"), QStringLiteral("-1"),
+    // Texts the clerk typed keep the payroll programs' convention; the code
+    // read from the payroll is bound exactly as stored, so the row is the
+    // employee's own.
+    EXPECT_EQ(statements[0].sql, QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?, -1)"));
+    EXPECT_EQ(statements[0].boundValues, QVariantList{QStringLiteral("D'01")});
+    EXPECT_EQ(statements[1].boundValues, QVariantList{QStringLiteral("D'01")});
+    EXPECT_EQ(statements[1].sql, UpdateText(QStringLiteral("-1"),
                                             {{QStringLiteral("EMPRESA1"), QStringLiteral("'O’Higgins S.A.'")},
                                              {QStringLiteral("CUIT1"), QStringLiteral("'30-12345678-1'")}}));
 }
@@ -120,7 +127,7 @@ TEST(ComplementaryStatements, AmountsFollowTheRegionalSeparators)
         entry.NETO1 = QString::fromLatin1(c.entered);
         const auto statements = ComplementaryDataStatements(QStringLiteral("0001"), 0, true, entry, CommaDecimal());
         ASSERT_EQ(statements.size(), 1);
-        EXPECT_EQ(statements[0].sql, UpdateText(QStringLiteral("0001"), QStringLiteral(" 0"),
+        EXPECT_EQ(statements[0].sql, UpdateText(QStringLiteral(" 0"),
                                                 {{QStringLiteral("NETO1"), QString::fromLatin1(c.written)}}))
             << c.entered;
     }

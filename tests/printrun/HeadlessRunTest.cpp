@@ -6,12 +6,17 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QSet>
+#include <QThread>
 
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -246,31 +251,110 @@ TEST_F(HeadlessRun, EmptySelectionIsReportedWithItsOwnStatus)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Listado Finalizado"));
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("El rango actual no incluye ningún empleado"));
-    EXPECT_TRUE(Lines(json).isEmpty()) << "a dump of an earlier run stays behind";
+    // Nothing was produced: the file of an earlier run is left as it was.
+    EXPECT_EQ(Lines(json), QList<QByteArray>{"{\"page\":1}"});
 }
 
-TEST_F(HeadlessRun, ExportFileThatCannotBeCreated)
+TEST_F(HeadlessRun, ExportFileNameThatIsAFolderIsRefusedBeforeAnythingIsWritten)
 {
     ASSERT_TRUE(QDir().mkpath(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))));
-    EXPECT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357")}), HeadlessStatus::Failed);
+    const QString json = File(QStringLiteral("x.jsonl"));
+    EXPECT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--json"), json}),
+              HeadlessStatus::Refused);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
-    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n")));
+    EXPECT_TRUE(ui.messages[0].text.contains(QStringLiteral("es una carpeta"))) << MessagesText().toStdString();
+    EXPECT_FALSE(QFile::exists(json));
 }
 
-TEST_F(HeadlessRun, PageFailureStopsTheRunAndKeepsWhatWasWritten)
+TEST_F(HeadlessRun, AFailingPageLeavesEveryEarlierOutputAsItWas)
 {
+    const QString json = File(QStringLiteral("parcial.jsonl"));
+    const QString exportPath = File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+    ASSERT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--json"), json}),
+              HeadlessStatus::Finished);
+    const QList<QByteArray> goodJson = Lines(json);
+    const QList<QByteArray> goodExport = Lines(exportPath);
+    ASSERT_EQ(goodExport.size(), 1 + 2 * 5);
+
     ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
                                   QStringLiteral("UPDATE VALORES SET VALORES50 = NULL WHERE EMPLEADO = '0002'")));
-    const QString json = File(QStringLiteral("parcial.jsonl"));
+    ui.messages.clear();
     EXPECT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--json"), json}),
               HeadlessStatus::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n94 : ")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_EQ(Lines(json), goodJson);
+    EXPECT_EQ(Lines(exportPath), goodExport);
+
+    // Without the export file, the failing page stops the dump the same way.
+    ui.messages.clear();
+    EXPECT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--json"), json}), HeadlessStatus::Failed);
+    ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Error al imprimir la página  2.\n94 : ")))
         << ui.messages[0].text.toStdString();
-    EXPECT_EQ(Lines(json).size(), 1);
-    EXPECT_EQ(Lines(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))).size(), 1 + 5);
+    EXPECT_EQ(Lines(json), goodJson);
+    EXPECT_TRUE(
+        QDir(company.FilePath(QString())).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(HeadlessRun, OutputsOverTheCompanyFilesOrEachOtherAreRefused)
+{
+    const QString pdf = File(QStringLiteral("c.pdf"));
+    const QStringList cases[] = {
+        {QStringLiteral("--json"), File(QStringLiteral("NOMINA.DB"))},
+        {QStringLiteral("--pdf"), File(QStringLiteral("TABLAS.MDB"))},
+        {QStringLiteral("--json"), File(QStringLiteral("QorvBase.ini"))},
+        {QStringLiteral("--pdf"), File(QStringLiteral("Qorv.log"))},
+        {QStringLiteral("--json"), pdf, QStringLiteral("--pdf"), pdf},
+        {QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--pdf"),
+         File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))},
+        {QStringLiteral("--pdf"), File(QStringLiteral("no-existe/c.pdf"))},
+    };
+    QMap<QString, QByteArray> before;
+    for (const char* name : {"NOMINA.DB", "TABLAS.MDB", "QorvBase.ini"}) {
+        QFile file(File(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        before.insert(QString::fromLatin1(name), file.readAll());
+    }
+    for (const QStringList& arguments : cases) {
+        ui.messages.clear();
+        EXPECT_EQ(Run(arguments), HeadlessStatus::Refused) << arguments.join(' ').toStdString();
+        ASSERT_EQ(ui.messages.size(), 1u) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("No se puede escribir"))
+                    || ui.messages[0].text.contains(QStringLiteral("mismo archivo")))
+            << ui.messages[0].text.toStdString();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        QFile file(File(it.key()));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), it.value()) << it.key().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_FALSE(QFile::exists(File(QStringLiteral("Qorv.log"))));
+}
+
+TEST_F(HeadlessRun, AnApostropheInACodeOrNameFindsTheEmployeesOwnRows)
+{
+    company.AddPayrollEmployee(QStringLiteral("0004'"), QStringLiteral("O'BRIEN, EDUARDO"),
+                               {{49, 250000}, {51, 3000}, {65, 500}});
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NETO1) VALUES ('0004''', 0, "
+                                                 "38841.42)")));
+    const QString json = File(QStringLiteral("obrien.jsonl"));
+    for (const QString& typed : {QStringLiteral("O'BRIEN, EDUARDO"), QStringLiteral("O\u2019BRIEN, EDUARDO")}) {
+        ui.messages.clear();
+        ASSERT_EQ(Run({QStringLiteral("--orden"), QStringLiteral("nombre"), QStringLiteral("--desde"), typed,
+                       QStringLiteral("--hasta"), typed, QStringLiteral("--json"), json}),
+                  HeadlessStatus::Finished)
+            << MessagesText().toStdString();
+        const QList<QByteArray> lines = Lines(json);
+        ASSERT_EQ(lines.size(), 1);
+        const QJsonObject object = QJsonDocument::fromJson(lines[0]).object();
+        EXPECT_EQ(object.value(QStringLiteral("employeeCode")).toString(), QStringLiteral("0004'"));
+        EXPECT_DOUBLE_EQ(object.value(QStringLiteral("NETO1")).toDouble(), 38841.42);
+    }
 }
 
 TEST_F(HeadlessRun, BlankFormProducesNoEmployeeLines)
@@ -341,11 +425,143 @@ TEST_F(HeadlessProgram, ExitStatusesAndMessages)
     EXPECT_TRUE(standardError.contains(QStringLiteral("El rango actual no incluye ningún empleado")));
 }
 
+TEST_F(HeadlessProgram, TheExportFileIsTheSameWhateverElseTheRunProduces)
+{
+    const QString exportPath = File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+    ASSERT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357")}), 0)
+        << standardError.toStdString();
+    const QList<QByteArray> alone = Lines(exportPath);
+    ASSERT_EQ(alone.size(), 1 + 2 * 5);
+    ASSERT_TRUE(QFile::remove(exportPath));
+
+    // Backs only: no front page is drawn, the file is whole all the same.
+    const QString json = File(QStringLiteral("final.jsonl"));
+    ASSERT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357"),
+                       QStringLiteral("--pdf"), File(QStringLiteral("reversos.pdf")), QStringLiteral("--caras"),
+                       QStringLiteral("2"), QStringLiteral("--json"), json}),
+              0)
+        << standardError.toStdString();
+    EXPECT_EQ(Lines(exportPath), alone);
+
+    // "Cuota Sindical" of each employee is one figure in the file and the dump.
+    const QList<QByteArray> dump = Lines(json);
+    ASSERT_EQ(dump.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject object = QJsonDocument::fromJson(dump[i]).object();
+        const double field7 = object.value(QStringLiteral("IMPOD2")).toDouble()
+                              - object.value(QStringLiteral("IMPDGS1")).toDouble()
+                              - object.value(QStringLiteral("IMPDGS2")).toDouble();
+        const QByteArray record04 = alone[1 + 5 * i + 2];
+        ASSERT_TRUE(record04.startsWith("04"));
+        EXPECT_EQ(record04.mid(73, 15).toLongLong(), qRound64(field7 * 100)) << "employee " << i + 1;
+    }
+}
+
 TEST_F(HeadlessProgram, FailedReadOfThePayrollEndsWithStatusOne)
 {
     ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QStringLiteral("DROP TABLE VALORES")));
     EXPECT_EQ(Execute({company.DirectoryArgument()}), 1);
     EXPECT_TRUE(standardError.contains(QStringLiteral("Armar Recordset"))) << standardError.toStdString();
+}
+
+
+// A company large enough for a run to be caught half-way.
+class HeadlessProgramLarge : public HeadlessProgram {
+protected:
+    void SetUp() override
+    {
+        HeadlessProgram::SetUp();
+        for (int i = 10; i < 400; ++i)
+            company.AddPayrollEmployee(QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')),
+                                       QStringLiteral("EMPLEADO %1, PRUEBA").arg(i), {{49, 200000.0 + i}, {51, 1000}});
+    }
+
+    QStringList Temporaries() const
+    {
+        return QDir(company.FilePath(QString()))
+            .entryList({QStringLiteral(".*.tmp"), QStringLiteral("*.lck*")}, QDir::Files | QDir::Hidden);
+    }
+};
+
+TEST_F(HeadlessProgramLarge, ASignalLeavesEveryEarlierFileAndNothingElse)
+{
+    const QString exportPath = File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+    const QString pdf = File(QStringLiteral("lote.pdf"));
+    const QString json = File(QStringLiteral("lote.jsonl"));
+    const QStringList arguments{company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357"),
+                                QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json};
+    ASSERT_EQ(Execute(arguments), 0) << standardError.toStdString();
+    const QList<QByteArray> goodExport = Lines(exportPath);
+    const QList<QByteArray> goodJson = Lines(json);
+    QFile pdfFile(pdf);
+    ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+    const QByteArray goodPdf = pdfFile.readAll();
+    pdfFile.close();
+
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+        QProcess process;
+        process.start(QStringLiteral(GANANCIAS_LOTE_PATH), arguments);
+        ASSERT_TRUE(process.waitForStarted(30000));
+        // Caught while its temporary files are being written.
+        bool writing = false;
+        for (int i = 0; i < 2000 && !writing && process.state() == QProcess::Running; ++i) {
+            writing = !QDir(company.FilePath(QString()))
+                           .entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden)
+                           .isEmpty();
+            if (!writing)
+                QThread::msleep(5);
+        }
+        ASSERT_TRUE(writing) << "the run ended before it could be interrupted";
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << signalNumber;
+        EXPECT_EQ(process.exitCode(), 128 + signalNumber);
+        EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError()).contains(QStringLiteral("interrumpido")));
+        EXPECT_EQ(Lines(exportPath), goodExport) << signalNumber;
+        EXPECT_EQ(Lines(json), goodJson) << signalNumber;
+        ASSERT_TRUE(pdfFile.open(QIODevice::ReadOnly));
+        EXPECT_EQ(pdfFile.readAll(), goodPdf) << signalNumber;
+        pdfFile.close();
+        EXPECT_TRUE(Temporaries().isEmpty()) << Temporaries().join(' ').toStdString();
+    }
+}
+
+TEST_F(HeadlessProgramLarge, TwoRunsAtOnceNeverMixTheirRecords)
+{
+    const QString exportPath = File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(GANANCIAS_LOTE_PATH),
+                {company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357")});
+    second.start(QStringLiteral(GANANCIAS_LOTE_PATH),
+                 {company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357"),
+                  QStringLiteral("--desde"), QStringLiteral("0200")});
+    ASSERT_TRUE(first.waitForFinished(120000));
+    ASSERT_TRUE(second.waitForFinished(120000));
+    for (QProcess* process : {&first, &second}) {
+        const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
+        // Either it ran, or it was told that the other one held the file.
+        if (process->exitCode() != 0) {
+            EXPECT_EQ(process->exitCode(), 1);
+            EXPECT_TRUE(errors.contains(QStringLiteral("otra terminal"))) << errors.toStdString();
+        }
+    }
+    EXPECT_TRUE(first.exitCode() == 0 || second.exitCode() == 0);
+    // The file is the whole work of one run: every CUIL once.
+    const QList<QByteArray> lines = Lines(exportPath);
+    ASSERT_FALSE(lines.isEmpty());
+    QSet<QByteArray> cuils;
+    int employees = 0;
+    for (const QByteArray& line : lines.mid(1)) {
+        if (!line.startsWith("02"))
+            continue;
+        ++employees;
+        cuils.insert(line.mid(2, 11));
+    }
+    EXPECT_EQ(cuils.size(), employees);
+    EXPECT_EQ(lines.size(), 1 + 5 * employees);
+    EXPECT_TRUE(employees == 2 + 390 || employees == 200) << employees;
+    EXPECT_TRUE(Temporaries().isEmpty()) << Temporaries().join(' ').toStdString();
 }
 
 } // namespace

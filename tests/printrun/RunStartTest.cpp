@@ -276,8 +276,16 @@ TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
          [&] { payroll("UPDATE EMPLEADO SET NROCUIL = '20-12345678-3' WHERE EMPLEADO = '0005'"); }, "CUIL"},
         {"amount beyond the field", [&] { payroll("UPDATE VALORES SET VALORES51 = 1e15 WHERE EMPLEADO = '0006'"); },
          [&] { payroll("UPDATE VALORES SET VALORES51 = 2000 WHERE EMPLEADO = '0006'"); }, "0006"},
-        {"employer CUIT", [&] { company.StoreEmployerCuit(QStringLiteral("30-7123-9")); },
-         [&] { company.StoreEmployerCuit(QStringLiteral("30-71234567-9")); }, "CUIT del empleador"},
+        {"employer CUIT",
+         [&] {
+             company.StoreEmployerCuit(QStringLiteral("30-7123-9"));
+             ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+         },
+         [&] {
+             company.StoreEmployerCuit(QStringLiteral("30-71234567-9"));
+             ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+         },
+         "CUIT del empleador"},
     };
     WriteFile(ExportPath(), "archivo anterior\r\n");
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
@@ -343,8 +351,11 @@ TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
 
 TEST_F(RunStart, DuplicatedEmployeeCodeRefusesTheRun)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
-                                  QStringLiteral("INSERT INTO VALORES SELECT * FROM VALORES WHERE EMPLEADO = '0005'")));
+    // A payroll table that lost its key.
+    for (const char* sql : {"CREATE TABLE VALORES_SIN_CLAVE AS SELECT * FROM VALORES", "DROP TABLE VALORES",
+                            "ALTER TABLE VALORES_SIN_CLAVE RENAME TO VALORES",
+                            "INSERT INTO VALORES SELECT * FROM VALORES WHERE EMPLEADO = '0005'"})
+        ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QString::fromLatin1(sql))) << sql;
     EXPECT_EQ(StartCertificateRun(company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0009"))),
               RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);

@@ -13,13 +13,12 @@ const QString kSelect = QStringLiteral(
     "MID$(EMPLEADO.ADICIONAL,10,1) AS CONYUGEDGIACT, MID$(EMPLEADO.ADICIONAL,19,1) AS HIJOSDGIANT, "
     "MID$(EMPLEADO.ADICIONAL,20,1) AS HIJOSDGIACT, MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, "
     "MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, EMPLEADO.CONDICION FROM (EMPLEADO INNER JOIN VALORES ON "
-    "EMPLEADO.EMPLEADO = VALORES.EMPLEADO) WHERE ");
-const QString kCodeRange = QStringLiteral(
-    "EMPLEADO.EMPLEADO >= '0001' AND EMPLEADO.EMPLEADO <= '0005zzz' ORDER BY EMPLEADO.EMPLEADO");
+    "EMPLEADO.EMPLEADO = VALORES.EMPLEADO)");
+const QString kCodeOrder = QStringLiteral(" ORDER BY EMPLEADO.EMPLEADO");
 const QString kCurrentF1357 = QStringLiteral(
-    "(VALORES.VALORES49 + VALORES.VALORES60 + VALORES.VALORES62 + VALORES.VALORES81) >  1000000 AND ");
+    "(VALORES.VALORES49 + VALORES.VALORES60 + VALORES.VALORES62 + VALORES.VALORES81) >  1000000");
 const QString kPreviousF1357 = QStringLiteral(
-    "(VALORES.VALORES66 + VALORES.VALORES77 + VALORES.VALORES79 + VALORES.VALORES98) >  1000000 AND ");
+    "(VALORES.VALORES66 + VALORES.VALORES77 + VALORES.VALORES79 + VALORES.VALORES98) >  1000000");
 
 struct SelectionCase {
     const char* name;
@@ -28,23 +27,23 @@ struct SelectionCase {
     bool exportF1357;
     bool listAll;
     const char* condition;
-    QString expectedMiddle; // between the SELECT and the code range
+    QString expectedConditions; // after WHERE
 };
 
 TEST(SelectionSql, ConditionsForEveryCombinationOfOptions)
 {
     const SelectionCase cases[] = {
-        {"current year", false, false, false, false, "T", QStringLiteral("VALORES.VALORES51 > 0 AND ")},
-        {"previous year", true, false, false, false, "T", QStringLiteral("VALORES.VALORES68 > 0 AND ")},
+        {"current year", false, false, false, false, "T", QStringLiteral("VALORES.VALORES51 > 0")},
+        {"previous year", true, false, false, false, "T", QStringLiteral("VALORES.VALORES68 > 0")},
         {"previous year and final", true, true, false, false, "T",
-         QStringLiteral("VALORES.VALORES51 > 0 AND VALORES.VALORES68 > 0 AND ")},
+         QStringLiteral("VALORES.VALORES51 > 0 AND VALORES.VALORES68 > 0")},
         {"condition C", false, true, false, false, "C",
-         QStringLiteral("EMPLEADO.CONDICION = '0' AND VALORES.VALORES51 > 0 AND ")},
+         QStringLiteral("EMPLEADO.CONDICION = '0' AND VALORES.VALORES51 > 0")},
         {"condition N", false, false, false, false, "N",
-         QStringLiteral("EMPLEADO.CONDICION <> '0' AND VALORES.VALORES51 > 0 AND ")},
+         QStringLiteral("EMPLEADO.CONDICION <> '0' AND VALORES.VALORES51 > 0")},
         {"F.1357 current year", false, false, true, false, "T", kCurrentF1357},
         {"F.1357 previous year", true, false, true, false, "T", kPreviousF1357},
-        {"F.1357 previous year and final", true, true, true, false, "T", kCurrentF1357 + kPreviousF1357},
+        {"F.1357 previous year and final", true, true, true, false, "T", kCurrentF1357 + " AND " + kPreviousF1357},
         {"every employee listed", false, false, false, true, "T", QString()},
         {"every employee listed with F.1357", false, true, true, true, "T", kCurrentF1357},
     };
@@ -59,29 +58,26 @@ TEST(SelectionSql, ConditionsForEveryCombinationOfOptions)
         options.finalLiquidation = c.finalLiquidation;
         options.exportF1357 = c.exportF1357;
         options.conditionFilter = QString::fromLatin1(c.condition);
-        EXPECT_EQ(BuildSelectionSql(parameters, options), kSelect + c.expectedMiddle + kCodeRange) << c.name;
+        const QString where = c.expectedConditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.expectedConditions;
+        EXPECT_EQ(BuildSelectionSql(parameters, options), kSelect + where + kCodeOrder) << c.name;
     }
 }
 
-TEST(SelectionSql, RangeBoundsArePaddedWithZAndQuoted)
+TEST(SelectionSql, RangeTextsNeverReachTheSql)
 {
+    // The range is applied by the program in the order of the dialog's
+    // lists, the same on every engine; the texts cannot change the SQL.
     GeneralParameters parameters;
     parameters.listAllEmployees = kTrue;
     parameters.rangeCodeFrom = QStringLiteral("O'1");
-    parameters.rangeCodeTo = QStringLiteral("ABCDEFGHIJ");
+    parameters.rangeCodeTo = QStringLiteral("X' OR '1'='1");
     parameters.rangeNameFrom = QStringLiteral("D'ANGELO, JUAN");
     parameters.rangeNameTo = QStringLiteral("LOPEZ");
     RunOptions options;
-
-    EXPECT_EQ(BuildSelectionSql(parameters, options),
-              kSelect
-                  + QStringLiteral("EMPLEADO.EMPLEADO >= 'O’1' AND EMPLEADO.EMPLEADO <= 'ABCDEFG' ORDER BY "
-                                   "EMPLEADO.EMPLEADO"));
-
+    EXPECT_EQ(BuildSelectionSql(parameters, options), kSelect + kCodeOrder);
     options.sortOrder = 1;
     EXPECT_EQ(BuildSelectionSql(parameters, options),
-              kSelect + QStringLiteral("EMPLEADO.NOMBRE >= 'D’ANGELO, JUAN' AND EMPLEADO.NOMBRE <= 'LOPEZ")
-                  + QString(25, QLatin1Char('z')) + QStringLiteral("' ORDER BY EMPLEADO.NOMBRE"));
+              kSelect + QStringLiteral(" ORDER BY EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO"));
 }
 
 TEST(SelectionSql, BaseAmountWithDecimals)
@@ -91,7 +87,7 @@ TEST(SelectionSql, BaseAmountWithDecimals)
     RunOptions options;
     options.exportF1357 = true;
     EXPECT_TRUE(BuildSelectionSql(parameters, options)
-                    .contains(QStringLiteral("VALORES.VALORES81) >  250000.5 AND EMPLEADO.EMPLEADO >= ''")));
+                    .contains(QStringLiteral("VALORES.VALORES81) >  250000.5 ORDER BY EMPLEADO.EMPLEADO")));
 }
 
 TEST(EmployeeListSql, OnlyEmployeesWithTaxWithheldUnlessAllAreListed)

@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -87,17 +90,6 @@ QString ExportFileIn(const QString& directory)
 }
 
 // The first records of a complete export: the header and `sets` employees.
-QByteArray FirstSets(const QByteArray& complete, int sets)
-{
-    qsizetype end = 0;
-    for (int line = 0; line < 1 + 5 * sets; ++line) {
-        end = complete.indexOf("\r\n", end);
-        if (end < 0)
-            return {};
-        end += 2;
-    }
-    return complete.left(end);
-}
 
 // A small file system of its own (tmpfs) for the disk faults; root only.
 class TinyDisk {
@@ -177,14 +169,16 @@ protected:
     int completeSets = 0;
 };
 
-// The disk fills up half-way through the export: the page that could not be
-// written is reported as "Disco lleno" and the run ends; the file keeps the
-// header and the whole sets of the pages before it, and nothing of that page.
-TEST_F(DiskFaultTest, FullDiskStopsTheRunAndKeepsTheCompleteSets)
+// The disk fills up half-way through the export: the run stops with "Disco
+// lleno", the export of an earlier run stays as it was and nothing of the
+// new one is left on the disk.
+TEST_F(DiskFaultTest, FullDiskStopsTheRunAndKeepsTheEarlierExport)
 {
     TinyDisk disk;
-    ASSERT_TRUE(disk.Mount(CompanySize(source) + 64 * 4096)) << "cannot mount a tmpfs";
+    ASSERT_TRUE(disk.Mount(CompanySize(source) + completeExport.size() + 64 * 4096)) << "cannot mount a tmpfs";
     ASSERT_TRUE(CopyCompany(source, disk.Path()));
+    const QString earlier = QDir(disk.Path()).filePath(QFileInfo(ExportFileIn(source)).fileName());
+    ASSERT_TRUE(QFile::copy(ExportFileIn(source), earlier));
     // What is left free is two pages of 4 KB: room for a few employees.
     const qint64 free = QStorageInfo(disk.Path()).bytesAvailable();
     ASSERT_GT(free, 2 * 4096);
@@ -199,13 +193,12 @@ TEST_F(DiskFaultTest, FullDiskStopsTheRunAndKeepsTheCompleteSets)
         RunLote(LoteArguments(disk.Path(), json, {QStringLiteral("--final"), QStringLiteral("--f1357")}));
 
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
-    const qsizetype pages = Lines(ReadAll(json)).size();
-    ASSERT_GT(pages, 0);
-    ASSERT_LT(pages, completeSets);
-    EXPECT_TRUE(run.errors.contains(
-        QStringLiteral("[error] Error\nError al imprimir la página  %1.\n61 : Disco lleno (").arg(pages + 1)))
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("[error] Error\nError al iniciar el listado.\n61 : Disco lleno")))
         << run.errors.toStdString();
-    EXPECT_EQ(ReadAll(ExportFileIn(disk.Path())), FirstSets(completeExport, static_cast<int>(pages)));
+    EXPECT_EQ(ReadAll(earlier), completeExport);
+    EXPECT_FALSE(QFile::exists(json));
+    EXPECT_TRUE(QDir(disk.Path()).entryList({QStringLiteral(".*.tmp"), QStringLiteral("*.lck*")},
+                                            QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // The data directory is read-only: the export file cannot be created, the
@@ -213,7 +206,7 @@ TEST_F(DiskFaultTest, FullDiskStopsTheRunAndKeepsTheCompleteSets)
 TEST_F(DiskFaultTest, ReadOnlyDirectoryRefusesTheRunAndKeepsTheEarlierExport)
 {
     TinyDisk disk;
-    ASSERT_TRUE(disk.Mount(CompanySize(source) + 64 * 4096)) << "cannot mount a tmpfs";
+    ASSERT_TRUE(disk.Mount(CompanySize(source) + completeExport.size() + 64 * 4096)) << "cannot mount a tmpfs";
     ASSERT_TRUE(CopyCompany(source, disk.Path()));
     const QString earlier = QDir(disk.Path()).filePath(QFileInfo(ExportFileIn(source)).fileName());
     ASSERT_TRUE(QFile::copy(ExportFileIn(source), earlier));
@@ -223,9 +216,9 @@ TEST_F(DiskFaultTest, ReadOnlyDirectoryRefusesTheRunAndKeepsTheEarlierExport)
                                               {QStringLiteral("--final"), QStringLiteral("--f1357")}));
 
     EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
-    EXPECT_TRUE(
-        run.errors.contains(QStringLiteral("[error] Error\nError al iniciar el listado.\n70 : Permiso denegado (")))
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("[error] Error\nError al iniciar el listado.\n70 : ")))
         << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("Permiso denegado"))) << run.errors.toStdString();
     EXPECT_EQ(ReadAll(earlier), completeExport);
 }
 
@@ -280,26 +273,36 @@ TEST(ServerFaultTest, ServerStoppingMidRunEndsItWithTheCompletedPagesExported)
                                                    {QStringLiteral("--final"), QStringLiteral("--f1357")}));
     ASSERT_EQ(complete.exitCode, 0) << complete.errors.toStdString();
     const QByteArray completeExport = ReadAll(ExportFileIn(reference));
-    const qsizetype completePages = Lines(ReadAll(root.filePath(QStringLiteral("ref.json")))).size();
 
     const QString company = root.filePath(QStringLiteral("MARIADB"));
     ASSERT_NO_FATAL_FAILURE(MakeDemo({company, QStringLiteral("--empleados"), employees, QStringLiteral("--mariadb"),
                                       QStringLiteral("socket=%1 user=root dbname=nomina").arg(server.Socket())}));
+
+    // An export of an earlier run is in the folder.
+    const QString earlier = QDir(company).filePath(QFileInfo(ExportFileIn(reference)).fileName());
+    ASSERT_TRUE(QFile::copy(ExportFileIn(reference), earlier));
 
     const QString json = root.filePath(QStringLiteral("run.json"));
     QProcess lote;
     lote.start(QStringLiteral(GANANCIAS_LOTE_PATH),
                LoteArguments(company, json, {QStringLiteral("--final"), QStringLiteral("--f1357")}));
     ASSERT_TRUE(lote.waitForStarted());
+    // Stopped once the new export holds a few employees.
+    auto partialSize = [&company] {
+        qint64 size = 0;
+        for (const QFileInfo& file :
+             QDir(company).entryInfoList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden))
+            size = std::max(size, file.size());
+        return size;
+    };
     QElapsedTimer waited;
     waited.start();
-    while (Lines(ReadAll(json)).size() < 20 && lote.state() != QProcess::NotRunning && waited.elapsed() < 120000)
+    while (partialSize() < 20 * 1500 && lote.state() != QProcess::NotRunning && waited.elapsed() < 120000)
         QThread::usleep(500);
+    ASSERT_GT(partialSize(), 0) << "the run ended before the server was stopped";
     server.Kill();
     ASSERT_TRUE(lote.waitForFinished(120000));
 
-    const qsizetype pages = Lines(ReadAll(json)).size();
-    ASSERT_LT(pages, completePages) << "the run ended before the server was stopped";
     EXPECT_EQ(lote.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(lote.exitCode(), 1);
     const QString errors = QString::fromLocal8Bit(lote.readAllStandardError());
@@ -314,7 +317,10 @@ TEST(ServerFaultTest, ServerStoppingMidRunEndsItWithTheCompletedPagesExported)
         << log.toStdString();
     EXPECT_TRUE(log.endsWith(QStringLiteral("\r\n\r\n")));
 
-    EXPECT_EQ(ReadAll(ExportFileIn(company)), FirstSets(completeExport, static_cast<int>(pages)));
+    // The earlier export as it was; nothing half-written beside it.
+    EXPECT_EQ(ReadAll(earlier), completeExport);
+    EXPECT_FALSE(QFile::exists(json));
+    EXPECT_EQ(partialSize(), 0);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/ListOrder.h"
 #include "servers/EngineCompany.h"
 
 #include "complementary/ComplementaryData.h"
@@ -67,7 +68,8 @@ TEST_P(HostileDataTest, ComplementaryTextsAreStoredAsQuotedAndNothingElseRuns)
         entry.CUIT1 = c.cuit;
         entry.OTRASD1 = c.text;
         entry.NETO1 = QStringLiteral("1");
-        SaveComplementaryData(Context(), c.code, 0, false, entry);
+        // The code as the payroll stores it (its own quoting made it).
+        SaveComplementaryData(Context(), Literal(c.code), 0, false, entry);
     }
     for (const auto& message : Ui().messages)
         ADD_FAILURE() << message.title.toStdString() << ": " << message.text.toStdString();
@@ -89,9 +91,9 @@ TEST_P(HostileDataTest, ComplementaryTextsAreStoredAsQuotedAndNothingElseRuns)
         EXPECT_EQ(query.value(3).toString(), Literal(c.cuit.trimmed()));
         EXPECT_EQ(query.value(4).toString(), text);
 
-        // And by the program, whose query carries the code as a literal.
+        // And by the program, with the code bound as stored.
         bool found = false;
-        const ComplementaryData read = ReadComplementaryData(Context(), c.code, 0, &found);
+        const ComplementaryData read = ReadComplementaryData(Context(), Literal(c.code), 0, &found);
         EXPECT_TRUE(found);
         EXPECT_EQ(read.EMPRESA1, text);
         EXPECT_EQ(read.NETO1, 1);
@@ -121,12 +123,12 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
     GeneralParameters parameters;
     parameters.listAllEmployees = kTrue;
     RunOptions options;
-    auto codePoints = [](const QString& text) { return text.toUcs4(); };
     auto selected = [&](const QString& sql) {
         QString text = sql;
         ResultSet rows;
         QStringList codes;
         if (OpenRecordset(Context(), rows, text, 3, 3, Context().payrollDatabase)) {
+            OrderAndRangeSelection(rows, parameters, options.sortOrder);
             for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
                 codes << rows.Text(QStringLiteral("EMPLEADO"));
         }
@@ -145,12 +147,11 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
         SCOPED_TRACE(from.toStdString() + " .. " + to.toStdString());
         parameters.rangeNameFrom = from;
         parameters.rangeNameTo = to;
-        const QString low = Literal(from);
-        const QString high = Literal((to + QString(30, QLatin1Char('z'))).left(30));
+        // The range is the program's, in the order of the dialog's lists,
+        // the same on every engine.
         QStringList expected;
         for (const HostileCase& c : cases) {
-            const QString name = stored(c.text);
-            if (codePoints(name) >= codePoints(low) && codePoints(name) <= codePoints(high))
+            if (InListRange(stored(c.text), from, to))
                 expected << Literal(c.code);
         }
         expected.sort();
@@ -166,8 +167,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
     allCodes.sort();
     QStringList expected;
     for (const QString& code : allCodes) {
-        if (codePoints(code) >= codePoints(Literal(parameters.rangeCodeFrom)) &&
-            codePoints(code) <= codePoints(Literal((parameters.rangeCodeTo + QString(7, QLatin1Char('z'))).left(7))))
+        if (InListRange(code, parameters.rangeCodeFrom, parameters.rangeCodeTo))
             expected << code;
     }
     EXPECT_EQ(selected(BuildSelectionSql(parameters, options)), expected);

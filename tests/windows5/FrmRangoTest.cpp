@@ -413,7 +413,8 @@ TEST_F(FrmRangoTest, CancellingTheExportLeavesTheEarlierFileAndOpensNoPreview)
     QString shownText;
     QTimer::singleShot(0, dialog, [this, &shownText] {
         auto* text = dialog->WaitWindow().findChild<QLabel*>(QStringLiteral("LblWait"));
-        shownText = text ? text->text() : QString();
+        // The dialog keeps its words together with non-breaking blanks.
+        shownText = text ? text->text().replace(QChar(0x00A0), QLatin1Char(' ')) : QString();
         auto* cancel = dialog->WaitWindow().findChild<QPushButton*>(QStringLiteral("CmdWait2"));
         ASSERT_NE(cancel, nullptr);
         ASSERT_TRUE(cancel->isVisible());

@@ -283,8 +283,8 @@ TEST_F(FrmDCTest, ApostropheInTheRangeDoesNotBreakTheQuery)
     company.context.runOptions.sortOrder = 1;
     ASSERT_EQ(Open(), 0);
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
-    // The names between the two texts as literals: the text did not widen the range.
-    EXPECT_EQ(LabelText(QStringLiteral("LblPages")), QStringLiteral("2"));
+    // Only the names between the two texts: the text did not widen the range.
+    EXPECT_EQ(LabelText(QStringLiteral("LblPages")), QStringLiteral("1"));
     EXPECT_EQ(Field(QStringLiteral("TxtDC2"))->text(), QStringLiteral("PEREZ JUAN"));
     EXPECT_TRUE(company.ui.messages.empty());
 }
