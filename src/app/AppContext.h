@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct ProgramVersion {
     int major = 6;
@@ -44,6 +45,10 @@ public:
     DialectSettings dialect;
     RegionalSettings regional;
     MeasurementUnitTable measurementUnits{};
+
+    // How long a locked record is waited for before the operation gives
+    // up; none: as long as it takes (the desktop program).
+    std::optional<int> lockWaitLimitSeconds;
 
     Connection payrollDatabase{QStringLiteral("Sueldos")};
     Connection localTablesDatabase{QStringLiteral("Tablas")};

@@ -1,5 +1,7 @@
 #include "app/ConsoleUserInterface.h"
 
+#include "app/OutputFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -30,6 +32,8 @@ MessageAnswer ConsoleUserInterface::ShowMessage(MessageIcon icon, const QString&
 
 void ConsoleUserInterface::EndProgram(int status)
 {
+    // The process ends here: nothing half-written may stay behind.
+    RemovePendingOutputs();
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(status);

@@ -357,6 +357,17 @@ void InstallOutputCleanupOnSignals(const QByteArray& message)
 #endif
 }
 
+void RemovePendingOutputs()
+{
+    for (CleanupSlot& slot : g_cleanup) {
+        int ready = 2;
+        if (slot.state.compare_exchange_strong(ready, 1)) {
+            QFile::remove(QFile::decodeName(slot.path));
+            slot.state.store(0);
+        }
+    }
+}
+
 int RegisterFileToRemoveOnSignal(const QString& path)
 {
     return Register(path);

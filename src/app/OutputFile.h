@@ -77,6 +77,11 @@ QString CheckOutputPaths(const QList<NamedPath>& outputs, const QList<NamedPath>
 // with status 128 + the signal number. The desktop program does not use it.
 void InstallOutputCleanupOnSignals(const QByteArray& message);
 
+// Removes the temporary files of every OutputFile still open and the files
+// registered below: for a tool that ends the process at once (a failed
+// database read), which runs no destructor.
+void RemovePendingOutputs();
+
 // Files besides the temporary ones that a signal must remove (a lock file
 // the process holds). Returns a handle for Unregister.
 int RegisterFileToRemoveOnSignal(const QString& path);

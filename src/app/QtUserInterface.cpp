@@ -1,5 +1,7 @@
 #include "app/QtUserInterface.h"
 
+#include "app/OutputFile.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
@@ -67,6 +69,8 @@ void QtUserInterface::ProcessEvents()
 
 void QtUserInterface::EndProgram(int status)
 {
-    // The connections are closed by the caller; nothing else may run.
+    // The connections are closed by the caller; nothing else may run, and
+    // no temporary file of an unfinished output may stay behind.
+    RemovePendingOutputs();
     std::exit(status);
 }

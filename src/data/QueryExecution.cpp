@@ -20,6 +20,8 @@ namespace {
 const QString kReadOperation = QStringLiteral("Armar Recordset");
 const QString kLockNotice = QStringLiteral("Pasaron 3 minutos y hay registros bloqueados por otra terminal, oprima "
                                            "Aceptar para volver a intentar la actualización.");
+const QString kReadLockNotice = QStringLiteral("Pasaron 3 minutos y hay registros bloqueados por otra terminal, "
+                                               "oprima Aceptar para volver a intentar la lectura.");
 constexpr int kLockPauseMs = 2000;
 constexpr qint64 kNoticeIntervalMs = 180 * 1000;
 // ADO's error for a command on a connection that is closed or never opened.
@@ -133,19 +135,47 @@ void ReportFailure(AppContext& context, const QList<DatabaseError>& errors,
     throw ProgramEnded(1);
 }
 
-// The reads: locks are waited out silently for as long as they last; any
-// other failure ends the program.
+// Past the longest wait the user allowed (ganancias-lote --espera-max),
+// the operation gives up with the notice's words.
+bool WaitedTooLong(AppContext& context, const QDateTime& start)
+{
+    return context.lockWaitLimitSeconds
+           && start.msecsTo(context.clock.Now()) >= qint64(*context.lockWaitLimitSeconds) * 1000;
+}
+
+QString GiveUpText(const AppContext& context, bool read)
+{
+    return QStringLiteral("Pasaron %1 segundos y hay registros bloqueados por otra terminal: se abandona %2 (límite "
+                          "de espera).")
+        .arg(*context.lockWaitLimitSeconds)
+        .arg(read ? QStringLiteral("la lectura") : QStringLiteral("la actualización"));
+}
+
+// The reads: locks are waited out for as long as they last, telling the
+// user every 3 minutes that another terminal holds them; any other failure
+// ends the program.
 bool Read(AppContext& context, ResultSet& resultSet, const QString& sql, const QVariantList& boundValues,
           Connection& connection)
 {
+    const QDateTime start = context.clock.Now();
+    QDateTime noticeStart = start;
     int retries = 0;
     for (;;) {
         const Attempt attempt = Run(connection, sql, boundValues, &resultSet);
         if (attempt.ok)
             return resultSet.HasRows();
         if (!attempt.runtimeError && IsLockConflict(connection.errors)) {
+            if (WaitedTooLong(context, start)) {
+                resultSet.Close();
+                context.ui.ShowMessage(MessageIcon::Critical, kReadOperation, GiveUpText(context, true));
+                EndAfterFailedRead(context);
+            }
             context.clock.Pause(kLockPauseMs);
             ++retries;
+            if (noticeStart.msecsTo(context.clock.Now()) > kNoticeIntervalMs) {
+                context.ui.ShowMessage(MessageIcon::Information, kReadOperation, kReadLockNotice, MessageButtons::Ok);
+                noticeStart = context.clock.Now();
+            }
             continue;
         }
         resultSet.Close();
@@ -203,7 +233,8 @@ bool ExecuteStatement(AppContext& context, QString& sql, const QVariantList& bou
         ReportFailure(context, {}, RuntimeError(error), operation, sql, 0);
         return false;
     }
-    QDateTime start = context.clock.Now();
+    const QDateTime firstTry = context.clock.Now();
+    QDateTime start = firstTry;
     int retries = 0;
     for (;;) {
         const Attempt attempt = Run(connection, sql, boundValues, nullptr);
@@ -211,6 +242,10 @@ bool ExecuteStatement(AppContext& context, QString& sql, const QVariantList& bou
             return true;
         if (attempt.runtimeError || !IsLockConflict(connection.errors)) {
             ReportFailure(context, connection.errors, attempt.runtimeError, operation, sql, retries);
+            return false;
+        }
+        if (WaitedTooLong(context, firstTry)) {
+            context.ui.ShowMessage(MessageIcon::Critical, operation, GiveUpText(context, false));
             return false;
         }
         context.clock.Pause(kLockPauseMs);

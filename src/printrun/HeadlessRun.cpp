@@ -256,6 +256,16 @@ bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& optio
                 return false;
             }
             options.sides = value.toInt();
+        } else if (name == QStringLiteral("--espera-max")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 6)) {
+                error = QStringLiteral("Valor no válido para --espera-max: \"%1\" (se espera una cantidad de "
+                                       "segundos).")
+                            .arg(value);
+                return false;
+            }
+            options.lockWaitSeconds = value.toInt();
         } else if (name.startsWith(QLatin1Char('-')) && name.size() > 1) {
             error = QStringLiteral("Opción desconocida: %1.").arg(name);
             return false;
@@ -348,17 +358,31 @@ QString HeadlessUsageText()
         "                          anterior); se eligen los empleados cuyas remuneraciones\n"
         "                          superan el Monto Base F.1357. El archivo se llama\n"
         "                          F1357.<CUIT>.<período>0000.<secuencia>.TXT y reemplaza\n"
-        "                          a uno anterior del mismo nombre.\n"
+        "                          a uno anterior del mismo nombre. Se genera completo\n"
+        "                          antes que los certificados; mientras se genera, otra\n"
+        "                          terminal no puede generar el de la misma empresa.\n"
         "  --secuencia NN          secuencia del archivo F.1357 (por defecto 01).\n"
+        "  --espera-max SEGUNDOS   si otra terminal tiene registros bloqueados, los espera\n"
+        "                          a lo sumo esos segundos y termina con estado 1 (sin\n"
+        "                          esta opción espera lo necesario, avisando cada 3\n"
+        "                          minutos).\n"
         "  --help                  muestra esta ayuda.\n"
         "\n"
         "Los mensajes que el programa mostraría en pantalla se escriben en la salida de\n"
         "errores con su título.\n"
         "\n"
+        "Cada archivo se escribe primero en un archivo temporal de la misma carpeta y\n"
+        "reemplaza al anterior sólo cuando todos están completos: si la ejecución falla\n"
+        "o se interrumpe (Ctrl+C, SIGTERM, SIGHUP), los archivos anteriores quedan como\n"
+        "estaban. Ninguna salida puede escribirse sobre los archivos de la empresa\n"
+        "(base de datos de sueldos, TABLAS.MDB, QorvBase.ini, Qorv.log).\n"
+        "\n"
         "Estado de salida:\n"
         "  0  terminado.\n"
         "  1  error (inicio, base de datos, archivo o página).\n"
-        "  2  opciones rechazadas.\n"
+        "  2  opciones rechazadas (también una salida sobre un archivo de la empresa,\n"
+        "     una carpeta o dos salidas con el mismo nombre).\n"
+        "  128+n  interrumpido por la señal n (130 Ctrl+C, 143 SIGTERM).\n"
         "  3  el rango no incluye ningún empleado.\n");
 }
 
@@ -459,6 +483,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
     NoticesOnce ui(userInterface);
     AppContext context(ui, clock);
     context.programFolder = options.programFolder;
+    context.lockWaitLimitSeconds = options.lockWaitSeconds;
 
     auto finish = [&context](int status) {
         CloseAllDatabases(context);

@@ -37,6 +37,8 @@ struct HeadlessOptions {
     bool exportF1357 = false;
     QString exportSequence = QStringLiteral("01");
     std::optional<int> sides;
+    // --espera-max: seconds a locked record is waited for before giving up.
+    std::optional<int> lockWaitSeconds;
     bool help = false;
 };
 

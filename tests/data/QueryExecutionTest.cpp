@@ -47,7 +47,7 @@ protected:
     AppContext& context = company.context;
 };
 
-TEST_F(QueryExecutionTest, ReadsWaitOutALockSilently)
+TEST_F(QueryExecutionTest, ShortLocksAreWaitedOutWithoutAWord)
 {
     struct Read {
         const char* file;
@@ -83,6 +83,58 @@ TEST_F(QueryExecutionTest, ReadsWaitOutALockSilently)
         EXPECT_FALSE(QFile::exists(company.FilePath(QStringLiteral("Qorv.log"))));
         company.clock.onPause = nullptr;
     }
+}
+
+// A lock that lasts: the read goes on waiting, and tells the user every
+// three minutes why nothing happens.
+TEST_F(QueryExecutionTest, LongLocksOnAReadAreToldEveryThreeMinutes)
+{
+    auto other = OtherUser(QStringLiteral("NOMINA.DB"));
+    ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    // 200 pauses of 2 s: 400 s, two notices.
+    company.clock.onPause = [&](int pauses) {
+        if (pauses == 200)
+            other->Exec(QStringLiteral("COMMIT"));
+    };
+    ResultSet rows;
+    QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
+    EXPECT_TRUE(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase));
+    ASSERT_EQ(company.ui.messages.size(), 2u);
+    for (const auto& message : company.ui.messages) {
+        EXPECT_EQ(message.icon, MessageIcon::Information);
+        EXPECT_EQ(message.title, QStringLiteral("Armar Recordset"));
+        EXPECT_EQ(message.text, QStringLiteral("Pasaron 3 minutos y hay registros bloqueados por otra terminal, oprima "
+                                               "Aceptar para volver a intentar la lectura."));
+    }
+    EXPECT_FALSE(company.ui.endProgramStatus.has_value());
+}
+
+TEST_F(QueryExecutionTest, AWaitLimitGivesUpWithTheNotice)
+{
+    auto other = OtherUser(QStringLiteral("NOMINA.DB"));
+    ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    context.lockWaitLimitSeconds = 30;
+
+    // A statement gives up and returns false.
+    QString statement = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'X'");
+    EXPECT_FALSE(ExecuteStatement(context, statement, context.payrollDatabase, QStringLiteral("Prueba")));
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_TRUE(company.ui.messages[0].text.endsWith(QStringLiteral("se abandona la actualización (límite de espera).")));
+
+    // A read gives up and ends the program, as a failed read does.
+    company.ui.messages.clear();
+    company.clock.pausedMilliseconds = 0;
+    ResultSet rows;
+    QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
+    EXPECT_THROW(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase), ProgramEnded);
+    EXPECT_EQ(company.ui.endProgramStatus.value_or(0), 1);
+    EXPECT_EQ(company.clock.pausedMilliseconds, 30000);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(company.ui.messages[0].text,
+              QStringLiteral("Pasaron 30 segundos y hay registros bloqueados por otra terminal: se abandona la lectura "
+                             "(límite de espera)."));
+    other->Exec(QStringLiteral("COMMIT"));
 }
 
 TEST_F(QueryExecutionTest, StatementWaitsOutAWriteLock)

@@ -9,6 +9,8 @@
 #include <QMap>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <QRegularExpression>
@@ -41,6 +43,8 @@ TEST(HeadlessArguments, RefusedCombinationsAndValues)
         {QStringLiteral("d"), QStringLiteral("--json")},
         {QStringLiteral("d"), QStringLiteral("--final=si")},
         {QStringLiteral("d"), QStringLiteral("--f1357"), QStringLiteral("--blanco"), QStringLiteral("--final")},
+        {QStringLiteral("d"), QStringLiteral("--espera-max"), QStringLiteral("diez")},
+        {QStringLiteral("d"), QStringLiteral("--espera-max"), QStringLiteral("-5")},
     };
     for (const QStringList& arguments : cases) {
         HeadlessOptions options;
@@ -455,6 +459,25 @@ TEST_F(HeadlessProgram, TheExportFileIsTheSameWhateverElseTheRunProduces)
         ASSERT_TRUE(record04.startsWith("04"));
         EXPECT_EQ(record04.mid(73, 15).toLongLong(), qRound64(field7 * 100)) << "employee " << i + 1;
     }
+}
+
+TEST_F(HeadlessProgram, ALockThatIsNeverReleasedEndsTheRunAfterTheWaitLimit)
+{
+    // Another terminal holds the whole payroll.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("otra-terminal"));
+    other.setDatabaseName(File(QStringLiteral("NOMINA.DB")));
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(QSqlQuery(other).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--espera-max"), QStringLiteral("3")}), 1);
+    EXPECT_TRUE(standardError.contains(
+        QStringLiteral("Pasaron 3 segundos y hay registros bloqueados por otra terminal: se abandona la lectura")))
+        << standardError.toStdString();
+
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("otra-terminal"));
 }
 
 TEST_F(HeadlessProgram, FailedReadOfThePayrollEndsWithStatusOne)

@@ -125,14 +125,15 @@ TEST_P(ContentionTest, SaveWaitsForTheRowLockShowsTheNoticeAndStoresWhatWasSaved
     EXPECT_EQ(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM DATOSCOM")).toInt(), 1);
 }
 
-// A read meets a lock on the whole table: it waits without a word.
-TEST_P(ContentionTest, ReadOfALockedTableWaitsSilently)
+// A read meets a lock on the whole table: it waits, and past three minutes
+// it tells the user why.
+TEST_P(ContentionTest, ReadOfALockedTableWaitsAndTellsTheUser)
 {
     const LockStatements lock = TableLock(GetParam());
     ASSERT_NO_FATAL_FAILURE(Hold(lock));
     Clock().onPause = [&](int pauses) {
         if (pauses == 1)
-            Clock().now = Clock().now.addSecs(600); // reads never show the notice
+            Clock().now = Clock().now.addSecs(600);
         if (pauses == 2)
             other->Exec(lock.release);
     };
@@ -144,7 +145,8 @@ TEST_P(ContentionTest, ReadOfALockedTableWaitsSilently)
     EXPECT_EQ(stored.DEPINSEMP, QStringLiteral("AGENCIA 1"));
     EXPECT_EQ(stored.NETO1, 10);
     EXPECT_EQ(Clock().pauseCount, 2);
-    EXPECT_TRUE(Ui().messages.empty());
+    ASSERT_EQ(Ui().messages.size(), 1u);
+    EXPECT_TRUE(Ui().messages[0].text.endsWith(QStringLiteral("para volver a intentar la lectura.")));
     EXPECT_FALSE(Ui().endProgramStatus.has_value());
     EXPECT_FALSE(QFile::exists(engineCompany->company.FilePath(QStringLiteral("Qorv.log"))));
 }
