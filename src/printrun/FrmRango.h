@@ -93,6 +93,8 @@ private:
     void ShowAgain();
     void CloseWindow();
     void ReportOpeningFailure(qint32 number, const QString& description);
+    void FocusFirstControl();
+    void FinishDeferredCloses();
 
     AppContext& context_;
     MDIMenuPrincipal& mainWindow_;
@@ -106,6 +108,9 @@ private:
     QMdiSubWindow* lastActive_ = nullptr;
     PdfFileChooser pdfFileChooser_;
     bool closing_ = false;
+    // Closes asked for while a print run was under way: done once it ends.
+    bool closeAfterRun_ = false;
+    bool closePreviewAfterRun_ = false;
 
     QCheckBox* chkBlank_ = nullptr;
     QLabel* lblOrden_ = nullptr;
