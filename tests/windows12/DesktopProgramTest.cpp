@@ -269,8 +269,8 @@ TEST_F(DesktopProgramTest, TheCloseBoxClosesTheProgramWhenNoWindowIsOpen)
     DeletePendingWindows();
     EXPECT_EQ(Main().LoadedWindowCount(), 1);
 
-    // The close box: the window system asks, the window takes the close.
-    EXPECT_TRUE(CloseBox());
+    // What the close box asks (the close itself would end the test program).
+    EXPECT_TRUE(Main().UserMayClose());
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -503,7 +503,9 @@ TEST_F(DesktopProgramTest, TheWheelScrollsThePages)
     const QPointF at(page->width() / 2.0, page->height() / 2.0);
     QWheelEvent down(at, page->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(page, &down);
+    // As the window system delivers it: over the page, passed on upwards.
+    QSpontaneKeyEvent::setSpontaneous(&down);
+    QCoreApplication::instance()->notify(page, &down);
     EXPECT_GT(bar->value(), 0);
     EXPECT_LT(page->y(), top);
 }
