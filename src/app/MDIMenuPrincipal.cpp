@@ -3,11 +3,13 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/KeyboardLockState.h"
+#include "app/ProgramIcon.h"
 #include "app/Startup.h"
 #include "parameters/GeneralParameters.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -15,8 +17,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProcess>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -54,7 +58,9 @@ const MenuItem kMenuItems[] = {
     {11, "&Parámetros Generales"},
     {20, "-"},
     {21, "&Datos Complementarios"},
-    {22, "&Pasar Datos Compl. a Ejercicio Anterior"},
+    // Its own mnemonic: sharing "&P" with item 11 kept Alt+F, P from
+    // reaching "Parámetros Generales".
+    {22, "Pasar Datos Compl. a &Ejercicio Anterior"},
     {30, "-"},
     {31, "&Formulario de Ganancias"},
     {90, "-"},
@@ -94,9 +100,18 @@ MDIMenuPrincipal::MDIMenuPrincipal(AppContext& context, QWidget* parent)
     BuildMenu();
     BuildStatusBar();
 
+    setWindowIcon(ProgramIcon());
+
+    // Ctrl+F4 closes the working window in front (see eventFilter).
+    QCoreApplication::instance()->installEventFilter(this);
+
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &MDIMenuPrincipal::ShowHelp);
+
+#if !defined(Q_OS_WIN)
+    helpLauncher_ = QStringLiteral("xdg-open");
+#endif
 
     clock_ = new QTimer(this);
     connect(clock_, &QTimer::timeout, this, &MDIMenuPrincipal::UpdateClockPanels);
@@ -228,9 +243,13 @@ void MDIMenuPrincipal::OnMenuItem(int index)
 
 int MDIMenuPrincipal::LoadedWindowCount() const
 {
+    // What the clerk has open: the working windows (a print-range dialog
+    // hidden behind its editor is still open) and the dialogs on screen.
+    // The print and progress dialogs exist hidden from the start and are
+    // not open until shown.
     int count = 1 + static_cast<int>(mdiArea_->subWindowList().size());
     for (QDialog* dialog : findChildren<QDialog*>())
-        if (dialog->parent() == this)
+        if (dialog->isVisible())
             ++count;
     return count;
 }
@@ -255,6 +274,28 @@ void MDIMenuPrincipal::closeEvent(QCloseEvent* event)
     }
     event->accept();
     QCoreApplication::exit(0);
+}
+
+bool MDIMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+F4 closes the working window in front as its close box does,
+    // wherever the focus is inside this window. It is taken before any
+    // shortcut: a maximised child window's own menu holds the same key,
+    // and two owners of one key would leave it doing nothing.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::ControlModifier && widget
+            && widget->window() == this) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
+                if (QMdiSubWindow* child = mdiArea_->activeSubWindow())
+                    child->close();
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MDIMenuPrincipal::resizeEvent(QResizeEvent* event)
@@ -282,8 +323,35 @@ void MDIMenuPrincipal::ShowHelp()
         if (QFileInfo::exists(html))
             path = html;
     }
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+    if (!QFileInfo::exists(path)) {
         context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
-                                QStringLiteral("No se puede abrir el archivo de ayuda:\n%1").arg(path));
+                                QStringLiteral("No se encuentra el archivo de ayuda:\n%1").arg(path));
+        return;
     }
+    auto noViewer = [this, path] {
+        context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
+                                QStringLiteral("No hay un navegador ni un visor de ayuda que pueda abrir la ayuda. "
+                                               "Puede abrirla con cualquier navegador:\n%1")
+                                    .arg(path));
+    };
+    if (helpLauncher_.isEmpty()) {
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+            noViewer();
+        return;
+    }
+    // The desktop's launcher answers later whether anything could show the
+    // file; a launcher missing or failing is told to the user then.
+    auto* launcher = new QProcess(this);
+    connect(launcher, &QProcess::errorOccurred, this, [launcher, noViewer](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        noViewer();
+        launcher->deleteLater();
+    });
+    connect(launcher, &QProcess::finished, this, [launcher, noViewer](int exitCode, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || exitCode != 0)
+            noViewer();
+        launcher->deleteLater();
+    });
+    launcher->start(helpLauncher_, {path});
 }

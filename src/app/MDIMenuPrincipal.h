@@ -41,8 +41,15 @@ public:
     // the user) while other windows of the program are loaded.
     bool UserMayClose();
 
+    // F1: opens the help document, or tells the user that nothing can show it.
+    void ShowHelp();
+    // The program that opens a document on this desktop ("xdg-open" on Unix);
+    // empty: the system's file associations.
+    void SetHelpLauncher(const QString& program) { helpLauncher_ = program; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -51,7 +58,6 @@ private:
     void OnMenuItem(int index);
     void UpdateClockPanels();
     void PlaceLogo();
-    void ShowHelp();
 
     AppContext& context_;
     QMdiArea* mdiArea_ = nullptr;
@@ -63,4 +69,5 @@ private:
     QLabel* panels_[6] = {};
     QTimer* clock_ = nullptr;
     QString helpFile_;
+    QString helpLauncher_;
 };

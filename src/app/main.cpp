@@ -1,11 +1,9 @@
 #include "app/AppContext.h"
+#include "app/DesktopProgram.h"
 #include "app/MDIMenuPrincipal.h"
+#include "app/ProgramIcon.h"
 #include "app/QtUserInterface.h"
 #include "data/DatabaseConnection.h"
-#include "parameters/FrmPar.h"
-#include "preview/FrmPrint.h"
-#include "preview/SystemPrinters.h"
-#include "printrun/FrmRango.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -14,20 +12,18 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(ProgramIcon());
+    // Without the translation Qt's own dialogs speak English; the program
+    // still works.
+    InstallSpanishQtTranslations(app);
     QtUserInterface ui;
     SystemClock clock;
     AppContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
 
-    MDIMenuPrincipal window(context);
+    DesktopProgram program(context);
+    MDIMenuPrincipal& window = program.MainWindow();
     ui.SetParentWindow(&window);
-    // One list of printers, so the printer chosen in one window is the
-    // current one in the other.
-    SystemPrinters printers;
-    FrmPrint parametersPrint(context, printers, &window);
-    FrmPrintChooser chooser(parametersPrint);
-    RegisterParametersWindow(window, context, &chooser);
-    RegisterPrintRangeWindow(window, context, &printers);
     // The payroll system passes one text: the directory, "**", a skipped
     // character and the user code.
     if (!window.Start(app.arguments().mid(1).join(QLatin1Char(' '))))

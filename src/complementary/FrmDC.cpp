@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -175,8 +176,10 @@ QLineEdit* FrmDC::AddField(char kind, int index, int maxLength, const QString& c
     const char* prefix = kind == 'T' ? "TxtDC" : kind == 'C' ? "TxtDCc" : "TxtDCn";
     edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(index));
     edit->setAccessibleName(caption);
-    if (maxLength > 0)
+    if (maxLength > 0) {
         edit->setMaxLength(maxLength);
+        typingLimit_.insert(edit, maxLength);
+    }
     QHash<int, QLineEdit*>& array = kind == 'T' ? textFields_ : kind == 'C' ? cuitFields_ : amountFields_;
     array.insert(index, edit);
     fieldOf_.insert(edit, Field{kind, index});
@@ -479,16 +482,16 @@ void FrmDC::LeeDC()
     const ComplementaryData& d = shownData_;
     if (!rowFound_) {
         for (QLineEdit* text : {TxtDC(4), TxtDC(10), TxtDC(11), TxtDCc(10), TxtDCc(11)})
-            text->clear();
+            ShowText(text, QString());
         for (QLineEdit* amount : std::as_const(amountFields_))
-            amount->setText(AmountText(0));
+            ShowText(amount, AmountText(0));
         lblODEmp_->clear();
     } else {
-        TxtDC(4)->setText(d.DEPINSEMP);
-        TxtDC(10)->setText(d.EMPRESA1);
-        TxtDCc(10)->setText(d.CUIT1);
-        TxtDC(11)->setText(d.EMPRESA2);
-        TxtDCc(11)->setText(d.CUIT2);
+        ShowText(TxtDC(4), d.DEPINSEMP);
+        ShowText(TxtDC(10), d.EMPRESA1);
+        ShowText(TxtDCc(10), d.CUIT1);
+        ShowText(TxtDC(11), d.EMPRESA2);
+        ShowText(TxtDCc(11), d.CUIT2);
         const std::pair<int, double> amounts[] = {
             {0, d.IMPPS},    {1, d.NOCORCONYUGE}, {2, d.NOCORHIJOS}, {3, d.NOCOROTROS}, {10, d.NETO1},
             {12, d.NETO3},   {20, d.IMPCM1},      {40, d.IMPDGS1},   {11, d.NETO2},     {13, d.NETO4},
@@ -496,7 +499,7 @@ void FrmDC::LeeDC()
             {63, d.GVIAJANTES}, {64, d.IMPDD1},   {65, d.IMPDD2},
         };
         for (const auto& [index, value] : amounts)
-            TxtDCn(index)->setText(AmountText(value));
+            ShowText(TxtDCn(index), AmountText(value));
         lblSuma_->clear();
         lblODEmp_->clear();
         Sumar();
@@ -676,8 +679,43 @@ void FrmDC::AmountFieldLeft(QLineEdit* edit)
 {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
+    // What was typed is shown as every amount of the window is: two
+    // decimals and the regional separator ("50000" becomes "50000,00").
+    try {
+        const QString shown = AmountText(ParseAmountText(edit->text(), context_.regional));
+        if (shown != edit->text())
+            ShowText(edit, shown);
+    } catch (const AppError&) {
+        // Not a number: it stays as typed and the save reports it.
+    }
     lblSuma_->clear();
     Sumar();
+}
+
+void FrmDC::ShowText(QLineEdit* edit, const QString& text)
+{
+    const int limit = typingLimit_.value(edit, 0);
+    if (limit > 0)
+        edit->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
+void FrmDC::CloseWindow()
+{
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void FrmDC::keyPressEvent(QKeyEvent* event)
+{
+    // Esc closes the editor as its close box does, saving the employee.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CloseWindow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool FrmDC::KeyPressed(QLineEdit* edit, Field field, QKeyEvent* key)

@@ -61,12 +61,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Field {
         char kind = 0; // 'T' text, 'C' CUIT, 'N' amount; 0 none
         int index = 0;
     };
+    // The most the user may type into each field (0: no limit).
     enum class Move { EnterOrRight, Left, Up, Down };
 
     void BuildWindow();
@@ -79,6 +81,10 @@ private:
     // Moves the focus by the navigation table; false when the table has no target.
     bool Navigate(Field from, Move move);
     void AmountFieldLeft(QLineEdit* edit);
+    // Shows a text read or formatted by the window whole: the field's limit
+    // holds back typing only, never what is stored.
+    void ShowText(QLineEdit* edit, const QString& text);
+    void CloseWindow();
 
     void OnPage(int button);
     void Sumar();
@@ -105,6 +111,7 @@ private:
     QHash<int, QLineEdit*> cuitFields_;
     QHash<int, QLineEdit*> amountFields_;
     QHash<QLineEdit*, Field> fieldOf_;
+    QHash<QLineEdit*, int> typingLimit_;
 
     QToolButton* cmdPage_[4] = {};
     QLineEdit* txtPage_ = nullptr;

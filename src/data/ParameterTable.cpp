@@ -1,6 +1,7 @@
 #include "data/ParameterTable.h"
 
 #include "app/AppContext.h"
+#include "app/AppError.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
@@ -44,7 +45,15 @@ QString WriteParameter(AppContext& context, const QString& key, const QString& t
               QStringLiteral(", ") + QuoteSqlText(text) + QStringLiteral(", ") + number + QLatin1Char(')');
         result = QStringLiteral("I");
     }
-    ExecuteStatement(context, sql, context.localTablesDatabase, QStringLiteral("Actualiza Tablas"));
+    if (!ExecuteStatement(context, sql, context.localTablesDatabase, QStringLiteral("Actualiza Tablas"))) {
+        // Reported and logged by the statement; the caller's save failed
+        // with it and must not go on as if the row were written.
+        const QList<DatabaseError>& errors = context.localTablesDatabase.errors;
+        if (errors.isEmpty())
+            throw AppError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("No se pudo escribir la clave %1 de TABLASS.").arg(key));
+        throw AppError(errors.first().number, errors.first().description);
+    }
     return result;
 }
 

@@ -8,7 +8,9 @@ class AppContext;
 // characters; empty when there is no row.
 QString ReadParameter(AppContext& context, const QString& key);
 
-// Updates ("U") or inserts ("I") the TABLASS row of the key.
+// Updates ("U") or inserts ("I") the TABLASS row of the key. A statement
+// that fails has been reported and logged by the data layer; WriteParameter
+// then throws AppError with the database's error, so that a save stops there.
 QString WriteParameter(AppContext& context, const QString& key, const QString& text, double value);
 
 // Characters first..last (1-based) of a fixed-position text; positions

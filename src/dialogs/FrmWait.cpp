@@ -52,8 +52,6 @@ FrmWait::FrmWait(UserInterface& ui, QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmWait"));
     setModal(false);
-    // The running operation keeps the keyboard; the notice only shows.
-    setAttribute(Qt::WA_ShowWithoutActivating);
 
     lblWait_ = new QLabel(this);
     lblWait_->setObjectName(QStringLiteral("LblWait"));
@@ -136,6 +134,18 @@ qint16 FrmWait::Display(qint16 func, const QString& xMsg, const QString& xTitle)
 
 void FrmWait::ShowMessage(bool withCancel)
 {
+    // While it offers "&Cancelar" the notice is the only window the user
+    // can reach: the operation that polls it goes on using the others (the
+    // preview, the print-range dialog), which must not close or start
+    // anything meanwhile. It takes the keyboard, so Alt+C cancels. Without
+    // the button it only shows and leaves the keyboard where it was.
+    const Qt::WindowModality modality = withCancel ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        if (isVisible())
+            hide();
+        setWindowModality(modality);
+    }
+    setAttribute(Qt::WA_ShowWithoutActivating, !withCancel);
     setWindowTitle(title_);
     lblWait_->setText(LabelText(msg_));
     lblWait_->adjustSize();
@@ -176,6 +186,8 @@ void FrmWait::ShowMessage(bool withCancel)
     }
     show();
     raise();
+    if (withCancel)
+        activateWindow();
     // On screen before the caller's next long step.
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -84,6 +84,15 @@ bool IsAsciiDigit(QChar c)
 // The system's print dialog, for a program started without FrmPrint.
 class SystemPrinterChooser final : public PrinterChooser {
 public:
+    QString CurrentPrinterName() const override
+    {
+        return current_.isEmpty() ? QPrinterInfo::defaultPrinterName() : current_;
+    }
+    bool CurrentPrinterIsLandscape() const override
+    {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(CurrentPrinterName());
+        return !info.isNull() && QPrinter(info).pageLayout().orientation() == QPageLayout::Landscape;
+    }
     PrintDialogResult ChoosePrinter(const PrintDialogRequest& request) override
     {
         QPrinter printer(QPrinterInfo::printerInfo(request.deviceName), QPrinter::HighResolution);
@@ -97,8 +106,12 @@ public:
         result.ok = true;
         result.deviceName = printer.printerName();
         result.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape;
+        current_ = result.deviceName;
         return result;
     }
+
+private:
+    QString current_;
 };
 
 std::unique_ptr<QPrinter> InstalledPrinter(const QString& deviceName)
@@ -384,6 +397,7 @@ bool FrmPar::Guardar()
     }
 
     GeneralParameters& p = context_.generalParameters;
+    const GeneralParameters before = p;
     p.accumulatedMonths = WholeNumber(TxtPar(1)->text());
     p.presentedYear = WholeNumber(TxtPar(2)->text());
     p.fiscalPeriod = WholeNumber(TxtPar(10)->text());
@@ -398,24 +412,22 @@ bool FrmPar::Guardar()
     p.periodTo = to;
     p.listAllEmployees = chkAll_->isChecked() ? kTrue : kFalse;
     p.baseAmountF1357 = std::round(base * 10000.0) / 10000.0;
-    return SaveGeneralParameters(context_) == 0;
-}
-
-QString FrmPar::CurrentPrinterName() const
-{
-    return lastPrinter_.isEmpty() ? QPrinterInfo::defaultPrinterName() : lastPrinter_;
+    if (SaveGeneralParameters(context_) == 0)
+        return true;
+    // The store has said the save failed. The fields keep what the user
+    // typed, to be saved again; the record, which the printout and the runs
+    // read, goes back to what it held before the attempt.
+    p = before;
+    return false;
 }
 
 void FrmPar::Imprimir()
 {
     PrintDialogRequest request;
     request.dialogTitle = QStringLiteral("Imprimir Parámetros Generales");
-    request.deviceName = CurrentPrinterName();
-    if (!request.deviceName.isEmpty()) {
-        const QPrinterInfo current = QPrinterInfo::printerInfo(request.deviceName);
-        if (!current.isNull())
-            request.orientation = QPrinter(current).pageLayout().orientation() == QPageLayout::Landscape;
-    }
+    // The printer the certificates print on: one current printer for all.
+    request.deviceName = printerChooser_.CurrentPrinterName();
+    request.orientation = printerChooser_.CurrentPrinterIsLandscape();
 
     const PrintDialogResult choice = printerChooser_.ChoosePrinter(request);
     if (choice.error != 0 || !choice.ok)
@@ -427,7 +439,6 @@ void FrmPar::Imprimir()
                                 QStringLiteral("No se encuentra impresora : ") + choice.deviceName);
         return;
     }
-    lastPrinter_ = choice.deviceName;
     printer->setPageOrientation(choice.orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
     context_.ui.ProcessEvents();
     PrintPar(context_, *printer);

@@ -63,13 +63,11 @@ private:
     void PlaceFrame();
     void OnListAllClicked(bool checked);
     bool ReadDate(int index, const QString& description, QDate& date);
-    QString CurrentPrinterName() const;
 
     AppContext& context_;
     MDIMenuPrincipal& mainWindow_;
     PrinterChooser& printerChooser_;
     PrinterOpener printerOpener_;
-    QString lastPrinter_;
 
     QMenuBar* menuBar_ = nullptr;
     QFrame* frame_ = nullptr;

@@ -27,11 +27,18 @@ struct Line {
 
 } // namespace
 
-QString ShortDateText(const QDate& date)
+QString ShortDateText(const QDate& date, const QLocale& locale)
 {
     if (!date.isValid())
         return QString();
-    return QLocale::system().toString(date, QLocale::ShortFormat);
+    // The user's short date when it is written in numbers; a format that
+    // spells the month (the C locale's "13 Dec 2026") gives way to the
+    // day/month/year of the rest of the program.
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const bool numeric = !format.contains(QStringLiteral("MMM")) && !format.contains(QStringLiteral("ddd"))
+                         && format.contains(QLatin1Char('d')) && format.contains(QLatin1Char('M'))
+                         && format.contains(QLatin1Char('y'));
+    return date.toString(numeric ? format : QStringLiteral("dd/MM/yyyy"));
 }
 
 void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralParameters& p,

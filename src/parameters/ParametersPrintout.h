@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 class AppContext;
@@ -38,10 +39,15 @@ class PrinterChooser {
 public:
     virtual ~PrinterChooser() = default;
     virtual PrintDialogResult ChoosePrinter(const PrintDialogRequest& request) = 0;
+    // The program's current printer, the same for every window that prints
+    // (empty when none is installed), and whether it lies in landscape.
+    virtual QString CurrentPrinterName() const = 0;
+    virtual bool CurrentPrinterIsLandscape() const = 0;
 };
 
-// A date as the user's short date format writes it; empty for the empty date.
-QString ShortDateText(const QDate& date);
+// A date as the user's short date format writes it, as day/month/year where
+// that format spells the month; empty for the empty date.
+QString ShortDateText(const QDate& date, const QLocale& locale = QLocale::system());
 
 // Draws the parameter list on a page: seventeen lines in Times New Roman,
 // positions in millimetres from the top-left corner of the drawing area,

@@ -24,6 +24,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -256,6 +258,10 @@ void FrmPreview::BuildWindow()
     comZoom_->lineEdit()->setAcceptDrops(false);
     comZoom_->setCompleter(nullptr);
     comZoom_->setMinimumContentsLength(4);
+    comZoom_->lineEdit()->setAccessibleName(QStringLiteral("Zoom"));
+    // The list holds the keyboard focus for its edit field and hands the
+    // keys on to it directly: the list is where they are seen.
+    comZoom_->installEventFilter(this);
     comZoom_->lineEdit()->installEventFilter(this);
     connect(comZoom_, &QComboBox::activated, this, [this](int index) {
         comZoom_->setEditText(comZoom_->itemText(index));
@@ -635,9 +641,9 @@ void FrmPreview::OnZoomButton(int index)
 bool FrmPreview::eventFilter(QObject* watched, QEvent* event)
 {
     QLineEdit* zoomEdit = comZoom_ ? comZoom_->lineEdit() : nullptr;
-    if (watched != txtPage_ && watched != zoomEdit)
+    if (watched != txtPage_ && watched != zoomEdit && (watched != comZoom_ || !comZoom_))
         return QWidget::eventFilter(watched, event);
-    auto* edit = static_cast<QLineEdit*>(watched);
+    QLineEdit* edit = watched == txtPage_ ? txtPage_ : zoomEdit;
 
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -673,6 +679,20 @@ bool FrmPreview::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void FrmPreview::wheelEvent(QWheelEvent* event)
+{
+    // The wheel over the pages scrolls them as the bars do: vertically, or
+    // sideways for a sideways wheel or with Shift held.
+    const QPoint delta = event->angleDelta();
+    const bool sideways = delta.x() != 0 && delta.y() == 0;
+    QScrollBar* bar = sideways || (event->modifiers() & Qt::ShiftModifier) ? scrollH_ : scrollV_;
+    if (!bar->isEnabled()) {
+        event->ignore();
+        return;
+    }
+    QCoreApplication::sendEvent(bar, event);
 }
 
 void FrmPreview::closeEvent(QCloseEvent* event)

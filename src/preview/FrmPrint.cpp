@@ -428,3 +428,19 @@ PrintDialogResult FrmPrintChooser::ChoosePrinter(const PrintDialogRequest& reque
     result.orientation = p.Orientation;
     return result;
 }
+
+QString FrmPrintChooser::CurrentPrinterName() const
+{
+    return printers_.CurrentPrinterName();
+}
+
+bool FrmPrintChooser::CurrentPrinterIsLandscape() const
+{
+    if (printers_.CurrentPrinterName().isEmpty())
+        return false;
+    try {
+        return printers_.CurrentOrientation() == 2;
+    } catch (const AppError&) {
+        return false;
+    }
+}

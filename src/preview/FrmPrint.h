@@ -78,9 +78,13 @@ private:
 // (mode 1: one list, faces only).
 class FrmPrintChooser final : public PrinterChooser {
 public:
-    explicit FrmPrintChooser(FrmPrint& dialog) : dialog_(dialog) {}
+    // printers: those the dialog lists and makes current.
+    FrmPrintChooser(FrmPrint& dialog, PrinterAccess& printers) : dialog_(dialog), printers_(printers) {}
     PrintDialogResult ChoosePrinter(const PrintDialogRequest& request) override;
+    QString CurrentPrinterName() const override;
+    bool CurrentPrinterIsLandscape() const override;
 
 private:
     FrmPrint& dialog_;
+    PrinterAccess& printers_;
 };

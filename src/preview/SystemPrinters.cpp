@@ -6,6 +6,7 @@
 #include "render/PageFrame.h"
 
 #include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -45,7 +46,16 @@ int SystemPrinters::CurrentTrayCode() const
 
 int SystemPrinters::CurrentPaperSizeCode() const
 {
-    return WindowsPaperSizeCode(OpenCurrent()->pageLayout().pageSize());
+    // The queue's own default paper: a printer opened by Qt starts on the
+    // paper of the locale (A4 here) whatever the queue is set to.
+    return WindowsPaperSizeCode(DefaultPageSize());
+}
+
+QPageSize SystemPrinters::DefaultPageSize() const
+{
+    OpenCurrent(); // throws when the printer is gone
+    const QPageSize size = QPrinterInfo::printerInfo(current_).defaultPageSize();
+    return size.isValid() ? size : OpenCurrent()->pageLayout().pageSize();
 }
 
 int SystemPrinters::CurrentOrientation() const
@@ -56,7 +66,9 @@ int SystemPrinters::CurrentOrientation() const
 QSizeF SystemPrinters::CurrentPageSizeTwips() const
 {
     // A point is 20 twips; the sheet as it lies in the printer's orientation.
-    const QRectF sheet = OpenCurrent()->pageLayout().fullRect(QPageLayout::Point);
+    QSizeF sheet = DefaultPageSize().size(QPageSize::Point);
+    if (CurrentOrientation() == 2)
+        sheet.transpose();
     return QSizeF(sheet.width() * 20.0, sheet.height() * 20.0);
 }
 

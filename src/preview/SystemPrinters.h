@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QPageSize;
 class QPrinter;
 
 // The printers installed on this computer (QPrinterInfo) and the one the
@@ -25,6 +26,8 @@ public:
 private:
     // The current printer as Qt opens it; throws AppError when there is none.
     std::unique_ptr<QPrinter> OpenCurrent() const;
+    // The paper the queue prints on unless told otherwise.
+    QPageSize DefaultPageSize() const;
 
     QString current_;
 };

@@ -92,6 +92,8 @@ QComboBox* RangeCombo(const QString& name, const QString& accessibleName, QWidge
     combo->setObjectName(name);
     combo->setAccessibleName(accessibleName);
     combo->setEditable(true);
+    // Its edit field is what a screen reader reaches: it carries the name too.
+    combo->lineEdit()->setAccessibleName(accessibleName);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setMaxVisibleItems(15);
     return combo;
@@ -363,7 +365,7 @@ bool FrmRango::Load()
         subWindow_->show();
         area->setActiveSubWindow(subWindow_);
         ApplyFinalRule();
-        chkBlank_->isEnabled() ? chkBlank_->setFocus() : comOrden_->setFocus();
+        FocusFirstControl();
         return true;
     } catch (const ProgramEnded&) {
         CloseWindow();
@@ -372,6 +374,17 @@ bool FrmRango::Load()
         ReportOpeningFailure(error.number, error.description);
         CloseWindow();
         return false;
+    }
+}
+
+void FrmRango::FocusFirstControl()
+{
+    // The first control the mode shows and leaves enabled, so that Enter
+    // and the mnemonics work at once, also when the menu had the keyboard.
+    for (QWidget* control : std::initializer_list<QWidget*>{chkBlank_, comOrden_, comEmpleado_[0], comNombre_[0],
+                                                            chkEjAnt_, cmdAceptar_}) {
+        if (SafeSetFocus(control))
+            return;
     }
 }
 
@@ -617,7 +630,10 @@ void FrmRango::AceptarComplementary()
     parameters.rangeNameFrom = comNombre_[0]->currentText().trimmed();
     parameters.rangeNameTo = comNombre_[1]->currentText().trimmed();
     context_.runOptions.sortOrder = std::max(0, comOrden_->currentIndex());
-    SaveGeneralParameters(context_);
+    // A save that failed has said so; the editor does not open on choices
+    // that were not stored.
+    if (SaveGeneralParameters(context_) != 0)
+        return;
 
     QPointer<FrmRango> self(this);
     const qint16 result = FrmDC::Open(context_, mainWindow_.MdiArea(), [self] {
@@ -634,7 +650,7 @@ void FrmRango::ShowAgain()
         return;
     subWindow_->show();
     mainWindow_.MdiArea()->setActiveSubWindow(subWindow_);
-    setFocus(Qt::OtherFocusReason);
+    FocusFirstControl();
 }
 
 void FrmRango::Cancelar()
@@ -652,6 +668,14 @@ void FrmRango::CloseWindow()
 
 void FrmRango::closeEvent(QCloseEvent* event)
 {
+    if (driver_.Running()) {
+        // The print loop still uses this window: the run is interrupted
+        // first (with its message) and the window closes once it has ended.
+        driver_.Interrupt();
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
     if (!closing_) {
         closing_ = true;
         // The preview shows this dialog's run: it does not outlive it.
@@ -677,11 +701,28 @@ void FrmRango::PrvShow()
 void FrmRango::PrvPrint()
 {
     Guarded(context_.ui, [this] { driver_.PrvPrint(); });
+    FinishDeferredCloses();
+}
+
+void FrmRango::FinishDeferredCloses()
+{
+    if (driver_.Running())
+        return;
+    if (closePreviewAfterRun_) {
+        closePreviewAfterRun_ = false;
+        PrvClose();
+    }
+    if (closeAfterRun_) {
+        closeAfterRun_ = false;
+        CloseWindow();
+    }
 }
 
 void FrmRango::PrvExportPdf()
 {
     Guarded(context_.ui, [this] {
+        if (driver_.Running())
+            return;
         const QString suggested = QDir(NativeDirectory(context_.dataDirectory)).filePath(kPreviewTitle + ".pdf");
         QString path;
         if (pdfFileChooser_) {
@@ -694,20 +735,35 @@ void FrmRango::PrvExportPdf()
             return;
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             path += QStringLiteral(".pdf");
-        driver_.PrvExportPdf(path);
+        if (driver_.PrvExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
+            context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
+                                    QStringLiteral("Los formularios se exportaron al archivo:\n")
+                                        + QDir::toNativeSeparators(path));
     });
+    FinishDeferredCloses();
 }
 
 void FrmRango::PrvClose()
 {
+    if (driver_.Running()) {
+        // Closing the preview while it prints interrupts the run the way
+        // the progress dialog's "&Cancelar" does; the window closes after.
+        driver_.Interrupt();
+        closePreviewAfterRun_ = true;
+        return;
+    }
     driver_.PrvClose();
     preview_ = nullptr;
     setEnabled(true);
     if (subWindow_ && subWindow_->isVisible()) {
         if (QMdiArea* area = subWindow_->mdiArea())
             area->setActiveSubWindow(subWindow_);
+        // The maximised preview left the workspace maximised: the dialog
+        // comes back at its own size and place.
+        if (subWindow_->isMaximized())
+            subWindow_->showNormal();
     }
-    setFocus(Qt::OtherFocusReason);
+    FocusFirstControl();
 }
 
 void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, AppContext& context, PrinterAccess* printers)

@@ -92,6 +92,8 @@ private:
     void ShowAgain();
     void CloseWindow();
     void ReportOpeningFailure(qint32 number, const QString& description);
+    void FocusFirstControl();
+    void FinishDeferredCloses();
 
     AppContext& context_;
     MDIMenuPrincipal& mainWindow_;
@@ -104,6 +106,9 @@ private:
     QPointer<QMdiSubWindow> subWindow_;
     PdfFileChooser pdfFileChooser_;
     bool closing_ = false;
+    // Closes asked for while a print run was under way: done once it ends.
+    bool closeAfterRun_ = false;
+    bool closePreviewAfterRun_ = false;
 
     QCheckBox* chkBlank_ = nullptr;
     QLabel* lblOrden_ = nullptr;

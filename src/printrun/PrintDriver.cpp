@@ -61,6 +61,22 @@ private:
     bool busy_ = true;
 };
 
+// Marks a print or export run for as long as it lasts.
+class RunningFlag {
+public:
+    RunningFlag(bool& running, bool& interruptRequested) : running_(running)
+    {
+        running_ = true;
+        interruptRequested = false;
+    }
+    ~RunningFlag() { running_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& running_;
+};
+
 } // namespace
 
 qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
@@ -131,24 +147,32 @@ bool PrintDriver::IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int 
     return true;
 }
 
+QString PrintDriver::PageCaption(int page)
+{
+    // The caption names the employee of the page; a blank form has none.
+    try {
+        ResultSet& selection = context_.employeeSelection;
+        selection.MoveTo(page);
+        return selection.Text(QStringLiteral("EMPLEADO")).trimmed() + QStringLiteral(" : ")
+               + selection.Text(QStringLiteral("NOMBRE")).trimmed();
+    } catch (const AppError&) {
+        return QString();
+    }
+}
+
+void PrintDriver::Interrupt()
+{
+    if (running_)
+        interruptRequested_ = true;
+}
+
 void PrintDriver::PrvShow()
 {
     if (!preview_)
         return;
     BusyPointer busy(context_.ui);
     const int page = preview_->PrvPage();
-
-    // The caption names the employee of the page; a blank form has none.
-    QString caption;
-    try {
-        ResultSet& selection = context_.employeeSelection;
-        selection.MoveTo(page);
-        caption = selection.Text(QStringLiteral("EMPLEADO")).trimmed() + QStringLiteral(" : ")
-                  + selection.Text(QStringLiteral("NOMBRE")).trimmed();
-    } catch (const AppError&) {
-        caption.clear();
-    }
-    preview_->Posiciona(caption);
+    preview_->Posiciona(PageCaption(page));
 
     PageTargets targets{*preview_, PrinterPage{}};
     const double zoom = preview_->PrvZoom();
@@ -161,8 +185,9 @@ void PrintDriver::PrvShow()
 
 void PrintDriver::PrvPrint()
 {
-    if (!preview_)
+    if (!preview_ || running_)
         return;
+    RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
     const int remembered = preview_->PrvPage();
     const int lastPage = preview_->PrvLastPage();
@@ -182,7 +207,7 @@ void PrintDriver::PrvPrint()
     const qint16 result = printDialog_.Display(0);
     busy.Resume();
 
-    if (result == 0 && dialog.Ok && preview_) {
+    if (result == 0 && dialog.Ok && preview_ && !interruptRequested_) {
         preview_->SetPrvPageRange(dialog.PageFrom, dialog.PageTo);
         const QStringList installed = printers_.InstalledPrinters();
         if (installed.isEmpty()) {
@@ -228,8 +253,9 @@ void PrintDriver::PrvPrint()
 
 int PrintDriver::PrvExportPdf(const QString& path)
 {
-    if (!preview_)
+    if (!preview_ || running_)
         return 0;
+    RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
     const int remembered = preview_->PrvPage();
     const int lastPage = preview_->PrvLastPage();
@@ -246,6 +272,9 @@ int PrintDriver::PrvExportPdf(const QString& path)
         RunSettings settings;
         settings.pageFrom = 1;
         settings.pageTo = lastPage;
+        // Each employee's front and back together, so that a back page
+        // (which carries no name) is found beside its front.
+        settings.printMode = PrintModes::BothSides;
         const PrintRunEnd end = PrintRange(
             document, settings, RunTexts{QStringLiteral("Exportando a PDF"), QStringLiteral("Exportación interrumpida")});
         if (end == PrintRunEnd::Finished)
@@ -262,8 +291,9 @@ int PrintDriver::PrvExportPdf(const QString& path)
 
     progress_.Display(ProgressDialog::Close, QString(), QString());
     if (preview_) {
+        // The preview shows its page again as it was, employee included.
         preview_->SetPrvPage(remembered);
-        preview_->Posiciona(QString());
+        preview_->Posiciona(PageCaption(remembered));
     }
     return result;
 }
@@ -285,7 +315,7 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
                                             std::max(outerCopies, innerCopies)),
                           texts.progressTitle);
         context_.ui.ProcessEvents();
-        if (progress_.Answer() == ProgressDialog::CancelAnswer) {
+        if (goOn && (progress_.Answer() == ProgressDialog::CancelAnswer || interruptRequested_)) {
             document.End();
             progress_.Display(ProgressDialog::Close, QString(), QString());
             if (preview_)

@@ -71,6 +71,13 @@ public:
     // The preview window is gone (closed without PrvClose).
     void ForgetPreview() { preview_ = nullptr; }
 
+    // True while PrvPrint or PrvExportPdf runs: what the run draws on (the
+    // preview, the selection, the source window) must then stay as it is.
+    bool Running() const { return running_; }
+    // Stops the run under way as the progress dialog's "&Cancelar" does,
+    // with its message, at the next side; nothing more is printed.
+    void Interrupt();
+
 private:
     struct RunSettings {
         int pageFrom = 1;
@@ -89,6 +96,9 @@ private:
 
     PrintRunEnd PrintRange(PrintDocument& document, const RunSettings& settings, const RunTexts& texts);
     qint16 Blank() const;
+    // "code : name" of the employee of a page; empty for a blank form or a
+    // page the selection does not hold.
+    QString PageCaption(int page);
 
     AppContext& context_;
     PrintDialog& printDialog_;
@@ -97,6 +107,8 @@ private:
     PageOperations& pages_;
     PreviewWindow* preview_ = nullptr;
     QString title_;
+    bool running_ = false;
+    bool interruptRequested_ = false;
 };
 
 // The first text of the progress dialog while printing: blanks around it

@@ -172,7 +172,8 @@ TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
     };
     const Item items[] = {{11, "&Parámetros Generales"},
                           {21, "&Datos Complementarios"},
-                          {22, "&Pasar Datos Compl. a Ejercicio Anterior"},
+                          // A mnemonic of its own: "&P" is item 11's.
+                          {22, "Pasar Datos Compl. a &Ejercicio Anterior"},
                           {31, "&Formulario de Ganancias"},
                           {91, "&Salir"}};
     for (const Item& item : items) {

@@ -1,4 +1,5 @@
 #include "data/ParameterTable.h"
+#include "app/AppError.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "support/TestCompany.h"
@@ -104,18 +105,27 @@ TEST_F(ParameterTableTest, WriteParameterNumbersIgnoreTheRegionalSettings)
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("F649105")).valor, 1234.56);
 }
 
-TEST_F(ParameterTableTest, FailedWriteIsReportedAndStillGivesTheLetter)
+// A refused write is reported and logged once by the statement, and the
+// caller learns of it: a save cannot go on as if the row were stored.
+TEST_F(ParameterTableTest, FailedWriteIsReportedAndPassedToTheCaller)
 {
     TestCompany::Exec(context.localTablesDatabase,
                       QStringLiteral("CREATE TRIGGER RECHAZO BEFORE INSERT ON TABLASS BEGIN "
                                      "SELECT RAISE(ABORT, 'alta rechazada'); END"));
-    EXPECT_EQ(WriteParameter(context, QStringLiteral("F649106"), QStringLiteral("X"), 1), QStringLiteral("I"));
+    try {
+        WriteParameter(context, QStringLiteral("F649106"), QStringLiteral("X"), 1);
+        ADD_FAILURE() << "a refused write was taken as done";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.description.contains(QStringLiteral("alta rechazada"))) << error.description.toStdString();
+        EXPECT_NE(error.number, 0);
+    }
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Actualiza Tablas"));
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("alta rechazada")));
     EXPECT_TRUE(company.LogText().contains(
         QStringLiteral("       SQL:  INSERT INTO TABLASS (CLAVE, FUNCION, VALOR) VALUES ('F649106', 'X',  1)\r\n")));
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
+    EXPECT_FALSE(Stored(QStringLiteral("F649106")).exists);
 }
 
 TEST(FieldAt, PositionsBeyondTheEndReadAsNothing)

@@ -184,4 +184,30 @@ TEST_F(GeneralParametersTest, BadRowsStopTheLoadWithAMessage)
     }
 }
 
+// TABLAS.MDB refusing writes: the save stops at the first row with one
+// statement error and the save's own message, and says it failed.
+TEST_F(GeneralParametersTest, ARefusedRowIsAFailedSave)
+{
+    ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+    Parameters().accumulatedMonths = 7;
+    ASSERT_EQ(SaveGeneralParameters(company.context), 0); // rows exist now
+    for (const char* when : {"INSERT", "UPDATE"})
+        TestCompany::Exec(company.context.localTablesDatabase,
+                          QStringLiteral("CREATE TRIGGER RECHAZO_%1 BEFORE %1 ON TABLASS BEGIN "
+                                         "SELECT RAISE(ABORT, 'solo lectura'); END")
+                              .arg(QLatin1String(when)));
+    Parameters().accumulatedMonths = 3;
+    EXPECT_NE(SaveGeneralParameters(company.context), 0);
+
+    const auto& messages = company.ui.messages;
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].title, QStringLiteral("Actualiza Tablas"));
+    EXPECT_EQ(messages[1].icon, MessageIcon::Critical);
+    EXPECT_EQ(messages[1].title, QStringLiteral("Error"));
+    EXPECT_TRUE(messages[1].text.startsWith(QStringLiteral("Error al escribir Parámetros Generales.\n")))
+        << messages[1].text.toStdString();
+    EXPECT_TRUE(messages[1].text.contains(QStringLiteral("solo lectura")));
+    EXPECT_TRUE(StoredText(QStringLiteral("F649101")).startsWith(QStringLiteral("200007")));
+}
+
 } // namespace

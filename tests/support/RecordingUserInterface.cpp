@@ -20,6 +20,8 @@ void RecordingUserInterface::SetBusy(bool value)
 void RecordingUserInterface::ProcessEvents()
 {
     ++processEventsCount;
+    if (onProcessEvents)
+        onProcessEvents();
 }
 
 void RecordingUserInterface::EndProgram(int status)

@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -30,5 +31,8 @@ public:
     std::vector<bool> busyCalls; // every SetBusy argument in order
     bool busy = false;
     int processEventsCount = 0;
+    // Run on every ProcessEvents: the windows' events, as the program lets
+    // them run while it prints, or what a user does meanwhile.
+    std::function<void()> onProcessEvents;
     std::optional<int> endProgramStatus;
 };

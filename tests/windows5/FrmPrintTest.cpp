@@ -280,7 +280,10 @@ TEST_F(FrmPrintTest, AcceptReturnsWhatTheControlsHold)
 
 TEST_F(FrmPrintTest, TheGeneralParametersWindowAsksThroughModeOne)
 {
-    FrmPrintChooser chooser(dialog);
+    FrmPrintChooser chooser(dialog, printers);
+    // It offers the program's current printer as it lies.
+    EXPECT_EQ(chooser.CurrentPrinterName(), QStringLiteral("Zeta"));
+    EXPECT_FALSE(chooser.CurrentPrinterIsLandscape());
     PrintDialogRequest request;
     request.dialogTitle = QStringLiteral("Imprimir Parámetros");
     request.deviceName = QStringLiteral("Beta");
@@ -294,6 +297,7 @@ TEST_F(FrmPrintTest, TheGeneralParametersWindowAsksThroughModeOne)
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(result.deviceName, QStringLiteral("Beta"));
     EXPECT_FALSE(result.orientation);
+    EXPECT_EQ(chooser.CurrentPrinterName(), QStringLiteral("Beta"));
 }
 
 } // namespace

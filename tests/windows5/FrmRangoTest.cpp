@@ -448,7 +448,7 @@ TEST_F(FrmRangoTest, ComplementaryModeHandsTheRangeToTheEditorAndComesBackWhenIt
     EXPECT_FALSE(MainMenuEnabled());
 }
 
-TEST_F(FrmRangoTest, ExportToPdfWritesFrontsThenBacksOfEveryPage)
+TEST_F(FrmRangoTest, ExportToPdfWritesEachEmployeesFrontAndBackTogether)
 {
     ASSERT_TRUE(Open(1));
     QTemporaryDir folder;
@@ -462,17 +462,24 @@ TEST_F(FrmRangoTest, ExportToPdfWritesFrontsThenBacksOfEveryPage)
     ASSERT_NE(preview, nullptr);
     QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("CmdPage2")), Qt::LeftButton);
     preview->findChild<QAction*>(QStringLiteral("MnuListadoPdf"))->trigger();
-    EXPECT_TRUE(company.ui.messages.empty());
     EXPECT_TRUE(suggested.endsWith(QStringLiteral("Formulario 649.pdf")));
     ASSERT_TRUE(QFile::exists(path));
     ASSERT_EQ(PdfPageCount(path), 4);
+    // Front and back of the first employee, then of the second: a back page
+    // (which names nobody) stands beside its front.
     EXPECT_TRUE(PdfPageText(path, 1).contains(QStringLiteral("PEREZ, JUAN")));
-    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("GOMEZ, ANA")));
-    for (int page = 3; page <= 4; ++page)
-        EXPECT_TRUE(PdfPageText(path, page).contains(QStringLiteral("COMPLEMENTARIA"))) << page;
-    // The preview is back on the page it showed, its caption empty.
+    EXPECT_TRUE(PdfPageText(path, 2).contains(QStringLiteral("COMPLEMENTARIA")));
+    EXPECT_TRUE(PdfPageText(path, 3).contains(QStringLiteral("GOMEZ, ANA")));
+    EXPECT_TRUE(PdfPageText(path, 4).contains(QStringLiteral("COMPLEMENTARIA")));
+    // The clerk is told where the complete file is.
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Exportar a PDF"));
+    EXPECT_EQ(company.ui.messages[0].text,
+              QStringLiteral("Los formularios se exportaron al archivo:\n") + QDir::toNativeSeparators(path));
+    // The preview is back on the page it showed, with its employee.
     EXPECT_EQ(preview->PrvPage(), 2);
-    EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QString());
+    EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QStringLiteral("0002 : GOMEZ, ANA"));
 }
 
 // The keyboard path of a clerk: the menu, "&Aceptar", pages and zoom,

@@ -491,7 +491,55 @@ TEST_F(FrmDCTest, LeavingAnAmountFieldWritesZeroAndRefreshesTheSum)
     Enter(QStringLiteral("TxtDCn62"));
     Field(QStringLiteral("TxtDCn62"))->clear();
     Key(Qt::Key_Tab);
-    EXPECT_EQ(Field(QStringLiteral("TxtDCn62"))->text(), QStringLiteral("0"));
+    // Shown as every amount of the window: two decimals, regional separator.
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn62"))->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn61"))->text(), QStringLiteral("200,20"));
+    Type(QStringLiteral("TxtDCn63"), QStringLiteral("50000"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn63"))->text(), QStringLiteral("50000,00"));
+    EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QStringLiteral("    50300,30"));
+}
+
+// Stored values longer than a field's typing limit are shown and saved back
+// whole; the limit holds back only what is typed.
+TEST_F(FrmDCTest, StoredValuesAreNeverCutToTheTypingLimit)
+{
+    const QString office = QStringLiteral("DEPENDENCIA ") + QString(48, QLatin1Char('X')); // 60 characters
+    const QString employer = QString(55, QLatin1Char('E'));
+    const QString cuit = QStringLiteral("30-12345678-9/1");
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, DEPINSEMP, EMPRESA1, CUIT1, "
+                                                 "NETO1, IMPOD1) VALUES ('0001', 0, '%1', '%2', '%3', "
+                                                 "123456789012.34, 98765432109876.5)")
+                                      .arg(office, employer, cuit)));
+    ASSERT_EQ(Open(), 0);
+    EXPECT_EQ(Field(QStringLiteral("TxtDC4"))->text(), office);
+    EXPECT_EQ(Field(QStringLiteral("TxtDC10"))->text(), employer);
+    EXPECT_EQ(Field(QStringLiteral("TxtDCc10"))->text(), cuit);
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn10"))->text(), QStringLiteral("123456789012,34"));
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn60"))->text(), QStringLiteral("98765432109876,50"));
+
+    // Walking through the fields changes nothing; typing past the stored
+    // length is refused.
+    for (const char* name : {"TxtDC4", "TxtDC10", "TxtDCc10", "TxtDCn10", "TxtDCn60"}) {
+        Enter(QString::fromLatin1(name));
+        QLineEdit* edit = Field(QString::fromLatin1(name));
+        edit->end(false);
+        TypeText(edit, QStringLiteral("1"));
+        Key(Qt::Key_Tab);
+    }
+    Page(2);
+    EXPECT_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("DEPINSEMP")).toString(), office);
+    EXPECT_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("EMPRESA1")).toString(), employer);
+    EXPECT_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("CUIT1")).toString(), cuit);
+    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("NETO1")).toDouble(), 123456789012.34);
+    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("IMPOD1")).toDouble(), 98765432109876.5);
+
+    // An employee whose values are short types up to the limits as before.
+    Type(QStringLiteral("TxtDC4"), QString(51, QLatin1Char('A')));
+    EXPECT_EQ(Field(QStringLiteral("TxtDC4"))->text(), QString(50, QLatin1Char('A')));
+    Type(QStringLiteral("TxtDCn0"), QStringLiteral("12345678901234"));
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn0"))->text().size(), 13);
 }
 
 TEST_F(FrmDCTest, SumarAddsTheSixDeductions)

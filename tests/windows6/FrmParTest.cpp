@@ -43,8 +43,12 @@ public:
         requests.push_back(request);
         return answer;
     }
+    QString CurrentPrinterName() const override { return current; }
+    bool CurrentPrinterIsLandscape() const override { return landscape; }
     std::vector<PrintDialogRequest> requests;
     PrintDialogResult answer;
+    QString current = QStringLiteral("Laser del sector");
+    bool landscape = true;
 };
 
 class FrmParTest : public ::testing::Test {
@@ -351,7 +355,9 @@ TEST_F(FrmParTest, PrintsTheRecordInMemoryOnOnePage)
     ASSERT_EQ(chooser.requests.size(), 1u);
     const PrintDialogRequest& request = chooser.requests[0];
     EXPECT_EQ(request.dialogTitle, QStringLiteral("Imprimir Parámetros Generales"));
-    EXPECT_EQ(request.deviceName, QPrinterInfo::defaultPrinterName());
+    // The program's current printer, the one the certificates print on.
+    EXPECT_EQ(request.deviceName, QStringLiteral("Laser del sector"));
+    EXPECT_TRUE(request.orientation);
     EXPECT_DOUBLE_EQ(request.zoom, 100);
     EXPECT_EQ(request.printMode, 0);
     EXPECT_EQ(request.minPage, 1);

@@ -48,9 +48,9 @@ TEST(ParametersPrintout, DrawsTheSeventeenLines)
     const GeneralParameters p = SampleParameters();
     DrawParametersPage(surface, scale, p, QStringLiteral("EMPRESA DEMO"), today);
 
-    const QString todayText = QLocale::system().toString(today, QLocale::ShortFormat);
-    const QString fromText = QLocale::system().toString(p.periodFrom, QLocale::ShortFormat);
-    const QString toText = QLocale::system().toString(p.periodTo, QLocale::ShortFormat);
+    const QString todayText = ShortDateText(today);
+    const QString fromText = ShortDateText(p.periodFrom);
+    const QString toText = ShortDateText(p.periodTo);
     const QString heading = QStringLiteral("Datos a Informar en el Formulario de Ganancias");
     const std::vector<ExpectedLine> expected = {
         {todayText, 30, 30, 12, false, false},
@@ -105,6 +105,27 @@ TEST(ParametersPrintout, LongTextsAreShortenedToTheirBoxes)
     EXPECT_TRUE(remarks.startsWith(QStringLiteral("Observaciones: XXX")));
     EXPECT_LE(remarks.size() * 100.0, 160 * scale);
     EXPECT_GT((remarks.size() + 1) * 100.0, 160 * scale);
+}
+
+// The user's short date where it is written in numbers; day/month/year
+// where it spells the month, as the C locale's does.
+TEST(ParametersPrintout, DatesAreWrittenInNumbers)
+{
+    const QDate date(2026, 12, 13);
+    struct Case {
+        QLocale locale;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QLocale::c(), QStringLiteral("13/12/2026")},
+        {QLocale(QLocale::Spanish, QLocale::Argentina), date.toString(QLocale(QLocale::Spanish, QLocale::Argentina)
+                                                                          .dateFormat(QLocale::ShortFormat))},
+        {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("12/13/26")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortDateText(date, c.locale), c.expected) << c.locale.name().toStdString();
+    EXPECT_TRUE(ShortDateText(date, QLocale(QLocale::Spanish, QLocale::Argentina)).startsWith(QStringLiteral("13/12/")));
+    EXPECT_EQ(ShortDateText(QDate(), QLocale::c()), QString());
 }
 
 TEST(ParametersPrintout, EmptyDatesPrintNothing)

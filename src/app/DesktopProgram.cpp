@@ -1,0 +1,49 @@
+#include "app/DesktopProgram.h"
+
+#include "app/AppContext.h"
+#include "app/MDIMenuPrincipal.h"
+#include "parameters/FrmPar.h"
+#include "preview/FrmPrint.h"
+#include "preview/SystemPrinters.h"
+#include "printrun/FrmRango.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+DesktopProgram::DesktopProgram(AppContext& context, PrinterAccess* printers)
+{
+    if (!printers) {
+        installedPrinters_ = std::make_unique<SystemPrinters>();
+        printers = installedPrinters_.get();
+    }
+    printers_ = printers;
+    window_ = std::make_unique<MDIMenuPrincipal>(context);
+    parametersPrint_ = std::make_unique<FrmPrint>(context, *printers_, window_.get());
+    chooser_ = std::make_unique<FrmPrintChooser>(*parametersPrint_, *printers_);
+    RegisterParametersWindow(*window_, context, chooser_.get());
+    RegisterPrintRangeWindow(*window_, context, printers_);
+}
+
+DesktopProgram::~DesktopProgram()
+{
+    // The dialog before the window it belongs to.
+    chooser_.reset();
+    parametersPrint_.reset();
+    window_.reset();
+}
+
+bool InstallSpanishQtTranslations(QCoreApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), folder)
+        && !translator->load(QStringLiteral("qtbase_es"), folder)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
