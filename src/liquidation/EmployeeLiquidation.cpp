@@ -1,5 +1,7 @@
 #include "liquidation/EmployeeLiquidation.h"
 
+#include "liquidation/SourceWarnings.h"
+
 #include "app/AppContext.h"
 #include "app/Configuration.h"
 #include "complementary/ComplementaryData.h"
@@ -338,7 +340,9 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
         }
     }
 
-    CopyComplementaryAmounts(ReadComplementaryData(context, L.employeeCode, CurrentFiscalYearKey(context)), L);
+    const ComplementaryData complementary = ReadComplementaryData(context, L.employeeCode, CurrentFiscalYearKey(context));
+    CopyComplementaryAmounts(complementary, L);
+    L.negativeSources = NegativeSourceAmounts(row, complementary, regional);
 
     auto trimmedText = [&](const char* column) { return row.Text(QLatin1String(column)).trimmed(); };
     L.cuil = trimmedText("NROCUIL");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "liquidation/TaxTables.h"
 
@@ -21,6 +22,9 @@ struct EmployeeLiquidation {
     QString hireDateText;
     QString terminationDateText;
     QString taxCategory;
+    // Negative source amounts, named (SourceWarnings.h); the figures are
+    // computed with them as they are.
+    QStringList negativeSources;
     double prorationFactor = 0;
     double deductionIncreaseFactor = 0;
 

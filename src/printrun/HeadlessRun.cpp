@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -93,13 +94,15 @@ void ShowPageFailure(UserInterface& ui, int page, const AppError& error)
 
 // The JSON Lines dump: one line per employee, from the same page figures
 // the certificates show. Written into its own temporary file.
-bool WriteJsonLines(AppContext& context, OutputFile& file)
+bool WriteJsonLines(AppContext& context, OutputFile& file, QList<int>& pagesWithWarnings)
 {
     if (context.runOptions.blankForm)
         return true; // a blank form has no employee
     for (int page = 1; page <= context.pageCount; ++page) {
         try {
             const EmployeeLiquidation liquidation = ProducePage(context, page);
+            if (!liquidation.negativeSources.isEmpty())
+                pagesWithWarnings.append(page);
             file.Write(QJsonDocument(LiquidationJson(liquidation, page)).toJson(QJsonDocument::Compact) + '\n');
         } catch (const AppError& error) {
             ShowPageFailure(context.ui, page, error);
@@ -111,11 +114,12 @@ bool WriteJsonLines(AppContext& context, OutputFile& file)
 
 // Every page computed once, for a run that asks for no output: what fails
 // is reported all the same.
-bool CheckEveryPage(AppContext& context)
+bool CheckEveryPage(AppContext& context, QList<int>& pagesWithWarnings)
 {
     for (int page = 1; page <= context.pageCount; ++page) {
         try {
-            ProducePage(context, page);
+            if (!ProducePage(context, page).negativeSources.isEmpty())
+                pagesWithWarnings.append(page);
         } catch (const AppError& error) {
             ShowPageFailure(context.ui, page, error);
             return false;
@@ -470,6 +474,7 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
     for (const auto& [key, value] : numbers)
         object.insert(QLatin1String(key), value);
     object.insert(QStringLiteral("bracketNumber"), l.bracketNumber);
+    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(l.negativeSources));
 
     std::array<int, 4> widths{300, 0, 0, 0};
     std::array<QString, 4> lines;
@@ -615,11 +620,12 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             return finish(HeadlessStatus::Failed);
         }
 
-        if (jsonFile && !WriteJsonLines(context, *jsonFile))
+        QList<int> pagesWithWarnings;
+        if (jsonFile && !WriteJsonLines(context, *jsonFile, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
         if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3)) != 0)
             return finish(HeadlessStatus::Failed);
-        if (!exportFile && !jsonFile && !pdfFile && !options.blankForm && !CheckEveryPage(context))
+        if (!exportFile && !jsonFile && !pdfFile && !options.blankForm && !CheckEveryPage(context, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
 
         try {
@@ -631,6 +637,16 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                            QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
             return finish(HeadlessStatus::Failed);
+        }
+        if (!pagesWithWarnings.isEmpty()) {
+            QStringList pages;
+            for (int page : std::as_const(pagesWithWarnings))
+                pages << QString::number(page);
+            ui.ShowMessage(MessageIcon::Warning, kProgramTitle,
+                           QStringLiteral("%1 páginas con importes negativos en la base de datos (ver \"warnings\" "
+                                          "en el archivo JSON): %2.")
+                               .arg(pagesWithWarnings.size())
+                               .arg(pages.join(QStringLiteral(", "))));
         }
         return finish(HeadlessStatus::Finished);
     } catch (const ProgramEnded& ended) {

@@ -148,7 +148,7 @@ TEST_F(HeadlessRun, JsonLinesHoldEveryFieldOfTheLiquidation)
         "nonTaxableIncome", "specialDeduction", "spouseCount", "childrenCount", "otherDependantsCount",
         "spouseDeduction", "childrenDeduction", "otherDependantsDeduction", "totalPersonalDeductions",
         "taxableIncome", "bracketNumber", "determinedTax", "taxWithheld", "paymentsOnAccount",
-        "balanceDueToAuthority", "balanceDueToEmployee", "balanceInWords"};
+        "balanceDueToAuthority", "balanceDueToEmployee", "balanceInWords", "warnings"};
 
     const QStringList codes = {QStringLiteral("0001"), QStringLiteral("0002")};
     for (int i = 0; i < lines.size(); ++i) {
@@ -359,6 +359,28 @@ TEST_F(HeadlessRun, AnApostropheInACodeOrNameFindsTheEmployeesOwnRows)
         EXPECT_EQ(object.value(QStringLiteral("employeeCode")).toString(), QStringLiteral("0004'"));
         EXPECT_DOUBLE_EQ(object.value(QStringLiteral("NETO1")).toDouble(), 38841.42);
     }
+}
+
+TEST_F(HeadlessRun, NegativeSourceAmountsAreNamedInTheDumpAndSummed)
+{
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("UPDATE VALORES SET VALORES53 = -20000.5 WHERE EMPLEADO = '0002'")));
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("UPDATE DATOSCOM SET NETO1 = -10 WHERE EMPLEADO = '0001'")));
+    const QString json = File(QStringLiteral("avisos.jsonl"));
+    ASSERT_EQ(Run({QStringLiteral("--json"), json}), HeadlessStatus::Finished) << MessagesText().toStdString();
+    const QList<QByteArray> lines = Lines(json);
+    ASSERT_EQ(lines.size(), 2);
+    auto warnings = [&](int i) {
+        return QJsonDocument::fromJson(lines[i]).object().value(QStringLiteral("warnings")).toVariant().toStringList();
+    };
+    EXPECT_EQ(warnings(0), QStringList{QStringLiteral("DATOSCOM.NETO1 = -10.00")});
+    EXPECT_EQ(warnings(1), QStringList{QStringLiteral("VALORES53 = -20000.50")});
+    ASSERT_EQ(ui.messages.size(), 1u) << MessagesText().toStdString();
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("2 páginas con importes negativos")))
+        << ui.messages[0].text.toStdString();
+    EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral(": 1, 2."))) << ui.messages[0].text.toStdString();
 }
 
 TEST_F(HeadlessRun, BlankFormProducesNoEmployeeLines)
