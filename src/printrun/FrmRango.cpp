@@ -33,6 +33,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -231,6 +233,10 @@ void FrmRango::BuildWindow()
     txtSecuencia_->setObjectName(QStringLiteral("TXTSecuencia"));
     txtSecuencia_->setAccessibleName(QStringLiteral("Secuencia"));
     txtSecuencia_->setMaxLength(2);
+    // The sequence becomes part of the F.1357 file name and its header:
+    // digits only, whatever is typed or pasted.
+    txtSecuencia_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtSecuencia_));
     txtSecuencia_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtSecuencia_->setFixedWidth(txtSecuencia_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     txtSecuencia_->setText(QStringLiteral("01"));

@@ -257,7 +257,8 @@ TEST_F(FrmRangoTest, TheSequenceIsPaddedToTwoDigitsWhenLeft)
     Check(QStringLiteral("CHKF1357"))->setChecked(true);
     auto* sequence = Control<QLineEdit>(QStringLiteral("TXTSecuencia"));
     EXPECT_EQ(sequence->maxLength(), 2);
-    for (const auto& [typed, kept] : {std::pair{"7", "07"}, std::pair{"", "00"}, std::pair{"12", "12"}}) {
+    for (const auto& [typed, kept] : {std::pair{"7", "07"}, std::pair{"", "00"}, std::pair{"12", "12"},
+                                      std::pair{"a5", "05"}, std::pair{"1.", "01"}}) {
         sequence->setFocus(Qt::TabFocusReason);
         sequence->selectAll();
         QTest::keyClicks(sequence, QString::fromLatin1(typed));
