@@ -5,6 +5,8 @@ QString RuntimeErrorDescription(qint32 number)
     switch (number) {
     case ErrorNumber::InvalidProcedureCall:
         return QStringLiteral("Llamada a procedimiento o argumento no válidos");
+    case ErrorNumber::Overflow:
+        return QStringLiteral("Desbordamiento");
     case ErrorNumber::TypeMismatch:
         return QStringLiteral("No coinciden los tipos");
     case ErrorNumber::BadFileName:

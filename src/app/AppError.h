@@ -28,6 +28,7 @@ public:
 // Error numbers of the run-time library that the reports show.
 namespace ErrorNumber {
 constexpr qint32 InvalidProcedureCall = 5;
+constexpr qint32 Overflow = 6;
 constexpr qint32 TypeMismatch = 13;
 constexpr qint32 FileNotFound = 53;
 constexpr qint32 BadFileName = 52;

@@ -312,9 +312,9 @@ MeasurementUnitTable LoadDisplaySettings(const QString& displaySettingsFile)
     table[7] = {QStringLiteral("Centimetros"), 0.00176388888888889, QStringLiteral("###0.00")};
     const double setting = LeadingNumber(ReadIniValue(QStringLiteral("VARIOS"), QStringLiteral("UnidadMedida"),
                                                       displaySettingsFile));
-    int unit = static_cast<int>(std::floor(setting));
-    if (unit < 1 || unit > 7)
-        unit = 7;
+    // Compared as a number first: a setting of many digits holds no integer.
+    const double wholeUnits = std::floor(setting);
+    const int unit = wholeUnits >= 1 && wholeUnits <= 7 ? static_cast<int>(wholeUnits) : 7;
     table[0] = table[static_cast<size_t>(unit)];
     return table;
 }

@@ -241,8 +241,24 @@ TEST(DisplaySettings, SelectsTheUnit)
         const char* value;
         const char* name;
     };
-    const Case cases[] = {{"6.9", "Milimetros"}, {"0", "Centimetros"}, {"8", "Centimetros"},
-                          {"1", "Twips"},        {"5", "Pulgadas"},    {"abc", "Centimetros"}};
+    // Numbers no integer holds select the default instead of an undefined
+    // conversion (the sanitizer build stops on those).
+    static const QByteArray manyDigits(400, '9');
+    const Case cases[] = {{"6.9", "Milimetros"},
+                          {"0", "Centimetros"},
+                          {"8", "Centimetros"},
+                          {"1", "Twips"},
+                          {"5", "Pulgadas"},
+                          {"abc", "Centimetros"},
+                          {"4595549051048", "Centimetros"},
+                          {"-4595549051048", "Centimetros"},
+                          {"4294967302", "Centimetros"},
+                          {"2147483654", "Centimetros"},
+                          {"-0.5", "Centimetros"},
+                          {"7.99999999", "Centimetros"},
+                          {"6.99999999999999999999", "Centimetros"},
+                          {manyDigits.constData(), "Centimetros"},
+                          {"-99999999999999999999999", "Centimetros"}};
     for (const Case& c : cases) {
         WriteFile(path, QByteArray("[VARIOS]\r\nUnidadMedida=") + c.value + "\r\n");
         const MeasurementUnitTable table = LoadDisplaySettings(path);
