@@ -224,6 +224,33 @@ TEST_F(PayrollSettingsTest, FileAndServerAdjustments)
     EXPECT_EQ(s.file, QStringLiteral("NOMINA"));
 }
 
+// A relative folder is taken from the data directory, never from the
+// directory the program happens to be started in; a path from a root, a
+// drive or a share stays as it is.
+TEST_F(PayrollSettingsTest, RelativeFilesLiveInTheDataDirectory)
+{
+    const QString directory = dir.path() + QStringLiteral("\\");
+    struct Case {
+        const char* archivo;
+        bool relative;
+    };
+    const Case cases[] = {
+        {"./NOMINA.DB", true},         {"sub/NOMINA.DB", true},         {"sub\\NOMINA.DB", true},
+        {".\\NOMINA.DB", true},        {"../OTRA/NOMINA.DB", true},     {"..\\OTRA\\NOMINA.MDB", true},
+        {"NOMINA.DB", true},           {"~/NOMINA.DB", true},           {"/srv/nomina/NOMINA.DB", false},
+        {"C:\\X\\NOMINA.MDB", false},  {"c:/x/nomina.db", false},       {"D:NOMINA.MDB", false},
+        {"\\\\SRV\\DATOS\\NOMINA.MDB", false}, {"\\DATOS\\NOMINA.MDB", false},
+    };
+    for (const Case& c : cases) {
+        const PayrollSettings s = Read(QByteArray("ARCHIVO=") + c.archivo + "\r\n");
+        const QString archivo = QString::fromLatin1(c.archivo);
+        EXPECT_EQ(s.server, c.relative ? directory + archivo : archivo) << c.archivo;
+        EXPECT_TRUE(s.file.isEmpty()) << c.archivo;
+        // With a server the name is the server's business.
+        EXPECT_EQ(Read(QByteArray("ARCHIVO=") + c.archivo + "\r\nSERVER=SRV1\r\n").file, archivo) << c.archivo;
+    }
+}
+
 TEST_F(PayrollSettingsTest, PasswordsAreDecoded)
 {
     const PayrollSettings s = Read("PWD=100099101098102097\r\nPWDT=120032\r\nUSUARIO= sa \r\n");

@@ -2,7 +2,11 @@
 #include "app/MDIMenuPrincipal.h"
 #include "app/Startup.h"
 #include "data/DatabaseConnection.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "support/TestCompany.h"
+
+#include <QDir>
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +156,55 @@ TEST_F(StartupTest, MissingTablesDatabaseEndsTheProgramAtTheFirstRead)
     EXPECT_FALSE(QFile::exists(company.FilePath(QStringLiteral("TABLAS.MDB"))));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error en la Apertura de la Base de Datos de Tablas"));
+}
+
+// The payroll named by a relative ARCHIVO is the one of the data directory,
+// whatever directory the program was started from: started from another
+// company's folder, the program read that company's two employees under
+// this company's name.
+TEST_F(StartupTest, RelativeArchivoIsTheFileOfTheDataDirectory)
+{
+    auto employee = [](const char* code) {
+        EmployeeRecord record;
+        record.code = QString::fromLatin1(code);
+        return record;
+    };
+    TestCompany other;
+    other.AddEmployee(employee("9001"));
+    CloseAllDatabases(other.context);
+
+    TestCompany own;
+    for (const char* code : {"0001", "0002", "0003"})
+        own.AddEmployee(employee(code));
+    own.SetParameter(QStringLiteral("QV00100"), QStringLiteral("EMPRESA PROPIA"));
+    CloseAllDatabases(own.context);
+    ASSERT_TRUE(QDir(own.directory.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::copy(own.FilePath(QStringLiteral("NOMINA.DB")), own.FilePath(QStringLiteral("sub/NOMINA.DB"))));
+    ASSERT_TRUE(QDir(other.directory.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::copy(other.FilePath(QStringLiteral("NOMINA.DB")), other.FilePath(QStringLiteral("sub/NOMINA.DB"))));
+
+    const QString startedFrom = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(other.directory.path()));
+    for (const char* archivo : {"./NOMINA.DB", "sub/NOMINA.DB", "sub\\NOMINA.DB", ".\\sub\\..\\NOMINA.DB"}) {
+        QFile ini(own.FilePath(QStringLiteral("QorvBase.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nBASE=SQLITE\r\nARCHIVO=") + archivo + "\r\n");
+        ini.close();
+
+        RecordingUserInterface startedUi;
+        AppContext started(startedUi, clock);
+        RunStartup(started, own.directory.path() + QStringLiteral(" **X0001"));
+        ResultSet rows;
+        QString sql = QStringLiteral("SELECT EMPLEADO FROM EMPLEADO ORDER BY EMPLEADO");
+        ASSERT_TRUE(OpenRecordset(started, rows, sql, 3, 3, started.payrollDatabase)) << archivo;
+        EXPECT_EQ(rows.RecordCount(), 3) << archivo;
+        rows.MoveFirst();
+        EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0001")) << archivo;
+        CloseRecordset(rows);
+        EXPECT_EQ(started.companyName, QStringLiteral("EMPRESA PROPIA"));
+        CloseAllDatabases(started);
+    }
+    QDir::setCurrent(startedFrom);
 }
 
 TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
