@@ -35,6 +35,15 @@ QString Trimmed(const QString& text)
     return text.trimmed();
 }
 
+// Neither from the root ("\", "/", a "\\server" share) nor from a drive
+// ("C:\", "C:").
+bool IsRelativeFilePath(const QString& path)
+{
+    if (path.startsWith(QLatin1Char('\\')) || path.startsWith(QLatin1Char('/')))
+        return false;
+    return !(path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter());
+}
+
 } // namespace
 
 QChar Windows1252ToUnicode(int code)
@@ -133,10 +142,11 @@ PayrollSettings ReadPayrollSettings(const QString& dataDirectory)
     settings.file = Trimmed(read("ARCHIVO"));
     settings.connectionString = Trimmed(read("CONEXION"));
     settings.server = Trimmed(read("SERVER"));
-    // A database file named without a folder lives in the data directory. A
-    // "/" counts as a folder too: on this platform it is the separator.
-    if (!settings.file.isEmpty() && !settings.file.contains(QLatin1Char('\\')) &&
-        !settings.file.contains(QLatin1Char('/')) && settings.server.isEmpty())
+    // A database file named without a folder lives in the data directory, and
+    // so does one named with a relative folder ("./NOMINA.DB", "sub\N.MDB"):
+    // taken from the current directory, a program started from another
+    // company's folder would read that company's payroll under this one's name.
+    if (!settings.file.isEmpty() && IsRelativeFilePath(settings.file) && settings.server.isEmpty())
         settings.file = dataDirectory + settings.file;
     settings.provider = Trimmed(read("PROVEEDOR"));
     settings.user = Trimmed(read("USUARIO"));
@@ -312,9 +322,9 @@ MeasurementUnitTable LoadDisplaySettings(const QString& displaySettingsFile)
     table[7] = {QStringLiteral("Centimetros"), 0.00176388888888889, QStringLiteral("###0.00")};
     const double setting = LeadingNumber(ReadIniValue(QStringLiteral("VARIOS"), QStringLiteral("UnidadMedida"),
                                                       displaySettingsFile));
-    int unit = static_cast<int>(std::floor(setting));
-    if (unit < 1 || unit > 7)
-        unit = 7;
+    // Compared as a number first: a setting of many digits holds no integer.
+    const double wholeUnits = std::floor(setting);
+    const int unit = wholeUnits >= 1 && wholeUnits <= 7 ? static_cast<int>(wholeUnits) : 7;
     table[0] = table[static_cast<size_t>(unit)];
     return table;
 }

@@ -32,7 +32,12 @@ MessageAnswer QtUserInterface::ShowMessage(MessageIcon icon, const QString& titl
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 
-    QMessageBox box(boxIcon, title, shown, QMessageBox::NoButton, parent_);
+    // Before the main window is shown (the start-up's messages) a box owned
+    // by it would be centred on a window that has no place yet, at the top
+    // left of the screen; without an owner it is centred on the screen, where
+    // the maximised main window then opens.
+    QWidget* owner = parent_ && parent_->isVisible() ? parent_.data() : nullptr;
+    QMessageBox box(boxIcon, title, shown, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;

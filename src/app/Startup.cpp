@@ -7,6 +7,9 @@
 #include "data/ResultSet.h"
 #include "parameters/GeneralParameters.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 // Turns the busy pointer off however the start-up ends.
@@ -20,6 +23,34 @@ public:
 private:
     UserInterface& ui_;
 };
+
+// The data directory and its configuration file, before anything is opened
+// in them: without them every later step fails with a message that names
+// something else (an ODBC data source, a missing TABLAS.MDB).
+void CheckDataDirectory(const QString& dataDirectory)
+{
+    const QFileInfo directory(NativeDirectory(dataDirectory));
+    const QString directoryName = QDir::toNativeSeparators(directory.absoluteFilePath());
+    if (!directory.exists())
+        throw AppError(ErrorNumber::PathNotFound,
+                       QStringLiteral("No existe la carpeta de datos de la empresa '%1'.").arg(directoryName));
+    if (!directory.isDir())
+        throw AppError(ErrorNumber::PathNotFound,
+                       QStringLiteral("'%1' no es una carpeta: el programa se inicia con la carpeta de datos de la "
+                                      "empresa.")
+                           .arg(directoryName));
+    const QFileInfo configuration(DataFilePath(dataDirectory, QStringLiteral("QorvBase.ini")));
+    const QString configurationName = QDir::toNativeSeparators(configuration.absoluteFilePath());
+    if (configuration.isDir())
+        throw AppError(ErrorNumber::FileNotFound,
+                       QStringLiteral("'%1' es una carpeta, no el archivo de configuración de la empresa.")
+                           .arg(configurationName));
+    if (!configuration.exists())
+        throw AppError(ErrorNumber::FileNotFound,
+                       QStringLiteral("No se encuentra el archivo de configuración '%1': sin él no se sabe qué base "
+                                      "de sueldos abrir.")
+                           .arg(configurationName));
+}
 
 } // namespace
 
@@ -35,6 +66,7 @@ void RunStartup(AppContext& context, const QString& commandLine)
 
     BusyPointer busy(context.ui);
 
+    CheckDataDirectory(context.dataDirectory);
     const PayrollSettings settings = ReadPayrollSettings(context.dataDirectory);
     context.dialect = settings.dialect;
 
@@ -55,7 +87,14 @@ void RunStartup(AppContext& context, const QString& commandLine)
     tables.user = QStringLiteral("Admin");
     tables.password = settings.tablesPassword;
     tables.titleWord = QStringLiteral("Tablas");
-    OpenDatabase(context, context.localTablesDatabase, tables);
+    if (OpenDatabase(context, context.localTablesDatabase, tables) == kNotOpened) {
+        // The failure has been reported. Every later step reads TABLASS, and
+        // the first read would end the program with a second report of the
+        // same closed connection; it ends here instead.
+        CloseAllDatabases(context);
+        context.ui.EndProgram(1);
+        throw ProgramEnded(1);
+    }
 
     LoadGeneralParameters(context);
 

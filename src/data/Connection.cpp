@@ -100,3 +100,12 @@ DatabaseError DatabaseErrorFrom(const QSqlError& error, const QString& driverNam
         entry.number = ErrorNumber::AuthenticationFailed;
     return entry;
 }
+
+QString ConnectionNotUsableDescription(const Connection& connection)
+{
+    QString description = QStringLiteral("No se puede usar la conexión para realizar esta operación. Está cerrada o "
+                                         "no es válida en este contexto.");
+    if (!connection.openingFailure.isEmpty())
+        description += QLatin1Char(' ') + connection.openingFailure;
+    return description;
+}

@@ -43,6 +43,11 @@ public:
 
     DatabaseKind kind = DatabaseKind::None;
     QList<DatabaseError> errors;
+    // Why the last opening failed, naming the database ("No se abrió la base
+    // de datos de Sueldos en el servidor ...: <the first error>"); empty
+    // when it opened. Kept after the error collection is cleared, so that a
+    // later use of the closed connection can say why it is closed.
+    QString openingFailure;
 
     // A fresh QSqlDatabase for a new opening (closing the previous one).
     QSqlDatabase Create(const QString& driver);
@@ -66,3 +71,7 @@ private:
 // one (PostgreSQL); the native error is the driver's native code (SQLite
 // result code, MySQL and ODBC error numbers; "0" for PostgreSQL).
 DatabaseError DatabaseErrorFrom(const QSqlError& error, const QString& driverName);
+
+// The description of error 3709, a command on a connection that is not open,
+// followed by why its opening failed when it did.
+QString ConnectionNotUsableDescription(const Connection& connection);

@@ -5,6 +5,7 @@
 #include "data/Connection.h"
 #include "data/ErrorLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -103,6 +104,17 @@ bool HasSqliteHeader(const QString& path)
         return false;
     static const QByteArray header("SQLite format 3\0", 16);
     return file.read(header.size()) == header;
+}
+
+// The first bytes of an Access database: a version word, then the engine's
+// name ("Standard Jet DB" for .mdb files, "Standard ACE DB" for .accdb).
+bool HasAccessHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(19);
+    return start.size() == 19 && (start.mid(4) == "Standard Jet DB" || start.mid(4) == "Standard ACE DB");
 }
 
 // Name of an installed ODBC driver among the candidates, from the driver
@@ -289,6 +301,17 @@ private:
         if (upper == QLatin1String("SQLOLEDB") || upper.startsWith(QLatin1String("SQLNCLI")) ||
             upper.startsWith(QLatin1String("MSOLEDBSQL")))
             return SqlServerPlan(settings, timeout);
+        if (provider.isEmpty() && FirstOf(settings, {"DATA SOURCE"}).isEmpty() &&
+            slot_.connectionString.trimmed().isEmpty()) {
+            // Nothing names a database: the driver manager would only say, in
+            // English, that the empty data source name was not found.
+            RuntimeFailure(ErrorNumber::UnspecifiedFailure,
+                           QStringLiteral("No se indicó qué base de datos abrir: faltan el proveedor (PROVEEDOR) y "
+                                          "el archivo o servidor (ARCHIVO o SERVER) de la sección [SUELDOS] de "
+                                          "QorvBase.ini."),
+                           QStringLiteral("ADODB.Connection"));
+            return std::nullopt;
+        }
         if (provider.isEmpty()) {
             // Without a provider the data source names an ODBC data source.
             DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
@@ -387,14 +410,21 @@ private:
         const QString source = jet ? QStringLiteral("Microsoft JET Database Engine") : QStringLiteral("QSQLITE");
         const QString path = NativeFilePath(settingsPath);
         QFileInfo info(path);
-        if (settingsPath.trimmed().isEmpty() || !info.exists() || !info.isFile()) {
-            DatabaseError error = ProviderFailure(
-                QStringLiteral("No se encuentra el archivo de base de datos '%1'.").arg(path), source);
+        // The messages name the file as the user finds it on the disk.
+        const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+        auto fail = [&](const QString& description) {
+            DatabaseError error = ProviderFailure(description, source);
             if (jet)
                 error.sqlState = QStringLiteral("3024");
             slot_.errors << error;
             return std::nullopt;
-        }
+        };
+        if (settingsPath.trimmed().isEmpty())
+            return fail(QStringLiteral("No se indicó el archivo de base de datos."));
+        if (info.isDir())
+            return fail(QStringLiteral("'%1' es una carpeta, no un archivo de base de datos.").arg(shown));
+        if (!info.exists() || !info.isFile())
+            return fail(QStringLiteral("No se encuentra el archivo de base de datos '%1'.").arg(shown));
         // An empty file is what SQLite itself leaves for a database without tables.
         if (HasSqliteHeader(path) || (!jet && info.size() == 0)) {
             DriverPlan plan = MakePlan(QStringLiteral("QSQLITE"), DatabaseKind::Sqlite);
@@ -404,9 +434,13 @@ private:
         }
         if (!jet) {
             slot_.errors << ProviderFailure(
-                QStringLiteral("El archivo '%1' no es una base de datos SQLite.").arg(path), source);
+                QStringLiteral("El archivo '%1' no es una base de datos SQLite.").arg(shown), source);
             return std::nullopt;
         }
+        if (!HasAccessHeader(path))
+            return fail(QStringLiteral("El archivo '%1' no es una base de datos: no tiene el formato de SQLite ni el "
+                                       "de Access (puede estar dañado o ser otro archivo).")
+                            .arg(shown));
 #ifdef Q_OS_WIN
         const QString driver = QStringLiteral("Microsoft Access Driver (*.mdb)");
 #else
@@ -416,7 +450,7 @@ private:
             slot_.errors << ProviderFailure(
                 QStringLiteral("El archivo '%1' es una base de datos de Access y no hay instalado un controlador "
                                "ODBC de Access (MDBTools) para abrirla.")
-                    .arg(path),
+                    .arg(shown),
                 source);
             return std::nullopt;
         }
@@ -492,6 +526,39 @@ private:
     OpenOutcome outcome_;
 };
 
+// Where the slot was to be opened, for the messages: the file, the server
+// and database, or the ODBC data source; empty when the settings name none.
+QString TargetText(const Connection& slot)
+{
+    QMap<QString, QString> settings = ParseConnectionString(slot.connectionString);
+    for (auto it = slot.properties.cbegin(); it != slot.properties.cend(); ++it)
+        settings.insert(it.key().toUpper(), it.value());
+    const QString provider = slot.provider.trimmed().toUpper();
+    const QString upperString = slot.connectionString.toUpper();
+    if (provider == QLatin1String("SQLITE") || provider.contains(QLatin1String("JET.OLEDB"))) {
+        const QString file = FirstOf(settings, {"DATA SOURCE", "INITIAL CATALOG"});
+        return QStringLiteral("el archivo '%1'")
+            .arg(QDir::toNativeSeparators(QFileInfo(NativeFilePath(file)).absoluteFilePath()));
+    }
+    if (upperString.contains(QLatin1String("DSN=")) || upperString.contains(QLatin1String("DSN =")))
+        return QStringLiteral("el origen de datos ODBC '%1'").arg(FirstOf(settings, {"DSN"}));
+    QString server = FirstOf(settings, {"LOCATION", "SERVER", "HOST"});
+    QString database = FirstOf(settings, {"INITIAL CATALOG", "DATABASE"});
+    const QString dataSource = FirstOf(settings, {"DATA SOURCE"});
+    // The MySQL provider names the database as its data source.
+    if (upperString.contains(QLatin1String("PROVIDER=MYSQLPROV")) && database.isEmpty())
+        database = dataSource;
+    else if (server.isEmpty())
+        server = dataSource;
+    if (server.isEmpty() && database.isEmpty())
+        return QString();
+    if (database.isEmpty())
+        return QStringLiteral("el servidor '%1'").arg(server);
+    if (server.isEmpty())
+        return QStringLiteral("la base '%1' del servidor local").arg(database);
+    return QStringLiteral("el servidor '%1' (base '%2')").arg(server, database);
+}
+
 QString NameOrUnknown(const QString& name)
 {
     if (name.size() < 2)
@@ -511,6 +578,7 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
     slot.connectionString.clear();
     slot.properties.clear();
     slot.kind = DatabaseKind::None;
+    slot.openingFailure.clear();
     slot.commandTimeoutSeconds = kProviderDefaultCommandTimeout;
 
     const QString originalProvider = settings.provider;
@@ -592,12 +660,13 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
     slot.commandTimeoutSeconds *= 15;
 
     const OpenOutcome outcome = Opener(slot).Open();
-    if (outcome.opened) {
-        context.ui.SetBusy(false);
-        return kOpened;
-    }
-
+    // The pointer the opening showed goes back now, once: the reports below
+    // are read with the normal pointer, and a second release would take
+    // away the hourglass of whoever called (the rest of the start-up).
     context.ui.SetBusy(false);
+    if (outcome.opened)
+        return kOpened;
+
     int status = kNotOpened;
     {
         ErrorLog log(context);
@@ -605,6 +674,12 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
         if (!runtimeError && slot.errors.isEmpty())
             runtimeError = ProviderFailure(QStringLiteral("No se pudo abrir la base de datos."),
                                            QStringLiteral("ADODB.Connection"));
+        const QString cause = runtimeError ? runtimeError->description : slot.errors.first().description;
+        const QString target = TargetText(slot);
+        slot.openingFailure = QStringLiteral("No se abrió la base de datos%1%2: %3")
+                                  .arg(IsBlank(settings.titleWord) ? QString() : QStringLiteral(" de ") + settings.titleWord,
+                                       target.isEmpty() ? QString() : QStringLiteral(" en ") + target,
+                                       cause.section(QLatin1Char('\n'), 0, 0).trimmed());
         if (runtimeError) {
             const DatabaseError& error = *runtimeError;
             log.LogDatabaseError(error.number, error.description, kOperation, QString(), error.source, QString(),
@@ -639,7 +714,6 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
         }
         log.WriteEmptyLine();
     }
-    context.ui.SetBusy(false);
     return status;
 }
 

@@ -7,11 +7,38 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 const QString kLineEnd = QStringLiteral("\r\n");
+
+// A value as one piece of a log line. A line break or other control
+// character inside a value (an employee code with CR LF, a driver message of
+// several lines) would start a line of its own that reads like an entry;
+// each is written as \xHH instead (\u2028 and \u2029 for the Unicode line
+// and paragraph separators). Everything else stays byte for byte.
+QString LogValue(const QString& value)
+{
+    auto isControl = [](char16_t u) {
+        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
+    };
+    if (std::none_of(value.cbegin(), value.cend(), [&](QChar c) { return isControl(c.unicode()); }))
+        return value;
+    QString escaped;
+    escaped.reserve(value.size() + 16);
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (!isControl(u))
+            escaped += c;
+        else if (u > 0xFF)
+            escaped += QStringLiteral("\\u") + QString::number(u, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        else
+            escaped += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    }
+    return escaped;
+}
 
 } // namespace
 
@@ -29,15 +56,15 @@ void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const
     const QDateTime now = context_.clock.Now();
     QString entry = context_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) +
                     QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Usuario: ") +
-                    context_.userCode.left(8) + QStringLiteral(" PC Name: ") + ComputerName() +
-                    QStringLiteral(" Usuario de red: ") + NetworkUserName() + kLineEnd;
-    entry += QStringLiteral("       Operacion: ") + operation + QStringLiteral(" Error Nro.:") +
-             NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + description + kLineEnd;
-    entry += QStringLiteral("       Origen: ") + source + QStringLiteral("  Estado de SQL: ") + sqlState +
-             QStringLiteral("   Error nativo: ") + nativeError + QStringLiteral("   Reintentos: ") +
-             NumericPrintItem(retries) + kLineEnd;
+                    LogValue(context_.userCode.left(8)) + QStringLiteral(" PC Name: ") + LogValue(ComputerName()) +
+                    QStringLiteral(" Usuario de red: ") + LogValue(NetworkUserName()) + kLineEnd;
+    entry += QStringLiteral("       Operacion: ") + LogValue(operation) + QStringLiteral(" Error Nro.:") +
+             NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + LogValue(description) + kLineEnd;
+    entry += QStringLiteral("       Origen: ") + LogValue(source) + QStringLiteral("  Estado de SQL: ") +
+             LogValue(sqlState) + QStringLiteral("   Error nativo: ") + LogValue(nativeError) +
+             QStringLiteral("   Reintentos: ") + NumericPrintItem(retries) + kLineEnd;
     if (!sql.trimmed().isEmpty())
-        entry += QStringLiteral("       SQL: ") + sql + kLineEnd;
+        entry += QStringLiteral("       SQL: ") + LogValue(sql) + kLineEnd;
     Append(entry);
 }
 

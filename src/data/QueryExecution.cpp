@@ -75,8 +75,7 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
     if (!connection.IsOpen()) {
         DatabaseError error;
         error.number = kConnectionNotUsable;
-        error.description = QStringLiteral("No se puede usar la conexión para realizar esta operación. Está "
-                                           "cerrada o no es válida en este contexto.");
+        error.description = ConnectionNotUsableDescription(connection);
         error.source = rows ? QStringLiteral("ADODB.Recordset") : QStringLiteral("ADODB.Connection");
         attempt.runtimeError = error;
         return attempt;

@@ -163,8 +163,9 @@ private:
     }
 
     bool OpenSqlite(Connection& slot, const QString& path, const QString& titleWord);
-    bool OpenPostgreSql();
-    bool OpenMariaDb();
+    bool OpenServer();
+    int OpenPostgreSql(); // opening status
+    int OpenMariaDb();
     bool OnServer() const { return options_.postgreSql || options_.mariaDb; }
     DatabaseKind PayrollKind() const;
     QString ServerDescription() const;
@@ -200,7 +201,23 @@ bool Generator::OpenSqlite(Connection& slot, const QString& path, const QString&
     return OpenDatabase(context_, slot, settings) == kOpened;
 }
 
-bool Generator::OpenPostgreSql()
+bool Generator::OpenServer()
+{
+    const int status = options_.postgreSql ? OpenPostgreSql() : OpenMariaDb();
+    if (status == kOpened)
+        return true;
+    // A refused log-on is not reported by the opening itself (the payroll
+    // programs ask again later); here there is no later: say why.
+    if (status == kNotOpenedRetryable) {
+        const QString variable = options_.postgreSql ? QStringLiteral("PGPASSWORD") : QStringLiteral("MYSQL_PWD");
+        Fail(QStringLiteral("El servidor no aceptó la conexión.\n%1\nRevise el usuario y la clave de la conexión "
+                            "(password=... o la variable %2).")
+                 .arg(context_.payrollDatabase.openingFailure, variable));
+    }
+    return false;
+}
+
+int Generator::OpenPostgreSql()
 {
     const PostgreSqlTarget& pg = *options_.postgreSql;
     ConnectionSettings settings;
@@ -210,10 +227,10 @@ bool Generator::OpenPostgreSql()
     settings.user = pg.user;
     settings.password = pg.password;
     settings.titleWord = QStringLiteral("Sueldos");
-    return OpenDatabase(context_, context_.payrollDatabase, settings) == kOpened;
+    return OpenDatabase(context_, context_.payrollDatabase, settings);
 }
 
-bool Generator::OpenMariaDb()
+int Generator::OpenMariaDb()
 {
     const MariaDbTarget& my = *options_.mariaDb;
     ConnectionSettings settings;
@@ -223,7 +240,7 @@ bool Generator::OpenMariaDb()
     settings.user = my.user;
     settings.password = my.password;
     settings.titleWord = QStringLiteral("Sueldos");
-    return OpenDatabase(context_, context_.payrollDatabase, settings) == kOpened;
+    return OpenDatabase(context_, context_.payrollDatabase, settings);
 }
 
 DatabaseKind Generator::PayrollKind() const
@@ -433,9 +450,18 @@ int Generator::PutInPlace()
             QFile::remove(dir_.filePath(name));
     }
     QSaveFile ini(dir_.filePath(kIniName));
-    if (!ini.open(QIODevice::WriteOnly) || ini.write(EncodeWindows1252(IniText(options_))) < 0 || !ini.commit())
-        return Fail(QStringLiteral("No se pudo escribir %1.\n%2")
-                        .arg(QDir::toNativeSeparators(dir_.filePath(kIniName)), ini.errorString()));
+    const QString iniName = QDir::toNativeSeparators(dir_.filePath(kIniName));
+    if (!ini.open(QIODevice::WriteOnly))
+        return Fail(QStringLiteral("No se pudo escribir %1.\n%2").arg(iniName, ini.errorString()));
+    // The password of a server company is stored in the payroll system's
+    // encoding, which anyone can reverse: only the owner may read the file.
+    // The mode is set before a byte is written.
+    if (OnServer() && !ini.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return Fail(QStringLiteral("No se pudo dejar %1 legible sólo por su dueño (guarda la clave del "
+                                   "servidor).\n%2")
+                        .arg(iniName, ini.errorString()));
+    if (ini.write(EncodeWindows1252(IniText(options_))) < 0 || !ini.commit())
+        return Fail(QStringLiteral("No se pudo escribir %1.\n%2").arg(iniName, ini.errorString()));
     return 0;
 }
 
@@ -471,7 +497,7 @@ int Generator::Run()
         const QStringList payrollTables = TableNames(PayrollSchemaStatements(DatabaseKind::PostgreSql));
         QStringList tablesToDrop;
         if (OnServer()) {
-            if (!(options_.postgreSql ? OpenPostgreSql() : OpenMariaDb()))
+            if (!OpenServer())
                 status = 1;
             if (!status)
                 status = CheckServerTables(payrollTables);

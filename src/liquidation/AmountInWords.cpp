@@ -1,5 +1,7 @@
 #include "liquidation/AmountInWords.h"
 
+#include "app/AppError.h"
+#include "liquidation/PrintableAmounts.h"
 #include "liquidation/TaxTables.h"
 
 #include <cmath>
@@ -69,6 +71,16 @@ void AppendGroup(LineFiller& filler, const QString& digits, int group)
     filler.Append(QLatin1String(kGroupWords[group]));
 }
 
+// An amount beyond the twelve digits the words spell, or no number at all,
+// would turn into other words or other cents; it stops the page instead.
+void CheckSpellable(double amount, const char* what)
+{
+    if (!IsPrintableAmount(amount))
+        throw AppError(ErrorNumber::Overflow, QStringLiteral("El importe %1 no se puede escribir %2: %3.")
+                                                  .arg(QString::number(amount, 'g', 15), QLatin1String(what),
+                                                       UnprintableAmountReason(amount)));
+}
+
 } // namespace
 
 void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& widths, std::array<QString, 4>& lines)
@@ -78,6 +90,7 @@ void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& wid
         if (widths[i] < 1)
             widths[i] = 30;
     }
+    CheckSpellable(amount, "en letras");
     const double a = std::fabs(amount);
     const double whole = std::floor(a);
     const auto cents = static_cast<long long>(std::floor((a - whole) * 100 + 0.5));
@@ -101,6 +114,7 @@ void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& wid
 
 QString F1357AmountText(double amount)
 {
+    CheckSpellable(amount, "en el archivo del F.1357");
     const double cents = std::floor(RoundToCents(std::fabs(amount) * 100));
     QString text = QString::number(cents, 'f', 0).rightJustified(15, QLatin1Char('0')).right(15);
     if (amount < 0)

@@ -11,7 +11,9 @@
 #include "liquidation/PageReads.h"
 #include "liquidation/TaxTables.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -45,6 +47,17 @@ double DoubleAt(const QByteArray& bytes, qsizetype offset)
     double value;
     std::memcpy(&value, &raw, sizeof value);
     return value;
+}
+
+// A quantity kept in single precision, as the packed records keep it. One
+// beyond that range becomes an infinite quantity instead of an undefined
+// conversion; no amount of the certificate is computed from quantities.
+float SingleQuantity(double value)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    if (std::isfinite(value) && std::fabs(value) > largest)
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 void CheckConceptNumber(const QString& employeeCode, int conceptNumber)
@@ -102,7 +115,7 @@ void ReadPerConceptRow(AppContext& context, const ResultSet& row, const QString&
     CheckConceptNumber(employeeCode, conceptNumber);
     PackedConceptEntry entry;
     entry.conceptNumber = conceptNumber;
-    entry.quantity = static_cast<float>(ReadAmountColumnOrZero(row, QStringLiteral("CANTIDAD"), context.regional));
+    entry.quantity = SingleQuantity(ReadAmountColumnOrZero(row, QStringLiteral("CANTIDAD"), context.regional));
     entry.unitValue = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), context.regional);
     entry.amount = ReadAmountColumnOrZero(row, QStringLiteral("IMPORTE"), context.regional);
     StoreEntry(entry, arrays);

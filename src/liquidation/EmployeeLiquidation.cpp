@@ -139,7 +139,55 @@ void CopyComplementaryAmounts(const ComplementaryData& data, EmployeeLiquidation
     liquidation.NOCOROTROS = data.NOCOROTROS;
 }
 
+// The VALORES column of each source in the current and in the previous
+// fiscal year (0: not read in that mode). Columns from 101 on are working
+// values in both modes.
+struct SourceColumn {
+    double LiquidationSources::*field;
+    int current;
+    int previous;
+};
+const SourceColumn kSourceColumns[] = {
+    {&LiquidationSources::grossRemuneration, 49, 66},
+    {&LiquidationSources::remuneration60, 60, 77},
+    {&LiquidationSources::remuneration62, 62, 79},
+    {&LiquidationSources::monthsAdjustment, 59, 0},
+    {&LiquidationSources::exemptRemuneration, 95, 98},
+    {&LiquidationSources::retirementContributions, 50, 67},
+    {&LiquidationSources::taxWithheld, 51, 68},
+    {&LiquidationSources::familyChargesNotApplicable, 52, 69},
+    {&LiquidationSources::paymentsOnAccount, 53, 70},
+    {&LiquidationSources::lifeInsuranceDeclared, 54, 71},
+    {&LiquidationSources::funeralExpensesDeclared, 55, 72},
+    {&LiquidationSources::retirementInsuranceDeclared, 56, 73},
+    {&LiquidationSources::medicalInsuranceDeclared, 57, 74},
+    {&LiquidationSources::donationsDeclared, 58, 75},
+    {&LiquidationSources::specialDeductionIncrease, 61, 78},
+    {&LiquidationSources::medicalFeesPaid, 63, 80},
+    {&LiquidationSources::healthContributions, 64, 81},
+    {&LiquidationSources::otherDeductions, 65, 82},
+    {&LiquidationSources::mortgageInterestPaid, 93, 96},
+    {&LiquidationSources::domesticServicePaid, 94, 97},
+    {&LiquidationSources::rentPaid, 101, 111},
+    {&LiquidationSources::bracketExclusion, 104, 114},
+};
+
 } // namespace
+
+std::vector<SourceAmount> SourceAmountsOf(const LiquidationSources& sources, bool previousYearMode,
+                                          bool withLiquidationInProgress)
+{
+    std::vector<SourceAmount> amounts;
+    for (const SourceColumn& source : kSourceColumns) {
+        const int column = previousYearMode ? source.previous : source.current;
+        if (column == 0)
+            continue;
+        const bool fromWorkingValues = !previousYearMode || column >= 101;
+        amounts.push_back(
+            {ValoresColumn(column), withLiquidationInProgress && fromWorkingValues, sources.*source.field});
+    }
+    return amounts;
+}
 
 BracketTax ComputeBracketTax(const TaxScale& scale, double amount, double exclusion, bool previous,
                              double prorationFactor)
@@ -363,6 +411,8 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
     sources.monthlyTaxMarker = row.Text(QStringLiteral("GCIASMES"));
     sources.hasTerminationDate = ColumnHoldsDate(row, QStringLiteral("FECBAJA"));
     L.valores114 = ReadNumberColumn(row, ValoresColumn(114), regional);
+    L.sourceAmounts = SourceAmountsOf(sources, previous, context.runOptions.includeCurrentLiquidation);
+    L.sourceAmounts.push_back({ValoresColumn(114), false, L.valores114});
 
     LiquidationSettings settings;
     settings.previousYearMode = previous;

@@ -5,7 +5,17 @@
 
 #include "liquidation/TaxTables.h"
 
+#include <vector>
+
 class AppContext;
+
+// A payroll amount as the page took it, with the column it came from, so that
+// a message can name the column of an amount the page cannot print.
+struct SourceAmount {
+    QString column;                         // "VALORES49", ...
+    bool withLiquidationInProgress = false; // the liquidation in progress was added to it
+    double value = 0;
+};
 
 // The amounts of one employee's certificate, recomputed for every page.
 struct EmployeeLiquidation {
@@ -89,6 +99,10 @@ struct EmployeeLiquidation {
     // VALORES114 of the employee, which record 03 of the F.1357 export takes
     // in both fiscal-year modes.
     double valores114 = 0;
+
+    // The payroll amounts the computation started from (VALORES114 among
+    // them), in the order of the certificate.
+    std::vector<SourceAmount> sourceAmounts;
 };
 
 // Computes the liquidation of the employee on row `page` (1-based) of the
@@ -146,6 +160,12 @@ struct LiquidationSources {
     QString monthlyTaxMarker;           // GCIASMES
     bool hasTerminationDate = false;    // FECBAJA holds a date
 };
+
+// The amounts of the sources with the VALORES column each came from in the
+// run's fiscal-year mode. withLiquidationInProgress marks the ones taken from
+// the working values when the liquidation in progress was added to them.
+std::vector<SourceAmount> SourceAmountsOf(const LiquidationSources& sources, bool previousYearMode,
+                                          bool withLiquidationInProgress);
 
 // The run's settings the computation depends on.
 struct LiquidationSettings {

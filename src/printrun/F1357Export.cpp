@@ -8,6 +8,7 @@
 #include "liquidation/EmployeeLiquidation.h"
 #include "liquidation/TaxTables.h"
 #include "printrun/ExportLock.h"
+#include "printrun/PageProduction.h"
 
 #include <QDir>
 
@@ -333,8 +334,8 @@ ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgr
             if (progress->CancelRequested())
                 return ExportOutcome::Cancelled;
         }
-        EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
-        ApplyExportAdjustment(liquidation, set);
+        // The figures every page of the run shows, checked as they are.
+        const EmployeeLiquidation liquidation = ProducePage(context, page);
         QByteArray lines;
         for (const QString& record : ExportEmployeeRecords(parameters, liquidation, annual))
             lines += record.toLatin1() + lineEnd;

@@ -1,6 +1,7 @@
 #include "printrun/PageProduction.h"
 
 #include "app/AppContext.h"
+#include "liquidation/PrintableAmounts.h"
 #include "printrun/F1357Export.h"
 
 EmployeeLiquidation ProducePage(AppContext& context, int page)
@@ -9,5 +10,6 @@ EmployeeLiquidation ProducePage(AppContext& context, int page)
         return {};
     EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
     ApplyExportAdjustment(liquidation, RunExportSet(context.generalParameters, context.runOptions));
+    CheckPrintableAmounts(liquidation);
     return liquidation;
 }

@@ -22,24 +22,66 @@ void SetDrawingFont(DrawingSurface& surface, double zoom, const QString& fontNam
     surface.SetFont(font);
 }
 
+namespace {
+
+// What is left of a text of the given alignment once `removed` characters
+// were taken off one at a time: left-aligned text loses its end,
+// right-aligned text its start, centred text its end while its length is
+// even and its start while odd (so the start loses one character for every
+// odd length passed on the way).
+QString ShortenedText(const QString& text, qsizetype removed, int hAlign)
+{
+    const qsizetype length = text.size();
+    qsizetype front = 0;
+    if (hAlign == AlignRight)
+        front = removed;
+    else if (hAlign == AlignCentre)
+        front = (length + 1) / 2 - (length - removed + 1) / 2;
+    return text.mid(front, length - removed);
+}
+
+// The text shortened as little as the width allows. Taking one character at a
+// time and measuring each shorter text costs time in the square of the
+// length (a name of thousands of characters took seconds); a shorter text is
+// never wider, so the first one that fits is found by halving the length
+// until it fits and then searching between that length and the one above
+// it. Every measured text but the first is at most twice what fits in the box.
+QString FittedText(const DrawingSurface& surface, const QString& text, int hAlign, double available)
+{
+    const qsizetype length = text.size();
+    auto fitsAfter = [&](qsizetype removed) {
+        return surface.TextWidth(ShortenedText(text, removed, hAlign)) <= available;
+    };
+    if (length == 0 || fitsAfter(0))
+        return text;
+    // Invariant: removing tooFew characters does not fit, removing enough does.
+    qsizetype tooFew = 0;
+    qsizetype enough = length;
+    for (qsizetype kept = length / 2; kept > 0; kept /= 2) {
+        if (fitsAfter(length - kept)) {
+            enough = length - kept;
+            break;
+        }
+        tooFew = length - kept;
+    }
+    while (enough - tooFew > 1) {
+        const qsizetype middle = tooFew + (enough - tooFew) / 2;
+        if (fitsAfter(middle))
+            enough = middle;
+        else
+            tooFew = middle;
+    }
+    return ShortenedText(text, enough, hAlign);
+}
+
+} // namespace
+
 void DrawTextInBox(DrawingSurface& surface, double scale, const QString& text, int hAlign, int vAlign, double& x,
                    double& y, double boxWidth, double boxHeight)
 {
     QString shown = text.trimmed();
-    if (boxWidth > 0) {
-        const double available = boxWidth * scale;
-        while (!shown.isEmpty() && surface.TextWidth(shown) > available) {
-            bool dropLast = true;
-            if (hAlign == AlignRight)
-                dropLast = false;
-            else if (hAlign == AlignCentre)
-                dropLast = shown.size() % 2 == 0;
-            if (dropLast)
-                shown.chop(1);
-            else
-                shown.remove(0, 1);
-        }
-    }
+    if (boxWidth > 0)
+        shown = FittedText(surface, shown, hAlign, boxWidth * scale);
 
     const double width = surface.TextWidth(shown);
     const double height = surface.TextHeight(shown);

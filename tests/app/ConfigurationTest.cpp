@@ -224,6 +224,33 @@ TEST_F(PayrollSettingsTest, FileAndServerAdjustments)
     EXPECT_EQ(s.file, QStringLiteral("NOMINA"));
 }
 
+// A relative folder is taken from the data directory, never from the
+// directory the program happens to be started in; a path from a root, a
+// drive or a share stays as it is.
+TEST_F(PayrollSettingsTest, RelativeFilesLiveInTheDataDirectory)
+{
+    const QString directory = dir.path() + QStringLiteral("\\");
+    struct Case {
+        const char* archivo;
+        bool relative;
+    };
+    const Case cases[] = {
+        {"./NOMINA.DB", true},         {"sub/NOMINA.DB", true},         {"sub\\NOMINA.DB", true},
+        {".\\NOMINA.DB", true},        {"../OTRA/NOMINA.DB", true},     {"..\\OTRA\\NOMINA.MDB", true},
+        {"NOMINA.DB", true},           {"~/NOMINA.DB", true},           {"/srv/nomina/NOMINA.DB", false},
+        {"C:\\X\\NOMINA.MDB", false},  {"c:/x/nomina.db", false},       {"D:NOMINA.MDB", false},
+        {"\\\\SRV\\DATOS\\NOMINA.MDB", false}, {"\\DATOS\\NOMINA.MDB", false},
+    };
+    for (const Case& c : cases) {
+        const PayrollSettings s = Read(QByteArray("ARCHIVO=") + c.archivo + "\r\n");
+        const QString archivo = QString::fromLatin1(c.archivo);
+        EXPECT_EQ(s.server, c.relative ? directory + archivo : archivo) << c.archivo;
+        EXPECT_TRUE(s.file.isEmpty()) << c.archivo;
+        // With a server the name is the server's business.
+        EXPECT_EQ(Read(QByteArray("ARCHIVO=") + c.archivo + "\r\nSERVER=SRV1\r\n").file, archivo) << c.archivo;
+    }
+}
+
 TEST_F(PayrollSettingsTest, PasswordsAreDecoded)
 {
     const PayrollSettings s = Read("PWD=100099101098102097\r\nPWDT=120032\r\nUSUARIO= sa \r\n");
@@ -241,8 +268,24 @@ TEST(DisplaySettings, SelectsTheUnit)
         const char* value;
         const char* name;
     };
-    const Case cases[] = {{"6.9", "Milimetros"}, {"0", "Centimetros"}, {"8", "Centimetros"},
-                          {"1", "Twips"},        {"5", "Pulgadas"},    {"abc", "Centimetros"}};
+    // Numbers no integer holds select the default instead of an undefined
+    // conversion (the sanitizer build stops on those).
+    static const QByteArray manyDigits(400, '9');
+    const Case cases[] = {{"6.9", "Milimetros"},
+                          {"0", "Centimetros"},
+                          {"8", "Centimetros"},
+                          {"1", "Twips"},
+                          {"5", "Pulgadas"},
+                          {"abc", "Centimetros"},
+                          {"4595549051048", "Centimetros"},
+                          {"-4595549051048", "Centimetros"},
+                          {"4294967302", "Centimetros"},
+                          {"2147483654", "Centimetros"},
+                          {"-0.5", "Centimetros"},
+                          {"7.99999999", "Centimetros"},
+                          {"6.99999999999999999999", "Centimetros"},
+                          {manyDigits.constData(), "Centimetros"},
+                          {"-99999999999999999999999", "Centimetros"}};
     for (const Case& c : cases) {
         WriteFile(path, QByteArray("[VARIOS]\r\nUnidadMedida=") + c.value + "\r\n");
         const MeasurementUnitTable table = LoadDisplaySettings(path);

@@ -2,7 +2,14 @@
 #include "app/MDIMenuPrincipal.h"
 #include "app/Startup.h"
 #include "data/DatabaseConnection.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "support/TestCompany.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <functional>
 
 #include <QAction>
 #include <QApplication>
@@ -142,7 +149,7 @@ TEST_F(StartupTest, PayrollDatabaseThatDoesNotOpenIsReportedAndTheStartupGoesOn)
     CloseAllDatabases(context);
 }
 
-TEST_F(StartupTest, MissingTablesDatabaseEndsTheProgramAtTheFirstRead)
+TEST_F(StartupTest, MissingTablesDatabaseEndsTheProgramWithOneMessage)
 {
     QFile::remove(company.FilePath(QStringLiteral("TABLAS.MDB")));
     EXPECT_THROW(RunStartup(context, CommandLine()), ProgramEnded);
@@ -150,8 +157,194 @@ TEST_F(StartupTest, MissingTablesDatabaseEndsTheProgramAtTheFirstRead)
     EXPECT_NE(*ui.endProgramStatus, 0);
     // Opening a missing file must not leave an empty database behind.
     EXPECT_FALSE(QFile::exists(company.FilePath(QStringLiteral("TABLAS.MDB"))));
-    ASSERT_FALSE(ui.messages.empty());
+    // The opening's report only: not a second one of the closed connection.
+    ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error en la Apertura de la Base de Datos de Tablas"));
+}
+
+// The payroll named by a relative ARCHIVO is the one of the data directory,
+// whatever directory the program was started from: started from another
+// company's folder, the program read that company's two employees under
+// this company's name.
+TEST_F(StartupTest, RelativeArchivoIsTheFileOfTheDataDirectory)
+{
+    auto employee = [](const char* code) {
+        EmployeeRecord record;
+        record.code = QString::fromLatin1(code);
+        return record;
+    };
+    TestCompany other;
+    other.AddEmployee(employee("9001"));
+    CloseAllDatabases(other.context);
+
+    TestCompany own;
+    for (const char* code : {"0001", "0002", "0003"})
+        own.AddEmployee(employee(code));
+    own.SetParameter(QStringLiteral("QV00100"), QStringLiteral("EMPRESA PROPIA"));
+    CloseAllDatabases(own.context);
+    ASSERT_TRUE(QDir(own.directory.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::copy(own.FilePath(QStringLiteral("NOMINA.DB")), own.FilePath(QStringLiteral("sub/NOMINA.DB"))));
+    ASSERT_TRUE(QDir(other.directory.path()).mkdir(QStringLiteral("sub")));
+    ASSERT_TRUE(QFile::copy(other.FilePath(QStringLiteral("NOMINA.DB")), other.FilePath(QStringLiteral("sub/NOMINA.DB"))));
+
+    const QString startedFrom = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(other.directory.path()));
+    for (const char* archivo : {"./NOMINA.DB", "sub/NOMINA.DB", "sub\\NOMINA.DB", ".\\sub\\..\\NOMINA.DB"}) {
+        QFile ini(own.FilePath(QStringLiteral("QorvBase.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nBASE=SQLITE\r\nARCHIVO=") + archivo + "\r\n");
+        ini.close();
+
+        RecordingUserInterface startedUi;
+        AppContext started(startedUi, clock);
+        RunStartup(started, own.directory.path() + QStringLiteral(" **X0001"));
+        ResultSet rows;
+        QString sql = QStringLiteral("SELECT EMPLEADO FROM EMPLEADO ORDER BY EMPLEADO");
+        ASSERT_TRUE(OpenRecordset(started, rows, sql, 3, 3, started.payrollDatabase)) << archivo;
+        EXPECT_EQ(rows.RecordCount(), 3) << archivo;
+        rows.MoveFirst();
+        EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0001")) << archivo;
+        CloseRecordset(rows);
+        EXPECT_EQ(started.companyName, QStringLiteral("EMPRESA PROPIA"));
+        CloseAllDatabases(started);
+    }
+    QDir::setCurrent(startedFrom);
+}
+
+// Start-up faults of the company's files: one message each, in Spanish,
+// naming the file and what is wrong with it. Faults of the folder, the
+// configuration and TABLAS.MDB end the program; a payroll database that does
+// not open is reported and the start-up goes on (the parameters can still be
+// edited).
+TEST_F(StartupTest, EachFaultOfTheCompanyFilesGivesOneMessageNamingTheFile)
+{
+    enum class Outcome { StartupFailure, ProgramEnded, GoesOn };
+    struct Case {
+        const char* name;
+        std::function<QString(TestCompany&)> damage; // returns the path the message must name
+        Outcome outcome;
+        const char* expected;
+    };
+    auto writeFile = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(content);
+    };
+    auto replaceByFolder = [](TestCompany& c, const char* name) {
+        const QString path = c.FilePath(QString::fromLatin1(name));
+        EXPECT_TRUE(QFile::remove(path));
+        EXPECT_TRUE(QDir().mkdir(path));
+        return path;
+    };
+    const Case cases[] = {
+        {"missing data folder",
+         [](TestCompany& c) {
+             const QString gone = c.directory.filePath(QStringLiteral("NO_EXISTE"));
+             c.context.dataDirectory = gone + QLatin1Char('\\');
+             return gone;
+         },
+         Outcome::StartupFailure, "Error 76 - No existe la carpeta de datos de la empresa"},
+        {"missing QorvBase.ini",
+         [](TestCompany& c) {
+             QFile::remove(c.FilePath(QStringLiteral("QorvBase.ini")));
+             return c.FilePath(QStringLiteral("QorvBase.ini"));
+         },
+         Outcome::StartupFailure, "Error 53 - No se encuentra el archivo de configuración"},
+        {"QorvBase.ini is a folder", [&](TestCompany& c) { return replaceByFolder(c, "QorvBase.ini"); },
+         Outcome::StartupFailure, "es una carpeta, no el archivo de configuración"},
+        {"TABLAS.MDB of random bytes",
+         [&](TestCompany& c) {
+             QByteArray bytes(2048, '\0');
+             QRandomGenerator random(12);
+             for (char& b : bytes)
+                 b = static_cast<char>(random.bounded(256));
+             bytes[0] = 'z';
+             writeFile(c.FilePath(QStringLiteral("TABLAS.MDB")), bytes);
+             return c.FilePath(QStringLiteral("TABLAS.MDB"));
+         },
+         Outcome::ProgramEnded, "no es una base de datos: no tiene el formato de SQLite ni el de Access"},
+        {"TABLAS.MDB that is a text file",
+         [&](TestCompany& c) {
+             writeFile(c.FilePath(QStringLiteral("TABLAS.MDB")), "root:x:0:0:root:/root:/bin/bash\n");
+             return c.FilePath(QStringLiteral("TABLAS.MDB"));
+         },
+         Outcome::ProgramEnded, "no es una base de datos: no tiene el formato de SQLite ni el de Access"},
+        {"TABLAS.MDB is a folder", [&](TestCompany& c) { return replaceByFolder(c, "TABLAS.MDB"); },
+         Outcome::ProgramEnded, "es una carpeta, no un archivo de base de datos"},
+        {"ARCHIVO is a folder", [&](TestCompany& c) { return replaceByFolder(c, "NOMINA.DB"); }, Outcome::GoesOn,
+         "es una carpeta, no un archivo de base de datos"},
+        {"ARCHIVO of random bytes under the Jet provider",
+         [&](TestCompany& c) {
+             writeFile(c.FilePath(QStringLiteral("QorvBase.ini")),
+                       "[SUELDOS]\r\nPROVEEDOR=Microsoft.Jet.OLEDB.4.0\r\nARCHIVO=NOMINA.MDB\r\nBASE=ACCESS\r\n");
+             writeFile(c.FilePath(QStringLiteral("NOMINA.MDB")), QByteArray(300, '\x7f'));
+             return c.FilePath(QStringLiteral("NOMINA.MDB"));
+         },
+         Outcome::GoesOn, "no es una base de datos: no tiene el formato de SQLite ni el de Access"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestCompany fresh;
+        fresh.SetParameter(QStringLiteral("QV00100"), QStringLiteral("EMPRESA"));
+        CloseAllDatabases(fresh.context);
+        writeFile(fresh.FilePath(QStringLiteral("QorvBase.ini")),
+                  "[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=SQLITE\r\n");
+        fresh.context.dataDirectory = fresh.directory.path() + QLatin1Char('\\');
+        const QString named = QDir::toNativeSeparators(c.damage(fresh));
+        const QString commandLine = fresh.context.dataDirectory.chopped(1) + QStringLiteral(" **X0001");
+
+        RecordingUserInterface startedUi;
+        AppContext started(startedUi, clock);
+        switch (c.outcome) {
+        case Outcome::StartupFailure:
+            try {
+                RunStartup(started, commandLine);
+                ADD_FAILURE() << "the start-up went on";
+            } catch (const AppError& error) {
+                const QString text = StartupFailureText(error.number, error.description);
+                EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+                EXPECT_TRUE(text.contains(named)) << text.toStdString();
+            }
+            EXPECT_TRUE(startedUi.messages.empty());
+            break;
+        case Outcome::ProgramEnded:
+            EXPECT_THROW(RunStartup(started, commandLine), ProgramEnded);
+            EXPECT_EQ(startedUi.endProgramStatus, 1);
+            break;
+        case Outcome::GoesOn:
+            EXPECT_NO_THROW(RunStartup(started, commandLine));
+            EXPECT_EQ(started.companyName, QStringLiteral("EMPRESA"));
+            break;
+        }
+        if (c.outcome != Outcome::StartupFailure) {
+            ASSERT_EQ(startedUi.messages.size(), 1u);
+            const QString text = startedUi.messages[0].text;
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+            EXPECT_TRUE(text.contains(named)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Data source name"))) << text.toStdString();
+        }
+        EXPECT_FALSE(startedUi.busy);
+        CloseAllDatabases(started);
+    }
+}
+
+// A payroll database that fails to open gives back the opening's hourglass
+// only: the rest of the start-up keeps its own.
+TEST_F(StartupTest, AFailedOpeningLeavesTheStartupsHourglass)
+{
+    WriteIni("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=FALTA.DB\r\n");
+    RunStartup(context, CommandLine());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    int depth = 0;
+    for (size_t i = 0; i < ui.busyCalls.size(); ++i) {
+        depth += ui.busyCalls[i] ? 1 : -1;
+        if (i + 1 < ui.busyCalls.size()) {
+            EXPECT_GT(depth, 0) << "the hourglass went away at call " << i;
+        }
+    }
+    EXPECT_EQ(depth, 0);
+    EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, true, false, true, false, false}));
+    CloseAllDatabases(context);
 }
 
 TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)

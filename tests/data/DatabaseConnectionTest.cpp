@@ -3,7 +3,13 @@
 #include "support/ScopedConnection.h"
 #include "support/TestCompany.h"
 
+#include "app/AppError.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
+
+#include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -233,6 +239,114 @@ TEST_F(DatabaseConnectionTest, JetFilesThatCannotBeOpened)
             << company.ui.messages[0].text.toStdString();
         EXPECT_TRUE(company.ui.messages[0].text.contains(QString::fromLatin1(c.file)));
     }
+}
+
+// Whatever stands where the database should be, the message names the file
+// and what is wrong with it: a folder, a file of another kind (random bytes,
+// a text file such as /etc/passwd, an empty file under the Jet provider), not
+// "an Access database" nor "not found".
+TEST_F(DatabaseConnectionTest, WhatStandsInsteadOfTheDatabaseIsNamed)
+{
+    QByteArray randomBytes(4096, '\0');
+    QRandomGenerator random(13);
+    for (char& byte : randomBytes)
+        byte = static_cast<char>(random.bounded(256));
+    randomBytes[0] = 'x'; // neither header by chance
+    struct Case {
+        const char* provider;
+        const char* name;
+        QByteArray content; // null: a folder of that name
+        const char* expected;
+    };
+    const char* const notADatabase = "no es una base de datos: no tiene el formato de SQLite ni el de Access";
+    const Case cases[] = {
+        {"MICROSOFT.JET.OLEDB.4.0", "AZAR.MDB", randomBytes, notADatabase},
+        {"MICROSOFT.JET.OLEDB.4.0", "PASSWD.MDB", "root:x:0:0:root:/root:/bin/bash\n", notADatabase},
+        {"MICROSOFT.JET.OLEDB.4.0", "VACIA.MDB", QByteArray(""), notADatabase},
+        {"MICROSOFT.JET.OLEDB.4.0", "CORTA.MDB", QByteArray("SQLite form"), notADatabase},
+        {"MICROSOFT.JET.OLEDB.4.0", "CORRIDA.MDB", QByteArray("Standard Jet DB\0\0\0\0", 19), notADatabase},
+        {"MICROSOFT.JET.OLEDB.4.0", "IMAGEN.MDB", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), notADatabase},
+        {"MICROSOFT.JET.OLEDB.4.0", "CARPETA.MDB", QByteArray(), "es una carpeta, no un archivo de base de datos"},
+        {"SQLITE", "CARPETA.DB", QByteArray(), "es una carpeta, no un archivo de base de datos"},
+        {"MICROSOFT.JET.OLEDB.4.0", "NUEVA.ACCDB", QByteArray("\x00\x01\x00\x00Standard ACE DB\x00", 20),
+         "es una base de datos de Access"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        if (c.content.isNull()) {
+            ASSERT_TRUE(QDir(company.directory.path()).mkdir(name));
+        } else {
+            QFile file(company.FilePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        company.ui.messages.clear();
+        company.ui.busyCalls.clear();
+        ConnectionSettings settings;
+        settings.provider = QString::fromLatin1(c.provider);
+        settings.server = company.context.dataDirectory + name;
+        settings.titleWord = QStringLiteral("Tablas");
+        EXPECT_EQ(Open(settings), kNotOpened);
+        ASSERT_EQ(company.ui.messages.size(), 1u);
+        const QString text = company.ui.messages[0].text;
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(company.FilePath(name)))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("No se encuentra"))) << text.toStdString();
+        // One hourglass, given back once.
+        EXPECT_EQ(company.ui.busyCalls, (std::vector<bool>{true, false}));
+        // What a later use of the connection will say about it.
+        EXPECT_TRUE(slot.openingFailure.startsWith(QStringLiteral("No se abrió la base de datos de Tablas en el "
+                                                                  "archivo '") +
+                                                   QDir::toNativeSeparators(company.FilePath(name)) +
+                                                   QStringLiteral("': ")))
+            << slot.openingFailure.toStdString();
+    }
+}
+
+// The hourglass of whoever opens is left as it was, whether the opening
+// works, fails with a message or fails without one.
+TEST_F(DatabaseConnectionTest, AnOpeningGivesTheHourglassBackOnce)
+{
+    ConnectionSettings good;
+    good.provider = QStringLiteral("SQLITE");
+    good.server = company.context.dataDirectory + QStringLiteral("NOMINA.DB");
+    ConnectionSettings missing = good;
+    missing.server = company.context.dataDirectory + QStringLiteral("FALTA.DB");
+    ConnectionSettings nothing;
+    nothing.titleWord = QStringLiteral("Sueldos");
+    for (const ConnectionSettings& settings : {good, missing, nothing}) {
+        company.ui.busyCalls.clear();
+        Open(settings);
+        EXPECT_EQ(company.ui.busyCalls, (std::vector<bool>{true, false})) << settings.server.toStdString();
+    }
+    EXPECT_TRUE(slot.openingFailure.contains(QStringLiteral("No se indicó qué base de datos abrir")))
+        << slot.openingFailure.toStdString();
+    EXPECT_FALSE(company.ui.messages.back().text.contains(QStringLiteral("Data source name")));
+}
+
+// A connection that did not open says why when it is used: the report of the
+// read carries the cause, not only "3709".
+TEST_F(DatabaseConnectionTest, UsingAConnectionThatDidNotOpenSaysWhy)
+{
+    ASSERT_TRUE(QDir(company.directory.path()).mkdir(QStringLiteral("NOMINA2.DB")));
+    ConnectionSettings settings;
+    settings.provider = QStringLiteral("SQLITE");
+    settings.server = company.context.dataDirectory + QStringLiteral("NOMINA2.DB");
+    settings.titleWord = QStringLiteral("Sueldos");
+    ASSERT_EQ(Open(settings), kNotOpened);
+    company.ui.messages.clear();
+
+    ResultSet rows;
+    QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
+    EXPECT_THROW(OpenRecordset(company.context, rows, sql, 3, 3, slot), ProgramEnded);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Armar Recordset"));
+    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error Nº: 3709\r\n")));
+    EXPECT_TRUE(company.ui.messages[0].text.contains(
+        QStringLiteral("No se abrió la base de datos de Sueldos en el archivo '%1': '%1' es una carpeta")
+            .arg(QDir::toNativeSeparators(company.FilePath(QStringLiteral("NOMINA2.DB"))))))
+        << company.ui.messages[0].text.toStdString();
 }
 
 TEST_F(DatabaseConnectionTest, SqliteProviderRefusesAFileThatIsNoDatabase)

@@ -125,6 +125,58 @@ TEST_F(ErrorLogTest, EntryWithoutSqlTextHasThreeLinesAndAppends)
     EXPECT_EQ(LogBytes(), EncodeWindows1252(expected));
 }
 
+// A value with a line break could write a line that reads like an entry of
+// its own (an employee code "X\r\n6.0.4 01/01/2024 ..." in the SQL text).
+// Every control character of a value is written as \xHH, in every field.
+TEST_F(ErrorLogTest, ControlCharactersOfTheValuesCannotStartALine)
+{
+    const QString forged = QStringLiteral("\r\n6.0.4 01/01/2024 00:00:00 Usuario: ADMIN PC Name: X Usuario de red: X\r\n");
+    struct Case {
+        QString value;
+        const char* written;
+    };
+    const Case cases[] = {
+        {QStringLiteral("A") + forged + QStringLiteral("B"),
+         "A\\x0D\\x0A6.0.4 01/01/2024 00:00:00 Usuario: ADMIN PC Name: X Usuario de red: X\\x0D\\x0AB"},
+        {QStringLiteral("uno\ndos\rtres"), "uno\\x0Ados\\x0Dtres"},
+        {QStringLiteral("tab\there"), "tab\\x09here"},
+        {QStringLiteral("nul") + QChar(u'\0') + QStringLiteral("x"), "nul\\x00x"},
+        {QStringLiteral("\x1b[2J\x1b[31mrojo"), "\\x1B[2J\\x1B[31mrojo"},
+        {QStringLiteral("del\x7f"), "del\\x7F"},
+        {QStringLiteral("nel") + QChar(u'\u0085') + QStringLiteral("csi") + QChar(u'\u009b'), "nel\\x85csi\\x9B"},
+        {QStringLiteral("ls") + QChar(u'\u2028') + QStringLiteral("ps") + QChar(u'\u2029'), "ls\\u2028ps\\u2029"},
+        // Nothing else changes: accents, quotation marks, backslashes.
+        {QStringLiteral("C:\\DATOS\\nómina O\u2019Brien"), "C:\\DATOS\\nómina O\u2019Brien"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(directory.filePath(QStringLiteral("Qorv.log")));
+        context.userCode = c.value;
+        {
+            ErrorLog log(context);
+            log.LogDatabaseError(7, c.value, c.value, QStringLiteral("SELECT '") + c.value + QLatin1Char('\''),
+                                 c.value, c.value, c.value, 1);
+            log.WriteEmptyLine();
+        }
+        const QString text = DecodeWindows1252(LogBytes());
+        const QStringList lines = text.split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), 6) << text.toStdString(); // four lines, the empty one, the end
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("6.0.4 05/01/2024 07:08:09 Usuario: ")));
+        const QString written = QString::fromUtf8(c.written);
+        // The user code's eight characters, escaped, and the rest of the line.
+        EXPECT_TRUE(lines[0].contains(QStringLiteral(" PC Name: "))) << lines[0].toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("       Operacion: ") + written + QStringLiteral(" Error Nro.: 7  Descripcion: ") +
+                                written);
+        EXPECT_EQ(lines[2], QStringLiteral("       Origen: ") + written + QStringLiteral("  Estado de SQL: ") + written +
+                                QStringLiteral("   Error nativo: ") + written + QStringLiteral("   Reintentos:  1 "));
+        EXPECT_EQ(lines[3], QStringLiteral("       SQL: SELECT '") + written + QLatin1Char('\''));
+        QString withoutLineEnds = text;
+        withoutLineEnds.remove(QStringLiteral("\r\n"));
+        for (QChar ch : withoutLineEnds)
+            EXPECT_FALSE(ch.unicode() < 0x20 || ch == QChar(u'\u2028') || ch == QChar(u'\u2029'))
+                << "control character " << static_cast<int>(ch.unicode()) << " in " << text.toStdString();
+    }
+}
+
 TEST_F(ErrorLogTest, UnwritableLogIsReportedOnStandardErrorWithTheEntry)
 {
     // The data directory names a folder that cannot hold the log.

@@ -112,4 +112,33 @@ TEST_F(PostgreSqlDataTest, RefusedLogOnIsRetryableAndSilent)
     EXPECT_FALSE(slot.IsOpen());
 }
 
+// The refused log-on is silent at the opening; the read that then fails on
+// the closed connection says why (the log's first line of the cause), naming
+// the server and the database, in its one report.
+TEST_F(PostgreSqlDataTest, AReadAfterARefusedLogOnNamesTheServerAndTheCause)
+{
+    ConnectionSettings settings = server->Settings();
+    settings.user = QStringLiteral("nadie");
+    settings.password = QStringLiteral("equivocada");
+    Connection slot(QStringLiteral("Prueba"));
+    ASSERT_EQ(OpenDatabase(company.context, slot, settings), kNotOpenedRetryable);
+    ASSERT_TRUE(company.ui.messages.empty());
+
+    ResultSet rows;
+    QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
+    EXPECT_THROW(OpenRecordset(company.context, rows, sql, 3, 3, slot), ProgramEnded);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    const QString text = company.ui.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Error Nº: 3709\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("No se abrió la base de datos de Sueldos en el servidor '%1:%2' (base "
+                                             "'%3'): ")
+                                  .arg(server->host)
+                                  .arg(server->port)
+                                  .arg(server->database)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("nadie"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("equivocada"))) << "the password is never shown";
+    EXPECT_FALSE(company.LogText().contains(QStringLiteral("equivocada")));
+}
+
 } // namespace

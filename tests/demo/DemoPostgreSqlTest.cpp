@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,51 @@ TEST_F(DemoPostgreSqlTest, ExistingPayrollTablesAreReplacedOnlyWhenAsked)
     ASSERT_EQ(Generate(other, 5, true), 0) << ui.messages.back().text.toStdString();
     EXPECT_EQ(EmployeesOnServer(), 5);
     EXPECT_TRUE(QFile::exists(QDir(other).filePath(QStringLiteral("QorvBase.ini"))));
+}
+
+// QorvBase.ini of a server company keeps the server's password in an
+// encoding anyone can reverse: only its owner may read it, also when an old
+// world-readable file is replaced.
+TEST_F(DemoPostgreSqlTest, TheConfigurationWithThePasswordIsReadableByItsOwnerOnly)
+{
+    const QString dir = root.filePath(QStringLiteral("EMPRESA_PG"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QFile old(QDir(dir).filePath(QStringLiteral("QorvBase.ini")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[SUELDOS]\r\n");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                   QFileDevice::ReadOther));
+    ASSERT_EQ(Generate(dir, 3, true), 0) << (ui.messages.empty() ? "" : ui.messages.back().text.toStdString());
+    EXPECT_EQ(QFileInfo(old.fileName()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A refused log-on is silent at the opening; the demo has nothing to retry
+// and says why, naming the server, instead of ending with status 1 alone.
+TEST_F(DemoPostgreSqlTest, ARefusedLogOnSaysWhy)
+{
+    const QString dir = root.filePath(QStringLiteral("RECHAZADA"));
+    const int status = RunDemoCommand(
+        context, {dir, QStringLiteral("--empleados"), QStringLiteral("3"), QStringLiteral("--postgresql"),
+                  QStringLiteral("host=%1 port=%2 user=no_existe password=equivocada dbname=%3")
+                      .arg(server->host)
+                      .arg(server->port)
+                      .arg(server->database)});
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const QString text = ui.messages[0].text;
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("El servidor no aceptó la conexión.\nNo se abrió la base de datos de "
+                                               "Sueldos en el servidor '%1:%2' (base '%3'): ")
+                                    .arg(server->host)
+                                    .arg(server->port)
+                                    .arg(server->database)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("no_existe"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PGPASSWORD"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("equivocada")));
+    EXPECT_FALSE(QFile::exists(QDir(dir).filePath(QStringLiteral("QorvBase.ini"))));
 }
 
 TEST_F(DemoPostgreSqlTest, BulkLoaderOnTheServer)

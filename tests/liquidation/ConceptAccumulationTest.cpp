@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using ConceptAmounts = std::array<double, kConceptCount>;
@@ -231,6 +233,39 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsThePerConceptVariant)
     AddPerConceptRow(company, QStringLiteral("0003"), 512, 0, 0, 1);
     code = QStringLiteral("0003");
     EXPECT_THROW(ReadLiquidationConcepts(context, code, arrays), AppError);
+}
+
+TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInfinite)
+{
+    context.generalParameters.payrollTableVariant = QStringLiteral("P");
+    struct Case {
+        const char* quantity; // as the payroll stored it
+        float expected;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const Case cases[] = {{"1e300", infinity},
+                          {"-1e300", -infinity},
+                          {"3.5e38", infinity},
+                          {"'1e39'", infinity},
+                          {"3.4e38", 3.4e38f},
+                          {"-2.5", -2.5f}};
+    int conceptNumber = 10;
+    for (const Case& c : cases) {
+        const QString code = QStringLiteral("Q%1").arg(conceptNumber);
+        TestCompany::Exec(context.payrollDatabase,
+                          QStringLiteral("INSERT INTO LIQUIDAP (EMPLEADO, CONCEPTO, CANTIDAD, VALOR, IMPORTE) "
+                                         "VALUES ('%1', %2, %3, 1, 250)")
+                              .arg(code)
+                              .arg(conceptNumber)
+                              .arg(QLatin1String(c.quantity)));
+        ConceptArrays arrays;
+        arrays.Clear();
+        QString read = code;
+        ReadLiquidationConcepts(context, read, arrays);
+        EXPECT_EQ(arrays.conceptQuantity[static_cast<size_t>(conceptNumber)], c.expected) << c.quantity;
+        EXPECT_EQ(arrays.conceptAmount[static_cast<size_t>(conceptNumber)], 250) << c.quantity;
+        ++conceptNumber;
+    }
 }
 
 TEST_F(ConceptAccumulationDatabaseTest, FixedRulesAddTheLiquidationToTheAccumulators)

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,35 @@ TEST_F(DemoMariaDbTest, PayrollGoesToTheServerAndTheProgramStartsOnIt)
     const DemoEmployee eighth = MakeDemoEmployee(7, 4);
     EXPECT_EQ(rows.Text(QStringLiteral("NOMBRE")), eighth.name);
     EXPECT_EQ(rows.Text(QStringLiteral("HIJOS")), eighth.additional.mid(19, 1));
+}
+
+TEST_F(DemoMariaDbTest, TheConfigurationWithThePasswordIsReadableByItsOwnerOnly)
+{
+    const QString dir = root.filePath(QStringLiteral("EMPRESA_MY"));
+    ASSERT_EQ(Generate(dir, 3), 0) << (ui.messages.empty() ? "" : ui.messages.back().text.toStdString());
+    const QFileInfo ini(QDir(dir).filePath(QStringLiteral("QorvBase.ini")));
+    EXPECT_EQ(ini.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST_F(DemoMariaDbTest, ARefusedLogOnSaysWhy)
+{
+    const QString dir = root.filePath(QStringLiteral("RECHAZADA"));
+    const int status = RunDemoCommand(
+        context, {dir, QStringLiteral("--empleados"), QStringLiteral("3"), QStringLiteral("--mariadb"),
+                  QStringLiteral("socket=%1 user=no_existe password=equivocada dbname=%2")
+                      .arg(server->socket, server->database)});
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const QString text = ui.messages[0].text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("El servidor no aceptó la conexión.\nNo se abrió la base de datos de "
+                                               "Sueldos en el servidor '%1' (base '%2'): ")
+                                    .arg(server->socket, server->database)))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("no_existe"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("MYSQL_PWD"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("equivocada")));
+    EXPECT_FALSE(QFile::exists(QDir(dir).filePath(QStringLiteral("QorvBase.ini"))));
 }
 
 TEST_F(DemoMariaDbTest, ExistingPayrollTablesAreReplacedOnlyWhenAsked)
