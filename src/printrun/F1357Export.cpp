@@ -6,6 +6,7 @@
 #include "app/OutputFile.h"
 #include "liquidation/AmountInWords.h"
 #include "liquidation/EmployeeLiquidation.h"
+#include "liquidation/PrintableAmounts.h"
 #include "liquidation/TaxTables.h"
 #include "printrun/ExportLock.h"
 #include "printrun/PageProduction.h"
@@ -35,7 +36,8 @@ QString Sequence(const RunOptions& options, int width)
 // by the sign of a negative amount.
 bool FitsAmountField(double value)
 {
-    if (!std::isfinite(value))
+    // What the certificate cannot print is not written to the file either.
+    if (!IsPrintableAmount(value))
         return false;
     const double cents = std::floor(RoundToCents(std::fabs(value) * 100));
     return cents < (value < 0 ? 1e14 : 1e15);

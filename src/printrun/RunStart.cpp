@@ -42,7 +42,10 @@ void StoreChoices(AppContext& context, const RunChoices& choices)
 
 qint16 MonthsFromText(const QString& text)
 {
-    return static_cast<qint16>(RoundHalfEven(LeadingNumber(text)));
+    // A typed or stored text may hold any number: the 16-bit field keeps its
+    // nearest value instead of wrapping round to another one.
+    const double months = RoundHalfEven(LeadingNumber(text));
+    return static_cast<qint16>(std::clamp(months, -32768.0, 32767.0));
 }
 
 QString PaddedSequence(const QString& text)

@@ -348,7 +348,7 @@ TEST(F1357ExportRecords, AmountsThatDoNotFitTheirFieldAreRefused)
         bool fits;
     };
     const Case cases[] = {
-        {9999999999999.99, true},  {-999999999999.99, true},   {10000000000000.0, false},
+        {999999999999.99, true},   {-999999999999.99, true},   {1000000000000.0, false},
         {-1000000000000.0, false}, {1e15, false},              {1e308, false},
         {std::nan(""), false},     {HUGE_VAL, false},          {-HUGE_VAL, false},
     };

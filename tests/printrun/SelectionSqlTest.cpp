@@ -108,6 +108,8 @@ TEST(RunChoiceTexts, MonthsAndSequence)
     EXPECT_EQ(MonthsFromText(QStringLiteral("12")), 12);
     EXPECT_EQ(MonthsFromText(QStringLiteral(" 6")), 6);
     EXPECT_EQ(MonthsFromText(QString()), 0);
+    EXPECT_EQ(MonthsFromText(QStringLiteral("40000")), 32767);
+    EXPECT_EQ(MonthsFromText(QStringLiteral("-99999")), -32768);
     EXPECT_EQ(PaddedSequence(QStringLiteral("5")), QStringLiteral("05"));
     EXPECT_EQ(PaddedSequence(QStringLiteral("  ")), QStringLiteral("00"));
     EXPECT_EQ(PaddedSequence(QStringLiteral("12")), QStringLiteral("12"));

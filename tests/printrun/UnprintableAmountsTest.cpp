@@ -94,9 +94,8 @@ TEST(UnprintableAmounts, TheRunStopsNamingTheEmployeeAndTheColumn)
                                                    QString::fromUtf8(damage.column)))
             << damage.sql << "\n" << outcome.standardError.toStdString();
 
-        const QByteArray lines = FileBytes(json);
-        EXPECT_TRUE(lines.contains("\"employeeCode\":\"0001\"")) << damage.sql;
-        EXPECT_FALSE(lines.contains("\"employeeCode\":\"0002\"")) << damage.sql;
+        // A run that stops hands over no dump: none is left under the name.
+        EXPECT_FALSE(QFile::exists(json)) << damage.sql;
     }
 }
 
