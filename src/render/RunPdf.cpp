@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/OutputFile.h"
+#include "render/ArchivalPdf.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/PageFrame.h"
@@ -43,14 +44,8 @@ QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode)
     return sides;
 }
 
-int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
+int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info)
 {
-    if (faces < 0 || faces > 3)
-        return ReportFileFailure(context,
-                                 QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
-                                                "2 o 3).")
-                                     .arg(faces),
-                                 ErrorNumber::InvalidProcedureCall);
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return ReportFileFailure(context,
                                  QStringLiteral("No se pueden dibujar los certificados: el programa no inició la "
@@ -61,8 +56,7 @@ int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file.WritePath());
-    printer.setCreator(QStringLiteral("Formulario de Ganancias"));
-    printer.setDocName(QStringLiteral("Formulario 649"));
+    PrepareArchivalPdf(printer, info);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
     // A file has no unprintable border: the drawing area is the whole sheet.
@@ -77,10 +71,9 @@ int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
     PagePictureHolder pictures;
     PageTargets targets{pictures, PrinterPage{&printer, &painter}};
     const qint16 blank = context.runOptions.blankForm ? qint16(-1) : qint16(0);
-    const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
 
     bool pageSent = false;
-    for (const PrintedSide& side : PrintedSides(1, lastPage, faces)) {
+    for (const PrintedSide& side : sides) {
         if (pageSent && !printer.newPage()) {
             painter.end();
             return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
@@ -100,7 +93,24 @@ int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
         return ReportFileFailure(context,
                                  QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(nativeTarget),
                                  ErrorNumber::DeviceIoError);
+    try {
+        CompleteArchivalPdf(file, info);
+    } catch (const AppError& error) {
+        return ReportFileFailure(context, error.description, error.number);
+    }
     return 0;
+}
+
+int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
+{
+    if (faces < 0 || faces > 3)
+        return ReportFileFailure(context,
+                                 QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
+                                                "2 o 3).")
+                                     .arg(faces),
+                                 ErrorNumber::InvalidProcedureCall);
+    const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
+    return DrawPdfSides(context, file, PrintedSides(1, lastPage, faces), RunDocumentInfo(context));
 }
 
 int WriteRunPdf(AppContext& context, const QString& path, int faces)
