@@ -8,7 +8,13 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -73,12 +79,46 @@ OutputFile& OutputBatch::Add(const QString& fileName)
 void OutputBatch::Commit()
 {
     for (const auto& file : files_)
-        file->Finish();
+        file->Close();
+    FlushToDisk();
     for (const auto& file : files_)
         file->Commit();
     files_.clear();
     RemoveStaging();
     committed_ = true;
+}
+
+void OutputBatch::FlushToDisk()
+{
+    const auto fail = [this] {
+        throw AppError(ErrorNumber::DeviceIoError,
+                       QStringLiteral("%1: %2 (¿disco lleno?)")
+                           .arg(RuntimeErrorDescription(ErrorNumber::DeviceIoError), Native(folder_)));
+    };
+#ifdef Q_OS_LINUX
+    // One flush of the file system instead of one per file: thousands of
+    // certificates would otherwise wait for the disk thousands of times.
+    const int folder = ::open(QFile::encodeName(staging_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        fail();
+    const int result = ::syncfs(folder);
+    ::close(folder);
+    if (result != 0)
+        fail();
+#else
+    for (const auto& file : files_) {
+        QFile written(file->WritePath());
+        if (!written.open(QIODevice::ReadWrite | QIODevice::Append))
+            fail();
+#ifdef Q_OS_WIN
+        if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(written.handle()))))
+            fail();
+#else
+        if (::fsync(written.handle()) != 0)
+            fail();
+#endif
+    }
+#endif
 }
 
 void OutputBatch::Discard()

@@ -29,7 +29,8 @@ public:
     void Open();
     // A new file of the batch, open for writing; `fileName` is a bare name.
     OutputFile& Add(const QString& fileName);
-    // Finishes every file that is not yet, then renames each into place.
+    // Closes every file, flushes them all to disk, then renames each into
+    // place.
     // A rename that fails stops there: the files put in place before it
     // stay (each whole), the rest are removed.
     void Commit();
@@ -43,6 +44,7 @@ public:
 
 private:
     void RemoveStaging();
+    void FlushToDisk();
 
     QString folder_;
     QString staging_;

@@ -347,6 +347,17 @@ void OutputFile::Finish()
     finished_ = true;
 }
 
+void OutputFile::Close()
+{
+    if (finished_)
+        return;
+    if (!IsOpen())
+        Fail(ErrorNumber::BadFileName, path_);
+    file_->close();
+    descriptor_ = -1;
+    finished_ = true;
+}
+
 void OutputFile::Commit()
 {
     Finish();

@@ -43,6 +43,9 @@ public:
     // temporary name until Commit, which then only renames it. A batch of
     // many files keeps no descriptor open per file this way.
     void Finish();
+    // Closes the file without flushing it: for a batch, which flushes all
+    // its files with one call before it commits them (OutputBatch).
+    void Close();
     // Flushes to disk (unless Finish did) and puts the file under its name.
     void Commit();
     // Removes the temporary file; the destination stays as it was.

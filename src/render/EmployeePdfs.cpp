@@ -9,6 +9,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPrinter>
 
 namespace {
 
@@ -59,7 +61,14 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
 {
     entries_.clear();
     const int total = EmployeeCount();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("No se pueden dibujar los certificados: el programa no inició la parte "
+                                               "gráfica."));
+        return RenderError::PrinterError;
+    }
     try {
+        const std::unique_ptr<QPrinter> printer = CertificatePdfPrinter();
         batch_.Open();
         for (int n = 1; n <= total; ++n) {
             if (progress && !progress->Continue(n, total)) {
@@ -69,19 +78,21 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
             const EmployeeFileKey& employee = employees_[n - 1];
             OutputFile& file = batch_.Add(fileNames_[n - 1]);
             const QList<PrintedSide> sides = {{n, true}, {n, false}};
-            const int result = DrawPdfSides(context_, file, sides, EmployeeDocumentInfo(context_, employee.name));
+            const int result =
+                DrawPdfSides(context_, *printer, file, sides, EmployeeDocumentInfo(context_, employee.name));
             if (result != 0) {
                 Discard();
                 return result;
             }
             entries_.append(DeliveryEntry{employee.code, employee.cuil, employee.name, fileNames_[n - 1],
                                           int(sides.size()), Sha256Of(file.WritePath())});
-            // Keeps no descriptor open per employee.
-            file.Finish();
+            // Keeps no descriptor open per employee; the batch flushes all
+            // files at once.
+            file.Close();
         }
         OutputFile& list = batch_.Add(QLatin1String(kDeliveryListFileName));
         list.Write(DeliveryListCsv(entries_));
-        list.Finish();
+        list.Close();
     } catch (const AppError& error) {
         Discard();
         context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), error.description);

@@ -44,6 +44,18 @@ QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode)
     return sides;
 }
 
+std::unique_ptr<QPrinter> CertificatePdfPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    // A file has no unprintable border: the drawing area is the whole sheet.
+    printer->setFullPage(false);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return printer;
+}
+
 int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -51,17 +63,15 @@ int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>
                                  QStringLiteral("No se pueden dibujar los certificados: el programa no inició la "
                                                 "parte gráfica."),
                                  RenderError::PrinterError);
+    return DrawPdfSides(context, *CertificatePdfPrinter(), file, sides, info);
+}
 
+int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
+                 const PdfDocumentInfo& info)
+{
     const QString nativeTarget = QDir::toNativeSeparators(file.Path());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file.WritePath());
     PrepareArchivalPdf(printer, info);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    // A file has no unprintable border: the drawing area is the whole sheet.
-    printer.setFullPage(false);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 
     QPainter painter;
     if (!painter.begin(&printer))
