@@ -382,7 +382,8 @@ int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
         const QString pathRefusal = CheckOutputPaths(exportRun.Outputs(), CompanyOwnFiles(context_));
         if (!pathRefusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, pathRefusal);
-        progress_.Display(ProgressDialog::ShowWithCancel, EmployeeExportProgressText(0, exportRun.EmployeeCount()),
+        progress_.Display(ProgressDialog::ShowWithCancel,
+                          EmployeeExportProgressText(std::min(1, exportRun.EmployeeCount()), exportRun.EmployeeCount()),
                           EmployeeExportTitle());
         EmployeeExportDialog dialog(
             context_, progress_,
