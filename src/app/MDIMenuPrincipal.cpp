@@ -2,6 +2,7 @@
 
 #include "app/AppContext.h"
 #include "app/AppError.h"
+#include "app/HelpFile.h"
 #include "app/KeyboardLockState.h"
 #include "app/ProgramIcon.h"
 #include "app/Startup.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -315,15 +317,12 @@ void MDIMenuPrincipal::PlaceLogo()
 
 void MDIMenuPrincipal::ShowHelp()
 {
-    // The help file keeps its registered name; where no viewer can show it,
-    // the document of the same name in HTML form is opened instead.
-    QString path = NativePath(helpFile_);
-    if (!QFileInfo::exists(path)) {
-        const QString html = QFileInfo(path).path() + QStringLiteral("/QORV.html");
-        if (QFileInfo::exists(html))
-            path = html;
-    }
-    if (!QFileInfo::exists(path)) {
+    // The help file keeps its registered name; where it is missing, the
+    // document of the same name in HTML form is opened instead, beside the
+    // program or where the installed package keeps it.
+    QString path = QDir::toNativeSeparators(FindHelpFile(NativePath(helpFile_)));
+    if (path.isEmpty()) {
+        path = NativePath(helpFile_);
         context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
                                 QStringLiteral("No se encuentra el archivo de ayuda:\n%1").arg(path));
         return;

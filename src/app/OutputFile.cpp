@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -15,9 +17,13 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/syscall.h>
 #endif
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -65,24 +71,28 @@ qint32 NumberForErrno(int error)
 // of the program, and only the tools install the handler that reads it.
 constexpr int kSlots = 32;
 constexpr int kPathBytes = 4096;
+constexpr int kSlotFree = 0;
+constexpr int kSlotFilling = 1;
+constexpr int kSlotFile = 2;   // a file to remove
+constexpr int kSlotFolder = 3; // a staging folder to remove with its files
 struct CleanupSlot {
-    std::atomic<int> state{0}; // 0 free, 1 being filled, 2 ready
+    std::atomic<int> state{kSlotFree};
     char path[kPathBytes];
 };
 CleanupSlot g_cleanup[kSlots];
 char g_signalMessage[512];
 std::atomic<size_t> g_signalMessageSize{0};
 
-int Register(const QString& path)
+int Register(const QString& path, int kind = kSlotFile)
 {
     const QByteArray bytes = QFile::encodeName(path);
     if (bytes.size() >= kPathBytes)
         return -1;
     for (int i = 0; i < kSlots; ++i) {
-        int expected = 0;
-        if (g_cleanup[i].state.compare_exchange_strong(expected, 1)) {
+        int expected = kSlotFree;
+        if (g_cleanup[i].state.compare_exchange_strong(expected, kSlotFilling)) {
             std::memcpy(g_cleanup[i].path, bytes.constData(), size_t(bytes.size()) + 1);
-            g_cleanup[i].state.store(2);
+            g_cleanup[i].state.store(kind);
             return i;
         }
     }
@@ -92,15 +102,51 @@ int Register(const QString& path)
 void Unregister(int handle)
 {
     if (handle >= 0 && handle < kSlots)
-        g_cleanup[handle].state.store(0);
+        g_cleanup[handle].state.store(kSlotFree);
 }
 
 #ifdef Q_OS_UNIX
+// Only system calls here: the handler may interrupt anything, the memory
+// allocator included.
+void RemoveFolderInSignalHandler(const char* path)
+{
+#ifdef Q_OS_LINUX
+    const int folder = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        alignas(dirent64) char buffer[4096];
+        // Removing entries while reading the folder may hide others from
+        // the same read: read it again from its start until it is empty.
+        for (int pass = 0; pass < 1000; ++pass) {
+            ::lseek(folder, 0, SEEK_SET);
+            bool removedAny = false;
+            long size = 0;
+            while ((size = ::syscall(SYS_getdents64, folder, buffer, sizeof buffer)) > 0) {
+                for (long offset = 0; offset < size;) {
+                    const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+                    const char* name = entry->d_name;
+                    const bool dots = name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+                    if (!dots && ::unlinkat(folder, name, 0) == 0)
+                        removedAny = true;
+                    offset += entry->d_reclen;
+                }
+            }
+            if (!removedAny)
+                break;
+        }
+        ::close(folder);
+    }
+#endif
+    ::rmdir(path);
+}
+
 extern "C" void RemoveOutputsAndExit(int signalNumber)
 {
     for (CleanupSlot& slot : g_cleanup) {
-        if (slot.state.load() == 2)
+        const int state = slot.state.load();
+        if (state == kSlotFile)
             ::unlink(slot.path);
+        else if (state == kSlotFolder)
+            RemoveFolderInSignalHandler(slot.path);
     }
     const size_t size = g_signalMessageSize.load();
     if (size > 0) {
@@ -142,9 +188,24 @@ bool SameLocation(const QString& a, const QString& b)
 #endif
 }
 
+// Equal for two locations exactly when SameLocation says so.
+QString LocationKey(const QString& location)
+{
+#ifdef Q_OS_WIN
+    return location.toCaseFolded();
+#else
+    return location;
+#endif
+}
+
 } // namespace
 
 OutputFile::OutputFile(const QString& path) : path_(QFileInfo(path).absoluteFilePath()) {}
+
+OutputFile::OutputFile(const QString& path, const QString& stagingFolder)
+    : path_(QFileInfo(path).absoluteFilePath()), stagingFolder_(stagingFolder)
+{
+}
 
 OutputFile::~OutputFile()
 {
@@ -168,15 +229,19 @@ void OutputFile::Open()
     if (destination.isDir() && !destination.isSymLink())
         throw AppError(ErrorNumber::BadFileName,
                        QStringLiteral("%1 es una carpeta, no un archivo: elija otro nombre.").arg(Native(path_)));
-    const QString folder = destination.absolutePath();
-    if (!QFileInfo(folder).isDir())
-        Fail(ErrorNumber::PathNotFound, path_, QStringLiteral("no existe la carpeta %1").arg(Native(folder)));
+    const QString destinationFolder = destination.absolutePath();
+    if (!QFileInfo(destinationFolder).isDir())
+        Fail(ErrorNumber::PathNotFound, path_,
+             QStringLiteral("no existe la carpeta %1").arg(Native(destinationFolder)));
+    const bool staged = !stagingFolder_.isEmpty();
+    const QString folder = staged ? stagingFolder_ : destinationFolder;
 
     file_ = std::make_unique<QFile>();
 #ifdef Q_OS_UNIX
     struct stat existing {};
     const QByteArray encoded = QFile::encodeName(path_);
-    if (::lstat(encoded.constData(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    if (!staged && ::lstat(encoded.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
+        && !S_ISLNK(existing.st_mode)) {
         // A device or a pipe is the user's choice of where the bytes go.
         direct_ = true;
         const int fd = ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
@@ -207,7 +272,8 @@ void OutputFile::Open()
     }
     if (descriptor_ < 0)
         Fail(ErrorNumber::PermissionDenied, path_);
-    cleanupHandle_ = Register(temporaryPath_);
+    if (!staged)
+        cleanupHandle_ = Register(temporaryPath_);
     if (!file_->open(descriptor_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         Fail(ErrorNumber::DeviceIoError, path_);
 #else
@@ -222,7 +288,8 @@ void OutputFile::Open()
     }
     if (temporaryPath_.isEmpty())
         Fail(ErrorNumber::PermissionDenied, path_);
-    cleanupHandle_ = Register(temporaryPath_);
+    if (!staged)
+        cleanupHandle_ = Register(temporaryPath_);
 #endif
 }
 
@@ -253,8 +320,10 @@ void OutputFile::Write(const QByteArray& bytes)
     }
 }
 
-void OutputFile::Commit()
+void OutputFile::Finish()
 {
+    if (finished_)
+        return;
     if (!IsOpen())
         Fail(ErrorNumber::BadFileName, path_);
 #ifdef Q_OS_UNIX
@@ -267,10 +336,36 @@ void OutputFile::Commit()
     }
     file_->close();
     descriptor_ = -1;
+#else
+    if (!file_->flush()) {
+        Discard();
+        Fail(ErrorNumber::DeviceIoError, path_);
+    }
+    ::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file_->handle())));
+    file_->close();
+#endif
+    finished_ = true;
+}
+
+void OutputFile::Close()
+{
+    if (finished_)
+        return;
+    if (!IsOpen())
+        Fail(ErrorNumber::BadFileName, path_);
+    file_->close();
+    descriptor_ = -1;
+    finished_ = true;
+}
+
+void OutputFile::Commit()
+{
+    Finish();
     if (direct_) {
         committed_ = true;
         return;
     }
+#ifdef Q_OS_UNIX
     // rename() replaces the name itself: a link there is replaced, its
     // target untouched.
     if (::rename(QFile::encodeName(temporaryPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
@@ -282,12 +377,6 @@ void OutputFile::Commit()
         Fail(NumberForErrno(error), path_);
     }
 #else
-    if (!file_->flush()) {
-        Discard();
-        Fail(ErrorNumber::DeviceIoError, path_);
-    }
-    ::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file_->handle())));
-    file_->close();
     const std::wstring from = Native(temporaryPath_).toStdWString();
     const std::wstring to = Native(path_).toStdWString();
     if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -316,29 +405,40 @@ void OutputFile::Discard()
 
 QString CheckOutputPaths(const QList<NamedPath>& outputs, const QList<NamedPath>& protectedFiles)
 {
+    // Each path is resolved once: a folder of certificates names thousands.
+    QList<QPair<QString, QString>> protectedLocations; // location, label
+    for (const NamedPath& company : protectedFiles) {
+        if (company.path.isEmpty())
+            continue;
+        for (const QString& location : ProtectedLocations(company.path))
+            protectedLocations.append({location, company.label});
+    }
+    QHash<QString, qsizetype> firstOutputAt;
+    QHash<QString, bool> folderExists;
     for (qsizetype i = 0; i < outputs.size(); ++i) {
         const QFileInfo info(outputs[i].path);
         if (info.isDir() && !info.isSymLink())
             return QStringLiteral("No se puede escribir %1 en %2: es una carpeta, no un archivo.")
                 .arg(outputs[i].label, Native(outputs[i].path));
-        if (!QFileInfo(info.absolutePath()).isDir())
+        const QString folder = info.absolutePath();
+        auto known = folderExists.constFind(folder);
+        if (known == folderExists.constEnd())
+            known = folderExists.insert(folder, QFileInfo(folder).isDir());
+        if (!known.value())
             return QStringLiteral("No se puede escribir %1 en %2: no existe la carpeta %3.")
-                .arg(outputs[i].label, Native(outputs[i].path), Native(info.absolutePath()));
+                .arg(outputs[i].label, Native(outputs[i].path), Native(folder));
         const QString location = ResolvedLocation(outputs[i].path);
-        for (const NamedPath& company : protectedFiles) {
-            if (company.path.isEmpty())
-                continue;
-            for (const QString& protectedLocation : ProtectedLocations(company.path)) {
-                if (SameLocation(location, protectedLocation))
-                    return QStringLiteral("No se puede escribir %1 en %2: es %3 de la empresa.")
-                        .arg(outputs[i].label, Native(outputs[i].path), company.label);
-            }
+        for (const auto& [protectedLocation, label] : std::as_const(protectedLocations)) {
+            if (SameLocation(location, protectedLocation))
+                return QStringLiteral("No se puede escribir %1 en %2: es %3 de la empresa.")
+                    .arg(outputs[i].label, Native(outputs[i].path), label);
         }
-        for (qsizetype j = 0; j < i; ++j) {
-            if (SameLocation(location, ResolvedLocation(outputs[j].path)))
-                return QStringLiteral("%1 y %2 no pueden escribirse en el mismo archivo (%3).")
-                    .arg(outputs[j].label, outputs[i].label, Native(outputs[i].path));
-        }
+        const QString key = LocationKey(location);
+        const auto earlier = firstOutputAt.constFind(key);
+        if (earlier != firstOutputAt.constEnd())
+            return QStringLiteral("%1 y %2 no pueden escribirse en el mismo archivo (%3).")
+                .arg(outputs[earlier.value()].label, outputs[i].label, Native(outputs[i].path));
+        firstOutputAt.insert(key, i);
     }
     return {};
 }
@@ -360,10 +460,14 @@ void InstallOutputCleanupOnSignals(const QByteArray& message)
 void RemovePendingOutputs()
 {
     for (CleanupSlot& slot : g_cleanup) {
-        int ready = 2;
-        if (slot.state.compare_exchange_strong(ready, 1)) {
+        int file = kSlotFile;
+        int folder = kSlotFolder;
+        if (slot.state.compare_exchange_strong(file, kSlotFilling)) {
             QFile::remove(QFile::decodeName(slot.path));
-            slot.state.store(0);
+            slot.state.store(kSlotFree);
+        } else if (slot.state.compare_exchange_strong(folder, kSlotFilling)) {
+            QDir(QFile::decodeName(slot.path)).removeRecursively();
+            slot.state.store(kSlotFree);
         }
     }
 }
@@ -371,6 +475,11 @@ void RemovePendingOutputs()
 int RegisterFileToRemoveOnSignal(const QString& path)
 {
     return Register(path);
+}
+
+int RegisterFolderToRemoveOnSignal(const QString& path)
+{
+    return Register(path, kSlotFolder);
 }
 
 void UnregisterFileToRemoveOnSignal(int handle)

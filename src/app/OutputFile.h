@@ -20,6 +20,11 @@ class QFile;
 class OutputFile {
 public:
     explicit OutputFile(const QString& path);
+    // A file of a batch (OutputBatch): its temporary file lives in the
+    // batch's staging folder, which sits in the destination folder, and the
+    // batch's own cleanup removes it on a signal. The destination is always
+    // replaced by a rename, never written in place, even when it is a pipe.
+    OutputFile(const QString& path, const QString& stagingFolder);
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -34,12 +39,20 @@ public:
     // temporary file, or the device itself.
     QString WritePath() const;
 
-    // Flushes to disk and puts the file under its name.
+    // Flushes the file to disk and closes it; it stays pending under its
+    // temporary name until Commit, which then only renames it. A batch of
+    // many files keeps no descriptor open per file this way.
+    void Finish();
+    // Closes the file without flushing it: for a batch, which flushes all
+    // its files with one call before it commits them (OutputBatch).
+    void Close();
+    // Flushes to disk (unless Finish did) and puts the file under its name.
     void Commit();
     // Removes the temporary file; the destination stays as it was.
     void Discard();
 
     bool IsOpen() const;
+    bool IsFinished() const { return finished_; }
     // True for a device or pipe written in place (nothing can be read back).
     bool WritesDirectly() const { return direct_; }
     // For writers that open the file by name: true when what they wrote
@@ -53,11 +66,13 @@ public:
 private:
     QString path_;
     QString temporaryPath_;
+    QString stagingFolder_;
     std::unique_ptr<QFile> file_;
     int descriptor_ = -1;
     int cleanupHandle_ = -1;
     bool direct_ = false;
     bool committed_ = false;
+    bool finished_ = false;
 };
 
 // Why an output may not be written at path, or empty: it is a folder, its
@@ -85,4 +100,6 @@ void RemovePendingOutputs();
 // Files besides the temporary ones that a signal must remove (a lock file
 // the process holds). Returns a handle for Unregister.
 int RegisterFileToRemoveOnSignal(const QString& path);
+// A staging folder (OutputBatch): a signal removes it with every file in it.
+int RegisterFolderToRemoveOnSignal(const QString& path);
 void UnregisterFileToRemoveOnSignal(int handle);

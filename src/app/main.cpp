@@ -13,6 +13,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setWindowIcon(ProgramIcon());
+    // The desktop matches the windows with the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ganancias"));
     // Without the translation Qt's own dialogs speak English; the program
     // still works.
     InstallSpanishQtTranslations(app);

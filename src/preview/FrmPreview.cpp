@@ -164,6 +164,8 @@ void FrmPreview::BuildWindow()
     print->setObjectName(QStringLiteral("MnuListado83"));
     QAction* pdf = listado->addAction(QStringLiteral("Exportar a &PDF…"));
     pdf->setObjectName(QStringLiteral("MnuListadoPdf"));
+    QAction* employeePdfs = listado->addAction(QStringLiteral("Exportar un PDF por &empleado…"));
+    employeePdfs->setObjectName(QStringLiteral("MnuListadoPdfEmpleado"));
     listado->addSeparator()->setObjectName(QStringLiteral("MnuListado90"));
     QAction* quit = listado->addAction(QStringLiteral("&Salir"));
     quit->setObjectName(QStringLiteral("MnuListado91"));
@@ -174,6 +176,10 @@ void FrmPreview::BuildWindow()
     connect(pdf, &QAction::triggered, this, [this] {
         if (source_)
             source_->PrvExportPdf();
+    });
+    connect(employeePdfs, &QAction::triggered, this, [this] {
+        if (source_)
+            source_->PrvExportEmployeePdfs();
     });
     connect(quit, &QAction::triggered, this, [this] {
         if (source_)

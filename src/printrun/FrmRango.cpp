@@ -749,6 +749,34 @@ void FrmRango::PrvExportPdf()
     FinishDeferredCloses();
 }
 
+void FrmRango::PrvExportEmployeePdfs()
+{
+    const QString title = QStringLiteral("Exportar un PDF por empleado");
+    Guarded(context_.ui, [this, &title] {
+        if (driver_.Running())
+            return;
+        const QString refusal = driver_.EmployeeExportRefusal();
+        if (!refusal.isEmpty()) {
+            context_.ui.ShowMessage(MessageIcon::Information, title, refusal);
+            return;
+        }
+        const QString suggested = NativeDirectory(context_.dataDirectory);
+        const QString folder = folderChooser_
+                                   ? folderChooser_(suggested)
+                                   : QFileDialog::getExistingDirectory(&mainWindow_, title, suggested);
+        if (folder.isEmpty())
+            return;
+        int written = 0;
+        if (driver_.PrvExportEmployeePdfs(folder, &written) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
+            context_.ui.ShowMessage(MessageIcon::Information, title,
+                                    QStringLiteral("Se exportaron %1 certificados, uno por empleado, a la carpeta:\n%2\n"
+                                                   "La lista de los archivos está en entrega.csv.")
+                                        .arg(written)
+                                        .arg(QDir::toNativeSeparators(folder)));
+    });
+    FinishDeferredCloses();
+}
+
 void FrmRango::PrvClose()
 {
     if (driver_.Running()) {

@@ -55,11 +55,16 @@ public:
     void PrvPrint() override;
     void PrvClose() override;
     void PrvExportPdf() override;
+    void PrvExportEmployeePdfs() override;
 
     // How "Exportar a PDF…" asks for the file (a save dialog by default);
     // an empty answer cancels.
     using PdfFileChooser = std::function<QString(const QString& suggestedPath)>;
     void SetPdfFileChooser(PdfFileChooser chooser) { pdfFileChooser_ = std::move(chooser); }
+    // How "Exportar un PDF por empleado…" asks for the folder (a folder
+    // dialog by default); an empty answer cancels.
+    using FolderChooser = std::function<QString(const QString& suggestedFolder)>;
+    void SetFolderChooser(FolderChooser chooser) { folderChooser_ = std::move(chooser); }
 
     FrmPreview* Preview() const { return preview_; }
     FrmPrint& PrintDialogWindow() const { return *frmPrint_; }
@@ -105,6 +110,7 @@ private:
     QPointer<FrmPreview> preview_;
     QPointer<QMdiSubWindow> subWindow_;
     PdfFileChooser pdfFileChooser_;
+    FolderChooser folderChooser_;
     bool closing_ = false;
     // Closes asked for while a print run was under way: done once it ends.
     bool closeAfterRun_ = false;

@@ -9,10 +9,12 @@
 #include "liquidation/AmountInWords.h"
 #include "liquidation/EmployeeLiquidation.h"
 #include "printrun/CompanyFiles.h"
+#include "printrun/DeliveryList.h"
 #include "printrun/ExportLock.h"
 #include "printrun/F1357Export.h"
 #include "printrun/PageProduction.h"
 #include "printrun/RunStart.h"
+#include "render/EmployeePdfs.h"
 #include "render/RunPdf.h"
 
 #include <QDir>
@@ -184,6 +186,14 @@ bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& optio
             if (!takeValue(value))
                 return false;
             options.pdfPath = value;
+        } else if (name == QStringLiteral("--pdf-por-empleado")) {
+            if (!takeValue(value))
+                return false;
+            if (value.trimmed().isEmpty()) {
+                error = QStringLiteral("La opción --pdf-por-empleado necesita una carpeta.");
+                return false;
+            }
+            options.employeePdfFolder = value;
         } else if (name == QStringLiteral("--blanco")) {
             if (!isFlag())
                 return false;
@@ -316,6 +326,11 @@ bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& optio
         error = QStringLiteral("El archivo F.1357 (--f1357) no se genera para un formulario en blanco (--blanco).");
         return false;
     }
+    if (!options.employeePdfFolder.isEmpty() && options.blankForm) {
+        error = QStringLiteral("Un formulario en blanco (--blanco) no es de ningún empleado: no se puede usar con "
+                               "--pdf-por-empleado.");
+        return false;
+    }
     return true;
 }
 
@@ -341,6 +356,16 @@ QString HeadlessUsageText()
         "                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso\n"
         "                          y reverso de cada empleado (por defecto).\n"
         "                          Sólo junto con --pdf.\n"
+        "  --pdf-por-empleado CARPETA\n"
+        "                          un PDF por empleado (anverso y reverso) en CARPETA,\n"
+        "                          que debe existir, llamado\n"
+        "                          F649-<período>-<CUIL>-<APELLIDO_NOMBRE>.pdf (con\n"
+        "                          -final en una liquidación final; si dos empleados\n"
+        "                          dieran el mismo nombre, ambos llevan -legajo<código>),\n"
+        "                          y la lista entrega.csv (UTF-8, separada por \";\":\n"
+        "                          legajo, CUIL, apellido y nombre, archivo, páginas y\n"
+        "                          SHA-256 de cada archivo). Reemplaza los archivos de\n"
+        "                          los mismos nombres; los demás de la carpeta quedan.\n"
         "  --blanco                un formulario en blanco, sin empleados.\n"
         "  --final                 liquidación final (por defecto, anual).\n"
         "  --ejercicio-anterior    liquidación del ejercicio anterior; sin esta opción se\n"
@@ -374,6 +399,9 @@ QString HeadlessUsageText()
         "\n"
         "Los mensajes que el programa mostraría en pantalla se escriben en la salida de\n"
         "errores con su título.\n"
+        "\n"
+        "Todo PDF es PDF/A-1b (archivable, fuentes incluidas) con título, autor (la\n"
+        "empresa) y programa creador.\n"
         "\n"
         "Cada archivo se escribe primero en un archivo temporal de la misma carpeta y\n"
         "reemplaza al anterior sólo cuando todos están completos: si la ejecución falla\n"
@@ -553,7 +581,20 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             outputs.append({QStringLiteral("--pdf"), options.pdfPath});
         if (!options.jsonPath.isEmpty())
             outputs.append({QStringLiteral("--json"), options.jsonPath});
-        const QString outputRefusal = CheckOutputPaths(outputs, CompanyOwnFiles(context));
+        const QString employeeFolder = options.employeePdfFolder;
+        if (!employeeFolder.isEmpty() && !QFileInfo(employeeFolder).isDir()) {
+            ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
+                           QStringLiteral("No existe la carpeta %1 (--pdf-por-empleado).")
+                               .arg(QDir::toNativeSeparators(employeeFolder)));
+            return finish(HeadlessStatus::Refused);
+        }
+        // The certificates' names are known once the run has its employees;
+        // the list beside them can be checked now.
+        QList<NamedPath> withList = outputs;
+        if (!employeeFolder.isEmpty())
+            withList.append({QStringLiteral("--pdf-por-empleado (%1)").arg(QLatin1String(kDeliveryListFileName)),
+                             QDir(employeeFolder).filePath(QLatin1String(kDeliveryListFileName))});
+        const QString outputRefusal = CheckOutputPaths(withList, CompanyOwnFiles(context));
         if (!outputRefusal.isEmpty()) {
             ui.ShowMessage(MessageIcon::Critical, kProgramTitle, outputRefusal);
             return finish(HeadlessStatus::Refused);
@@ -588,6 +629,17 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         case RunStartResult::Failed:
         case RunStartResult::Cancelled:
             return finish(HeadlessStatus::Failed);
+        }
+
+        std::optional<EmployeePdfExport> employeeExport;
+        if (!employeeFolder.isEmpty()) {
+            employeeExport.emplace(context, employeeFolder);
+            employeeExport->Plan();
+            const QString refusal = CheckOutputPaths(outputs + employeeExport->Outputs(), CompanyOwnFiles(context));
+            if (!refusal.isEmpty()) {
+                ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
+                return finish(HeadlessStatus::Refused);
+            }
         }
 
         // Every output goes to a temporary file of its own and all of them
@@ -625,7 +677,10 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             return finish(HeadlessStatus::Failed);
         if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3)) != 0)
             return finish(HeadlessStatus::Failed);
-        if (!exportFile && !jsonFile && !pdfFile && !options.blankForm && !CheckEveryPage(context, pagesWithWarnings))
+        if (employeeExport && employeeExport->Write(nullptr) != 0)
+            return finish(HeadlessStatus::Failed);
+        if (!exportFile && !jsonFile && !pdfFile && !employeeExport && !options.blankForm
+            && !CheckEveryPage(context, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
 
         try {
@@ -633,6 +688,8 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
                 if (file)
                     file->Commit();
             }
+            if (employeeExport)
+                employeeExport->Commit();
         } catch (const AppError& error) {
             ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                            QStringLiteral("%1 : %2").arg(error.number).arg(error.description));

@@ -25,6 +25,8 @@ struct HeadlessOptions {
     QString programFolder;
     QString jsonPath;
     QString pdfPath;
+    // --pdf-por-empleado: a folder for one PDF per employee and entrega.csv.
+    QString employeePdfFolder;
     bool blankForm = false;
     bool finalLiquidation = false;
     bool previousYear = false;

@@ -1,6 +1,7 @@
 #include "printrun/PdfFileDocument.h"
 
 #include "app/AppError.h"
+#include "render/ArchivalPdf.h"
 
 #include <QDir>
 #include <QPageLayout>
@@ -16,12 +17,11 @@ QString Native(const QString& path)
 
 } // namespace
 
-std::unique_ptr<QPrinter> PdfFileDocument::PdfPrinter(const QString& title)
+std::unique_ptr<QPrinter> PdfFileDocument::PdfPrinter(const PdfDocumentInfo& info)
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setCreator(QStringLiteral("Formulario de Ganancias"));
-    printer->setDocName(title);
+    PrepareArchivalPdf(*printer, info);
     printer->setPageSize(QPageSize(QPageSize::Letter));
     printer->setPageOrientation(QPageLayout::Portrait);
     // A file has no unprintable border: the drawing area is the whole sheet.
@@ -30,8 +30,8 @@ std::unique_ptr<QPrinter> PdfFileDocument::PdfPrinter(const QString& title)
     return printer;
 }
 
-PdfFileDocument::PdfFileDocument(const QString& path, const QString& title)
-    : PrinterDocument(PdfPrinter(title)), file_(path)
+PdfFileDocument::PdfFileDocument(const QString& path, const PdfDocumentInfo& info)
+    : PrinterDocument(PdfPrinter(info)), file_(path), info_(info)
 {
     file_.Open();
     Printer().setOutputFileName(file_.WritePath());
@@ -46,6 +46,12 @@ void PdfFileDocument::Commit()
         file_.Discard();
         throw AppError(ErrorNumber::DeviceIoError,
                        QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(Native(file_.Path())));
+    }
+    try {
+        CompleteArchivalPdf(file_, info_);
+    } catch (const AppError&) {
+        file_.Discard();
+        throw;
     }
     file_.Commit();
 }

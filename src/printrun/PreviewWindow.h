@@ -15,6 +15,8 @@ public:
     virtual void PrvClose() = 0;
     // "Exportar a PDF…": the pages "&Imprimir" would print, into a file.
     virtual void PrvExportPdf() = 0;
+    // "Exportar un PDF por empleado…": one file per employee in a folder.
+    virtual void PrvExportEmployeePdfs() = 0;
 };
 
 // What the print and preview drivers ask of the preview window (FrmPreview

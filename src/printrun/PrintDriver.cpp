@@ -8,10 +8,16 @@
 #include "printrun/PrintDialog.h"
 #include "printrun/PrinterAccess.h"
 #include "printrun/ProgressDialog.h"
+#include "render/ArchivalPdf.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
+#include "render/EmployeePdfs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -266,7 +272,7 @@ int PrintDriver::PrvExportPdf(const QString& path)
         const QString refusal = CheckOutputPaths({{QStringLiteral("el PDF"), path}}, CompanyOwnFiles(context_));
         if (!refusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, refusal);
-        PdfFileDocument document(path, title_);
+        PdfFileDocument document(path, RunDocumentInfo(context_));
         progress_.Display(ProgressDialog::ShowWithCancel, PrintingProgressText(),
                           QStringLiteral("Exportando a PDF"));
         RunSettings settings;
@@ -292,6 +298,116 @@ int PrintDriver::PrvExportPdf(const QString& path)
     progress_.Display(ProgressDialog::Close, QString(), QString());
     if (preview_) {
         // The preview shows its page again as it was, employee included.
+        preview_->SetPrvPage(remembered);
+        preview_->Posiciona(PageCaption(remembered));
+    }
+    return result;
+}
+
+QString PrintDriver::EmployeeExportRefusal() const
+{
+    if (context_.runOptions.blankForm)
+        return QStringLiteral("Un formulario en blanco no es de ningún empleado: no hay certificados para exportar "
+                              "por empleado.");
+    return {};
+}
+
+namespace {
+
+// The progress dialog of the per-employee export: "Empleado n de N" with
+// "&Cancelar", polled once per employee.
+class EmployeeExportDialog final : public EmployeeExportProgress {
+public:
+    EmployeeExportDialog(AppContext& context, ProgressDialog& progress, std::function<bool()> interrupted,
+                         std::function<void()> afterCancel)
+        : context_(context), progress_(progress), interrupted_(std::move(interrupted)),
+          afterCancel_(std::move(afterCancel))
+    {
+    }
+
+    bool Continue(int n, int total) override
+    {
+        progress_.Display(ProgressDialog::UpdateOrShowWithCancel, EmployeeExportProgressText(n, total),
+                          EmployeeExportTitle());
+        context_.ui.ProcessEvents();
+        if (progress_.Answer() == ProgressDialog::CancelAnswer || interrupted_()) {
+            progress_.Display(ProgressDialog::Close, QString(), QString());
+            afterCancel_();
+            context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle,
+                                    QStringLiteral("Exportación interrumpida"));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    AppContext& context_;
+    ProgressDialog& progress_;
+    std::function<bool()> interrupted_;
+    std::function<void()> afterCancel_;
+};
+
+} // namespace
+
+QString EmployeeExportTitle()
+{
+    return QStringLiteral("Exportando un PDF por empleado");
+}
+
+QString EmployeeExportProgressText(int n, int total)
+{
+    return QStringLiteral("Empleado %1 de %2").arg(n).arg(total);
+}
+
+int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
+{
+    if (filesWritten)
+        *filesWritten = 0;
+    if (!preview_ || running_)
+        return 0;
+    RunningFlag running(running_, interruptRequested_);
+    BusyPointer busy(context_.ui);
+    const int remembered = preview_->PrvPage();
+
+    int result = 0;
+    try {
+        const QString refusal = EmployeeExportRefusal();
+        if (!refusal.isEmpty())
+            throw AppError(ErrorNumber::InvalidProcedureCall, refusal);
+        if (!QFileInfo(folder).isDir())
+            throw AppError(ErrorNumber::PathNotFound,
+                           QStringLiteral("No existe la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+        EmployeePdfExport exportRun(context_, folder);
+        exportRun.Plan();
+        const QString pathRefusal = CheckOutputPaths(exportRun.Outputs(), CompanyOwnFiles(context_));
+        if (!pathRefusal.isEmpty())
+            throw AppError(ErrorNumber::PermissionDenied, pathRefusal);
+        progress_.Display(ProgressDialog::ShowWithCancel,
+                          EmployeeExportProgressText(std::min(1, exportRun.EmployeeCount()), exportRun.EmployeeCount()),
+                          EmployeeExportTitle());
+        EmployeeExportDialog dialog(
+            context_, progress_,
+            [this] { return interruptRequested_ || !preview_; },
+            [this] {
+                if (preview_)
+                    preview_->RepaintWindow();
+            });
+        result = exportRun.Write(&dialog);
+        if (result == 0) {
+            exportRun.Commit();
+            if (filesWritten)
+                *filesWritten = exportRun.EmployeeCount();
+        }
+    } catch (const AppError& error) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("Error al exportar un PDF por empleado.\n%1 : %2")
+                                    .arg(error.number)
+                                    .arg(error.description));
+        result = error.number == 0 ? -1 : error.number;
+    }
+
+    progress_.Display(ProgressDialog::Close, QString(), QString());
+    if (preview_) {
         preview_->SetPrvPage(remembered);
         preview_->Posiciona(PageCaption(remembered));
     }

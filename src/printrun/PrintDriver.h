@@ -66,6 +66,15 @@ public:
     // (every page, fronts then backs, one copy) into a PDF file. 0, or the
     // number of the failure reported; the file appears only when complete.
     int PrvExportPdf(const QString& path);
+    // "Exportar un PDF por empleado…": every employee's certificate as a
+    // PDF of its own in `folder`, with entrega.csv, showing "Empleado n de
+    // N" with "&Cancelar". 0, RenderError::Interrupted, or the number of
+    // the failure reported; the files appear only when all are complete.
+    // `filesWritten` gets the number of certificates put in the folder.
+    int PrvExportEmployeePdfs(const QString& folder, int* filesWritten = nullptr);
+    // Why the run has no certificates to export one per employee (a blank
+    // form), or empty.
+    QString EmployeeExportRefusal() const;
 
     PreviewWindow* Preview() const { return preview_; }
     // The preview window is gone (closed without PrvClose).
@@ -116,3 +125,6 @@ private:
 QString PrintingProgressText();
 // The counter text of one printed side.
 QString PrintProgressText(int position, int rangeSize, int copy, int copies);
+// The progress dialog of the per-employee export: its title and counter.
+QString EmployeeExportTitle();
+QString EmployeeExportProgressText(int n, int total);

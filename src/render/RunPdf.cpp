@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "app/AppError.h"
 #include "app/OutputFile.h"
+#include "render/ArchivalPdf.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/PageFrame.h"
@@ -43,31 +44,34 @@ QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode)
     return sides;
 }
 
-int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
+std::unique_ptr<QPrinter> CertificatePdfPrinter()
 {
-    if (faces < 0 || faces > 3)
-        return ReportFileFailure(context,
-                                 QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
-                                                "2 o 3).")
-                                     .arg(faces),
-                                 ErrorNumber::InvalidProcedureCall);
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    // A file has no unprintable border: the drawing area is the whole sheet.
+    printer->setFullPage(false);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return printer;
+}
+
+int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info)
+{
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return ReportFileFailure(context,
                                  QStringLiteral("No se pueden dibujar los certificados: el programa no inició la "
                                                 "parte gráfica."),
                                  RenderError::PrinterError);
+    return DrawPdfSides(context, *CertificatePdfPrinter(), file, sides, info);
+}
 
+int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
+                 const PdfDocumentInfo& info)
+{
     const QString nativeTarget = QDir::toNativeSeparators(file.Path());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file.WritePath());
-    printer.setCreator(QStringLiteral("Formulario de Ganancias"));
-    printer.setDocName(QStringLiteral("Formulario 649"));
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    // A file has no unprintable border: the drawing area is the whole sheet.
-    printer.setFullPage(false);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    PrepareArchivalPdf(printer, info);
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -77,10 +81,9 @@ int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
     PagePictureHolder pictures;
     PageTargets targets{pictures, PrinterPage{&printer, &painter}};
     const qint16 blank = context.runOptions.blankForm ? qint16(-1) : qint16(0);
-    const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
 
     bool pageSent = false;
-    for (const PrintedSide& side : PrintedSides(1, lastPage, faces)) {
+    for (const PrintedSide& side : sides) {
         if (pageSent && !printer.newPage()) {
             painter.end();
             return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
@@ -100,7 +103,24 @@ int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
         return ReportFileFailure(context,
                                  QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(nativeTarget),
                                  ErrorNumber::DeviceIoError);
+    try {
+        CompleteArchivalPdf(file, info);
+    } catch (const AppError& error) {
+        return ReportFileFailure(context, error.description, error.number);
+    }
     return 0;
+}
+
+int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
+{
+    if (faces < 0 || faces > 3)
+        return ReportFileFailure(context,
+                                 QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
+                                                "2 o 3).")
+                                     .arg(faces),
+                                 ErrorNumber::InvalidProcedureCall);
+    const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
+    return DrawPdfSides(context, file, PrintedSides(1, lastPage, faces), RunDocumentInfo(context));
 }
 
 int WriteRunPdf(AppContext& context, const QString& path, int faces)

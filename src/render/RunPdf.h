@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 class AppContext;
 
 // One printed side: the front or the back of a page (employee) of the run.
@@ -18,12 +20,31 @@ struct PrintedSide {
 QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode);
 
 class OutputFile;
+class QPrinter;
+struct PdfDocumentInfo;
+
+// Draws the given sides of the started run into a PDF/A-1b at
+// file.WritePath() (Letter paper, portrait, one side per PDF page) whose
+// document information is `info`. The file is left for the caller to
+// commit or discard. Failures are shown through the user-interface seam;
+// returns 0, the page's failure number or the number of the file error.
+int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info);
+
+// A PDF printer set for the certificate (Letter, portrait, the whole sheet).
+// Making one asks the system for its printers: a writer of many files uses
+// one printer for all of them.
+std::unique_ptr<QPrinter> CertificatePdfPrinter();
+// The same on a printer of CertificatePdfPrinter, which the call points at
+// the file; needs the graphical part of Qt.
+int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
+                 const PdfDocumentInfo& info);
 
 // Draws the certificates of the started run (context.employeeSelection,
 // context.pageCount; a blank form has one page) into a PDF at
 // file.WritePath() on Letter paper, portrait, one side per PDF page in the
-// order of the print mode `faces` (0 to 3, as above). The file is left for
-// the caller to commit or discard. Failures are shown through the
+// order of the print mode `faces` (0 to 3, as above), titled for the whole
+// run (RunDocumentInfo). The file is left for the caller to commit or
+// discard. Failures are shown through the
 // user-interface seam; returns 0, the page's failure number or the number
 // of the file error.
 int DrawRunPdf(AppContext& context, OutputFile& file, int faces = 3);

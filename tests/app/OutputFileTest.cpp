@@ -1,4 +1,5 @@
 #include "app/AppError.h"
+#include "app/OutputBatch.h"
 #include "app/OutputFile.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -182,4 +184,100 @@ TEST_F(OutputFileTest, OutputsMayNotLandOnTheCompanyFilesNorOnEachOther)
 #endif
 }
 
+// A folder of certificates and the list beside them.
+class OutputBatchTest : public OutputFileTest {
+protected:
+    QStringList Everything() const
+    {
+        return QDir(directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+TEST_F(OutputBatchTest, TheFilesAppearTogetherOnlyWhenEveryOneIsComplete)
+{
+    Write(Path(QStringLiteral("a.pdf")), "anterior");
+    Write(Path(QStringLiteral("ajeno.txt")), "de otro");
+    {
+        OutputBatch batch(directory.path());
+        batch.Open();
+        EXPECT_TRUE(batch.StagingFolder().startsWith(directory.path() + QStringLiteral("/.")));
+        OutputFile& a = batch.Add(QStringLiteral("a.pdf"));
+        a.Write("nuevo a");
+        a.Finish();
+        batch.Add(QStringLiteral("b.pdf")).Write("nuevo b");
+        EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("anterior"));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("b.pdf"))));
+        // Never committed: the folder as it was, nothing hidden left.
+    }
+    EXPECT_EQ(Everything(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("ajeno.txt")}));
+    EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("anterior"));
+
+    OutputBatch batch(directory.path());
+    batch.Open();
+    batch.Add(QStringLiteral("a.pdf")).Write("nuevo a");
+    batch.Add(QStringLiteral("lista.csv")).Write("a.pdf");
+    batch.Commit();
+    EXPECT_TRUE(batch.IsCommitted());
+    EXPECT_EQ(Everything(),
+              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("ajeno.txt"), QStringLiteral("lista.csv")}));
+    EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("nuevo a"));
+    EXPECT_EQ(Read(Path(QStringLiteral("ajeno.txt"))), QByteArray("de otro"));
+
+    for (const char* name : {"../fuera.pdf", "sub/x.pdf", "sub\\x.pdf", "", ".."}) {
+        OutputBatch other(directory.path());
+        other.Open();
+        EXPECT_THROW(other.Add(QString::fromLatin1(name)), AppError) << name;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(directory.path()).filePath(QStringLiteral("../fuera.pdf"))));
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(OutputBatchTest, ThousandsOfPendingFilesHoldNoDescriptorAndAreRemovedAtOnce)
+{
+    // Fewer descriptors than files: each file is closed once finished.
+    struct rlimit original {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    struct rlimit lowered = original;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    {
+        OutputBatch batch(directory.path());
+        batch.Open();
+        for (int i = 0; i < 300; ++i) {
+            OutputFile& file = batch.Add(QStringLiteral("f%1.pdf").arg(i));
+            file.Write(QByteArray::number(i));
+            file.Finish();
+        }
+        ::setrlimit(RLIMIT_NOFILE, &original);
+        EXPECT_EQ(QDir(batch.StagingFolder()).entryList(QDir::Files | QDir::Hidden).size(), 300);
+        // What a tool that ends at once does: every pending file goes, far
+        // more than the single files it could register one by one.
+        RemovePendingOutputs();
+        EXPECT_TRUE(Everything().isEmpty()) << Everything().join(' ').toStdString();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &original);
+    EXPECT_TRUE(Everything().isEmpty());
+}
+
+TEST_F(OutputBatchTest, ARenameThatFailsKeepsTheFilesBeforeItWholeAndRemovesTheRest)
+{
+    Write(Path(QStringLiteral("c.pdf")), "anterior c");
+    OutputBatch batch(directory.path());
+    batch.Open();
+    batch.Add(QStringLiteral("a.pdf")).Write("nuevo a");
+    batch.Add(QStringLiteral("b.pdf")).Write("nuevo b");
+    batch.Add(QStringLiteral("c.pdf")).Write("nuevo c");
+    // A folder took the name of the second file meanwhile.
+    ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("b.pdf")));
+    EXPECT_THROW(batch.Commit(), AppError);
+    EXPECT_FALSE(batch.IsCommitted());
+    batch.Discard();
+    EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("nuevo a"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("b.pdf"))).isDir());
+    EXPECT_EQ(Read(Path(QStringLiteral("c.pdf"))), QByteArray("anterior c"));
+    EXPECT_EQ(Everything(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+}
+#endif
+
 } // namespace
+

@@ -2,6 +2,7 @@
 #include "printrun/HeadlessRun.h"
 #include "printrun/PrintRunCompany.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -45,6 +46,9 @@ TEST(HeadlessArguments, RefusedCombinationsAndValues)
         {QStringLiteral("d"), QStringLiteral("--f1357"), QStringLiteral("--blanco"), QStringLiteral("--final")},
         {QStringLiteral("d"), QStringLiteral("--espera-max"), QStringLiteral("diez")},
         {QStringLiteral("d"), QStringLiteral("--espera-max"), QStringLiteral("-5")},
+        {QStringLiteral("d"), QStringLiteral("--pdf-por-empleado")},
+        {QStringLiteral("d"), QStringLiteral("--pdf-por-empleado"), QStringLiteral(" ")},
+        {QStringLiteral("d"), QStringLiteral("--blanco"), QStringLiteral("--pdf-por-empleado"), QStringLiteral("x")},
     };
     for (const QStringList& arguments : cases) {
         HeadlessOptions options;
@@ -64,7 +68,8 @@ TEST(HeadlessArguments, AcceptedOptions)
                                         QStringLiteral("A"), QStringLiteral("--hasta"), QStringLiteral("M"),
                                         QStringLiteral("--meses"), QStringLiteral("6"), QStringLiteral("--f1357"),
                                         QStringLiteral("--secuencia"), QStringLiteral("7"), QStringLiteral("--json"),
-                                        QStringLiteral("x.jsonl")},
+                                        QStringLiteral("x.jsonl"), QStringLiteral("--pdf-por-empleado"),
+                                        QStringLiteral("entrega 2015")},
                                        options, error))
         << error.toStdString();
     EXPECT_EQ(options.dataDirectory, QStringLiteral("/datos/empresa1"));
@@ -78,6 +83,7 @@ TEST(HeadlessArguments, AcceptedOptions)
     EXPECT_TRUE(options.exportF1357);
     EXPECT_EQ(options.exportSequence, QStringLiteral("07"));
     EXPECT_EQ(options.jsonPath, QStringLiteral("x.jsonl"));
+    EXPECT_EQ(options.employeePdfFolder, QStringLiteral("entrega 2015"));
 }
 
 class HeadlessRun : public ::testing::Test {
@@ -421,7 +427,7 @@ TEST_F(HeadlessProgram, ExitStatusesAndMessages)
     EXPECT_EQ(Execute({QStringLiteral("--help")}), 0);
     for (const char* option : {"--usuario", "--json", "--pdf", "--blanco", "--final", "--ejercicio-anterior", "--meses",
                                "--orden", "--desde", "--hasta", "--condicion", "--incluir-liquidacion", "--f1357",
-                               "--secuencia", "--caras"})
+                               "--secuencia", "--caras", "--pdf-por-empleado"})
         EXPECT_TRUE(standardOutput.contains(QLatin1String(option))) << option;
 
     EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--condicion"), QStringLiteral("C")}), 2);
@@ -449,6 +455,94 @@ TEST_F(HeadlessProgram, ExitStatusesAndMessages)
     EXPECT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--desde"), QStringLiteral("9")}), 3);
     EXPECT_TRUE(standardError.contains(QStringLiteral("Listado Finalizado")));
     EXPECT_TRUE(standardError.contains(QStringLiteral("El rango actual no incluye ningún empleado")));
+}
+
+// What a folder holds: every entry (hidden ones too) and its bytes.
+QMap<QString, QByteArray> FolderContents(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir folder(path);
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(folder.filePath(name));
+        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(carpeta)"));
+    }
+    return contents;
+}
+
+TEST_F(HeadlessProgram, OnePdfPerEmployeeWithTheListBesideThem)
+{
+    const QString folder = File(QStringLiteral("entrega"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(Execute({company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357"),
+                       QStringLiteral("--pdf-por-empleado"), folder}),
+              HeadlessStatus::Finished)
+        << standardError.toStdString();
+    EXPECT_TRUE(standardError.isEmpty()) << standardError.toStdString();
+    const QMap<QString, QByteArray> files = FolderContents(folder);
+    ASSERT_EQ(files.size(), 3) << QStringList(files.keys()).join(' ').toStdString();
+    const QList<QByteArray> rows = files.value(QStringLiteral("entrega.csv")).split('\n');
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[0], QByteArray("legajo;CUIL;apellido y nombre;archivo;p\xC3\xA1ginas;SHA-256\r"));
+    EXPECT_TRUE(rows[1].startsWith("0001;20-00000001-3;PEREZ, JUAN;F649-2015-20000000013-PEREZ_JUAN-final.pdf;2;"))
+        << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].startsWith("0002;")) << rows[2].toStdString();
+    for (const QByteArray& row : rows.mid(1, 2)) {
+        const QList<QByteArray> fields = row.trimmed().split(';');
+        ASSERT_EQ(fields.size(), 6);
+        const QByteArray pdf = files.value(QString::fromUtf8(fields[3]));
+        EXPECT_TRUE(pdf.startsWith("%PDF-1.4")) << fields[3].toStdString();
+        EXPECT_EQ(QCryptographicHash::hash(pdf, QCryptographicHash::Sha256).toHex(), fields[5]);
+    }
+    // The export file of the same run is whole beside them.
+    EXPECT_EQ(Lines(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"))).size(), 1 + 2 * 5);
+}
+
+TEST_F(HeadlessProgram, APerEmployeeFolderThatCannotTakeTheFilesIsRefusedBeforeAnythingIsWritten)
+{
+    const QString folder = File(QStringLiteral("entrega"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    // A folder where the first employee's certificate would go.
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("F649-2015-20000000013-PEREZ_JUAN.pdf")));
+    const QMap<QString, QByteArray> before = FolderContents(folder);
+    const QString json = File(QStringLiteral("lote.jsonl"));
+    struct Case {
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--pdf-por-empleado"), File(QStringLiteral("no-existe"))}, "no-existe"},
+        {{QStringLiteral("--pdf-por-empleado"), File(QStringLiteral("QorvBase.ini"))}, "QorvBase.ini"},
+        {{QStringLiteral("--json"), json, QStringLiteral("--pdf-por-empleado"), folder}, "es una carpeta"},
+        {{QStringLiteral("--json"), QDir(folder).filePath(QStringLiteral("entrega.csv")), QStringLiteral("--pdf-por-empleado"),
+          folder},
+         "mismo archivo"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Execute(QStringList{company.DirectoryArgument()} + c.arguments), HeadlessStatus::Refused)
+            << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(standardError.contains(QString::fromUtf8(c.message))) << standardError.toStdString();
+    }
+    EXPECT_EQ(FolderContents(folder), before);
+    EXPECT_FALSE(QFile::exists(json));
+}
+
+TEST_F(HeadlessProgram, AFailingPageLeavesThePerEmployeeFolderAsItWas)
+{
+    const QString folder = File(QStringLiteral("entrega"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList arguments{company.DirectoryArgument(), QStringLiteral("--pdf-por-empleado"), folder};
+    ASSERT_EQ(Execute(arguments), HeadlessStatus::Finished) << standardError.toStdString();
+    const QMap<QString, QByteArray> good = FolderContents(folder);
+    ASSERT_EQ(good.size(), 3);
+
+    // The second employee's page fails: the first one's new file must not
+    // replace its earlier one either.
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("UPDATE VALORES SET VALORES50 = NULL WHERE EMPLEADO = '0002'")));
+    EXPECT_EQ(Execute(arguments), HeadlessStatus::Failed);
+    EXPECT_TRUE(standardError.contains(QStringLiteral("Error al imprimir la página  2.\n94 : ")))
+        << standardError.toStdString();
+    EXPECT_EQ(FolderContents(folder), good);
 }
 
 TEST_F(HeadlessProgram, TheExportFileIsTheSameWhateverElseTheRunProduces)
@@ -568,6 +662,39 @@ TEST_F(HeadlessProgramLarge, ASignalLeavesEveryEarlierFileAndNothingElse)
         EXPECT_EQ(pdfFile.readAll(), goodPdf) << signalNumber;
         pdfFile.close();
         EXPECT_TRUE(Temporaries().isEmpty()) << Temporaries().join(' ').toStdString();
+    }
+}
+
+TEST_F(HeadlessProgramLarge, ASignalDuringAPerEmployeeExportLeavesTheFolderAsItWas)
+{
+    const QString folder = File(QStringLiteral("entrega"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QStringList arguments{company.DirectoryArgument(), QStringLiteral("--pdf-por-empleado"), folder};
+    ASSERT_EQ(Execute(arguments), 0) << standardError.toStdString();
+    const QMap<QString, QByteArray> good = FolderContents(folder);
+    ASSERT_GT(good.size(), 300);
+
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        QProcess process;
+        process.start(QStringLiteral(GANANCIAS_LOTE_PATH), arguments);
+        ASSERT_TRUE(process.waitForStarted(30000));
+        // Caught with some certificates written and not yet in place.
+        bool writing = false;
+        for (int i = 0; i < 4000 && !writing && process.state() == QProcess::Running; ++i) {
+            for (const QString& staging : QDir(folder).entryList({QStringLiteral(".ganancias-*")},
+                                                                  QDir::Dirs | QDir::Hidden)) {
+                writing = writing || QDir(QDir(folder).filePath(staging)).entryList(QDir::Files | QDir::Hidden).size() >= 3;
+            }
+            if (!writing)
+                QThread::msleep(5);
+        }
+        ASSERT_TRUE(writing) << "the run ended before it could be interrupted";
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 128 + signalNumber);
+        const QMap<QString, QByteArray> after = FolderContents(folder);
+        EXPECT_EQ(after.size(), good.size()) << "no staging folder left behind";
+        EXPECT_TRUE(after == good) << signalNumber;
     }
 }
 

@@ -1,5 +1,9 @@
 #include "render/RunPdf.h"
 
+#include "render/ArchivalPdf.h"
+#include "render/EmployeePdfs.h"
+#include "render/PageFrame.h"
+
 #include "app/AppContext.h"
 #include "app/Startup.h"
 #include "data/DatabaseConnection.h"
@@ -13,6 +17,7 @@
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -447,4 +452,207 @@ TEST_F(PdfRun, APageThatFailsIsReportedAndLeavesNoFile)
     EXPECT_EQ(QDir(output.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file left";
 }
 
+// A field of pdfinfo ("Title", "Author", …).
+QString PdfInfoField(const QString& path, const QString& key)
+{
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+QByteArray Sha256Hex(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+// Stops the export before a given employee.
+class StopBefore final : public EmployeeExportProgress {
+public:
+    explicit StopBefore(int employee) : employee_(employee) {}
+    bool Continue(int n, int total) override
+    {
+        EXPECT_GE(total, n);
+        seen << n;
+        return n < employee_;
+    }
+    QList<int> seen;
+
+private:
+    int employee_;
+};
+
+// The text and position of every word of a page, as pdftotext reads them.
+QStringList WordsOf(const PdfPage& page)
+{
+    QStringList words;
+    for (const PdfWord& word : page.words)
+        words << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(word.text)
+                     .arg(word.xMin, 0, 'f', 2)
+                     .arg(word.yMin, 0, 'f', 2)
+                     .arg(word.xMax, 0, 'f', 2)
+                     .arg(word.yMax, 0, 'f', 2);
+    return words;
+}
+
+TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
+{
+    StartRun(false);
+    const int employees = context.pageCount;
+    ASSERT_GE(employees, 2);
+    ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
+    const QList<PdfPage> whole = ReadPdf(PdfPath());
+    ASSERT_EQ(whole.size(), 2 * employees);
+
+    QTemporaryDir folder;
+    EmployeePdfExport exportRun(context, folder.path());
+    exportRun.Plan();
+    ASSERT_EQ(exportRun.EmployeeCount(), employees);
+    ASSERT_EQ(exportRun.Write(nullptr), 0) << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+    // Written, not yet in place.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    exportRun.Commit();
+
+    QStringList expectedFiles{QStringLiteral("entrega.csv")};
+    QFile list(QDir(folder.path()).filePath(QStringLiteral("entrega.csv")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(list.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), employees + 1);
+    EXPECT_EQ(rows[0], QStringLiteral("legajo;CUIL;apellido y nombre;archivo;páginas;SHA-256"));
+    static const QRegularExpression namePattern(QStringLiteral("^F649-2015-[0-9]{11}-[A-Z_]+\\.pdf$"));
+
+    for (int employee = 1; employee <= employees; ++employee) {
+        SCOPED_TRACE(employee);
+        const EmployeeLiquidation liquidation = ProducePage(context, employee);
+        const QStringList fields = rows[employee].split(QLatin1Char(';'));
+        ASSERT_EQ(fields.size(), 6) << rows[employee].toStdString();
+        EXPECT_EQ(fields[0], liquidation.employeeCode.trimmed());
+        EXPECT_EQ(fields[1], liquidation.cuil);
+        EXPECT_EQ(fields[2], liquidation.employeeName);
+        EXPECT_TRUE(namePattern.match(fields[3]).hasMatch()) << fields[3].toStdString();
+        EXPECT_TRUE(fields[3].contains(QString(liquidation.cuil).remove(QLatin1Char('-'))));
+        EXPECT_EQ(fields[4], QStringLiteral("2"));
+        const QString path = QDir(folder.path()).filePath(fields[3]);
+        EXPECT_EQ(fields[5].toLatin1(), Sha256Hex(path));
+        expectedFiles << fields[3];
+
+        // Page for page what the whole run shows: every word, in the same
+        // place.
+        const QList<PdfPage> own = ReadPdf(path);
+        ASSERT_EQ(own.size(), 2);
+        EXPECT_EQ(WordsOf(own[0]), WordsOf(whole[2 * (employee - 1)]));
+        EXPECT_EQ(WordsOf(own[1]), WordsOf(whole[2 * (employee - 1) + 1]));
+        EXPECT_TRUE(own[0].Contains(QStringLiteral("AFIP")));
+        EXPECT_TRUE(own[1].Contains(QStringLiteral("COMPLEMENTARIA")));
+    }
+    expectedFiles.sort();
+    QStringList present = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    present.sort();
+    EXPECT_EQ(present, expectedFiles) << "the files and the list, nothing else";
+}
+
+TEST_F(PdfRun, EveryPdfIsArchivalWithItsTitleAuthorAndCreator)
+{
+    StartRun(false, true);
+    ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
+    QTemporaryDir folder;
+    EmployeePdfExport exportRun(context, folder.path());
+    exportRun.Plan();
+    ASSERT_EQ(exportRun.Write(nullptr), 0);
+    exportRun.Commit();
+    const DeliveryEntry& first = exportRun.Entries().first();
+    EXPECT_TRUE(first.fileName.endsWith(QStringLiteral("-final.pdf"))) << first.fileName.toStdString();
+    const QString employeeFile = QDir(folder.path()).filePath(first.fileName);
+
+    const QString company = context.companyName.trimmed();
+    ASSERT_FALSE(company.isEmpty());
+    const QString creator = QStringLiteral("Formulario de Ganancias ") + context.version.Text();
+    struct Case {
+        QString path;
+        QString title;
+    };
+    for (const Case& c : {Case{PdfPath(), QStringLiteral("F.649 2015 – ") + company},
+                          Case{employeeFile, QStringLiteral("F.649 2015 – ") + first.name}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Title")), c.title);
+        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Author")), company);
+        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Creator")), creator);
+        const QString xmp = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), c.path});
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<pdfaid:part>1</pdfaid:part>"))) << xmp.toStdString();
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>")));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">") + c.title.toHtmlEscaped()));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>") + company.toHtmlEscaped()));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<xmp:CreatorTool>") + creator));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<xmp:CreateDate>")
+                                 + clock.Now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))));
+        // Every font is in the file.
+        const QStringList fonts =
+            RunTool(QStringLiteral("pdffonts"), {c.path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        ASSERT_FALSE(fonts.isEmpty());
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
+                << font.toStdString();
+        // The update that adds the author keeps the file sound.
+        QProcess check;
+        check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), c.path});
+        ASSERT_TRUE(check.waitForFinished(60000)) << "qpdf installed?";
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    }
+}
+
+TEST_F(PdfRun, AStoppedOrFailedExportLeavesTheFolderAsItWas)
+{
+    StartRun(false);
+    QTemporaryDir folder;
+    EmployeePdfExport planned(context, folder.path());
+    planned.Plan();
+    ASSERT_GE(planned.EmployeeCount(), 3);
+    // An earlier export's file of the first employee and a file of the
+    // clerk's own.
+    const QString earlierName = planned.Outputs().first().path;
+    for (const QString& path : {earlierName, QDir(folder.path()).filePath(QStringLiteral("notas.txt"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("anterior");
+    }
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    auto folderAsItWas = [&] {
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QFile file(earlierName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("anterior"));
+    };
+
+    {
+        EmployeePdfExport stopped(context, folder.path());
+        stopped.Plan();
+        StopBefore progress(3);
+        EXPECT_EQ(stopped.Write(&progress), RenderError::Interrupted);
+        EXPECT_EQ(progress.seen, (QList<int>{1, 2, 3}));
+        folderAsItWas();
+    }
+
+    // A page that fails (beyond the selection: no current record).
+    {
+        EmployeePdfExport failing(context, folder.path());
+        failing.Plan();
+        context.employeeSelection.Close();
+        ui.messages.clear();
+        EXPECT_NE(failing.Write(nullptr), 0);
+        bool reported = false;
+        for (const auto& message : ui.messages)
+            reported = reported || message.icon == MessageIcon::Critical;
+        EXPECT_TRUE(reported);
+        folderAsItWas();
+    }
+}
+
 } // namespace
+

@@ -67,6 +67,8 @@ public:
         driver_.PrvClose();
     }
     void PrvExportPdf() override { ++exports; }
+    void PrvExportEmployeePdfs() override { ++employeeExports; }
+    int employeeExports = 0;
     int shows = 0;
     int prints = 0;
     int closes = 0;

@@ -483,6 +483,102 @@ TEST_F(FrmRangoTest, ExportToPdfWritesEachEmployeesFrontAndBackTogether)
     EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QStringLiteral("0002 : GOMEZ, ANA"));
 }
 
+TEST_F(FrmRangoTest, ExportingOnePdfPerEmployeeFillsTheChosenFolder)
+{
+    ASSERT_TRUE(Open(1));
+    QTemporaryDir folder;
+    QString suggested;
+    dialog->SetFolderChooser([&](const QString& proposal) {
+        suggested = proposal;
+        return folder.path();
+    });
+    FrmPreview* preview = Accept();
+    ASSERT_NE(preview, nullptr);
+    QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("CmdPage2")), Qt::LeftButton);
+    QAction* item = preview->findChild<QAction*>(QStringLiteral("MnuListadoPdfEmpleado"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Exportar un PDF por &empleado…"));
+    // What the progress dialog shows each time the export lets the clerk
+    // press "&Cancelar".
+    QStringList shown;
+    auto* text = dialog->WaitWindow().findChild<QLabel*>(QStringLiteral("LblWait"));
+    ASSERT_NE(text, nullptr);
+    company.ui.onProcessEvents = [&] {
+        if (text->isVisible())
+            shown << text->text().replace(QChar(0x00A0), QLatin1Char(' '));
+    };
+    item->trigger();
+    company.ui.onProcessEvents = nullptr;
+    EXPECT_TRUE(QDir(suggested) == QDir(company.FilePath(QString()))) << suggested.toStdString();
+
+    QStringList files = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("F649-2015-20000000013-PEREZ_JUAN.pdf"),
+                                  QStringLiteral("F649-2015-20000000023-GOMEZ_ANA.pdf"), QStringLiteral("entrega.csv")}));
+    EXPECT_EQ(PdfPageCount(folder.filePath(QStringLiteral("F649-2015-20000000023-GOMEZ_ANA.pdf"))), 2);
+    EXPECT_TRUE(PdfPageText(folder.filePath(QStringLiteral("F649-2015-20000000023-GOMEZ_ANA.pdf")), 1)
+                    .contains(QStringLiteral("GOMEZ, ANA")));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Empleado 1 de 2"), QStringLiteral("Empleado 2 de 2")}));
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Exportar un PDF por empleado"));
+    EXPECT_EQ(company.ui.messages[0].text,
+              QStringLiteral("Se exportaron 2 certificados, uno por empleado, a la carpeta:\n%1\nLa lista de los archivos "
+                             "está en entrega.csv.")
+                  .arg(QDir::toNativeSeparators(folder.path())));
+    // The preview is back on the page it showed, with its employee.
+    EXPECT_EQ(preview->PrvPage(), 2);
+    EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QStringLiteral("0002 : GOMEZ, ANA"));
+}
+
+TEST_F(FrmRangoTest, CancellingThePerEmployeeExportLeavesTheFolderAsItWas)
+{
+    ASSERT_TRUE(Open(1));
+    QTemporaryDir folder;
+    const QString earlier = folder.filePath(QStringLiteral("F649-2015-20000000013-PEREZ_JUAN.pdf"));
+    {
+        QFile file(earlier);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("anterior");
+    }
+    dialog->SetFolderChooser([&](const QString&) { return folder.path(); });
+    FrmPreview* preview = Accept();
+    ASSERT_NE(preview, nullptr);
+    // The clerk presses "&Cancelar" as soon as the progress dialog shows.
+    QTimer::singleShot(0, dialog, [this] {
+        auto* cancel = dialog->WaitWindow().findChild<QPushButton*>(QStringLiteral("CmdWait2"));
+        ASSERT_NE(cancel, nullptr);
+        ASSERT_TRUE(cancel->isVisible());
+        cancel->click();
+    });
+    preview->findChild<QAction*>(QStringLiteral("MnuListadoPdfEmpleado"))->trigger();
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].text, QStringLiteral("Exportación interrumpida"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("F649-2015-20000000013-PEREZ_JUAN.pdf")});
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("anterior"));
+}
+
+TEST_F(FrmRangoTest, ABlankFormHasNoEmployeeToExportOnePdfFor)
+{
+    ASSERT_TRUE(Open(1));
+    Check(QStringLiteral("ChkBlank"))->setChecked(true);
+    bool asked = false;
+    dialog->SetFolderChooser([&](const QString&) {
+        asked = true;
+        return QString();
+    });
+    FrmPreview* preview = Accept();
+    ASSERT_NE(preview, nullptr);
+    preview->findChild<QAction*>(QStringLiteral("MnuListadoPdfEmpleado"))->trigger();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Un formulario en blanco no es de ningún empleado")));
+}
+
 // The keyboard path of a clerk: the menu, "&Aceptar", pages and zoom,
 // "&Imprimir" and "&Salir", all from the keyboard.
 class KeyboardPath : public FrmRangoTest {
