@@ -162,6 +162,11 @@ TEST_F(GeneralParametersTest, BadRowsStopTheLoadWithAMessage)
     const Case cases[] = {
         {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("xx/01/201531/12/2015"), false, 13, 1999},
         {"F649103", QStringLiteral("Oficina sin fechas"), false, 13, 1999},
+        // Dates that carry beyond the four digits of the stored year (found by
+        // fuzz_general_parameters: saving them shifted the row).
+        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("01/99/999931/12/2015"), false, 5, 1999},
+        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("01/01/201532/12/9999"), false, 5, 1999},
+        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("01/01/-99931/12/2015"), false, 5, 1999},
         {"F649106", QStringLiteral("Observaciones"), true, 94, 2000},
     };
     for (const Case& c : cases) {
