@@ -6,6 +6,8 @@
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 
+#include <cmath>
+
 namespace {
 
 // The empty date of the stored texts: day zero of the payroll programs.
@@ -147,7 +149,8 @@ void LoadRows(AppContext& context)
             throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
         bool ok = false;
         const double amount = value.toDouble(&ok);
-        if (!ok)
+        // SQLite keeps an infinity for "1e999": no base amount.
+        if (!ok || !std::isfinite(amount))
             throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
         p.remarks = FieldAt(text, 1, 99);
         p.baseAmountF1357 = amount;
