@@ -614,6 +614,62 @@ bool CheckPort(const QString& port, const QString& engine, QString& error)
     return true;
 }
 
+// A value of the connection goes into a line of QorvBase.ini, which must
+// give it back as it was: the reader trims the value and keeps 254
+// characters, a line break would start another key, and the file is written
+// in Windows-1252. Empty when the value can be kept; otherwise why not.
+QString IniValueProblem(const QString& value)
+{
+    if (value != value.trimmed())
+        return QStringLiteral("empieza o termina con un blanco");
+    if (value.size() > 254)
+        return QStringLiteral("tiene más de 254 caracteres");
+    for (const QChar c : value) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return QStringLiteral("lleva un carácter de control");
+        if (UnicodeToWindows1252(c) < 0)
+            return QStringLiteral("lleva el carácter \"%1\", que no existe en Windows-1252").arg(c);
+    }
+    return QString();
+}
+
+// The same for the password, which the file keeps in the payroll system's
+// encoding: six digits a character within the 254 of the line, trimmed when
+// it is read back.
+QString PasswordProblem(const QString& password)
+{
+    if (password != password.trimmed())
+        return QStringLiteral("empieza o termina con un blanco");
+    if (password.size() > 42)
+        return QStringLiteral("tiene más de 42 caracteres");
+    for (const QChar c : password) {
+        if (UnicodeToWindows1252(c) < 0)
+            return QStringLiteral("lleva un carácter que no existe en Windows-1252");
+    }
+    return QString();
+}
+
+// The values of a connection that QorvBase.ini will hold, by the key that
+// gave them; false with the reason when one of them cannot be kept there.
+bool CheckIniValues(const QList<QPair<QString, QString>>& values, const QString& password, const QString& engine,
+                    QString& error)
+{
+    for (const auto& [key, value] : values) {
+        const QString problem = IniValueProblem(value);
+        if (!problem.isEmpty()) {
+            error = QStringLiteral("El valor de %1 de la conexión %2 no se puede guardar en QorvBase.ini: %3.")
+                        .arg(key, engine, problem);
+            return false;
+        }
+    }
+    const QString problem = PasswordProblem(password);
+    if (!problem.isEmpty()) {
+        error = QStringLiteral("La clave de la conexión %1 no se puede guardar en QorvBase.ini: %2.").arg(engine, problem);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString MariaDbTarget::ServerText() const
@@ -668,7 +724,13 @@ bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QStr
         error = QStringLiteral("Falta la base de datos (dbname=...) en la conexión PostgreSQL.");
         return false;
     }
-    return CheckPort(target.port, engine, error);
+    if (!CheckPort(target.port, engine, error))
+        return false;
+    const QString server = target.port.isEmpty() ? target.host : target.host + QLatin1Char(':') + target.port;
+    return CheckIniValues({{QStringLiteral("host"), server},
+                           {QStringLiteral("dbname"), target.database},
+                           {QStringLiteral("user"), target.user}},
+                          target.password, engine, error);
 }
 
 bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& error)
@@ -738,7 +800,12 @@ bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& e
                     .arg(target.database);
         return false;
     }
-    return CheckPort(target.port, engine, error);
+    if (!CheckPort(target.port, engine, error))
+        return false;
+    return CheckIniValues({{target.socket.isEmpty() ? QStringLiteral("host") : QStringLiteral("socket"),
+                            target.ServerText()},
+                           {QStringLiteral("user"), target.user}},
+                          target.password, engine, error);
 }
 
 DemoArguments ParseDemoArguments(const QStringList& arguments)
@@ -855,10 +922,24 @@ int RunDemoCommand(AppContext& context, const QStringList& arguments)
                                parsed.error + QStringLiteral("\nUse %1 --help para ver las opciones.").arg(kProgram));
         return 2;
     }
-    if (parsed.options.postgreSql && !parsed.options.postgreSql->passwordGiven)
-        parsed.options.postgreSql->password = qEnvironmentVariable("PGPASSWORD");
-    if (parsed.options.mariaDb && !parsed.options.mariaDb->passwordGiven)
-        parsed.options.mariaDb->password = qEnvironmentVariable("MYSQL_PWD");
+    // A password from the environment goes into QorvBase.ini as one given
+    // on the command line does.
+    auto passwordFrom = [&](const char* variable, QString& password) {
+        password = qEnvironmentVariable(variable);
+        const QString problem = PasswordProblem(password);
+        if (problem.isEmpty())
+            return true;
+        context.ui.ShowMessage(MessageIcon::Critical, kProgram,
+                               QStringLiteral("La clave de %1 no se puede guardar en QorvBase.ini: %2.")
+                                   .arg(QLatin1String(variable), problem));
+        return false;
+    };
+    if (parsed.options.postgreSql && !parsed.options.postgreSql->passwordGiven &&
+        !passwordFrom("PGPASSWORD", parsed.options.postgreSql->password))
+        return 2;
+    if (parsed.options.mariaDb && !parsed.options.mariaDb->passwordGiven &&
+        !passwordFrom("MYSQL_PWD", parsed.options.mariaDb->password))
+        return 2;
     try {
         return GenerateDemoCompany(context, parsed.options);
     } catch (const ProgramEnded& ended) {

@@ -28,7 +28,9 @@ QString TablassRowQuery(const QString& key)
     return QStringLiteral("SELECT CLAVE, FUNCION, VALOR FROM TABLASS WHERE CLAVE = %1").arg(QuoteSqlText(key));
 }
 
-// VALOR of a parameter row: a number column, so a null cannot stand for zero.
+// VALOR of a parameter row: a number column, so a null cannot stand for zero,
+// and an infinity (SQLite keeps one for "1e999") is no number a liquidation
+// can compute with.
 double ValueColumn(const ResultSet& row)
 {
     const QVariant value = row.Value(QStringLiteral("VALOR"));
@@ -36,7 +38,7 @@ double ValueColumn(const ResultSet& row)
         throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
     bool ok = false;
     const double number = value.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(number))
         throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
     return number;
 }

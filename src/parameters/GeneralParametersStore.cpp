@@ -6,6 +6,8 @@
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 
+#include <cmath>
+
 namespace {
 
 // The empty date of the stored texts: day zero of the payroll programs.
@@ -43,7 +45,10 @@ int DateGroup(const QString& text, int first, int last)
     return value;
 }
 
-// A calendar date whose day or month beyond range carries over.
+// A calendar date whose day or month beyond range carries over. Like the
+// payroll programs' date constructor it refuses a date outside the years
+// 100 to 9999, which the stored text could not hold in its four digits:
+// saving such a date would shift the rest of the row.
 QDate CarriedDate(int year, int month, int day)
 {
     if (year >= 0 && year < 30)
@@ -51,6 +56,8 @@ QDate CarriedDate(int year, int month, int day)
     else if (year >= 30 && year < 100)
         year += 1900;
     const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        throw AppError(ErrorNumber::InvalidProcedureCall, RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
     return date == kEmptyDate ? QDate() : date;
 }
 
@@ -142,7 +149,8 @@ void LoadRows(AppContext& context)
             throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
         bool ok = false;
         const double amount = value.toDouble(&ok);
-        if (!ok)
+        // SQLite keeps an infinity for "1e999": no base amount.
+        if (!ok || !std::isfinite(amount))
             throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
         p.remarks = FieldAt(text, 1, 99);
         p.baseAmountF1357 = amount;

@@ -1,5 +1,9 @@
 #include "demo/DemoCompany.h"
 
+#include "app/AppContext.h"
+#include "support/FakeClock.h"
+#include "support/RecordingUserInterface.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -126,5 +130,96 @@ INSTANTIATE_TEST_SUITE_P(
         ConnInfoCase{"OpenQuote", "host=h dbname='d", false, {}, {}, {}, {}, {}, "apóstrofo"},
         ConnInfoCase{"NoEquals", "host h dbname=d", false, {}, {}, {}, {}, {}, "Falta \"=\""}),
     [](const ::testing::TestParamInfo<ConnInfoCase>& info) { return std::string(info.param.name); });
+
+// Values that QorvBase.ini cannot give back as they were (found by
+// fuzz_demo_options): a line break would forge another key, the reader trims
+// and cuts at 254 characters, the file is Windows-1252, and the stored
+// password encoding takes 42 characters of that code page at most. Each is
+// refused with the reason instead of writing a company that connects
+// elsewhere or not at all.
+struct UnstorableCase {
+    const char* name;
+    bool mariaDb;
+    QString text;
+    QString errorPart;
+};
+
+[[maybe_unused]] void PrintTo(const UnstorableCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UnstorableConnectionValueTest : public ::testing::TestWithParam<UnstorableCase> {};
+
+TEST_P(UnstorableConnectionValueTest, IsRefusedWithTheReason)
+{
+    const UnstorableCase& c = GetParam();
+    QString error;
+    bool accepted;
+    if (c.mariaDb) {
+        MariaDbTarget target;
+        accepted = ParseMariaDbConnInfo(c.text, target, error);
+    } else {
+        PostgreSqlTarget target;
+        accepted = ParsePostgreSqlConnInfo(c.text, target, error);
+    }
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(error.contains(QStringLiteral("no se puede guardar en QorvBase.ini"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(c.errorPart)) << error.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnstorableConnectionValueTest,
+    ::testing::Values(
+        UnstorableCase{"HostForgingAKey", false, "host='db\nPROVEEDOR=SQLITE' dbname=d", "de control"},
+        UnstorableCase{"DatabaseForgingAKey", false, "host=h dbname='nomina\r\nARCHIVO=/etc/passwd'", "de control"},
+        UnstorableCase{"UserWithATab", false, "host=h dbname=d user='a\tb'", "de control"},
+        UnstorableCase{"UserWithLeadingBlank", false, "host=h dbname=d user=' sueldos'", "blanco"},
+        UnstorableCase{"HostBeyondTheLine", false, "host=" + QString(255, QLatin1Char('h')) + " dbname=d", "254"},
+        UnstorableCase{"UserOutsideTheCodePage", false, QStringLiteral("host=h dbname=d user=ユーザー"),
+                       "Windows-1252"},
+        UnstorableCase{"PasswordOfFortyThree", false, "host=h dbname=d password=" + QString(43, QLatin1Char('x')),
+                       "42"},
+        UnstorableCase{"PasswordWithTrailingBlank", false, "host=h dbname=d password='clave '", "blanco"},
+        UnstorableCase{"PasswordOutsideTheCodePage", false, QStringLiteral("host=h dbname=d password=ключ"),
+                       "Windows-1252"},
+        UnstorableCase{"SocketForgingAKey", true, "socket='/run/my.sock\nBASE=SQLITE' dbname=d", "de control"},
+        UnstorableCase{"MariaDbUserWithLineBreak", true, "host=h dbname=d user='u\n'", "blanco"},
+        UnstorableCase{"MariaDbPasswordTooLong", true, "host=h dbname=d password=" + QString(60, QLatin1Char('p')),
+                       "42"}),
+    [](const ::testing::TestParamInfo<UnstorableCase>& info) { return std::string(info.param.name); });
+
+// The same rule for a password taken from PGPASSWORD or MYSQL_PWD.
+TEST(DemoCommandTest, PasswordFromTheEnvironmentThatCannotBeStoredIsRefused)
+{
+    const struct {
+        const char* variable;
+        const char* option;
+        QByteArray password;
+    } cases[] = {
+        {"PGPASSWORD", "--postgresql", " abc"},
+        {"MYSQL_PWD", "--mariadb", QByteArray(50, 'z')},
+    };
+    for (const auto& c : cases) {
+        const QByteArray saved = qgetenv(c.variable);
+        const bool wasSet = qEnvironmentVariableIsSet(c.variable);
+        qputenv(c.variable, c.password);
+        RecordingUserInterface ui;
+        FakeClock clock;
+        AppContext context(ui, clock);
+        const int status =
+            RunDemoCommand(context, {QStringLiteral("/nonexistent/empresa"), QLatin1String(c.option),
+                                     QStringLiteral("host=h dbname=d")});
+        if (wasSet)
+            qputenv(c.variable, saved);
+        else
+            qunsetenv(c.variable);
+        EXPECT_EQ(status, 2) << c.variable;
+        ASSERT_EQ(ui.messages.size(), 1u) << c.variable;
+        EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("La clave de %1 no se puede guardar en QorvBase.ini")
+                                                       .arg(QLatin1String(c.variable))))
+            << ui.messages[0].text.toStdString();
+    }
+}
 
 } // namespace

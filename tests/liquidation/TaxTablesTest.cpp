@@ -82,6 +82,24 @@ TEST_F(TaxTablesTest, NullValueOfAParameterRowIsALoadError)
               QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n94 : Uso no válido de Null"));
 }
 
+// VALOR texts that SQLite turns into an infinity (found by fuzz_tax_tables):
+// a load error, not a parameter the liquidation computes with.
+TEST_F(TaxTablesTest, InfiniteValueOfAParameterRowIsALoadError)
+{
+    for (const char* text : {"1e999", "-1e999", "9e400"}) {
+        TestCompany fresh;
+        fresh.SetParameter(QStringLiteral("QV12199"), FixedText({{46, QStringLiteral("22")}}));
+        fresh.SetParameter(QStringLiteral("QV12104"), FixedText({{16, QStringLiteral("5000")}}));
+        TestCompany::Exec(fresh.context.localTablesDatabase,
+                          QStringLiteral("UPDATE TABLASS SET VALOR = '%1' WHERE CLAVE = 'QV12104'").arg(QLatin1String(text)));
+        EXPECT_EQ(LoadLiquidationParameters(fresh.context), ErrorNumber::TypeMismatch) << text;
+        ASSERT_EQ(fresh.ui.messages.size(), 1u) << text;
+        EXPECT_TRUE(fresh.ui.messages.front().text.startsWith(
+            QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n13 : ")))
+            << fresh.ui.messages.front().text.toStdString();
+    }
+}
+
 TEST_F(TaxTablesTest, ScaleRowsArePlacedByTheirKey)
 {
     company.SetParameter(QStringLiteral("QV12113"),

@@ -155,22 +155,30 @@ TEST_F(GeneralParametersTest, BadRowsStopTheLoadWithAMessage)
     struct Case {
         const char* key;
         QVariant funcion;
-        bool nullValue;
+        const char* valor; // an SQL literal put into VALOR, or none
         int error;
         int fiscalPeriodAfter; // loaded before the failing row, or untouched after it
     };
     const Case cases[] = {
-        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("xx/01/201531/12/2015"), false, 13, 1999},
-        {"F649103", QStringLiteral("Oficina sin fechas"), false, 13, 1999},
-        {"F649106", QStringLiteral("Observaciones"), true, 94, 2000},
+        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("xx/01/201531/12/2015"), nullptr, 13, 1999},
+        {"F649103", QStringLiteral("Oficina sin fechas"), nullptr, 13, 1999},
+        // Dates that carry beyond the four digits of the stored year (found by
+        // fuzz_general_parameters: saving them shifted the row).
+        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("01/99/999931/12/2015"), nullptr, 5, 1999},
+        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("01/01/201532/12/9999"), nullptr, 5, 1999},
+        {"F649103", QString(50, QLatin1Char(' ')) + QStringLiteral("01/01/-99931/12/2015"), nullptr, 5, 1999},
+        {"F649106", QStringLiteral("Observaciones"), "NULL", 94, 2000},
+        // A VALOR that SQLite keeps as an infinity (found by fuzzing).
+        {"F649106", QStringLiteral("Observaciones"), "'1e999'", 13, 2000},
     };
     for (const Case& c : cases) {
         TestCompany fresh;
         fresh.SetParameter(QStringLiteral("F649101"), QStringLiteral("201506"));
         fresh.SetParameter(QString::fromLatin1(c.key), c.funcion);
-        if (c.nullValue)
+        if (c.valor)
             TestCompany::Exec(fresh.context.localTablesDatabase,
-                              QStringLiteral("UPDATE TABLASS SET VALOR = NULL WHERE CLAVE = '%1'").arg(c.key));
+                              QStringLiteral("UPDATE TABLASS SET VALOR = %1 WHERE CLAVE = '%2'")
+                                  .arg(QLatin1String(c.valor), QLatin1String(c.key)));
         fresh.context.generalParameters.fiscalPeriod = 1999;
         EXPECT_EQ(LoadGeneralParameters(fresh.context), c.error) << c.key;
         ASSERT_EQ(fresh.ui.messages.size(), 1u);

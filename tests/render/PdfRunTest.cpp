@@ -266,8 +266,10 @@ TEST_F(PdfRun, TwoLetterPagesPerEmployeeLaidOutInMillimetresWithTheJsonAmounts)
         EXPECT_LT(afip[0].xMax, 56);
         EXPECT_NEAR((afip[0].xMin + afip[0].xMax) / 2, 40, 0.3);
 
+        // The words found stay alive while band points into them.
+        const QList<PdfWord> liquidacion = front.Find(QStringLiteral("LIQUIDACION"));
         const PdfWord* band = nullptr;
-        for (const PdfWord& word : front.Find(QStringLiteral("LIQUIDACION"))) {
+        for (const PdfWord& word : liquidacion) {
             if (word.yMin > 53 && word.yMin < 58)
                 band = &word;
         }

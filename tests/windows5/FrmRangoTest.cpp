@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -651,19 +650,17 @@ TEST_F(KeyboardPath, MenuAcceptPagesZoomPrintAndBack)
     EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("teclado-3-zoom-50.png")));
 
     // "&Imprimir" from the menu; the print dialog accepts with Enter.
-    QTimer::singleShot(0, [] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        EXPECT_EQ(modal->objectName(), QStringLiteral("FrmPrint"));
-        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Imprimir"));
-        SaveScreenshot(modal, QStringLiteral("teclado-4-imprimir.png"));
-        QTest::keyClick(modal, Qt::Key_Return);
-    });
     QMenuBar* bar = preview->findChild<QMenuBar*>();
     QTest::keyClick(bar, Qt::Key_L, Qt::AltModifier);
     QWidget* listado = QApplication::activePopupWidget();
     ASSERT_NE(listado, nullptr);
-    QTest::keyClick(listado, Qt::Key_I);
+    WithModalDialog([&] { QTest::keyClick(listado, Qt::Key_I); },
+                    [](QWidget* modal) {
+                        EXPECT_EQ(modal->objectName(), QStringLiteral("FrmPrint"));
+                        EXPECT_EQ(modal->windowTitle(), QStringLiteral("Imprimir"));
+                        EXPECT_TRUE(SaveScreenshot(modal, QStringLiteral("teclado-4-imprimir.png")));
+                        QTest::keyClick(modal, Qt::Key_Return);
+                    });
     QApplication::processEvents();
     ReturnFromPopup();
     EXPECT_EQ(log.count(QStringLiteral("open document \"Formulario 649\" on Laser")), 1);

@@ -4,77 +4,30 @@
 #include "preview/FrmPreview.h"
 #include "preview/SystemPrinters.h"
 #include "printrun/PrintRunCompany.h"
+#include "support/TestPrintQueue.h"
 #include "windows6/WindowTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QLineEdit>
-#include <QPrinterInfo>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
+#include <QRegularExpression>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <thread>
-
 namespace {
 
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
-        return {};
-    }
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QStringList PdfFiles(const QString& folder)
-{
-    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
-}
-
-// The queue that ./run test creates: a CUPS printer whose driver (cups-pdf)
-// writes every job into a folder. Missing here, the test is skipped; on the
-// integration machine (CI=true) it must be there.
-struct PdfQueue {
-    QString name;
-    QString folder;
-    QString missing; // why it cannot be used
-};
-
-PdfQueue FindQueue()
-{
-    PdfQueue queue{qEnvironmentVariable("GANANCIAS_TEST_PRINTER"), qEnvironmentVariable("GANANCIAS_TEST_PRINTER_OUTPUT"),
-                   QString()};
-    if (queue.name.isEmpty() || queue.folder.isEmpty())
-        queue.missing = QStringLiteral("GANANCIAS_TEST_PRINTER / GANANCIAS_TEST_PRINTER_OUTPUT not set");
-    else if (!QPrinterInfo::availablePrinterNames().contains(queue.name))
-        queue.missing = QStringLiteral("printer %1 is not installed").arg(queue.name);
-    else if (!QFileInfo(queue.folder).isDir())
-        queue.missing = QStringLiteral("output folder %1 is missing").arg(queue.folder);
-    return queue;
-}
-
+// End to end on the queue that ./run test creates (see TestPrintQueue.h).
+// Without it the test is skipped, which under CI is a failure (TestMain.cpp).
 TEST(PrintToQueue, TheDialogAndTheDriverPrintTheChosenPagesOnAnInstalledPrinter)
 {
     EnsureSpanishApplication();
-    const PdfQueue queue = FindQueue();
-    if (!queue.missing.isEmpty()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            FAIL() << "No PDF printer for the printing test: " << queue.missing.toStdString();
-        GTEST_SKIP() << queue.missing.toStdString();
-    }
+    const TestPrintQueue queue = FindTestPrintQueue();
+    if (!queue.missing.isEmpty())
+        GTEST_SKIP() << "No PDF printer for the printing test: " << queue.missing.toStdString();
 
     PrintRunCompany company;
     company.AddPayrollEmployee(QStringLiteral("0001"), QStringLiteral("PEREZ, JUAN"), {{49, 300000}, {51, 4000}});
@@ -96,54 +49,35 @@ TEST(PrintToQueue, TheDialogAndTheDriverPrintTheChosenPagesOnAnInstalledPrinter)
     ASSERT_NE(preview, nullptr);
     ASSERT_EQ(preview->PrvLastPage(), 3);
 
-    const QStringList before = PdfFiles(queue.folder);
+    const QStringList before = PdfFilesIn(queue.folder);
     // The user picks the queue, pages 2 to 3, both sides of each page.
-    bool dialogSeen = false;
-    QTimer::singleShot(0, [&] {
-        QWidget* print = QApplication::activeModalWidget();
-        ASSERT_NE(print, nullptr);
-        dialogSeen = true;
-        auto* devices = print->findChild<QComboBox*>(QStringLiteral("ComDevice"));
-        devices->setCurrentIndex(devices->findText(queue.name));
-        SaveScreenshot(print, QStringLiteral("FrmPrint-cups.png"));
-        print->findChild<QLineEdit*>(QStringLiteral("TxtPageFrom"))->setText(QStringLiteral("2"));
-        print->findChild<QLineEdit*>(QStringLiteral("TxtPageTo"))->setText(QStringLiteral("3"));
-        print->findChild<QRadioButton*>(QStringLiteral("OptMode3"))->setChecked(true);
-        QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
-    });
-    preview->findChild<QAction*>(QStringLiteral("MnuListado83"))->trigger();
-    EXPECT_TRUE(dialogSeen);
+    WithModalDialog([&] { preview->findChild<QAction*>(QStringLiteral("MnuListado83"))->trigger(); },
+                    [&](QWidget* print) {
+                        auto* devices = print->findChild<QComboBox*>(QStringLiteral("ComDevice"));
+                        ASSERT_NE(devices, nullptr);
+                        ASSERT_GE(devices->findText(queue.name), 0) << queue.name.toStdString();
+                        devices->setCurrentIndex(devices->findText(queue.name));
+                        EXPECT_TRUE(SaveScreenshot(print, QStringLiteral("FrmPrint-cups.png")));
+                        auto* from = print->findChild<QLineEdit*>(QStringLiteral("TxtPageFrom"));
+                        auto* to = print->findChild<QLineEdit*>(QStringLiteral("TxtPageTo"));
+                        auto* bothSides = print->findChild<QRadioButton*>(QStringLiteral("OptMode3"));
+                        auto* accept = print->findChild<QPushButton*>(QStringLiteral("CmdAceptar"));
+                        ASSERT_TRUE(from && to && bothSides && accept);
+                        from->setText(QStringLiteral("2"));
+                        to->setText(QStringLiteral("3"));
+                        bothSides->setChecked(true);
+                        QTest::mouseClick(accept, Qt::LeftButton);
+                    });
     EXPECT_TRUE(company.ui.messages.empty()) << company.ui.messages.front().text.toStdString();
     EXPECT_EQ(printers.CurrentPrinterName(), queue.name);
 
-    // CUPS converts the job and cups-pdf writes it: wait for the new file
-    // to appear and stop growing.
-    QString printed;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastSize = -1;
-    while (clock.elapsed() < 120000) {
-        for (const QString& name : PdfFiles(queue.folder)) {
-            if (!before.contains(name))
-                printed = QDir(queue.folder).filePath(name);
-        }
-        if (!printed.isEmpty()) {
-            const qint64 size = QFileInfo(printed).size();
-            if (size > 0 && size == lastSize && !RunTool(QStringLiteral("pdfinfo"), {printed}).isEmpty())
-                break;
-            lastSize = size;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    }
+    const QString printed = WaitForPrintedPdf(queue.folder, before);
     ASSERT_FALSE(printed.isEmpty()) << "no PDF from the queue in " << queue.folder.toStdString();
 
-    const QString info = RunTool(QStringLiteral("pdfinfo"), {printed});
+    const QString info = RunPopplerTool(QStringLiteral("pdfinfo"), {printed});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n")))) << info.toStdString();
     // Front and back of page 2, then of page 3.
-    auto pageText = [&](int page) {
-        return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                     QString::number(page), printed, QStringLiteral("-")});
-    };
+    auto pageText = [&](int page) { return PdfText(printed, page); };
     EXPECT_TRUE(pageText(1).contains(QStringLiteral("GOMEZ, ANA"))) << pageText(1).toStdString();
     EXPECT_TRUE(pageText(2).contains(QStringLiteral("COMPLEMENTARIA")));
     EXPECT_TRUE(pageText(3).contains(QStringLiteral("ACOSTA, LUIS")));

@@ -8,6 +8,7 @@
 #include "parameters/ParametersPrintout.h"
 #include "support/QtPrinters.h"
 #include "support/TestCompany.h"
+#include "support/TestPrintQueue.h"
 
 #include <QAction>
 #include <QApplication>
@@ -408,22 +409,39 @@ TEST_F(FrmParTest, PrinterNoLongerInstalledIsReported)
     EXPECT_EQ(company.ui.messages[0].text, QStringLiteral("No se encuentra impresora : Impresora retirada"));
 }
 
-// On a real queue (the CUPS PDF printer the test script installs), named by
-// GANANCIAS_TEST_PRINTER: the job is accepted and nothing is reported.
+// On a real queue (the CUPS PDF printer the test script installs, see
+// TestPrintQueue.h): the job is accepted, nothing is reported, and the page
+// that comes out of the queue is the printout of the record. Without the
+// queue the test is skipped, which under CI is a failure (TestMain.cpp).
 TEST_F(FrmParTest, PrintsOnAnInstalledQueue)
 {
-    const QString queue = qEnvironmentVariable("GANANCIAS_TEST_PRINTER");
-    if (queue.isEmpty())
-        GTEST_SKIP() << "GANANCIAS_TEST_PRINTER names no printer queue";
-    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(queue)) << queue.toStdString();
+    const TestPrintQueue queue = FindTestPrintQueue();
+    if (!queue.missing.isEmpty())
+        GTEST_SKIP() << "No PDF printer for the printing test: " << queue.missing.toStdString();
+    company.SetParameter(QStringLiteral("F649101"), QStringLiteral("202312 0    N"));
+    company.SetParameter(QStringLiteral("F649102"),
+                         QStringLiteral("TALLERES DEL OESTE S.A.").leftJustified(50) + QStringLiteral("30-70707070-7"));
     OpenFromMenu();
     window->SetPrinterOpener([](const QString& name) -> std::unique_ptr<QPrinter> {
         const QPrinterInfo info = QPrinterInfo::printerInfo(name);
         return info.isNull() ? nullptr : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     });
-    chooser.answer = PrintDialogResult{0, true, queue, false};
+    const QStringList before = PdfFilesIn(queue.folder);
+    chooser.answer = PrintDialogResult{0, true, queue.name, false};
     window->Imprimir();
-    EXPECT_TRUE(company.ui.messages.empty());
+    EXPECT_TRUE(company.ui.messages.empty()) << company.ui.messages.front().text.toStdString();
+
+    const QString printed = WaitForPrintedPdf(queue.folder, before);
+    ASSERT_FALSE(printed.isEmpty()) << "no PDF from the queue in " << queue.folder.toStdString();
+    const QString info = RunPopplerTool(QStringLiteral("pdfinfo"), {printed});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+    const QString text = PdfText(printed, 0, true);
+    EXPECT_TRUE(text.contains(QStringLiteral("Datos a Informar en el Formulario de Ganancias"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("TALLERES DEL OESTE S.A."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("30-70707070-7"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("EMPRESA DE PRUEBA S.R.L."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Meses Acumulados a Calcular: 12"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Período Presentado: 2023"))) << text.toStdString();
 }
 
 TEST_F(FrmParTest, EveryFieldIsNamedForTheUser)

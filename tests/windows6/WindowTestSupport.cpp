@@ -2,13 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 void EnsureSpanishApplication()
@@ -97,11 +102,76 @@ QString LayoutProblems(QWidget* window)
     return problems.join(QLatin1Char('\n'));
 }
 
-bool SaveScreenshot(QWidget* widget, const QString& fileName)
+::testing::AssertionResult SaveScreenshot(QWidget* widget, const QString& fileName)
 {
-    const QString directory = qEnvironmentVariable("GANANCIAS_SCREENSHOT_DIR");
+    if (!widget)
+        return ::testing::AssertionFailure() << "no window to take a picture of";
+    const std::string name = fileName.toStdString();
+    if (!widget->isVisible())
+        return ::testing::AssertionFailure() << name << ": the window is not shown";
+    const QImage picture = widget->grab().toImage();
+    if (picture.isNull() || picture.width() < 2 || picture.height() < 2)
+        return ::testing::AssertionFailure() << name << ": the picture is empty";
+    const QRgb first = picture.pixel(0, 0);
+    bool painted = false;
+    for (int y = 0; y < picture.height() && !painted; ++y) {
+        for (int x = 0; x < picture.width() && !painted; ++x)
+            painted = picture.pixel(x, y) != first;
+    }
+    if (!painted)
+        return ::testing::AssertionFailure() << name << ": the picture is of one colour, nothing was painted";
+
+    QString directory = qEnvironmentVariable("GANANCIAS_SCREENSHOT_DIR");
     if (directory.isEmpty())
-        return true;
-    QDir().mkpath(directory);
-    return widget->grab().save(QDir(directory).filePath(fileName));
+        directory = QDir::current().filePath(QStringLiteral("screenshots"));
+    const QString path = QDir(directory).filePath(fileName);
+    if (!QDir().mkpath(directory) || !picture.save(path))
+        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    if (QImage(path).size() != picture.size())
+        return ::testing::AssertionFailure() << path.toStdString() << " does not read back as the picture";
+    return ::testing::AssertionSuccess();
+}
+
+void WithModalDialog(const std::function<void()>& open, const std::function<void(QWidget* dialog)>& user,
+                     int closeAfterMs)
+{
+    // Timers owned by this object die with it, so none fires after return.
+    QObject scope;
+    QPointer<QWidget> dialog;
+    QElapsedTimer waiting;
+    waiting.start();
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &scope, [&] {
+        if (!dialog || !dialog->isVisible())
+            return;
+        ADD_FAILURE() << "The dialog " << dialog->objectName().toStdString() << " was still open "
+                      << closeAfterMs << " ms after the test played its part: closed.";
+        if (auto* box = qobject_cast<QDialog*>(dialog.data()))
+            box->reject();
+        else
+            dialog->close();
+    });
+    QTimer look;
+    look.setInterval(10);
+    QObject::connect(&look, &QTimer::timeout, &scope, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            if (waiting.elapsed() > closeAfterMs) {
+                look.stop();
+                ADD_FAILURE() << "No modal dialog appeared within " << closeAfterMs << " ms.";
+            }
+            return;
+        }
+        look.stop();
+        dialog = modal;
+        watchdog.start(closeAfterMs);
+        user(modal);
+    });
+    look.start();
+    open();
+    look.stop();
+    watchdog.stop();
+    if (!dialog)
+        ADD_FAILURE() << "The action opened no modal dialog.";
 }
