@@ -90,7 +90,7 @@ Lengths ReferenceLengths()
     liquidation.cuil = QStringLiteral("20-12345678-3");
     Lengths lengths;
     lengths.header = static_cast<int>(ExportHeaderRecord(parameters, options, true).size());
-    const QStringList records = ExportEmployeeRecords(parameters, options, liquidation, true);
+    const QStringList records = ExportEmployeeRecords(parameters, liquidation, true);
     for (int i = 0; i < 5; ++i)
         lengths.employee[static_cast<size_t>(i)] = static_cast<int>(records.at(i).size());
     return lengths;
@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         fileName = ExportFileName(parameters, options);
         header = ExportHeaderRecord(parameters, options, annual);
-        records = ExportEmployeeRecords(parameters, options, l, annual);
+        records = ExportEmployeeRecords(parameters, l, annual);
     } catch (const AppError& error) {
         if (!hostile || error.description.trimmed().isEmpty())
             Wrong("ordinary data refused", error.description);

@@ -289,8 +289,17 @@ QString NativeDirectory(const QString& dataDirectory)
 #ifndef Q_OS_WIN
     dir.replace(QLatin1Char('\\'), QLatin1Char('/'));
 #endif
-    if (dir.isEmpty())
-        return QStringLiteral(".");
+    if (dir.isEmpty()) {
+        // Nothing but separators names the root, never the folder the
+        // program happens to be started from.
+        if (dataDirectory.isEmpty())
+            return QStringLiteral(".");
+#ifdef Q_OS_WIN
+        return QStringLiteral("\\");
+#else
+        return QStringLiteral("/");
+#endif
+    }
     return dir;
 }
 
@@ -307,7 +316,10 @@ QString NativePath(const QString& path)
 
 QString DataFilePath(const QString& dataDirectory, const QString& fileName)
 {
-    return NativeDirectory(dataDirectory) + QLatin1Char('/') + fileName;
+    const QString directory = NativeDirectory(dataDirectory);
+    if (directory.endsWith(QLatin1Char('/')) || directory.endsWith(QLatin1Char('\\')))
+        return directory + fileName;
+    return directory + QLatin1Char('/') + fileName;
 }
 
 MeasurementUnitTable LoadDisplaySettings(const QString& displaySettingsFile)

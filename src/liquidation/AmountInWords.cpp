@@ -36,11 +36,17 @@ private:
     size_t current_ = 0;
 };
 
-void AppendGroup(LineFiller& filler, const QString& digits, int group)
+// afterThousandMillions: the millions group follows a thousands-of-millions
+// group that was written, so it takes "MILLONES" even when it is 000 or 001
+// (5.000.000.000 is "CINCO MIL MILLONES", 1.001.000.000 "UN MIL UN MILLONES").
+void AppendGroup(LineFiller& filler, const QString& digits, int group, bool afterThousandMillions = false)
 {
-    if (digits == QLatin1String("000"))
+    if (digits == QLatin1String("000")) {
+        if (group == 1 && afterThousandMillions)
+            filler.Append(QLatin1String(kGroupWords[group]));
         return;
-    if (group == 1 && digits == QLatin1String("001")) {
+    }
+    if (group == 1 && digits == QLatin1String("001") && !afterThousandMillions) {
         filler.Append(QStringLiteral("UN MILLON "));
         return;
     }
@@ -91,9 +97,12 @@ void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& wid
             widths[i] = 30;
     }
     CheckSpellable(amount, "en letras");
-    const double a = std::fabs(amount);
-    const double whole = std::floor(a);
-    const auto cents = static_cast<long long>(std::floor((a - whole) * 100 + 0.5));
+    // Whole cents first, so that a fraction that rounds up to a peso is
+    // carried into the pesos instead of being written "CON 100/100". The
+    // amount is within twelve digits here: its cents fit a long long.
+    const long long totalCents = std::llround(std::fabs(amount) * 100);
+    const double whole = static_cast<double>(totalCents / 100);
+    const long long cents = totalCents % 100;
 
     LineFiller filler(widths, lines);
     if (whole == 0) {
@@ -102,8 +111,9 @@ void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& wid
         // Twelve digits in four groups: thousands of millions, millions,
         // thousands, units. Larger amounts are not printed on the form.
         const QString digits = QString::number(whole, 'f', 0).rightJustified(12, QLatin1Char('0')).right(12);
+        const bool thousandMillions = digits.left(3) != QLatin1String("000");
         for (int group = 0; group < 4; ++group)
-            AppendGroup(filler, digits.mid(group * 3, 3), group);
+            AppendGroup(filler, digits.mid(group * 3, 3), group, thousandMillions);
         filler.Append(suffix);
     }
     if (cents != 0) {

@@ -11,6 +11,7 @@
 #include "printrun/ExportLock.h"
 #include "printrun/PageProduction.h"
 
+#include <QDate>
 #include <QDir>
 
 #include <cmath>
@@ -99,6 +100,19 @@ bool DateInPeriod(const QString& dateText, const QString& periodText)
     return !dateText.isEmpty() && dateText.right(4) == periodText;
 }
 
+// A date of the fiscal year goes into the record as YYYYMMDD: it must be a
+// real date written DD/MM/YYYY, or the record would carry another day or
+// no date at all.
+void CheckRecordDate(const EmployeeLiquidation& l, const QString& dateText, const char* what)
+{
+    if (QDate::fromString(dateText, QStringLiteral("dd/MM/yyyy")).isValid())
+        return;
+    throw AppError(ErrorNumber::InvalidProcedureCall,
+                   QStringLiteral("La %1 \"%2\" del empleado %3 (%4) no es una fecha DD/MM/AAAA: corríjala en la base "
+                                  "de datos de sueldos antes de generar el archivo F.1357.")
+                       .arg(QLatin1String(what), dateText, l.employeeCode.trimmed(), l.employeeName));
+}
+
 QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation,
                      const QString& cuil)
 {
@@ -106,12 +120,14 @@ QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidat
     QString start = FourDigits(parameters.fiscalPeriod) + QStringLiteral("0101");
     int startMonth = 1;
     if (DateInPeriod(liquidation.hireDateText, periodText)) {
+        CheckRecordDate(liquidation, liquidation.hireDateText, "fecha de ingreso");
         start = CompactDate(liquidation.hireDateText);
         startMonth = liquidation.hireDateText.mid(3, 2).toInt();
     }
     QString end = FourDigits(parameters.fiscalPeriod) + QStringLiteral("1231");
     int endMonth = 12;
     if (DateInPeriod(liquidation.terminationDateText, periodText)) {
+        CheckRecordDate(liquidation, liquidation.terminationDateText, "fecha de baja");
         end = CompactDate(liquidation.terminationDateText);
         endMonth = liquidation.terminationDateText.mid(3, 2).toInt();
     }

@@ -74,11 +74,11 @@ TEST_P(FoundByFuzzF1357CuilTest, RecordsKeepTheirLengthOrTheEmployeeIsRefused)
 {
     RunOptions options;
     EmployeeLiquidation reference = Liquidation();
-    const QList<qsizetype> lengths = Lengths(ExportEmployeeRecords(Parameters(), options, reference, true));
+    const QList<qsizetype> lengths = Lengths(ExportEmployeeRecords(Parameters(), reference, true));
     EmployeeLiquidation hostile = Liquidation(GetParam().value);
     QStringList records;
     try {
-        records = ExportEmployeeRecords(Parameters(), options, hostile, true);
+        records = ExportEmployeeRecords(Parameters(), hostile, true);
     } catch (const AppError& error) {
         EXPECT_FALSE(error.description.trimmed().isEmpty());
         return;
@@ -134,13 +134,13 @@ TEST_P(FoundByFuzzF1357DateTest, PeriodRecordHoldsRealDatesOrTheEmployeeIsRefuse
 {
     RunOptions options;
     EmployeeLiquidation reference = Liquidation();
-    const qsizetype length = ExportEmployeeRecords(Parameters(), options, reference, true).at(0).size();
+    const qsizetype length = ExportEmployeeRecords(Parameters(), reference, true).at(0).size();
     for (const bool hire : {true, false}) {
         EmployeeLiquidation hostile = Liquidation();
         (hire ? hostile.hireDateText : hostile.terminationDateText) = GetParam().value;
         QString period;
         try {
-            period = ExportEmployeeRecords(Parameters(), options, hostile, true).at(0);
+            period = ExportEmployeeRecords(Parameters(), hostile, true).at(0);
         } catch (const AppError& error) {
             EXPECT_FALSE(error.description.trimmed().isEmpty());
             continue;

@@ -7,7 +7,7 @@ missing=""
 command -v xvfb-run >/dev/null 2>&1 || missing="xvfb-run"
 command -v openbox >/dev/null 2>&1 || missing="$missing openbox"
 if [ -n "$missing" ]; then
-  if [ "${CI:-}" = "true" ]; then
+  if [ "$(printf %s "${CI:-}" | tr '[:upper:]' '[:lower:]')" = "true" ]; then
     echo "Missing for the desktop tests: $missing" >&2
     exit 1
   fi
