@@ -10,9 +10,16 @@
 
 #include <QDir>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+[[noreturn]] void Wrong(const char* what, const QString& text, const QString& detail = QString())
+{
+    std::fprintf(stderr, "%s: command line \"%s\" %s\n", what, text.toUtf8().constData(), detail.toUtf8().constData());
+    std::abort();
+}
 
 // The place a directory written with "\" or "/" names, in one form.
 QString Place(QString path)
@@ -35,34 +42,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const AppError& error) {
         // "Programa inicializado incorrectamente." only without "**".
         if (stars >= 0 || error.number != ErrorNumber::InvalidProcedureCall)
-            std::abort();
+            Wrong("the start-up error only without **", text);
         return 0;
     }
     if (stars < 0)
-        std::abort();
+        Wrong("no start-up error without **", text);
 
-    if (parsed.userCode.size() != 10)
-        std::abort();
-    if (parsed.userCode != (text.mid(stars + 3) + QString(10, QLatin1Char(' '))).left(10))
-        std::abort();
+    if (parsed.userCode.size() != 10 ||
+        parsed.userCode != (text.mid(stars + 3) + QString(10, QLatin1Char(' '))).left(10))
+        Wrong("the user code is the ten characters after the skipped one", text, parsed.userCode);
 
     const QString written = text.left(stars).trimmed();
-    if (!parsed.dataDirectory.endsWith(QLatin1Char('\\')))
-        std::abort();
-    if (parsed.dataDirectory != written && parsed.dataDirectory != written + QLatin1Char('\\'))
-        std::abort();
+    if (!parsed.dataDirectory.endsWith(QLatin1Char('\\')) ||
+        (parsed.dataDirectory != written && parsed.dataDirectory != written + QLatin1Char('\\')))
+        Wrong("the data directory is the text before **, ending in \\", text, parsed.dataDirectory);
 
     // The directory the program opens is the one written: the same place
     // once separators are unified, the current folder only for an empty one.
     const QString native = NativeDirectory(parsed.dataDirectory);
-    if (native.isEmpty() || native.contains(QLatin1Char('\\')))
-        std::abort();
-    if (Place(native) != (written.isEmpty() ? QStringLiteral(".") : Place(written)))
-        std::abort();
+    if (native.isEmpty() || native.contains(QLatin1Char('\\')) ||
+        Place(native) != (written.isEmpty() ? QStringLiteral(".") : Place(written)))
+        Wrong("the directory opened is the one written", text, native);
 
     // A company file is a file of that directory.
     const QString ini = DataFilePath(parsed.dataDirectory, QStringLiteral("QorvBase.ini"));
     if (Place(ini) != QDir::cleanPath(Place(native) + QStringLiteral("/QorvBase.ini")))
-        std::abort();
+        Wrong("a company file lies in the data directory", text, ini);
     return 0;
 }

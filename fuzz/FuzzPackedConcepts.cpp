@@ -1,5 +1,6 @@
 // The decoding of the packed LIQUIDAC columns on any bytes: the entries or
-// the error that names the employee, never a read beyond a column.
+// the error that names the employee (whatever the code holds, "%" signs
+// included), never a read beyond a column.
 #include "FuzzInput.h"
 
 #include "app/AppError.h"
@@ -10,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzInput input(data, size);
+    const QString employeeCode = input.Latin1(input.Byte() % 8);
     // Four column lengths, then the columns one after the other.
     const size_t conceptsLength = input.Byte();
     const size_t quantitiesLength = input.Byte() * 2u;
@@ -22,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     try {
         const QList<PackedConceptEntry> entries =
-            DecodePackedConcepts(QStringLiteral("0001"), concepts, quantities, amounts, unitValues);
+            DecodePackedConcepts(employeeCode, concepts, quantities, amounts, unitValues);
         if (entries.size() > concepts.size() / 2)
             std::abort();
         for (const PackedConceptEntry& entry : entries) {
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
         }
     } catch (const AppError& error) {
-        if (!error.description.contains(QStringLiteral("'0001'")))
+        if (!error.description.contains(QLatin1Char('\'') + employeeCode + QLatin1Char('\'')))
             std::abort();
     }
     return 0;

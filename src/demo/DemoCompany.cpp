@@ -530,9 +530,8 @@ int Generator::Run()
     context_.ui.ShowMessage(MessageIcon::Information, kTitle,
                             QStringLiteral("Empresa de demostración creada en %1.\n"
                                            "%2 empleados; sueldos en %3; parámetros en %4.")
-                                .arg(QDir::toNativeSeparators(dir_.absolutePath()))
-                                .arg(options_.employeeCount)
-                                .arg(payroll, kTablesName));
+                                .arg(QDir::toNativeSeparators(dir_.absolutePath()),
+                                     QString::number(options_.employeeCount), payroll, kTablesName));
     return 0;
 }
 

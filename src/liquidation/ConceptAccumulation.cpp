@@ -60,14 +60,16 @@ float SingleQuantity(double value)
     return static_cast<float>(value);
 }
 
+// The messages below put texts of the payroll data (an employee code, a
+// TABLASS key) into their templates with one multi-argument arg(): a chained
+// arg() would read a "%1" inside such a text as a place of its own.
 void CheckConceptNumber(const QString& employeeCode, int conceptNumber)
 {
     if (conceptNumber < 0 || conceptNumber >= kConceptCount)
         throw AppError(kSubscriptOutOfRange,
                        QStringLiteral("La liquidación en curso del empleado '%1' contiene el concepto %2, fuera "
                                       "del rango 0 a 499.")
-                           .arg(employeeCode)
-                           .arg(conceptNumber));
+                           .arg(employeeCode, QString::number(conceptNumber)));
 }
 
 void CheckEntryBytes(const QString& employeeCode, const QByteArray& bytes, const char* column, qsizetype offset,
@@ -77,11 +79,9 @@ void CheckEntryBytes(const QString& employeeCode, const QByteArray& bytes, const
         throw AppError(ErrorNumber::InvalidProcedureCall,
                        QStringLiteral("La liquidación en curso del empleado '%1' no tiene en %2 los %3 bytes de la "
                                       "entrada %4 (concepto %5): la columna tiene %6 bytes.")
-                           .arg(employeeCode, QLatin1String(column))
-                           .arg(size)
-                           .arg(entry)
-                           .arg(conceptNumber)
-                           .arg(bytes.size()));
+                           .arg(employeeCode, QLatin1String(column), QString::number(size),
+                                QString::number(entry), QString::number(conceptNumber),
+                                QString::number(bytes.size())));
 }
 
 void StoreEntry(const PackedConceptEntry& entry, ConceptArrays& arrays)
@@ -174,8 +174,7 @@ QList<PackedConceptEntry> DecodePackedConcepts(const QString& employeeCode, cons
         throw AppError(ErrorNumber::InvalidProcedureCall,
                        QStringLiteral("La liquidación en curso del empleado '%1' tiene %2 bytes en CONCEPTOS, "
                                       "que no es un número par: el registro está dañado.")
-                           .arg(employeeCode)
-                           .arg(concepts.size()));
+                           .arg(employeeCode, QString::number(concepts.size())));
     QList<PackedConceptEntry> entries;
     const qsizetype count = concepts.size() / 2;
     for (qsizetype i = 0; i < count; ++i) {
@@ -311,9 +310,9 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
             if (j < 0)
                 throw AppError(kSubscriptOutOfRange,
                                QStringLiteral("La definición de acumulador %1 nombra %2 %3, fuera de rango.")
-                                   .arg(key.trimmed(), fromConcepts ? QStringLiteral("el concepto")
-                                                                    : QStringLiteral("el acumulador"))
-                                   .arg(j));
+                                   .arg(key.trimmed(),
+                                        fromConcepts ? QStringLiteral("el concepto") : QStringLiteral("el acumulador"),
+                                        QString::number(j)));
             const double source =
                 fromConcepts ? conceptAmount[static_cast<size_t>(j)] : workingValues[static_cast<size_t>(j)];
             targetValue = RoundToCents(targetValue + source * sign);

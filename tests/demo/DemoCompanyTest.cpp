@@ -377,6 +377,22 @@ TEST_F(DemoCompanyTest, AnyOneCompanyFileMeansACompany)
     EXPECT_EQ(FileHash(File(QStringLiteral("tablas.mdb"))), QCryptographicHash::hash("x", QCryptographicHash::Sha256));
 }
 
+// The message of a company created in a directory whose name holds "%"
+// signs names that directory (a chained arg() once read them as places of
+// the template).
+TEST_F(DemoCompanyTest, CreatedMessageNamesADirectoryWithPercentSigns)
+{
+    DemoOptions options;
+    options.directory = root.filePath(QStringLiteral("EMPRESA %2%3"));
+    options.employeeCount = 3;
+    ASSERT_EQ(GenerateDemoCompany(context, options), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text,
+              QStringLiteral("Empresa de demostración creada en %1.\n3 empleados; sueldos en NOMINA.DB (SQLite); "
+                             "parámetros en TABLAS.MDB.")
+                  .replace(QStringLiteral("%1"), QDir::toNativeSeparators(QDir(options.directory).absolutePath())));
+}
+
 TEST_F(DemoCompanyTest, DirectoryThatIsAFileIsRefused)
 {
     QFile file(Dir());

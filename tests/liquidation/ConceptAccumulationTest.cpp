@@ -53,14 +53,37 @@ TEST(DecodePackedConceptsTest, DamagedRecordsAreErrorsNamingTheEmployee)
         {"short CANTIDADES", shortQuantities},
         {"no VALOR", shortUnitValues},
     };
-    for (const Damage& c : cases) {
+    // A code with "%" signs is named as it is (it once was read as places of
+    // the message template).
+    for (const QString& code : {QStringLiteral("0042"), QStringLiteral("%1-%2%9")}) {
+        for (const Damage& c : cases) {
+            try {
+                DecodePackedConcepts(code, c.columns.concepts, c.columns.quantities, c.columns.amounts,
+                                     c.columns.unitValues);
+                ADD_FAILURE() << c.what << " was accepted";
+            } catch (const AppError& error) {
+                EXPECT_TRUE(error.description.contains(QLatin1Char('\'') + code + QLatin1Char('\'')))
+                    << c.what << ": " << error.description.toStdString();
+                EXPECT_NE(error.number, 0) << c.what;
+            }
+        }
+    }
+}
+
+// A definition naming a concept below 0 is refused with its key as it is,
+// "%" signs included (found by fuzz_concept_lists: the key came out garbled).
+TEST(ApplyAccumulatorDefinitionRowTest, OutOfRangeItemIsRefusedNamingTheKey)
+{
+    std::array<double, kConceptCount> concepts{};
+    WorkingValues values{};
+    for (const char* key : {"QVAP1GC0621", "QVAP1GC0621%3", "QVAP1GC0621%1%2"}) {
         try {
-            DecodePackedConcepts(QStringLiteral("0042"), c.columns.concepts, c.columns.quantities, c.columns.amounts,
-                                 c.columns.unitValues);
-            ADD_FAILURE() << c.what << " was accepted";
+            ApplyAccumulatorDefinitionRow(QStringLiteral("GC"), QLatin1String(key), QStringLiteral("+-34-34"), concepts,
+                                          values);
+            ADD_FAILURE() << key << " was accepted";
         } catch (const AppError& error) {
-            EXPECT_TRUE(error.description.contains(QStringLiteral("'0042'"))) << c.what;
-            EXPECT_NE(error.number, 0) << c.what;
+            EXPECT_TRUE(error.description.contains(QLatin1String(key))) << error.description.toStdString();
+            EXPECT_TRUE(error.description.contains(QStringLiteral("el concepto -34"))) << error.description.toStdString();
         }
     }
 }
