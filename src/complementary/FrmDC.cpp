@@ -552,10 +552,9 @@ void FrmDC::GuardaDC(const QString& empleado, qint16 eaReg)
     } catch (const AppError& error) {
         // An amount that is not a number: nothing was written; the user is
         // told which employee was not saved.
+        // One arg() for all: a "%2" inside the code must stay text.
         ReportError(QStringLiteral("No se guardaron los datos del empleado %1.\n%2 : %3")
-                        .arg(empleado.trimmed())
-                        .arg(error.number)
-                        .arg(error.description));
+                        .arg(empleado.trimmed(), QString::number(error.number), error.description));
     }
 }
 
