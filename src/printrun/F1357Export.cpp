@@ -362,18 +362,49 @@ ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgr
     return ExportOutcome::Written;
 }
 
-ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress)
+struct PendingExportFile {
+    PendingExportFile(const QString& dataDirectory, const QString& path) : lock(dataDirectory), file(path) {}
+    ExportLock lock;
+    OutputFile file;
+};
+
+void PendingExportFileDeleter::operator()(PendingExportFile* pending) const
 {
+    delete pending;
+}
+
+PendingExport PrepareExportFile(AppContext& context, ExportProgress* progress, bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
     if (RunExportSet(context.generalParameters, context.runOptions) == ExportSet::None)
-        return ExportOutcome::Written;
+        return nullptr;
     // The employer's CUIT is checked before anything is locked or created.
     ExportHeaderRecord(context.generalParameters, context.runOptions, true);
-    ExportLock lock(NativeDirectory(context.dataDirectory));
-    lock.Acquire();
-    OutputFile file(ExportFilePath(context));
-    file.Open();
-    if (WriteExportFile(context, file, progress) == ExportOutcome::Cancelled)
-        return ExportOutcome::Cancelled; // the temporary file goes with `file`
-    file.Commit();
+    PendingExport pending(new PendingExportFile(NativeDirectory(context.dataDirectory), ExportFilePath(context)));
+    pending->lock.Acquire();
+    pending->file.Open();
+    if (WriteExportFile(context, pending->file, progress) == ExportOutcome::Cancelled) {
+        if (cancelled)
+            *cancelled = true;
+        return nullptr; // the temporary file and the lock go with `pending`
+    }
+    return pending;
+}
+
+void CommitExportFile(PendingExport& pending)
+{
+    if (pending)
+        pending->file.Commit();
+    pending.reset();
+}
+
+ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress)
+{
+    bool cancelled = false;
+    PendingExport pending = PrepareExportFile(context, progress, &cancelled);
+    if (cancelled)
+        return ExportOutcome::Cancelled;
+    CommitExportFile(pending);
     return ExportOutcome::Written;
 }

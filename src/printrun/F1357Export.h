@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class AppContext;
 struct EmployeeLiquidation;
 struct GeneralParameters;
@@ -68,8 +70,23 @@ class OutputFile;
 // (ProgramEnded). Writes nothing for a run without the file.
 ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgress* progress);
 
-// The export step of a run: holds the company's export lock, writes the file
-// into a temporary file and puts it under its name only when complete. A
-// cancel or a failure leaves no file and the earlier one as it was; failures
-// throw AppError (also when another terminal holds the lock).
+// The file of a run written whole but not yet in place, with the company's
+// export lock still held: the headless run puts it in place together with
+// its other outputs.
+struct PendingExportFile;
+struct PendingExportFileDeleter {
+    void operator()(PendingExportFile* pending) const;
+};
+using PendingExport = std::unique_ptr<PendingExportFile, PendingExportFileDeleter>;
+
+// Checks the employer's CUIT, takes the company's export lock and writes the
+// whole file into a temporary file. Null for a run without the file, or when
+// the user cancelled (nothing written). Failures throw AppError (also when
+// another terminal holds the lock); nothing is left behind then.
+PendingExport PrepareExportFile(AppContext& context, ExportProgress* progress, bool* cancelled = nullptr);
+// Puts the prepared file under its name and releases the lock.
+void CommitExportFile(PendingExport& pending);
+
+// The export step of a run: PrepareExportFile and CommitExportFile. A cancel
+// or a failure leaves no file and the earlier one as it was.
 ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress);

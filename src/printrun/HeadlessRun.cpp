@@ -10,7 +10,6 @@
 #include "liquidation/EmployeeLiquidation.h"
 #include "printrun/CompanyFiles.h"
 #include "printrun/DeliveryList.h"
-#include "printrun/ExportLock.h"
 #include "printrun/F1357Export.h"
 #include "printrun/PageProduction.h"
 #include "printrun/RunStart.h"
@@ -645,19 +644,11 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         // Every output goes to a temporary file of its own and all of them
         // are put in place only when all are complete: a run that fails or
         // is interrupted leaves every earlier file as it was.
-        std::optional<ExportLock> exportLock;
-        std::unique_ptr<OutputFile> exportFile;
+        PendingExport exportFile;
         std::unique_ptr<OutputFile> jsonFile;
         std::unique_ptr<OutputFile> pdfFile;
         try {
-            if (RunExportSet(context.generalParameters, context.runOptions) != ExportSet::None) {
-                ExportHeaderRecord(context.generalParameters, context.runOptions, true);
-                exportLock.emplace(NativeDirectory(context.dataDirectory));
-                exportLock->Acquire();
-                exportFile = std::make_unique<OutputFile>(ExportFilePath(context));
-                exportFile->Open();
-                WriteExportFile(context, *exportFile, nullptr);
-            }
+            exportFile = PrepareExportFile(context, nullptr);
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();
@@ -684,7 +675,8 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             return finish(HeadlessStatus::Failed);
 
         try {
-            for (OutputFile* file : {exportFile.get(), jsonFile.get(), pdfFile.get()}) {
+            CommitExportFile(exportFile);
+            for (OutputFile* file : {jsonFile.get(), pdfFile.get()}) {
                 if (file)
                     file->Commit();
             }
