@@ -1,11 +1,11 @@
 #include "BenchCompany.h"
 
-#include "app/AppError.h"
-#include "app/Startup.h"
+#include "core/AppError.h"
+#include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
-#include "parameters/GeneralParameters.h"
-#include "printrun/RunStart.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "engine/run/RunStart.h"
 
 #include <QSet>
 #include <QSqlDriver>

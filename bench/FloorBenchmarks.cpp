@@ -4,14 +4,14 @@
 
 #include "Benchmarks.h"
 
-#include "app/AppError.h"
-#include "complementary/ComplementaryData.h"
+#include "core/AppError.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "data/DatabaseConnection.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
-#include "liquidation/ConceptAccumulation.h"
-#include "liquidation/EmployeeLiquidation.h"
+#include "engine/liquidation/ConceptAccumulation.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/PageFrame.h"

@@ -4,8 +4,8 @@
 // complexity, "O(N)"): a 30,000-character name once took 30 seconds a page
 // and 103 bytes of nested RIGHT$ took minutes.
 
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 #include "data/SqlDialect.h"
 #include "render/DrawingPrimitives.h"
 #include "render/RecordingSurface.h"

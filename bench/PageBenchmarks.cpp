@@ -4,9 +4,9 @@
 
 #include "Benchmarks.h"
 
-#include "app/AppError.h"
-#include "liquidation/ConceptAccumulation.h"
-#include "liquidation/EmployeeLiquidation.h"
+#include "core/AppError.h"
+#include "engine/liquidation/ConceptAccumulation.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/PageTargets.h"

@@ -5,7 +5,7 @@
 #include "Benchmarks.h"
 
 #include "data/QueryExecution.h"
-#include "printrun/RunStart.h"
+#include "engine/run/RunStart.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,9 +6,9 @@
 
 #include "Benchmarks.h"
 
-#include "app/MDIMenuPrincipal.h"
+#include "ui/MainWindow.h"
 #include "data/DatabaseConnection.h"
-#include "parameters/FrmPar.h"
+#include "ui/GeneralParametersWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

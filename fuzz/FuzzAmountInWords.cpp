@@ -7,8 +7,8 @@
 #include "FuzzInput.h"
 #include "SpanishNumberWords.h"
 
-#include "app/AppError.h"
-#include "liquidation/AmountInWords.h"
+#include "core/AppError.h"
+#include "engine/liquidation/AmountInWords.h"
 
 #include <QRegularExpression>
 

@@ -3,8 +3,8 @@
 // plain number reads the same through ParseAmountText with "." as decimal.
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 // "**" as the directory, and company files that lie in that directory.
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/Clock.h"
-#include "app/UserInterface.h"
+#include "engine/run/AppContext.h"
+#include "core/Clock.h"
+#include "core/UserInterface.h"
 
 #include <QList>
 #include <QString>

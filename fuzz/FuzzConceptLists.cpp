@@ -10,8 +10,8 @@
 #include "FuzzCompany.h"
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "liquidation/ConceptAccumulation.h"
+#include "core/AppError.h"
+#include "engine/liquidation/ConceptAccumulation.h"
 
 #include <array>
 #include <cmath>

@@ -7,8 +7,8 @@
 // text, reads the same again.
 #include "FuzzInput.h"
 
-#include "app/Configuration.h"
-#include "demo/DemoCompany.h"
+#include "core/Configuration.h"
+#include "tools/demo/DemoCompany.h"
 
 #include <cstdlib>
 

@@ -7,11 +7,11 @@
 // write it may refuse (an AppError), never write a shifted record.
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "liquidation/EmployeeLiquidation.h"
-#include "parameters/GeneralParameters.h"
-#include "printrun/F1357Export.h"
-#include "printrun/RunOptions.h"
+#include "core/AppError.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "engine/run/F1357Export.h"
+#include "engine/run/RunOptions.h"
 
 #include <QRegularExpression>
 

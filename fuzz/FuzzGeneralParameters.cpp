@@ -7,7 +7,7 @@
 #include "FuzzCompany.h"
 #include "FuzzInput.h"
 
-#include "parameters/GeneralParameters.h"
+#include "engine/parameters/GeneralParameters.h"
 
 #include <cmath>
 #include <cstdlib>

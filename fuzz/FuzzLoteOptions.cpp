@@ -5,7 +5,7 @@
 // and those options written back as a command line read the same again.
 #include "FuzzInput.h"
 
-#include "printrun/HeadlessRun.h"
+#include "tools/lote/HeadlessRun.h"
 
 
 #include <cstdlib>

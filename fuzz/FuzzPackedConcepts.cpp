@@ -3,8 +3,8 @@
 // included), never a read beyond a column.
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "liquidation/ConceptAccumulation.h"
+#include "core/AppError.h"
+#include "engine/liquidation/ConceptAccumulation.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 // stored passwords and the cursor number.
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,8 @@
 // a crash; and every password the encoder writes decodes back to itself.
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 
 #include <cstdlib>
 

@@ -7,7 +7,7 @@
 #include "FuzzCompany.h"
 #include "FuzzInput.h"
 
-#include "liquidation/TaxTables.h"
+#include "engine/liquidation/TaxTables.h"
 
 #include <cmath>
 #include <cstdlib>

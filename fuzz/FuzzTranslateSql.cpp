@@ -2,8 +2,8 @@
 // text: no crash, no undefined behaviour, and the literal never ends early.
 #include "FuzzInput.h"
 
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 #include "data/SqlDialect.h"
 
 #include <cstdlib>

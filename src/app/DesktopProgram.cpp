@@ -1,11 +1,11 @@
 #include "app/DesktopProgram.h"
 
-#include "app/AppContext.h"
-#include "app/MDIMenuPrincipal.h"
-#include "parameters/FrmPar.h"
-#include "preview/FrmPrint.h"
-#include "preview/SystemPrinters.h"
-#include "printrun/FrmRango.h"
+#include "engine/run/AppContext.h"
+#include "ui/MainWindow.h"
+#include "ui/GeneralParametersWindow.h"
+#include "ui/PrintOptionsDialog.h"
+#include "printing/SystemPrinters.h"
+#include "ui/PrintRangeDialog.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,8 +1,8 @@
-#include "app/AppContext.h"
+#include "engine/run/AppContext.h"
 #include "app/DesktopProgram.h"
-#include "app/MDIMenuPrincipal.h"
-#include "app/ProgramIcon.h"
-#include "app/QtUserInterface.h"
+#include "ui/MainWindow.h"
+#include "ui/ProgramIcon.h"
+#include "ui/QtUserInterface.h"
 #include "data/DatabaseConnection.h"
 
 #include <QApplication>

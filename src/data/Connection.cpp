@@ -1,6 +1,6 @@
 #include "data/Connection.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "data/DatabaseConnection.h"
 
-#include "app/AppContext.h"
-#include "app/AppError.h"
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
 #include "data/Connection.h"
 #include "data/ErrorLog.h"
 

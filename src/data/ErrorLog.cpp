@@ -1,9 +1,9 @@
 #include "data/ErrorLog.h"
 
-#include "app/AppContext.h"
+#include "engine/run/AppContext.h"
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
-#include "app/Configuration.h"
+#include "core/Configuration.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #include "data/ParameterTable.h"
 
-#include "app/AppContext.h"
-#include "app/AppError.h"
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"

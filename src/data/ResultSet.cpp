@@ -1,6 +1,6 @@
 #include "data/ResultSet.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

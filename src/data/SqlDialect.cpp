@@ -1,7 +1,7 @@
 #include "data/SqlDialect.h"
 
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "render/CertificateBack.h"
 
-#include "app/AppContext.h"
-#include "liquidation/ColumnValues.h"
-#include "liquidation/ConceptAccumulation.h"
-#include "liquidation/TaxTables.h"
+#include "engine/run/AppContext.h"
+#include "engine/liquidation/ColumnValues.h"
+#include "engine/liquidation/ConceptAccumulation.h"
+#include "engine/liquidation/TaxTables.h"
 #include "render/DrawingSurface.h"
 #include "render/PageFrame.h"
 #include "render/PageLayout.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Configuration.h"
-#include "complementary/ComplementaryData.h"
+#include "core/Configuration.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "render/PageTargets.h"
 
 class AppContext;

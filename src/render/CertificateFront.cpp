@@ -1,8 +1,8 @@
 #include "render/CertificateFront.h"
 
-#include "app/AppContext.h"
-#include "liquidation/TaxTables.h"
-#include "printrun/PageProduction.h"
+#include "engine/run/AppContext.h"
+#include "engine/liquidation/TaxTables.h"
+#include "engine/run/PageProduction.h"
 #include "render/DrawingSurface.h"
 #include "render/PageFrame.h"
 #include "render/PageLayout.h"

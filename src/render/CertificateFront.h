@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Configuration.h"
-#include "liquidation/EmployeeLiquidation.h"
-#include "parameters/GeneralParameters.h"
+#include "core/Configuration.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
+#include "engine/parameters/GeneralParameters.h"
 #include "render/PageTargets.h"
 
 class AppContext;

@@ -1,6 +1,6 @@
 #include "render/DrawingPrimitives.h"
 
-#include "app/Configuration.h"
+#include "core/Configuration.h"
 #include "render/DrawingSurface.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "render/PageFrame.h"
 
-#include "app/AppContext.h"
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 #include "render/DrawingPrimitives.h"
 #include "render/PainterSurface.h"
 

@@ -3,7 +3,7 @@
 #include "support/ScopedConnection.h"
 #include "support/TestCompany.h"
 
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 

@@ -1,11 +1,11 @@
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "data/ErrorLog.h"
-#include "app/Configuration.h"
+#include "core/Configuration.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
-#include "app/AppContext.h"
+#include "engine/run/AppContext.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "app/AppError.h"
-#include "app/Configuration.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
 #include "data/SqlDialect.h"
 
 #include <QRandomGenerator>

@@ -1,5 +1,5 @@
 #include "data/ParameterTable.h"
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "support/TestCompany.h"

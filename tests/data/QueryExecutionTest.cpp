@@ -1,4 +1,4 @@
-#include "app/AppError.h"
+#include "core/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"

@@ -2,8 +2,8 @@
 // reading them back as a Spanish number (fuzz/SpanishNumberWords.h).
 #include "SpanishNumberWords.h"
 
-#include "app/AppError.h"
-#include "liquidation/AmountInWords.h"
+#include "core/AppError.h"
+#include "engine/liquidation/AmountInWords.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // What fuzz_command_line found.
-#include "app/Configuration.h"
+#include "core/Configuration.h"
 
 #include <QDir>
 

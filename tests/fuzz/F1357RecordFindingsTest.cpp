@@ -2,11 +2,11 @@
 // database may hold them shifted or cut the fixed-position records of the
 // F.1357 file. Sound forms: the records keep their lengths and digits, or
 // the export refuses the employee (an AppError naming what is wrong).
-#include "app/AppError.h"
-#include "liquidation/EmployeeLiquidation.h"
-#include "parameters/GeneralParameters.h"
-#include "printrun/F1357Export.h"
-#include "printrun/RunOptions.h"
+#include "core/AppError.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "engine/run/F1357Export.h"
+#include "engine/run/RunOptions.h"
 
 #include <QDate>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "app/Configuration.h"
+#include "core/Configuration.h"
 
 #include <QFile>
 #include <QTemporaryDir>

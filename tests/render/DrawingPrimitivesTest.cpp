@@ -1,8 +1,8 @@
 #include "render/DrawingPrimitives.h"
 
-#include "app/Configuration.h"
+#include "core/Configuration.h"
 #include "render/RecordingSurface.h"
-#include "render/RunPdf.h"
+#include "printing/RunPdf.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

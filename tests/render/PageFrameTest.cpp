@@ -1,7 +1,7 @@
 #include "render/PageFrame.h"
 
-#include "app/AppContext.h"
-#include "app/AppError.h"
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/DrawingPrimitives.h"

@@ -1,6 +1,6 @@
 #include "servers/EngineCompany.h"
 
-#include "complementary/ComplementaryData.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "data/ParameterTable.h"
 #include "support/QtPrinters.h"
 

@@ -1,6 +1,6 @@
 #include "servers/EngineCompany.h"
 
-#include "demo/DemoCompany.h"
+#include "tools/demo/DemoCompany.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "servers/PrivateMariaDbServer.h"
 
-#include "app/AppContext.h"
+#include "engine/run/AppContext.h"
 #include "data/DatabaseConnection.h"
-#include "demo/DemoCompany.h"
+#include "tools/demo/DemoCompany.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingUserInterface.h"

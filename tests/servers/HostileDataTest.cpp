@@ -1,11 +1,11 @@
-#include "app/ListOrder.h"
+#include "core/ListOrder.h"
 #include "servers/EngineCompany.h"
 
-#include "complementary/ComplementaryData.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
-#include "printrun/RunStart.h"
+#include "engine/run/RunStart.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "data/PayrollSchema.h"
-#include "app/Configuration.h"
+#include "core/Configuration.h"
 #include "support/ScopedConnection.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "engine/run/AppContext.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 

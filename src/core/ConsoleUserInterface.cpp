@@ -1,0 +1,40 @@
+#include "core/ConsoleUserInterface.h"
+
+#include "core/OutputFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+MessageAnswer ConsoleUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                                                MessageButtons)
+{
+    ++messageCount;
+    const char* kind = "";
+    switch (icon) {
+    case MessageIcon::Critical:
+        kind = "[error] ";
+        break;
+    case MessageIcon::Warning:
+        kind = "[advertencia] ";
+        break;
+    case MessageIcon::Information:
+        kind = "[información] ";
+        break;
+    default:
+        break;
+    }
+    QString body = text;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    std::fprintf(stderr, "%s%s\n%s\n\n", kind, title.toLocal8Bit().constData(), body.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return MessageAnswer::Ok;
+}
+
+void ConsoleUserInterface::EndProgram(int status)
+{
+    // The process ends here: nothing half-written may stay behind.
+    RemovePendingOutputs();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(status);
+}

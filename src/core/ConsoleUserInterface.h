@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/UserInterface.h"
+
+// The seam of the headless run: every message goes to standard error with
+// its title; questions take their first answer (OK).
+class ConsoleUserInterface final : public UserInterface {
+public:
+    MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                              MessageButtons buttons) override;
+    void SetBusy(bool) override {}
+    void ProcessEvents() override {}
+    void EndProgram(int status) override;
+
+    int messageCount = 0;
+};

@@ -1,0 +1,140 @@
+#include "core/OutputBatch.h"
+
+#include "core/AppError.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <io.h>
+#include <windows.h>
+#endif
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+OutputBatch::OutputBatch(const QString& folder) : folder_(QFileInfo(folder).absoluteFilePath()) {}
+
+OutputBatch::~OutputBatch()
+{
+    if (!committed_)
+        Discard();
+}
+
+void OutputBatch::Open()
+{
+    const QFileInfo info(folder_);
+    if (!info.isDir())
+        throw AppError(ErrorNumber::PathNotFound,
+                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::PathNotFound), Native(folder_)));
+    for (int attempt = 0; attempt < 100 && staging_.isEmpty(); ++attempt) {
+        const QString candidate =
+            QStringLiteral("%1/.ganancias-%2.tmp")
+                .arg(folder_, QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36));
+#ifdef Q_OS_UNIX
+        // Only the user reads what is not finished yet.
+        if (::mkdir(QFile::encodeName(candidate).constData(), 0700) == 0)
+            staging_ = candidate;
+        else if (errno != EEXIST)
+            break;
+#else
+        if (!QFileInfo::exists(candidate) && QDir().mkdir(candidate))
+            staging_ = candidate;
+#endif
+    }
+    if (staging_.isEmpty())
+        throw AppError(ErrorNumber::PermissionDenied,
+                       QStringLiteral("%1: no se puede escribir en la carpeta %2")
+                           .arg(RuntimeErrorDescription(ErrorNumber::PermissionDenied), Native(folder_)));
+    cleanupHandle_ = RegisterFolderToRemoveOnSignal(staging_);
+}
+
+OutputFile& OutputBatch::Add(const QString& fileName)
+{
+    if (staging_.isEmpty())
+        throw AppError(ErrorNumber::BadFileName, QStringLiteral("El lote de archivos no está abierto."));
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        throw AppError(ErrorNumber::BadFileName,
+                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::BadFileName), fileName));
+    auto file = std::make_unique<OutputFile>(folder_ + QLatin1Char('/') + fileName, staging_);
+    file->Open();
+    files_.push_back(std::move(file));
+    return *files_.back();
+}
+
+void OutputBatch::Commit()
+{
+    for (const auto& file : files_)
+        file->Close();
+    FlushToDisk();
+    for (const auto& file : files_)
+        file->Commit();
+    files_.clear();
+    RemoveStaging();
+    committed_ = true;
+}
+
+void OutputBatch::FlushToDisk()
+{
+    const auto fail = [this] {
+        throw AppError(ErrorNumber::DeviceIoError,
+                       QStringLiteral("%1: %2 (¿disco lleno?)")
+                           .arg(RuntimeErrorDescription(ErrorNumber::DeviceIoError), Native(folder_)));
+    };
+#ifdef Q_OS_LINUX
+    // One flush of the file system instead of one per file: thousands of
+    // certificates would otherwise wait for the disk thousands of times.
+    const int folder = ::open(QFile::encodeName(staging_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        fail();
+    const int result = ::syncfs(folder);
+    ::close(folder);
+    if (result != 0)
+        fail();
+#else
+    for (const auto& file : files_) {
+        QFile written(file->WritePath());
+        if (!written.open(QIODevice::ReadWrite | QIODevice::Append))
+            fail();
+#ifdef Q_OS_WIN
+        if (!::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(written.handle()))))
+            fail();
+#else
+        if (::fsync(written.handle()) != 0)
+            fail();
+#endif
+    }
+#endif
+}
+
+void OutputBatch::Discard()
+{
+    for (const auto& file : files_)
+        file->Discard();
+    files_.clear();
+    RemoveStaging();
+}
+
+void OutputBatch::RemoveStaging()
+{
+    if (!staging_.isEmpty()) {
+        QDir(staging_).removeRecursively();
+        staging_.clear();
+    }
+    UnregisterFileToRemoveOnSignal(cleanupHandle_);
+    cleanupHandle_ = -1;
+}

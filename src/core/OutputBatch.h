@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/OutputFile.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// Files that appear in one folder together or not at all: a folder of
+// certificates and the list beside them. Each file is an OutputFile whose
+// temporary file lives in a hidden staging folder inside the destination
+// folder (the same file system, so each file is put in place by a rename).
+// Commit puts them under their names, in the order they were added, only
+// once every one is complete; until then, and when the batch fails, is
+// discarded, goes away or the process is stopped by a signal
+// (InstallOutputCleanupOnSignals), the folder keeps what it held and the
+// staging folder is removed.
+//
+// Failures throw AppError with a Spanish description that names the file.
+class OutputBatch {
+public:
+    explicit OutputBatch(const QString& folder);
+    ~OutputBatch();
+    OutputBatch(const OutputBatch&) = delete;
+    OutputBatch& operator=(const OutputBatch&) = delete;
+
+    // Creates the staging folder.
+    void Open();
+    // A new file of the batch, open for writing; `fileName` is a bare name.
+    OutputFile& Add(const QString& fileName);
+    // Closes every file, flushes them all to disk, then renames each into
+    // place.
+    // A rename that fails stops there: the files put in place before it
+    // stay (each whole), the rest are removed.
+    void Commit();
+    // Removes every pending file and the staging folder.
+    void Discard();
+
+    QString Folder() const { return folder_; }
+    // The hidden folder the pending files are written into.
+    QString StagingFolder() const { return staging_; }
+    bool IsCommitted() const { return committed_; }
+
+private:
+    void RemoveStaging();
+    void FlushToDisk();
+
+    QString folder_;
+    QString staging_;
+    int cleanupHandle_ = -1;
+    std::vector<std::unique_ptr<OutputFile>> files_;
+    bool committed_ = false;
+};

@@ -1,0 +1,106 @@
+#include "engine/liquidation/ColumnValues.h"
+
+#include "core/AppError.h"
+#include "core/Configuration.h"
+#include "data/ResultSet.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QVariant>
+
+namespace {
+
+bool IsTextValue(const QVariant& value)
+{
+    const int type = value.metaType().id();
+    return type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
+}
+
+double AmountOf(const QVariant& value, const RegionalSettings& regional)
+{
+    if (IsTextValue(value))
+        return ParseAmountText(value.toString(), regional);
+    bool ok = false;
+    const double number = value.toDouble(&ok);
+    if (!ok)
+        throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
+    return number;
+}
+
+QDate DateOf(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    default:
+        break;
+    }
+    if (!IsTextValue(value))
+        return QDate();
+    const QString text = value.toString().trimmed();
+    QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        date = QDate::fromString(text.left(10), QStringLiteral("dd/MM/yyyy"));
+    return date;
+}
+
+} // namespace
+
+double ReadNumberColumn(const ResultSet& row, const QString& column, const RegionalSettings& regional)
+{
+    const QVariant value = row.Value(column);
+    if (value.isNull())
+        throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
+    return AmountOf(value, regional);
+}
+
+double ReadAmountColumnOrZero(const ResultSet& row, const QString& column, const RegionalSettings& regional)
+{
+    const QVariant value = row.Value(column);
+    if (value.isNull())
+        return 0;
+    return AmountOf(value, regional);
+}
+
+QString DateColumnText(const ResultSet& row, const QString& column)
+{
+    const QVariant value = row.Value(column);
+    if (value.isNull())
+        return QString();
+    const QDate date = DateOf(value);
+    if (date.isValid())
+        return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return value.toString().trimmed();
+}
+
+bool ColumnHoldsDate(const ResultSet& row, const QString& column)
+{
+    const QVariant value = row.Value(column);
+    return !value.isNull() && DateOf(value).isValid();
+}
+
+QByteArray ReadByteColumn(const ResultSet& row, const QString& column)
+{
+    const QVariant value = row.Value(column);
+    if (value.isNull())
+        return QByteArray();
+    if (value.metaType().id() == QMetaType::QByteArray)
+        return value.toByteArray();
+    const QString text = value.toString();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int code = UnicodeToWindows1252(text.at(i));
+        if (code < 0)
+            throw AppError(ErrorNumber::InvalidProcedureCall,
+                           QStringLiteral("La columna %1 contiene el carácter U+%2 en la posición %3, que no "
+                                          "corresponde a ningún byte de la página de códigos Windows-1252.")
+                               .arg(column)
+                               .arg(text.at(i).unicode(), 4, 16, QLatin1Char('0'))
+                               .arg(i + 1));
+        bytes.append(static_cast<char>(code));
+    }
+    return bytes;
+}

@@ -1,0 +1,212 @@
+#include "engine/parameters/GeneralParameters.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "data/ParameterTable.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
+
+#include <cmath>
+
+namespace {
+
+// The empty date of the stored texts: day zero of the payroll programs.
+const QDate kEmptyDate(1899, 12, 30);
+
+QString Padded(const QString& text, int width)
+{
+    return text.left(width).leftJustified(width, QLatin1Char(' '));
+}
+
+QString Digits(int value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+QString DateText(const QDate& date)
+{
+    const QDate d = date.isValid() ? date : kEmptyDate;
+    return QStringLiteral("%1/%2/%3").arg(Digits(d.day(), 2), Digits(d.month(), 2), Digits(d.year(), 4));
+}
+
+int NumberAt(const QString& text, int first, int last)
+{
+    return RoundHalfEven(LeadingNumber(FieldAt(text, first, last)));
+}
+
+// A date group of the stored text: a plain number, or the load fails.
+int DateGroup(const QString& text, int first, int last)
+{
+    const QString group = FieldAt(text, first, last).trimmed();
+    bool ok = false;
+    const int value = group.toInt(&ok);
+    if (!ok)
+        throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
+    return value;
+}
+
+// A calendar date whose day or month beyond range carries over. Like the
+// payroll programs' date constructor it refuses a date outside the years
+// 100 to 9999, which the stored text could not hold in its four digits:
+// saving such a date would shift the rest of the row.
+QDate CarriedDate(int year, int month, int day)
+{
+    if (year >= 0 && year < 30)
+        year += 2000;
+    else if (year >= 30 && year < 100)
+        year += 1900;
+    const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        throw AppError(ErrorNumber::InvalidProcedureCall, RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
+    return date == kEmptyDate ? QDate() : date;
+}
+
+// FUNCION (and VALOR) of a key; false when the key has no row.
+bool ReadRow(AppContext& context, const QString& key, QString& text, QVariant* value = nullptr)
+{
+    ResultSet row;
+    const QString columns = value ? QStringLiteral("CLAVE, FUNCION, VALOR") : QStringLiteral("CLAVE, FUNCION");
+    const bool found = OpenTablesQuery(
+        context, row, QStringLiteral("SELECT %1 FROM TABLASS WHERE CLAVE = '%2'").arg(columns, key));
+    if (found) {
+        row.MoveFirst();
+        text = row.Text(QStringLiteral("FUNCION"));
+        if (value)
+            *value = row.Value(QStringLiteral("VALOR"));
+    }
+    CloseRecordset(row);
+    return found;
+}
+
+void ReportFailure(AppContext& context, const QString& firstLine, const AppError& error)
+{
+    context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                           QStringLiteral("%1\n%2 : %3").arg(firstLine).arg(error.number).arg(error.description));
+}
+
+void LoadRows(AppContext& context)
+{
+    GeneralParameters& p = context.generalParameters;
+    QString text;
+
+    if (ReadRow(context, QStringLiteral("QV00100"), text)) {
+        p.payrollTableVariant = FieldAt(text, 66, 66);
+        p.installationCode = FieldAt(text, 61, 64);
+    } else {
+        p.payrollTableVariant = QStringLiteral(" ");
+        p.installationCode = QStringLiteral("    ");
+    }
+
+    if (ReadRow(context, QStringLiteral("F649101"), text)) {
+        p.presentedYear = static_cast<qint16>(NumberAt(text, 1, 4));
+        p.accumulatedMonths = static_cast<qint16>(NumberAt(text, 5, 6));
+        p.previousYearMode = NumberAt(text, 7, 8) != 0 ? kTrue : kFalse;
+        p.listAllEmployees = FieldAt(text, 13, 13) == QLatin1String("T") ? kTrue : kFalse;
+    } else {
+        p.presentedYear = 2000;
+        p.accumulatedMonths = 12;
+        p.previousYearMode = kFalse;
+        p.listAllEmployees = kFalse;
+    }
+
+    if (ReadRow(context, QStringLiteral("F649102"), text)) {
+        p.employerName = FieldAt(text, 1, 50);
+        p.employerCuit = FieldAt(text, 51, 63);
+    } else {
+        p.employerName.clear();
+        p.employerCuit.clear();
+    }
+
+    if (ReadRow(context, QStringLiteral("F649103"), text)) {
+        p.taxOffice = FieldAt(text, 1, 50);
+        p.periodFrom = CarriedDate(DateGroup(text, 57, 60), DateGroup(text, 54, 55), DateGroup(text, 51, 52));
+        p.periodTo = CarriedDate(DateGroup(text, 67, 70), DateGroup(text, 64, 65), DateGroup(text, 61, 62));
+    } else {
+        p.taxOffice.clear();
+        p.periodFrom = QDate(2000, 1, 1);
+        p.periodTo = QDate(2000, 12, 31);
+    }
+
+    if (ReadRow(context, QStringLiteral("F649104"), text)) {
+        p.signatoryName = FieldAt(text, 1, 50);
+        p.signatoryRole = FieldAt(text, 51, 100);
+    } else {
+        p.signatoryName.clear();
+        p.signatoryRole.clear();
+    }
+
+    if (ReadRow(context, QStringLiteral("F649105"), text)) {
+        p.fiscalPeriod = static_cast<qint16>(NumberAt(text, 1, 4));
+        p.placeAndDate = FieldAt(text, 51, 100);
+    } else {
+        p.fiscalPeriod = 2000;
+        p.placeAndDate.clear();
+    }
+
+    QVariant value;
+    if (ReadRow(context, QStringLiteral("F649106"), text, &value)) {
+        if (value.isNull())
+            throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
+        bool ok = false;
+        const double amount = value.toDouble(&ok);
+        // SQLite keeps an infinity for "1e999": no base amount.
+        if (!ok || !std::isfinite(amount))
+            throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
+        p.remarks = FieldAt(text, 1, 99);
+        p.baseAmountF1357 = amount;
+    } else {
+        p.remarks.clear();
+        p.baseAmountF1357 = 1000000;
+    }
+}
+
+} // namespace
+
+QString GeneralParametersRowText(const GeneralParameters& p, int row)
+{
+    switch (row) {
+    case 1:
+        return (Digits(p.presentedYear, 4) + Digits(p.accumulatedMonths, 2) +
+                QStringLiteral("%1").arg(p.previousYearMode ? -1 : 0, 2) + QString(4, QLatin1Char(' ')) +
+                (p.listAllEmployees ? QStringLiteral("T") : QStringLiteral("N")))
+            .leftJustified(100, QLatin1Char(' '));
+    case 2:
+        return Padded(p.employerName, 50) + Padded(p.employerCuit, 50);
+    case 3:
+        return Padded(p.taxOffice, 50) + DateText(p.periodFrom) + DateText(p.periodTo) + QString(30, QLatin1Char(' '));
+    case 4:
+        return Padded(p.signatoryName, 50) + Padded(p.signatoryRole, 50);
+    case 5:
+        return Digits(p.fiscalPeriod, 4) + QString(46, QLatin1Char(' ')) + Padded(p.placeAndDate, 50);
+    case 6:
+        return Padded(p.remarks, 99);
+    default:
+        return QString();
+    }
+}
+
+int LoadGeneralParameters(AppContext& context)
+{
+    try {
+        LoadRows(context);
+    } catch (const AppError& error) {
+        ReportFailure(context, QStringLiteral("Error al leer Parámetros Generales."), error);
+        return error.number;
+    }
+    return 0;
+}
+
+int SaveGeneralParameters(AppContext& context)
+{
+    try {
+        for (int row = 1; row <= 6; ++row) {
+            const double value = row == 6 ? context.generalParameters.baseAmountF1357 : 0.0;
+            WriteParameter(context, QStringLiteral("F64910%1").arg(row),
+                           GeneralParametersRowText(context.generalParameters, row), value);
+        }
+    } catch (const AppError& error) {
+        ReportFailure(context, QStringLiteral("Error al escribir Parámetros Generales."), error);
+        return error.number;
+    }
+    return 0;
+}

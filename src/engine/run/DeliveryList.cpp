@@ -1,0 +1,29 @@
+#include "engine/run/DeliveryList.h"
+
+#include <QStringList>
+
+namespace {
+
+QString CsvField(const QString& value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
+        && !value.contains(QLatin1Char('\r')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+} // namespace
+
+QByteArray DeliveryListCsv(const QList<DeliveryEntry>& entries)
+{
+    QString text = QStringLiteral("legajo;CUIL;apellido y nombre;archivo;páginas;SHA-256\r\n");
+    for (const DeliveryEntry& entry : entries) {
+        const QStringList fields = {CsvField(entry.code), CsvField(entry.cuil), CsvField(entry.name),
+                                    CsvField(entry.fileName), QString::number(entry.pages),
+                                    QString::fromLatin1(entry.sha256)};
+        text += fields.join(QLatin1Char(';')) + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}

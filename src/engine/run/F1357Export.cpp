@@ -1,0 +1,410 @@
+#include "engine/run/F1357Export.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
+#include "core/OutputFile.h"
+#include "engine/liquidation/AmountInWords.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
+#include "engine/liquidation/PrintableAmounts.h"
+#include "engine/liquidation/TaxTables.h"
+#include "engine/run/ExportLock.h"
+#include "engine/run/PageProduction.h"
+
+#include <QDate>
+#include <QDir>
+
+#include <cmath>
+
+namespace {
+
+QString FourDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+}
+
+QString TwoDigits(int number)
+{
+    return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QString Sequence(const RunOptions& options, int width)
+{
+    return (QString(width, QLatin1Char('0')) + options.exportSequence.trimmed()).right(width);
+}
+
+// An amount field holds whole cents in 15 positions, the first one taken
+// by the sign of a negative amount.
+bool FitsAmountField(double value)
+{
+    // What the certificate cannot print is not written to the file either.
+    if (!IsPrintableAmount(value))
+        return false;
+    const double cents = std::floor(RoundToCents(std::fabs(value) * 100));
+    return cents < (value < 0 ? 1e14 : 1e15);
+}
+
+// Builds one record field by field, so that a field that cannot be written
+// is named by its number in the record layout.
+class RecordBuilder {
+public:
+    RecordBuilder(const char* type, const QString& cuil, const EmployeeLiquidation& employee)
+        : type_(QLatin1String(type)), employee_(employee)
+    {
+        text_ = type_ + cuil;
+        field_ = 2;
+    }
+
+    RecordBuilder& Amount(double value)
+    {
+        ++field_;
+        if (!FitsAmountField(value))
+            throw AppError(ErrorNumber::Overflow,
+                           QStringLiteral("El empleado %1 (%2) tiene en el campo %3 del registro %4 un importe que no "
+                                          "cabe en el archivo F.1357 (%5). Revise sus importes en la base de datos.")
+                               .arg(employee_.employeeCode.trimmed(), employee_.employeeName, QString::number(field_),
+                                    type_, QString::number(value, 'g', 17)));
+        text_ += F1357AmountText(value);
+        return *this;
+    }
+    RecordBuilder& Rounded(double value) { return Amount(RoundToCents(value)); }
+    RecordBuilder& Zeros(int fields)
+    {
+        field_ += fields;
+        text_ += QString(15 * fields, QLatin1Char('0'));
+        return *this;
+    }
+    RecordBuilder& Text(const QString& text)
+    {
+        ++field_;
+        text_ += text;
+        return *this;
+    }
+    QString Record() const { return text_; }
+
+private:
+    QString type_;
+    const EmployeeLiquidation& employee_;
+    QString text_;
+    int field_ = 0;
+};
+
+// A date of the record as YYYYMMDD from its "DD/MM/YYYY" text.
+QString CompactDate(const QString& dateText)
+{
+    return dateText.mid(6, 4) + dateText.mid(3, 2) + dateText.mid(0, 2);
+}
+
+bool DateInPeriod(const QString& dateText, const QString& periodText)
+{
+    return !dateText.isEmpty() && dateText.right(4) == periodText;
+}
+
+// A date of the fiscal year goes into the record as YYYYMMDD: it must be a
+// real date written DD/MM/YYYY, or the record would carry another day or
+// no date at all.
+void CheckRecordDate(const EmployeeLiquidation& l, const QString& dateText, const char* what)
+{
+    if (QDate::fromString(dateText, QStringLiteral("dd/MM/yyyy")).isValid())
+        return;
+    throw AppError(ErrorNumber::InvalidProcedureCall,
+                   QStringLiteral("La %1 \"%2\" del empleado %3 (%4) no es una fecha DD/MM/AAAA: corríjala en la base "
+                                  "de datos de sueldos antes de generar el archivo F.1357.")
+                       .arg(QLatin1String(what), dateText, l.employeeCode.trimmed(), l.employeeName));
+}
+
+QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation,
+                     const QString& cuil)
+{
+    const QString periodText = QString::number(parameters.fiscalPeriod);
+    QString start = FourDigits(parameters.fiscalPeriod) + QStringLiteral("0101");
+    int startMonth = 1;
+    if (DateInPeriod(liquidation.hireDateText, periodText)) {
+        CheckRecordDate(liquidation, liquidation.hireDateText, "fecha de ingreso");
+        start = CompactDate(liquidation.hireDateText);
+        startMonth = liquidation.hireDateText.mid(3, 2).toInt();
+    }
+    QString end = FourDigits(parameters.fiscalPeriod) + QStringLiteral("1231");
+    int endMonth = 12;
+    if (DateInPeriod(liquidation.terminationDateText, periodText)) {
+        CheckRecordDate(liquidation, liquidation.terminationDateText, "fecha de baja");
+        end = CompactDate(liquidation.terminationDateText);
+        endMonth = liquidation.terminationDateText.mid(3, 2).toInt();
+    }
+    QString months = (QStringLiteral("00") + QString::number(endMonth - startMonth + 1)).right(2);
+    if (months > QStringLiteral("12"))
+        months = QStringLiteral("12");
+    const QString category = liquidation.taxCategory == QStringLiteral("6") ? QStringLiteral("2") : QStringLiteral("1");
+    return QStringLiteral("02") + cuil + start + end + months + category + QStringLiteral("000");
+}
+
+QString RemunerationRecord(const EmployeeLiquidation& l, const QString& cuil)
+{
+    return RecordBuilder("03", cuil, l)
+        .Amount(l.taxableGrossOwn)
+        .Zeros(6)
+        .Rounded(l.IMPPS + l.exemptRemuneration)
+        .Amount(l.valores114)
+        .Zeros(2)
+        .Rounded(l.NETO1 + l.NETO2)
+        .Zeros(10)
+        .Amount(l.computableRemuneration)
+        .Rounded(l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Text(QStringLiteral("00"))
+        .Rounded(l.computableRemuneration + l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Zeros(12)
+        .Record();
+}
+
+QString DeductionsRecord(const EmployeeLiquidation& l, const QString& cuil)
+{
+    return RecordBuilder("04", cuil, l)
+        .Rounded(l.retirementContributions - l.NETO3 - l.NETO4)
+        .Rounded(l.NETO3 + l.NETO4)
+        .Rounded(l.healthAndMedicalTotal - l.medicalInsuranceDeduction - l.medicalFeesDeduction - l.IMPCM1 - l.IMPCM2)
+        .Rounded(l.IMPCM1 + l.IMPCM2)
+        .Rounded(l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2)
+        .Rounded(l.IMPDGS1 + l.IMPDGS2)
+        .Amount(l.medicalInsuranceDeduction)
+        .Amount(l.lifeInsuranceDeduction)
+        .Zeros(1)
+        .Amount(l.retirementInsuranceDeduction)
+        .Zeros(1)
+        .Amount(l.funeralExpensesDeduction)
+        .Amount(l.travelExpensesDeduction)
+        .Amount(l.donationsDeduction)
+        .Amount(l.IMPOD1)
+        .Amount(l.medicalFeesDeduction)
+        .Amount(l.mortgageInterestDeduction)
+        .Amount(l.IMPOD3)
+        .Amount(l.IMPDD1)
+        .Amount(l.rentDeduction)
+        .Amount(l.domesticServiceDeduction)
+        .Zeros(1)
+        .Amount(l.IMPDD2)
+        .Zeros(1)
+        .Text(QStringLiteral("00"))
+        .Amount(l.totalDeductions)
+        .Zeros(4)
+        .Record();
+}
+
+QString PersonalDeductionsRecord(const EmployeeLiquidation& l, const QString& cuil, bool annual)
+{
+    const double dependantsCount = l.childrenCount + l.otherDependantsCount;
+    if (!std::isfinite(dependantsCount) || std::fabs(dependantsCount) > 1e9)
+        throw AppError(ErrorNumber::Overflow,
+                       QStringLiteral("El empleado %1 (%2) tiene una cantidad de hijos y otras cargas de familia que "
+                                      "no cabe en el archivo F.1357 (%3).")
+                           .arg(l.employeeCode.trimmed(), l.employeeName, QString::number(dependantsCount, 'g', 17)));
+    const QString dependants = (QStringLiteral("00") + QString::number(dependantsCount)).right(2);
+    double net = RoundToCents(l.computableRemuneration - l.totalDeductions - l.totalPersonalDeductions);
+    if (!annual && net < 0)
+        net = 0;
+    return RecordBuilder("05", cuil, l)
+        .Amount(l.nonTaxableIncome)
+        .Amount(l.specialDeduction)
+        .Zeros(1)
+        .Amount(l.spouseDeduction)
+        .Text(dependants)
+        .Amount(l.childrenDeduction + l.otherDependantsDeduction)
+        .Amount(l.spouseDeduction + l.childrenDeduction + l.otherDependantsDeduction)
+        .Amount(l.totalPersonalDeductions)
+        .Zeros(3)
+        .Amount(net)
+        .Record();
+}
+
+QString TaxRecord(const EmployeeLiquidation& l, const QString& cuil)
+{
+    const QString bracket = QString::number(l.bracketNumber).right(1);
+    return RecordBuilder("06", cuil, l)
+        .Text(bracket)
+        .Text(bracket)
+        .Amount(l.determinedTax)
+        .Amount(l.taxWithheld)
+        .Amount(l.paymentsOnAccount)
+        .Amount(l.balanceDueToAuthority - l.balanceDueToEmployee)
+        .Amount(l.paymentsOnAccount)
+        .Zeros(10)
+        .Record();
+}
+
+QString EmployerCuitDigits(const GeneralParameters& parameters)
+{
+    const QString digits = ElevenDigits(parameters.employerCuit);
+    if (digits.isEmpty())
+        throw AppError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("El CUIT del empleador \"%1\" de los Parámetros Generales no tiene 11 dígitos: "
+                                      "corríjalo antes de generar el archivo F.1357.")
+                           .arg(parameters.employerCuit.trimmed()));
+    return digits;
+}
+
+QString EmployeeCuilDigits(const EmployeeLiquidation& liquidation)
+{
+    const QString digits = ElevenDigits(liquidation.cuil);
+    if (digits.isEmpty())
+        throw AppError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("El CUIL \"%1\" del empleado %2 (%3) no tiene 11 dígitos: corríjalo en la base "
+                                      "de datos de sueldos antes de generar el archivo F.1357.")
+                           .arg(liquidation.cuil, liquidation.employeeCode.trimmed(), liquidation.employeeName));
+    return digits;
+}
+
+} // namespace
+
+ExportSet RunExportSet(const GeneralParameters& parameters, const RunOptions& options)
+{
+    if (!options.exportF1357 || options.blankForm)
+        return ExportSet::None;
+    if (parameters.previousYearMode != kFalse)
+        return ExportSet::Annual;
+    if (options.finalLiquidation)
+        return ExportSet::Final;
+    return ExportSet::None;
+}
+
+void ApplyExportAdjustment(EmployeeLiquidation& l, ExportSet set)
+{
+    if (set == ExportSet::None)
+        return;
+    const double remainder = RoundToCents(l.otherDeductions - l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2 - l.IMPOD1 - l.IMPOD3
+                                          - l.GVIAJANTES - l.IMPDD1 - l.IMPDD2);
+    if (set == ExportSet::Annual ? remainder > 0 : remainder != 0)
+        l.IMPOD2 = RoundToCents(l.IMPOD2 + remainder);
+}
+
+QString ElevenDigits(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    QString digits;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+        else if (c != QLatin1Char('-') || i == 0 || i == trimmed.size() - 1 || trimmed.at(i - 1) == QLatin1Char('-'))
+            return {};
+    }
+    return digits.size() == 11 ? digits : QString();
+}
+
+QString ExportFileName(const GeneralParameters& parameters, const RunOptions& options)
+{
+    const QString cuit = ElevenDigits(parameters.employerCuit);
+    if (parameters.installationCode == QStringLiteral("DERV"))
+        return QStringLiteral("F") + cuit + QStringLiteral(".TXT");
+    return QStringLiteral("F1357.") + cuit + QStringLiteral(".") + FourDigits(parameters.fiscalPeriod)
+           + QStringLiteral("0000.") + Sequence(options, 4) + QStringLiteral(".TXT");
+}
+
+QString ExportFilePath(const AppContext& context)
+{
+    return DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, context.runOptions));
+}
+
+QString ExportHeaderRecord(const GeneralParameters& parameters, const RunOptions& options, bool annual)
+{
+    const int periodToMonth = parameters.periodTo.isValid() ? parameters.periodTo.month() : 0;
+    const QString month = annual ? QStringLiteral("00") : TwoDigits(periodToMonth);
+    return QStringLiteral("01") + EmployerCuitDigits(parameters) + FourDigits(parameters.fiscalPeriod) + month
+           + Sequence(options, 2) + QStringLiteral("01032151357") + (annual ? QStringLiteral("1") : QStringLiteral("2"))
+           + QStringLiteral("00400");
+}
+
+QStringList ExportEmployeeRecords(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation,
+                                  bool annual)
+{
+    const QString cuil = EmployeeCuilDigits(liquidation);
+    return {PeriodRecord(parameters, liquidation, cuil), RemunerationRecord(liquidation, cuil),
+            DeductionsRecord(liquidation, cuil), PersonalDeductionsRecord(liquidation, cuil, annual),
+            TaxRecord(liquidation, cuil)};
+}
+
+QString ExportProgressText(int employee, int employeeCount)
+{
+    return QStringLiteral("Generando el archivo F.1357… empleado %1 de %2").arg(employee).arg(employeeCount);
+}
+
+ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgress* progress)
+{
+    const GeneralParameters& parameters = context.generalParameters;
+    const ExportSet set = RunExportSet(parameters, context.runOptions);
+    if (set == ExportSet::None)
+        return ExportOutcome::Written;
+    const bool annual = set == ExportSet::Annual;
+
+    struct Finish {
+        ExportProgress* progress;
+        ~Finish()
+        {
+            if (progress)
+                progress->Finish();
+        }
+    } finish{progress};
+
+    const QByteArray lineEnd = QByteArrayLiteral("\r\n");
+    file.Write(ExportHeaderRecord(parameters, context.runOptions, annual).toLatin1() + lineEnd);
+    const int count = context.pageCount;
+    for (int page = 1; page <= count; ++page) {
+        if (progress) {
+            progress->Advance(page, count);
+            if (progress->CancelRequested())
+                return ExportOutcome::Cancelled;
+        }
+        // The figures every page of the run shows, checked as they are.
+        const EmployeeLiquidation liquidation = ProducePage(context, page);
+        QByteArray lines;
+        for (const QString& record : ExportEmployeeRecords(parameters, liquidation, annual))
+            lines += record.toLatin1() + lineEnd;
+        file.Write(lines);
+    }
+    return ExportOutcome::Written;
+}
+
+struct PendingExportFile {
+    PendingExportFile(const QString& dataDirectory, const QString& path) : lock(dataDirectory), file(path) {}
+    ExportLock lock;
+    OutputFile file;
+};
+
+void PendingExportFileDeleter::operator()(PendingExportFile* pending) const
+{
+    delete pending;
+}
+
+PendingExport PrepareExportFile(AppContext& context, ExportProgress* progress, bool* cancelled)
+{
+    if (cancelled)
+        *cancelled = false;
+    if (RunExportSet(context.generalParameters, context.runOptions) == ExportSet::None)
+        return nullptr;
+    // The employer's CUIT is checked before anything is locked or created.
+    ExportHeaderRecord(context.generalParameters, context.runOptions, true);
+    PendingExport pending(new PendingExportFile(NativeDirectory(context.dataDirectory), ExportFilePath(context)));
+    pending->lock.Acquire();
+    pending->file.Open();
+    if (WriteExportFile(context, pending->file, progress) == ExportOutcome::Cancelled) {
+        if (cancelled)
+            *cancelled = true;
+        return nullptr; // the temporary file and the lock go with `pending`
+    }
+    return pending;
+}
+
+void CommitExportFile(PendingExport& pending)
+{
+    if (pending)
+        pending->file.Commit();
+    pending.reset();
+}
+
+ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress)
+{
+    bool cancelled = false;
+    PendingExport pending = PrepareExportFile(context, progress, &cancelled);
+    if (cancelled)
+        return ExportOutcome::Cancelled;
+    CommitExportFile(pending);
+    return ExportOutcome::Written;
+}

@@ -1,0 +1,211 @@
+#include "engine/run/RunStart.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
+#include "core/ListOrder.h"
+#include "data/QueryExecution.h"
+#include "data/SqlDialect.h"
+#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "engine/run/F1357Export.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+void StoreChoices(AppContext& context, const RunChoices& choices)
+{
+    RunOptions& options = context.runOptions;
+    GeneralParameters& parameters = context.generalParameters;
+
+    options.blankForm = choices.blankForm;
+    options.finalLiquidation = choices.finalLiquidation;
+    parameters.previousYearMode = choices.previousYearMode ? kTrue : kFalse;
+    parameters.accumulatedMonths = MonthsFromText(choices.monthsText);
+    parameters.rangeCodeFrom = choices.rangeCodeFrom.trimmed();
+    parameters.rangeCodeTo = choices.rangeCodeTo.trimmed();
+    parameters.rangeNameFrom = choices.rangeNameFrom.trimmed();
+    parameters.rangeNameTo = choices.rangeNameTo.trimmed();
+    parameters.periodFrom = choices.periodFrom;
+    parameters.periodTo = choices.periodTo;
+    options.sortOrder = choices.sortOrder;
+    options.conditionFilter = choices.conditionFilter.left(1);
+    options.includeCurrentLiquidation = choices.includeCurrentLiquidation;
+    options.exportF1357 = choices.exportF1357;
+    options.exportSequence = PaddedSequence(choices.exportSequence);
+}
+
+} // namespace
+
+qint16 MonthsFromText(const QString& text)
+{
+    // A typed or stored text may hold any number: the 16-bit field keeps its
+    // nearest value instead of wrapping round to another one.
+    const double months = RoundHalfEven(LeadingNumber(text));
+    return static_cast<qint16>(std::clamp(months, -32768.0, 32767.0));
+}
+
+QString PaddedSequence(const QString& text)
+{
+    return (QStringLiteral("00") + text.trimmed()).right(2);
+}
+
+QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions& options)
+{
+    QString sql = QStringLiteral("SELECT EMPLEADO.NOMBRE, ")
+                  + QStringLiteral("EMPLEADO.CALLE, EMPLEADO.NUMERO, EMPLEADO.PISO, ")
+                  + QStringLiteral("EMPLEADO.DEPTO, EMPLEADO.LOCALIDAD, EMPLEADO.CODPOSTAL, ")
+                  + QStringLiteral("EMPLEADO.PROVINCIA, EMPLEADO.NROCUIL, EMPLEADO.FECINGRESO, ")
+                  + QStringLiteral("EMPLEADO.FECBAJA, EMPLEADO.GCIASMES, EMPLEADO.CATGCIAS, SUBCATGCIAS,")
+                  + QStringLiteral("VALORES.*, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,10,1) AS CONYUGEDGIACT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,19,1) AS HIJOSDGIANT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,20,1) AS HIJOSDGIACT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, ")
+                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, ")
+                  + QStringLiteral("EMPLEADO.CONDICION ")
+                  + QStringLiteral("FROM (EMPLEADO INNER JOIN VALORES ")
+                  + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO)");
+
+    QStringList conditions;
+    if (options.conditionFilter == QStringLiteral("C"))
+        conditions << QStringLiteral("EMPLEADO.CONDICION = ") + QuoteSqlText(QStringLiteral("0"));
+    else if (options.conditionFilter == QStringLiteral("N"))
+        conditions << QStringLiteral("EMPLEADO.CONDICION <> ") + QuoteSqlText(QStringLiteral("0"));
+
+    const bool previousYear = parameters.previousYearMode != kFalse;
+    if (options.exportF1357 || parameters.listAllEmployees == kFalse) {
+        const QString baseAmount = InvariantNumberText(parameters.baseAmountF1357);
+        if (!previousYear || options.finalLiquidation) {
+            conditions << (options.exportF1357 ? QStringLiteral("(VALORES.VALORES49 + VALORES.VALORES60 + "
+                                                                "VALORES.VALORES62 + VALORES.VALORES81) > ")
+                                                     + baseAmount
+                                               : QStringLiteral("VALORES.VALORES51 > 0"));
+        }
+        if (previousYear) {
+            conditions << (options.exportF1357 ? QStringLiteral("(VALORES.VALORES66 + VALORES.VALORES77 + "
+                                                                "VALORES.VALORES79 + VALORES.VALORES98) > ")
+                                                     + baseAmount
+                                               : QStringLiteral("VALORES.VALORES68 > 0"));
+        }
+    }
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += options.sortOrder == 1 ? QStringLiteral(" ORDER BY EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO")
+                                  : QStringLiteral(" ORDER BY EMPLEADO.EMPLEADO");
+    return sql;
+}
+
+void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, int sortOrder)
+{
+    const QStringList codes = selection.ColumnTexts(QStringLiteral("EMPLEADO"));
+    QSet<QString> seen;
+    for (const QString& code : codes) {
+        if (seen.contains(code))
+            throw AppError(ErrorNumber::DuplicateKey,
+                           QStringLiteral("El código de empleado \"%1\" figura más de una vez en la base de datos de "
+                                          "sueldos (tablas EMPLEADO y VALORES). Corrija la nómina: no se emiten dos "
+                                          "certificados para un mismo empleado.")
+                               .arg(code));
+        seen.insert(code);
+    }
+    const bool byName = sortOrder == 1;
+    const QStringList keys = byName ? selection.ColumnTexts(QStringLiteral("NOMBRE")) : codes;
+    selection.SelectRows(RangeInListOrder(keys, byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,
+                                          byName ? parameters.rangeNameTo : parameters.rangeCodeTo));
+}
+
+QString BuildEmployeeListSql(const GeneralParameters& parameters)
+{
+    QString sql = QStringLiteral("SELECT EMPLEADO.* ") + QStringLiteral("FROM EMPLEADO LEFT JOIN VALORES ")
+                  + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO ");
+    if (parameters.listAllEmployees == kFalse)
+        sql += QStringLiteral("WHERE (VALORES.VALORES51 > 0 OR VALORES.VALORES68 > 0) ");
+    sql += QStringLiteral("ORDER BY EMPLEADO.EMPLEADO ");
+    return sql;
+}
+
+EmployeeList LoadEmployeeList(AppContext& context)
+{
+    EmployeeList list;
+    QString sql = BuildEmployeeListSql(context.generalParameters);
+    ResultSet rows;
+    if (OpenRecordset(context, rows, sql, context.dialect.cursorType, context.dialect.cursorLocation,
+                      context.payrollDatabase)) {
+        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+            list.codes << rows.Text(QStringLiteral("EMPLEADO")).trimmed();
+            list.names << rows.Text(QStringLiteral("NOMBRE")).trimmed();
+        }
+    }
+    CloseRecordset(rows);
+    SortListTexts(list.codes);
+    SortListTexts(list.names);
+    return list;
+}
+
+RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices, ExportProgress* exportProgress)
+{
+    if (choices.saveGeneralParameters) {
+        StoreChoices(context, choices);
+        // A failed save has shown its message. Going on would reload the
+        // stored parameters over the choices just made, and the run would
+        // silently use the previous fiscal-year mode, months and period.
+        if (SaveGeneralParameters(context) != 0)
+            return RunStartResult::NotStarted;
+        if (LoadGeneralParameters(context) != 0)
+            return RunStartResult::NotStarted;
+    } else {
+        if (LoadGeneralParameters(context) != 0)
+            return RunStartResult::NotStarted;
+        StoreChoices(context, choices);
+    }
+    if (LoadLiquidationParameters(context) != 0 || LoadTaxScale(context) != 0 || LoadProvinceTable(context) != 0)
+        return RunStartResult::NotStarted;
+
+    const GeneralParameters& parameters = context.generalParameters;
+    const RunOptions& options = context.runOptions;
+    context.pageCount = 0;
+
+    if (options.blankForm) {
+        CloseRecordset(context.employeeSelection);
+        context.pageCount = 1;
+        return RunStartResult::Started;
+    }
+
+    try {
+        QString sql = BuildSelectionSql(parameters, options);
+        const bool opened = OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
+                                          context.dialect.cursorLocation, context.payrollDatabase);
+        if (opened)
+            OrderAndRangeSelection(context.employeeSelection, parameters, options.sortOrder);
+        if (!opened || !context.employeeSelection.HasRows()) {
+            CloseRecordset(context.employeeSelection);
+            context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
+                                   QStringLiteral("El rango actual no incluye ningún empleado"));
+            return RunStartResult::EmptySelection;
+        }
+        context.employeeSelection.MoveLast();
+        context.employeeSelection.MoveFirst();
+        context.pageCount = context.employeeSelection.RecordCount();
+
+        if (choices.produceExportFile && ProduceExportFile(context, exportProgress) == ExportOutcome::Cancelled) {
+            context.pageCount = 0;
+            context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Formulario de Ganancias"),
+                                   QStringLiteral("Se canceló la generación del archivo F.1357: no se escribió el "
+                                                  "archivo y el listado no se inició."));
+            return RunStartResult::Cancelled;
+        }
+    } catch (const AppError& error) {
+        context.pageCount = 0;
+        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                               QStringLiteral("Error al iniciar el listado.\n%1 : %2")
+                                   .arg(error.number)
+                                   .arg(error.description));
+        return RunStartResult::Failed;
+    }
+    return RunStartResult::Started;
+}

@@ -1,0 +1,111 @@
+#include "engine/run/Startup.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "data/DatabaseConnection.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
+#include "engine/parameters/GeneralParameters.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Turns the busy pointer off however the start-up ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(UserInterface& ui) : ui_(ui) { ui_.SetBusy(true); }
+    ~BusyPointer() { ui_.SetBusy(false); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    UserInterface& ui_;
+};
+
+// The data directory and its configuration file, before anything is opened
+// in them: without them every later step fails with a message that names
+// something else (an ODBC data source, a missing TABLAS.MDB).
+void CheckDataDirectory(const QString& dataDirectory)
+{
+    const QFileInfo directory(NativeDirectory(dataDirectory));
+    const QString directoryName = QDir::toNativeSeparators(directory.absoluteFilePath());
+    if (!directory.exists())
+        throw AppError(ErrorNumber::PathNotFound,
+                       QStringLiteral("No existe la carpeta de datos de la empresa '%1'.").arg(directoryName));
+    if (!directory.isDir())
+        throw AppError(ErrorNumber::PathNotFound,
+                       QStringLiteral("'%1' no es una carpeta: el programa se inicia con la carpeta de datos de la "
+                                      "empresa.")
+                           .arg(directoryName));
+    const QFileInfo configuration(DataFilePath(dataDirectory, QStringLiteral("QorvBase.ini")));
+    const QString configurationName = QDir::toNativeSeparators(configuration.absoluteFilePath());
+    if (configuration.isDir())
+        throw AppError(ErrorNumber::FileNotFound,
+                       QStringLiteral("'%1' es una carpeta, no el archivo de configuración de la empresa.")
+                           .arg(configurationName));
+    if (!configuration.exists())
+        throw AppError(ErrorNumber::FileNotFound,
+                       QStringLiteral("No se encuentra el archivo de configuración '%1': sin él no se sabe qué base "
+                                      "de sueldos abrir.")
+                           .arg(configurationName));
+}
+
+} // namespace
+
+void RunStartup(AppContext& context, const QString& commandLine)
+{
+    context.regional = ReadRegionalSettings();
+    context.measurementUnits =
+        LoadDisplaySettings(EnsureTrailingBackslash(context.programFolder) + QLatin1String(kDisplaySettingsFileName));
+
+    const CommandLine parsed = ParseCommandLine(commandLine);
+    context.userCode = parsed.userCode;
+    context.dataDirectory = parsed.dataDirectory;
+
+    BusyPointer busy(context.ui);
+
+    CheckDataDirectory(context.dataDirectory);
+    const PayrollSettings settings = ReadPayrollSettings(context.dataDirectory);
+    context.dialect = settings.dialect;
+
+    ConnectionSettings payroll;
+    payroll.provider = settings.provider;
+    payroll.server = settings.server;
+    payroll.file = settings.file;
+    payroll.user = settings.user;
+    payroll.password = settings.password;
+    payroll.connectionString = settings.connectionString;
+    payroll.titleWord = QStringLiteral("Sueldos");
+    payroll.systemDatabase = settings.systemDatabase;
+    OpenDatabase(context, context.payrollDatabase, payroll);
+
+    ConnectionSettings tables;
+    tables.provider = QStringLiteral("MICROSOFT.JET.OLEDB.4.0");
+    tables.server = context.dataDirectory + QStringLiteral("TABLAS.MDB");
+    tables.user = QStringLiteral("Admin");
+    tables.password = settings.tablesPassword;
+    tables.titleWord = QStringLiteral("Tablas");
+    if (OpenDatabase(context, context.localTablesDatabase, tables) == kNotOpened) {
+        // The failure has been reported. Every later step reads TABLASS, and
+        // the first read would end the program with a second report of the
+        // same closed connection; it ends here instead.
+        CloseAllDatabases(context);
+        context.ui.EndProgram(1);
+        throw ProgramEnded(1);
+    }
+
+    LoadGeneralParameters(context);
+
+    ResultSet company;
+    OpenTablesQuery(context, company, QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = 'QV00100'"));
+    company.MoveFirst();
+    context.companyName = company.Text(QStringLiteral("FUNCION")).left(50).trimmed();
+    CloseRecordset(company);
+}
+
+QString StartupFailureText(qint32 number, const QString& description)
+{
+    return QStringLiteral("Programa inicializado incorrectamente.\r\nError %1 - %2").arg(number).arg(description);
+}

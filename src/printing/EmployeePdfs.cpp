@@ -1,0 +1,112 @@
+#include "printing/EmployeePdfs.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "printing/ArchivalPdf.h"
+#include "render/PageFrame.h"
+#include "printing/RunPdf.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPrinter>
+
+namespace {
+
+QByteArray Sha256Of(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        throw AppError(ErrorNumber::DeviceIoError,
+                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::DeviceIoError),
+                                                    QDir::toNativeSeparators(path)));
+    return hash.result().toHex();
+}
+
+} // namespace
+
+EmployeePdfExport::EmployeePdfExport(AppContext& context, const QString& folder)
+    : context_(context), folder_(QDir(folder).absolutePath()), batch_(folder)
+{
+}
+
+void EmployeePdfExport::Plan()
+{
+    ResultSet& selection = context_.employeeSelection;
+    const QStringList codes = selection.ColumnTexts(QStringLiteral("EMPLEADO"));
+    const QStringList cuils = selection.ColumnTexts(QStringLiteral("NROCUIL"));
+    const QStringList names = selection.ColumnTexts(QStringLiteral("NOMBRE"));
+    employees_.clear();
+    const int count = std::min<int>(context_.pageCount, int(codes.size()));
+    for (int i = 0; i < count; ++i)
+        employees_.append({codes[i].trimmed(), cuils[i].trimmed(), names[i].trimmed()});
+    fileNames_ = EmployeeFileNames(employees_, context_.generalParameters.fiscalPeriod,
+                                   context_.runOptions.finalLiquidation);
+}
+
+QList<NamedPath> EmployeePdfExport::Outputs() const
+{
+    QList<NamedPath> outputs;
+    const QDir folder(folder_);
+    for (qsizetype i = 0; i < fileNames_.size(); ++i)
+        outputs.append({QStringLiteral("el certificado de %1").arg(employees_[i].name), folder.filePath(fileNames_[i])});
+    outputs.append({QStringLiteral("la lista %1").arg(QLatin1String(kDeliveryListFileName)),
+                    folder.filePath(QLatin1String(kDeliveryListFileName))});
+    return outputs;
+}
+
+int EmployeePdfExport::Write(EmployeeExportProgress* progress)
+{
+    entries_.clear();
+    const int total = EmployeeCount();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("No se pueden dibujar los certificados: el programa no inició la parte "
+                                               "gráfica."));
+        return RenderError::PrinterError;
+    }
+    try {
+        const std::unique_ptr<QPrinter> printer = CertificatePdfPrinter();
+        batch_.Open();
+        for (int n = 1; n <= total; ++n) {
+            if (progress && !progress->Continue(n, total)) {
+                Discard();
+                return RenderError::Interrupted;
+            }
+            const EmployeeFileKey& employee = employees_[n - 1];
+            OutputFile& file = batch_.Add(fileNames_[n - 1]);
+            const QList<PrintedSide> sides = {{n, true}, {n, false}};
+            const int result =
+                DrawPdfSides(context_, *printer, file, sides, EmployeeDocumentInfo(context_, employee.name));
+            if (result != 0) {
+                Discard();
+                return result;
+            }
+            entries_.append(DeliveryEntry{employee.code, employee.cuil, employee.name, fileNames_[n - 1],
+                                          int(sides.size()), Sha256Of(file.WritePath())});
+            // Keeps no descriptor open per employee; the batch flushes all
+            // files at once.
+            file.Close();
+        }
+        OutputFile& list = batch_.Add(QLatin1String(kDeliveryListFileName));
+        list.Write(DeliveryListCsv(entries_));
+        list.Close();
+    } catch (const AppError& error) {
+        Discard();
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), error.description);
+        return error.number == 0 ? -1 : error.number;
+    }
+    return 0;
+}
+
+void EmployeePdfExport::Commit()
+{
+    batch_.Commit();
+}
+
+void EmployeePdfExport::Discard()
+{
+    batch_.Discard();
+}

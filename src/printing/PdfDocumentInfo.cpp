@@ -1,0 +1,210 @@
+#include "printing/PdfDocumentInfo.h"
+
+#include "core/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace {
+
+QString Native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void NotAnArchivalPdf(const QString& path, const char* what)
+{
+    throw AppError(ErrorNumber::DeviceIoError,
+                   QStringLiteral("No se pudieron agregar los datos del documento al PDF %1 (%2).")
+                       .arg(Native(path), QLatin1String(what)));
+}
+
+// Texts from the database may hold characters that XML cannot carry
+// (control characters, a lone half of a surrogate pair): they are left out
+// of both the dictionary and the XMP, so that the two say the same.
+QString ArchivableText(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            result += c;
+            result += text.at(++i);
+            continue;
+        }
+        if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF)
+            continue;
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            continue;
+        result += c;
+    }
+    return result;
+}
+
+QByteArray XmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&apos;")).toUtf8();
+}
+
+// A PDF text string in UTF-16BE with its byte-order mark, written in hex so
+// that no character needs escaping.
+QByteArray PdfTextString(const QString& text)
+{
+    QByteArray bytes("\xFE\xFF", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() >> 8));
+        bytes.append(char(c.unicode() & 0xFF));
+    }
+    return '<' + bytes.toHex().toUpper() + '>';
+}
+
+QByteArray PdfDate(const QDateTime& utc)
+{
+    return "(D:" + utc.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + "Z)";
+}
+
+QByteArray XmpDate(const QDateTime& utc)
+{
+    return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + 'Z';
+}
+
+QByteArray XrefEntry(qint64 offset)
+{
+    return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+}
+
+QByteArray ReadAt(QFile& file, qint64 offset, qint64 size)
+{
+    if (!file.seek(offset))
+        return {};
+    return file.read(size);
+}
+
+} // namespace
+
+QByteArray DocumentXmp(const PdfDocumentInfo& info, const QString& producer)
+{
+    const QDateTime utc = info.created.toUTC();
+    QByteArray xmp;
+    xmp += "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+           "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+           " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+           "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n"
+           "   <dc:format>application/pdf</dc:format>\n"
+           "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">";
+    xmp += XmlEscaped(ArchivableText(info.title));
+    xmp += "</rdf:li></rdf:Alt></dc:title>\n";
+    const QString author = ArchivableText(info.author);
+    if (!author.isEmpty()) {
+        xmp += "   <dc:creator><rdf:Seq><rdf:li>";
+        xmp += XmlEscaped(author);
+        xmp += "</rdf:li></rdf:Seq></dc:creator>\n";
+    }
+    xmp += "  </rdf:Description>\n"
+           "  <rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n"
+           "   <xmp:CreatorTool>";
+    xmp += XmlEscaped(ArchivableText(info.creator));
+    xmp += "</xmp:CreatorTool>\n   <xmp:CreateDate>" + XmpDate(utc) + "</xmp:CreateDate>\n";
+    xmp += "   <xmp:ModifyDate>" + XmpDate(utc) + "</xmp:ModifyDate>\n";
+    xmp += "  </rdf:Description>\n"
+           "  <rdf:Description rdf:about=\"\" xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\">\n"
+           "   <pdf:Producer>";
+    xmp += XmlEscaped(ArchivableText(producer));
+    xmp += "</pdf:Producer>\n"
+           "  </rdf:Description>\n"
+           "  <rdf:Description rdf:about=\"\" xmlns:pdfaid=\"http://www.aiim.org/pdfa/ns/id/\">\n"
+           "   <pdfaid:part>1</pdfaid:part>\n"
+           "   <pdfaid:conformance>B</pdfaid:conformance>\n"
+           "  </rdf:Description>\n"
+           " </rdf:RDF>\n"
+           "</x:xmpmeta>\n"
+           "<?xpacket end=\"w\"?>";
+    return xmp;
+}
+
+void AppendDocumentInfo(const QString& path, const PdfDocumentInfo& info)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        throw AppError(ErrorNumber::PermissionDenied,
+                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::PermissionDenied), Native(path)));
+    const qint64 size = file.size();
+
+    // The trailer of the last revision: where its cross-reference table
+    // starts, the catalogue, the object count and the file identifier.
+    const QString tail = QString::fromLatin1(ReadAt(file, std::max<qint64>(0, size - 4096), 4096));
+    static const QRegularExpression startPattern(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch start = startPattern.match(tail);
+    const qsizetype trailerAt = tail.lastIndexOf(QLatin1String("trailer"));
+    if (!start.hasMatch() || trailerAt < 0 || trailerAt > start.capturedStart())
+        NotAnArchivalPdf(path, "no termina con su tabla de referencias");
+    const QString trailer = tail.mid(trailerAt, start.capturedStart() - trailerAt);
+    static const QRegularExpression sizePattern(QStringLiteral("/Size\\s+(\\d+)"));
+    static const QRegularExpression rootPattern(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression idPattern(
+        QStringLiteral("/ID\\s*\\[\\s*<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*\\]"));
+    const QRegularExpressionMatch sizeMatch = sizePattern.match(trailer);
+    const QRegularExpressionMatch rootMatch = rootPattern.match(trailer);
+    const QRegularExpressionMatch idMatch = idPattern.match(trailer);
+    if (!sizeMatch.hasMatch() || !rootMatch.hasMatch() || !idMatch.hasMatch())
+        NotAnArchivalPdf(path, "su tráiler no tiene catálogo o identificador");
+    const qint64 xrefOffset = start.captured(1).toLongLong();
+    const int objectCount = sizeMatch.captured(1).toInt();
+    const int root = rootMatch.captured(1).toInt();
+
+    // The catalogue's entry in the table, then the metadata stream it names.
+    const QString xref = QString::fromLatin1(ReadAt(file, xrefOffset, 64));
+    static const QRegularExpression xrefPattern(QStringLiteral("^xref\\s*\\n(\\d+)\\s+(\\d+)\\s*\\n"));
+    const QRegularExpressionMatch section = xrefPattern.match(xref);
+    if (!section.hasMatch() || section.captured(1).toInt() > root
+        || section.captured(1).toInt() + section.captured(2).toInt() <= root)
+        NotAnArchivalPdf(path, "su tabla de referencias no nombra el catálogo");
+    const qint64 entryAt = xrefOffset + section.capturedLength() + qint64(root - section.captured(1).toInt()) * 20;
+    const QByteArray entry = ReadAt(file, entryAt, 20);
+    if (entry.size() != 20 || entry.at(17) != 'n')
+        NotAnArchivalPdf(path, "su tabla de referencias no nombra el catálogo");
+    const QString catalog = QString::fromLatin1(ReadAt(file, entry.left(10).toLongLong(), 4096));
+    const qsizetype catalogEnd = catalog.indexOf(QLatin1String("endobj"));
+    static const QRegularExpression metadataPattern(QStringLiteral("/Metadata\\s+(\\d+)\\s+0\\s+R"));
+    const QRegularExpressionMatch metadata = metadataPattern.match(catalog.left(catalogEnd));
+    if (!catalog.startsWith(QStringLiteral("%1 0 obj").arg(root)) || catalogEnd < 0 || !metadata.hasMatch())
+        NotAnArchivalPdf(path, "no es un PDF/A: su catálogo no tiene metadatos XMP");
+    const int metadataObject = metadata.captured(1).toInt();
+
+    const PdfDocumentInfo clean{ArchivableText(info.title), ArchivableText(info.author),
+                                ArchivableText(info.creator), info.created.toUTC()};
+    const QString producer = QStringLiteral("Qt ") + QLatin1String(qVersion());
+    const int infoObject = objectCount;
+
+    QByteArray update;
+    if (!tail.endsWith(QLatin1Char('\n')))
+        update += '\n';
+    const qint64 infoAt = size + update.size();
+    update += QByteArray::number(infoObject) + " 0 obj\n<<\n/Title " + PdfTextString(clean.title) + '\n';
+    if (!clean.author.isEmpty())
+        update += "/Author " + PdfTextString(clean.author) + '\n';
+    update += "/Creator " + PdfTextString(clean.creator) + '\n';
+    update += "/Producer " + PdfTextString(producer) + '\n';
+    update += "/CreationDate " + PdfDate(clean.created) + "\n/ModDate " + PdfDate(clean.created) + "\n>>\nendobj\n";
+    const qint64 metadataAt = size + update.size();
+    const QByteArray xmp = DocumentXmp(clean, producer);
+    update += QByteArray::number(metadataObject) + " 0 obj\n<<\n/Type /Metadata\n/Subtype /XML\n/Length "
+              + QByteArray::number(xmp.size()) + "\n>>\nstream\n" + xmp + "\nendstream\nendobj\n";
+    const qint64 newXrefAt = size + update.size();
+    update += "xref\n" + QByteArray::number(metadataObject) + " 1\n" + XrefEntry(metadataAt);
+    update += QByteArray::number(infoObject) + " 1\n" + XrefEntry(infoAt);
+    update += "trailer\n<<\n/Size " + QByteArray::number(infoObject + 1) + "\n/Root " + QByteArray::number(root)
+              + " 0 R\n/Info " + QByteArray::number(infoObject) + " 0 R\n/ID [<" + idMatch.captured(1).toLatin1()
+              + "> <" + idMatch.captured(2).toLatin1() + ">]\n/Prev " + QByteArray::number(xrefOffset) + "\n>>\n";
+    update += "startxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n";
+
+    if (!file.seek(size) || file.write(update) != update.size() || !file.flush())
+        throw AppError(ErrorNumber::DeviceIoError,
+                       QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(Native(path)));
+    file.close();
+}

@@ -1,0 +1,502 @@
+#include "printing/PrintDriver.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "engine/run/CompanyFiles.h"
+#include "printing/PdfFileDocument.h"
+#include "printing/PreviewControl.h"
+#include "printing/PrintOptionsPrompt.h"
+#include "printing/PrinterAccess.h"
+#include "printing/ProgressReporter.h"
+#include "printing/ArchivalPdf.h"
+#include "render/CertificateBack.h"
+#include "render/CertificateFront.h"
+#include "printing/EmployeePdfs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+
+namespace {
+
+const int kZoomList[] = {20, 32, 50, 75, 85, 100, 120, 150, 200};
+
+// A number as the run-time library writes it: a blank in the sign position
+// of a number that is not negative.
+QString SignedNumber(int number)
+{
+    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
+}
+
+qint16 ToInt16(int value)
+{
+    return static_cast<qint16>(std::clamp<int>(value, std::numeric_limits<qint16>::min(),
+                                               std::numeric_limits<qint16>::max()));
+}
+
+// Restores the normal pointer however the operation ends.
+class BusyPointer {
+public:
+    explicit BusyPointer(UserInterface& ui) : ui_(ui) { ui_.SetBusy(true); }
+    ~BusyPointer()
+    {
+        if (busy_)
+            ui_.SetBusy(false);
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+    // The modal print dialog shows the normal pointer.
+    void Suspend()
+    {
+        if (busy_)
+            ui_.SetBusy(false);
+        busy_ = false;
+    }
+    void Resume()
+    {
+        if (!busy_)
+            ui_.SetBusy(true);
+        busy_ = true;
+    }
+
+private:
+    UserInterface& ui_;
+    bool busy_ = true;
+};
+
+// Marks a print or export run for as long as it lasts.
+class RunningFlag {
+public:
+    RunningFlag(bool& running, bool& interruptRequested) : running_(running)
+    {
+        running_ = true;
+        interruptRequested = false;
+    }
+    ~RunningFlag() { running_ = false; }
+    RunningFlag(const RunningFlag&) = delete;
+    RunningFlag& operator=(const RunningFlag&) = delete;
+
+private:
+    bool& running_;
+};
+
+} // namespace
+
+qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
+                                  qint16 Blank)
+{
+    return side == PageSide::Front ? DispF649Anv(context_, targets, vToPrinter, N, Zoom, Blank)
+                                   : DispF649Rev(context_, targets, vToPrinter, N, Zoom, Blank);
+}
+
+QString PrintingProgressText()
+{
+    const QString blanks(30, QLatin1Char(' '));
+    return blanks + QStringLiteral("Procesando Impresión...") + blanks + QStringLiteral("\n") + blanks;
+}
+
+QString PrintProgressText(int position, int rangeSize, int copy, int copies)
+{
+    return QStringLiteral("Página ") + SignedNumber(position) + QStringLiteral(" de ") + SignedNumber(rangeSize)
+           + QStringLiteral("\n") + QStringLiteral("Copia %1 de %2").arg(copy).arg(copies);
+}
+
+PrintDriver::PrintDriver(AppContext& context, PrintDialog& printDialog, ProgressDialog& progress,
+                         PrinterAccess& printers, PageOperations& pages)
+    : context_(context), printDialog_(printDialog), progress_(progress), printers_(printers), pages_(pages)
+{
+}
+
+qint16 PrintDriver::Blank() const
+{
+    return context_.runOptions.blankForm ? qint16(-1) : qint16(0);
+}
+
+bool PrintDriver::IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int vLastPage, double vHeight,
+                             double vWidth, const QString& vTitle)
+{
+    preview_ = Prv;
+    title_ = vTitle;
+    try {
+        if (!Prv)
+            throw AppError(ErrorNumber::InvalidProcedureCall,
+                           RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
+        Prv->SetFrmSource(vFrmSource);
+        Prv->HideWindow();
+        Prv->ClearZoomList();
+        for (int zoom : kZoomList)
+            Prv->InsertZoomAtTop(zoom);
+        Prv->SetPrvPage(1);
+        Prv->SetPrvLastPage(vLastPage);
+        Prv->SetPrvZoom(100);
+        Prv->SetPrvWidth(vWidth);
+        Prv->SetPrvHeight(vHeight);
+        Prv->SetPrvBackColor(QColor(0xFF, 0xFF, 0xFF));
+        Prv->AppendToCaption(vTitle);
+        Prv->ShowWindow();
+        return false;
+    } catch (const AppError& error) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("Error al iniciar vista previa.\n%1 : %2")
+                                    .arg(error.number)
+                                    .arg(error.description));
+    }
+    try {
+        if (Prv)
+            Prv->Unload();
+    } catch (const AppError&) {
+    }
+    preview_ = nullptr;
+    return true;
+}
+
+QString PrintDriver::PageCaption(int page)
+{
+    // The caption names the employee of the page; a blank form has none.
+    try {
+        ResultSet& selection = context_.employeeSelection;
+        selection.MoveTo(page);
+        return selection.Text(QStringLiteral("EMPLEADO")).trimmed() + QStringLiteral(" : ")
+               + selection.Text(QStringLiteral("NOMBRE")).trimmed();
+    } catch (const AppError&) {
+        return QString();
+    }
+}
+
+void PrintDriver::Interrupt()
+{
+    if (running_)
+        interruptRequested_ = true;
+}
+
+void PrintDriver::PrvShow()
+{
+    if (!preview_)
+        return;
+    BusyPointer busy(context_.ui);
+    const int page = preview_->PrvPage();
+    preview_->Posiciona(PageCaption(page));
+
+    PageTargets targets{*preview_, PrinterPage{}};
+    const double zoom = preview_->PrvZoom();
+    pages_.DrawPage(PageSide::Front, targets, ToPreview, page, zoom, Blank());
+    pages_.DrawPage(PageSide::Back, targets, ToPreview, page, zoom, Blank());
+
+    progress_.SetAnswer(0);
+    progress_.Display(ProgressDialog::Close, QString(), QString());
+}
+
+void PrintDriver::PrvPrint()
+{
+    if (!preview_ || running_)
+        return;
+    RunningFlag running(running_, interruptRequested_);
+    BusyPointer busy(context_.ui);
+    const int remembered = preview_->PrvPage();
+    const int lastPage = preview_->PrvLastPage();
+
+    PrintDialogProperties& dialog = printDialog_.Properties();
+    dialog.Zoom = 100;
+    dialog.MinPage = 1;
+    dialog.MaxPage = ToInt16(lastPage);
+    dialog.PageFrom = 1;
+    dialog.PageTo = ToInt16(lastPage);
+    dialog.Copies = 1;
+    dialog.Collate = false;
+    dialog.DialogTitle = QStringLiteral("Imprimir");
+    dialog.DeviceName = printers_.CurrentPrinterName();
+    dialog.PrintMode = PrintModes::FrontsThenBacks;
+    busy.Suspend();
+    const qint16 result = printDialog_.Display(0);
+    busy.Resume();
+
+    if (result == 0 && dialog.Ok && preview_ && !interruptRequested_) {
+        preview_->SetPrvPageRange(dialog.PageFrom, dialog.PageTo);
+        const QStringList installed = printers_.InstalledPrinters();
+        if (installed.isEmpty()) {
+            // Accepting a dialog without printers must not look like a print.
+            context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                    QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
+        } else if (!installed.contains(dialog.DeviceName) || !printers_.MakeCurrent(dialog.DeviceName)) {
+            context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                    QStringLiteral("No se encuentra la impresora : ") + dialog.DeviceName);
+        } else {
+            preview_->RepaintWindow();
+            progress_.Display(ProgressDialog::ShowWithCancel, PrintingProgressText(), QStringLiteral("Imprimiendo"));
+            std::unique_ptr<PrintDocument> document;
+            try {
+                document = printers_.OpenDocument(title_);
+            } catch (const AppError& error) {
+                context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                        QStringLiteral("No se pudo iniciar la impresión.\n%1 : %2")
+                                            .arg(error.number)
+                                            .arg(error.description));
+            }
+            RunSettings settings;
+            settings.pageFrom = preview_->PrvPageFrom();
+            settings.pageTo = preview_->PrvPageTo();
+            settings.copies = dialog.Copies;
+            settings.collate = dialog.Collate;
+            settings.reverse = dialog.Reverse;
+            settings.indirect = dialog.Indirect;
+            settings.printMode = dialog.PrintMode;
+            settings.zoom = dialog.Zoom;
+            if (document)
+                PrintRange(*document, settings,
+                           RunTexts{QStringLiteral("Imprimiendo"), QStringLiteral("Impresión interrumpida")});
+        }
+    }
+
+    progress_.Display(ProgressDialog::Close, QString(), QString());
+    if (preview_) {
+        preview_->SetPrvPage(remembered);
+        preview_->Posiciona(QString());
+    }
+}
+
+int PrintDriver::PrvExportPdf(const QString& path)
+{
+    if (!preview_ || running_)
+        return 0;
+    RunningFlag running(running_, interruptRequested_);
+    BusyPointer busy(context_.ui);
+    const int remembered = preview_->PrvPage();
+    const int lastPage = preview_->PrvLastPage();
+    preview_->SetPrvPageRange(1, ToInt16(lastPage));
+
+    int result = 0;
+    try {
+        const QString refusal = CheckOutputPaths({{QStringLiteral("el PDF"), path}}, CompanyOwnFiles(context_));
+        if (!refusal.isEmpty())
+            throw AppError(ErrorNumber::PermissionDenied, refusal);
+        PdfFileDocument document(path, RunDocumentInfo(context_));
+        progress_.Display(ProgressDialog::ShowWithCancel, PrintingProgressText(),
+                          QStringLiteral("Exportando a PDF"));
+        RunSettings settings;
+        settings.pageFrom = 1;
+        settings.pageTo = lastPage;
+        // Each employee's front and back together, so that a back page
+        // (which carries no name) is found beside its front.
+        settings.printMode = PrintModes::BothSides;
+        const PrintRunEnd end = PrintRange(
+            document, settings, RunTexts{QStringLiteral("Exportando a PDF"), QStringLiteral("Exportación interrumpida")});
+        if (end == PrintRunEnd::Finished)
+            document.Commit();
+        else
+            result = end == PrintRunEnd::Interrupted ? RenderError::Interrupted : RenderError::PrinterError;
+    } catch (const AppError& error) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("Error al exportar a PDF.\n%1 : %2")
+                                    .arg(error.number)
+                                    .arg(error.description));
+        result = error.number == 0 ? -1 : error.number;
+    }
+
+    progress_.Display(ProgressDialog::Close, QString(), QString());
+    if (preview_) {
+        // The preview shows its page again as it was, employee included.
+        preview_->SetPrvPage(remembered);
+        preview_->Posiciona(PageCaption(remembered));
+    }
+    return result;
+}
+
+QString PrintDriver::EmployeeExportRefusal() const
+{
+    if (context_.runOptions.blankForm)
+        return QStringLiteral("Un formulario en blanco no es de ningún empleado: no hay certificados para exportar "
+                              "por empleado.");
+    return {};
+}
+
+namespace {
+
+// The progress dialog of the per-employee export: "Empleado n de N" with
+// "&Cancelar", polled once per employee.
+class EmployeeExportDialog final : public EmployeeExportProgress {
+public:
+    EmployeeExportDialog(AppContext& context, ProgressDialog& progress, std::function<bool()> interrupted,
+                         std::function<void()> afterCancel)
+        : context_(context), progress_(progress), interrupted_(std::move(interrupted)),
+          afterCancel_(std::move(afterCancel))
+    {
+    }
+
+    bool Continue(int n, int total) override
+    {
+        progress_.Display(ProgressDialog::UpdateOrShowWithCancel, EmployeeExportProgressText(n, total),
+                          EmployeeExportTitle());
+        context_.ui.ProcessEvents();
+        if (progress_.Answer() == ProgressDialog::CancelAnswer || interrupted_()) {
+            progress_.Display(ProgressDialog::Close, QString(), QString());
+            afterCancel_();
+            context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle,
+                                    QStringLiteral("Exportación interrumpida"));
+            return false;
+        }
+        return true;
+    }
+
+private:
+    AppContext& context_;
+    ProgressDialog& progress_;
+    std::function<bool()> interrupted_;
+    std::function<void()> afterCancel_;
+};
+
+} // namespace
+
+QString EmployeeExportTitle()
+{
+    return QStringLiteral("Exportando un PDF por empleado");
+}
+
+QString EmployeeExportProgressText(int n, int total)
+{
+    return QStringLiteral("Empleado %1 de %2").arg(n).arg(total);
+}
+
+int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
+{
+    if (filesWritten)
+        *filesWritten = 0;
+    if (!preview_ || running_)
+        return 0;
+    RunningFlag running(running_, interruptRequested_);
+    BusyPointer busy(context_.ui);
+    const int remembered = preview_->PrvPage();
+
+    int result = 0;
+    try {
+        const QString refusal = EmployeeExportRefusal();
+        if (!refusal.isEmpty())
+            throw AppError(ErrorNumber::InvalidProcedureCall, refusal);
+        if (!QFileInfo(folder).isDir())
+            throw AppError(ErrorNumber::PathNotFound,
+                           QStringLiteral("No existe la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
+        EmployeePdfExport exportRun(context_, folder);
+        exportRun.Plan();
+        const QString pathRefusal = CheckOutputPaths(exportRun.Outputs(), CompanyOwnFiles(context_));
+        if (!pathRefusal.isEmpty())
+            throw AppError(ErrorNumber::PermissionDenied, pathRefusal);
+        progress_.Display(ProgressDialog::ShowWithCancel,
+                          EmployeeExportProgressText(std::min(1, exportRun.EmployeeCount()), exportRun.EmployeeCount()),
+                          EmployeeExportTitle());
+        EmployeeExportDialog dialog(
+            context_, progress_,
+            [this] { return interruptRequested_ || !preview_; },
+            [this] {
+                if (preview_)
+                    preview_->RepaintWindow();
+            });
+        result = exportRun.Write(&dialog);
+        if (result == 0) {
+            exportRun.Commit();
+            if (filesWritten)
+                *filesWritten = exportRun.EmployeeCount();
+        }
+    } catch (const AppError& error) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("Error al exportar un PDF por empleado.\n%1 : %2")
+                                    .arg(error.number)
+                                    .arg(error.description));
+        result = error.number == 0 ? -1 : error.number;
+    }
+
+    progress_.Display(ProgressDialog::Close, QString(), QString());
+    if (preview_) {
+        preview_->SetPrvPage(remembered);
+        preview_->Posiciona(PageCaption(remembered));
+    }
+    return result;
+}
+
+PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& settings, const RunTexts& texts)
+{
+    const int outerCopies = settings.collate ? settings.copies : 1;
+    const int innerCopies = settings.collate ? 1 : settings.copies;
+    const int rangeSize = settings.pageTo - settings.pageFrom + 1;
+    const qint16 destination = settings.indirect ? ToAuxiliaryPage : ToPrinter;
+    const qint16 blank = Blank();
+    bool goOn = true;
+    bool pageSent = false;
+    PrintRunEnd end = PrintRunEnd::Finished;
+
+    auto printSide = [&](PageSide side, int i, int page, int j, int k) {
+        progress_.Display(ProgressDialog::UpdateOrShowWithCancel,
+                          PrintProgressText(i - settings.pageFrom + 1, rangeSize, std::max(j, k),
+                                            std::max(outerCopies, innerCopies)),
+                          texts.progressTitle);
+        context_.ui.ProcessEvents();
+        if (goOn && (progress_.Answer() == ProgressDialog::CancelAnswer || interruptRequested_)) {
+            document.End();
+            progress_.Display(ProgressDialog::Close, QString(), QString());
+            if (preview_)
+                preview_->RepaintWindow();
+            context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle, texts.interrupted);
+            goOn = false;
+            end = PrintRunEnd::Interrupted;
+        }
+        // The window may have been closed while the events ran.
+        if (!goOn || !preview_)
+            return;
+
+        qint16 result = 0;
+        try {
+            if (pageSent)
+                document.NewPage();
+            preview_->SetPrvPage(page);
+            preview_->Posiciona(QString());
+            PageTargets targets{*preview_, document.CurrentPage()};
+            result = pages_.DrawPage(side, targets, destination, page, settings.zoom, blank);
+        } catch (const AppError& error) {
+            // The printer itself failed (no page operation ran to report it).
+            context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                    PageFailureText(destination, page, error.number, error.description));
+            result = PageResult(error.number == 0 ? -1 : error.number);
+        }
+        if (result != 0) {
+            document.End();
+            goOn = false;
+            end = PrintRunEnd::Failed;
+        }
+        pageSent = true;
+    };
+
+    for (int j = 1; j <= outerCopies && goOn; ++j) {
+        for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
+            const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
+            for (int k = 1; k <= innerCopies && goOn; ++k) {
+                if (settings.printMode == PrintModes::FrontsThenBacks || settings.printMode == PrintModes::FrontsOnly
+                    || settings.printMode == PrintModes::BothSides)
+                    printSide(PageSide::Front, i, page, j, k);
+                if (goOn && settings.printMode == PrintModes::BothSides)
+                    printSide(PageSide::Back, i, page, j, k);
+            }
+        }
+        for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
+            const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
+            for (int k = 1; k <= innerCopies && goOn; ++k) {
+                if (settings.printMode == PrintModes::FrontsThenBacks || settings.printMode == PrintModes::BacksOnly)
+                    printSide(PageSide::Back, i, page, j, k);
+            }
+        }
+    }
+    if (pageSent)
+        document.End();
+    return end;
+}
+
+void PrintDriver::PrvClose()
+{
+    PreviewWindow* preview = preview_;
+    preview_ = nullptr;
+    try {
+        if (preview)
+            preview->Unload();
+    } catch (const AppError&) {
+    }
+}

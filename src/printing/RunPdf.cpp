@@ -1,0 +1,139 @@
+#include "printing/RunPdf.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "core/OutputFile.h"
+#include "printing/ArchivalPdf.h"
+#include "render/CertificateBack.h"
+#include "render/CertificateFront.h"
+#include "render/PageFrame.h"
+#include "render/PageTargets.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+constexpr qint32 kPathFileAccessError = 75;
+
+int ReportFileFailure(AppContext& context, const QString& text, qint32 number)
+{
+    context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), text);
+    return number;
+}
+
+} // namespace
+
+QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode)
+{
+    QList<PrintedSide> sides;
+    for (int page = pageFrom; page <= pageTo; ++page) {
+        if (printMode == 0 || printMode == 1 || printMode == 3)
+            sides.append({page, true});
+        if (printMode == 3)
+            sides.append({page, false});
+    }
+    for (int page = pageFrom; page <= pageTo; ++page) {
+        if (printMode == 0 || printMode == 2)
+            sides.append({page, false});
+    }
+    return sides;
+}
+
+std::unique_ptr<QPrinter> CertificatePdfPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    // A file has no unprintable border: the drawing area is the whole sheet.
+    printer->setFullPage(false);
+    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return printer;
+}
+
+int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return ReportFileFailure(context,
+                                 QStringLiteral("No se pueden dibujar los certificados: el programa no inició la "
+                                                "parte gráfica."),
+                                 RenderError::PrinterError);
+    return DrawPdfSides(context, *CertificatePdfPrinter(), file, sides, info);
+}
+
+int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
+                 const PdfDocumentInfo& info)
+{
+    const QString nativeTarget = QDir::toNativeSeparators(file.Path());
+    printer.setOutputFileName(file.WritePath());
+    PrepareArchivalPdf(printer, info);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return ReportFileFailure(context, QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
+                                 kPathFileAccessError);
+
+    PagePictureHolder pictures;
+    PageTargets targets{pictures, PrinterPage{&printer, &painter}};
+    const qint16 blank = context.runOptions.blankForm ? qint16(-1) : qint16(0);
+
+    bool pageSent = false;
+    for (const PrintedSide& side : sides) {
+        if (pageSent && !printer.newPage()) {
+            painter.end();
+            return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
+                                     kPathFileAccessError);
+        }
+        const qint16 result = side.front ? DispF649Anv(context, targets, ToPrinter, side.page, 100, blank)
+                                         : DispF649Rev(context, targets, ToPrinter, side.page, 100, blank);
+        if (result != 0) {
+            painter.end();
+            return result;
+        }
+        pageSent = true;
+    }
+    // The PDF engine does not report a full disk: a document cut short
+    // lacks its closing line.
+    if (!painter.end() || !file.EndsWith(QByteArrayLiteral("%%EOF")))
+        return ReportFileFailure(context,
+                                 QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(nativeTarget),
+                                 ErrorNumber::DeviceIoError);
+    try {
+        CompleteArchivalPdf(file, info);
+    } catch (const AppError& error) {
+        return ReportFileFailure(context, error.description, error.number);
+    }
+    return 0;
+}
+
+int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
+{
+    if (faces < 0 || faces > 3)
+        return ReportFileFailure(context,
+                                 QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
+                                                "2 o 3).")
+                                     .arg(faces),
+                                 ErrorNumber::InvalidProcedureCall);
+    const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
+    return DrawPdfSides(context, file, PrintedSides(1, lastPage, faces), RunDocumentInfo(context));
+}
+
+int WriteRunPdf(AppContext& context, const QString& path, int faces)
+{
+    OutputFile file(path);
+    try {
+        file.Open();
+        const int result = DrawRunPdf(context, file, faces);
+        if (result != 0)
+            return result;
+        file.Commit();
+    } catch (const AppError& error) {
+        return ReportFileFailure(context, error.description, error.number);
+    }
+    return 0;
+}

@@ -1,0 +1,15 @@
+#include "engine/run/AppContext.h"
+#include "core/ConsoleUserInterface.h"
+#include "tools/demo/DemoCompany.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    ConsoleUserInterface ui;
+    SystemClock clock;
+    AppContext context(ui, clock);
+    context.programFolder = QCoreApplication::applicationDirPath();
+    return RunDemoCommand(context, app.arguments().mid(1));
+}

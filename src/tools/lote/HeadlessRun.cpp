@@ -1,0 +1,725 @@
+#include "tools/lote/HeadlessRun.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
+#include "core/OutputFile.h"
+#include "engine/run/Startup.h"
+#include "data/DatabaseConnection.h"
+#include "engine/liquidation/AmountInWords.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
+#include "engine/run/CompanyFiles.h"
+#include "engine/run/DeliveryList.h"
+#include "engine/run/F1357Export.h"
+#include "engine/run/PageProduction.h"
+#include "engine/run/RunStart.h"
+#include "printing/EmployeePdfs.h"
+#include "printing/RunPdf.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+const QString kProgramTitle = QStringLiteral("ganancias-lote");
+
+// A page number as the page routine's messages write it: a blank in the
+// sign position of a number that is not negative.
+QString NumberWithSignPosition(int number)
+{
+    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
+}
+
+bool IsDigits(const QString& text, int minLength, int maxLength)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return text.size() >= minLength && text.size() <= maxLength && digits.match(text).hasMatch();
+}
+
+// Refusals that need the stored general parameters: the fiscal-year mode
+// may come from them.
+QString CheckAgainstStoredMode(const HeadlessOptions& options, bool previousYear)
+{
+    if (options.includeCurrentLiquidation && previousYear)
+        return QStringLiteral("La opción --incluir-liquidacion no se puede usar con el ejercicio anterior "
+                              "(los parámetros generales guardados indican Ejercicio Anterior).");
+    if (options.exportF1357 && !previousYear && !options.finalLiquidation)
+        return QStringLiteral("El archivo F.1357 (--f1357) se genera sólo para la liquidación anual del ejercicio "
+                              "anterior (--ejercicio-anterior) o para una liquidación final (--final).");
+    return {};
+}
+
+// The run computes a page more than once (the F.1357 file, the JSON, the
+// PDF); a notice about an employee's data is worth reading once.
+class NoticesOnce final : public UserInterface {
+public:
+    explicit NoticesOnce(UserInterface& ui) : ui_(ui) {}
+
+    MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                              MessageButtons buttons = MessageButtons::Ok) override
+    {
+        if (icon == MessageIcon::Information && buttons == MessageButtons::Ok) {
+            const QString key = title + QLatin1Char('\n') + text;
+            if (shown_.contains(key))
+                return MessageAnswer::Ok;
+            shown_.insert(key);
+        }
+        return ui_.ShowMessage(icon, title, text, buttons);
+    }
+    void SetBusy(bool busy) override { ui_.SetBusy(busy); }
+    void ProcessEvents() override { ui_.ProcessEvents(); }
+    void EndProgram(int status) override { ui_.EndProgram(status); }
+
+private:
+    UserInterface& ui_;
+    QSet<QString> shown_;
+};
+
+void ShowPageFailure(UserInterface& ui, int page, const AppError& error)
+{
+    ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                   QStringLiteral("Error al imprimir la página %1.\n%2 : %3")
+                       .arg(NumberWithSignPosition(page))
+                       .arg(error.number)
+                       .arg(error.description));
+}
+
+// The JSON Lines dump: one line per employee, from the same page figures
+// the certificates show. Written into its own temporary file.
+bool WriteJsonLines(AppContext& context, OutputFile& file, QList<int>& pagesWithWarnings)
+{
+    if (context.runOptions.blankForm)
+        return true; // a blank form has no employee
+    for (int page = 1; page <= context.pageCount; ++page) {
+        try {
+            const EmployeeLiquidation liquidation = ProducePage(context, page);
+            if (!liquidation.negativeSources.isEmpty())
+                pagesWithWarnings.append(page);
+            file.Write(QJsonDocument(LiquidationJson(liquidation, page)).toJson(QJsonDocument::Compact) + '\n');
+        } catch (const AppError& error) {
+            ShowPageFailure(context.ui, page, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every page computed once, for a run that asks for no output: what fails
+// is reported all the same.
+bool CheckEveryPage(AppContext& context, QList<int>& pagesWithWarnings)
+{
+    for (int page = 1; page <= context.pageCount; ++page) {
+        try {
+            if (!ProducePage(context, page).negativeSources.isEmpty())
+                pagesWithWarnings.append(page);
+        } catch (const AppError& error) {
+            ShowPageFailure(context.ui, page, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& options, QString& error)
+{
+    options = HeadlessOptions{};
+    QStringList positional;
+    bool sawFinal = false;
+
+    for (int i = 0; i < arguments.size(); ++i) {
+        QString name = arguments.at(i);
+        std::optional<QString> inlineValue;
+        if (name.startsWith(QStringLiteral("--")) && name.contains(QLatin1Char('='))) {
+            const qsizetype equals = name.indexOf(QLatin1Char('='));
+            inlineValue = name.mid(equals + 1);
+            name = name.left(equals);
+        }
+        auto takeValue = [&](QString& value) {
+            if (inlineValue) {
+                value = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("Falta el valor de la opción %1.").arg(name);
+                return false;
+            }
+            value = arguments.at(++i);
+            return true;
+        };
+        auto isFlag = [&]() {
+            if (inlineValue) {
+                error = QStringLiteral("La opción %1 no lleva valor.").arg(name);
+                return false;
+            }
+            return true;
+        };
+
+        QString value;
+        if (name == QStringLiteral("--help") || name == QStringLiteral("-h")) {
+            options.help = true;
+            return true;
+        } else if (name == QStringLiteral("--usuario")) {
+            if (!takeValue(value))
+                return false;
+            options.userCode = value;
+        } else if (name == QStringLiteral("--json")) {
+            if (!takeValue(value))
+                return false;
+            if (value.trimmed().isEmpty()) {
+                error = QStringLiteral("La opción --json necesita el nombre de un archivo.");
+                return false;
+            }
+            options.jsonPath = value;
+        } else if (name == QStringLiteral("--pdf")) {
+            if (!takeValue(value))
+                return false;
+            options.pdfPath = value;
+        } else if (name == QStringLiteral("--pdf-por-empleado")) {
+            if (!takeValue(value))
+                return false;
+            if (value.trimmed().isEmpty()) {
+                error = QStringLiteral("La opción --pdf-por-empleado necesita una carpeta.");
+                return false;
+            }
+            options.employeePdfFolder = value;
+        } else if (name == QStringLiteral("--blanco")) {
+            if (!isFlag())
+                return false;
+            options.blankForm = true;
+        } else if (name == QStringLiteral("--final")) {
+            if (!isFlag())
+                return false;
+            options.finalLiquidation = true;
+            sawFinal = true;
+        } else if (name == QStringLiteral("--ejercicio-anterior")) {
+            if (!isFlag())
+                return false;
+            options.previousYear = true;
+        } else if (name == QStringLiteral("--meses")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 2)) {
+                error = QStringLiteral("Valor no válido para --meses: \"%1\" (se espera un número de meses de 0 a 99).")
+                            .arg(value);
+                return false;
+            }
+            options.months = value.toInt();
+        } else if (name == QStringLiteral("--orden")) {
+            if (!takeValue(value))
+                return false;
+            if (value.compare(QStringLiteral("codigo"), Qt::CaseInsensitive) == 0
+                || value.compare(QStringLiteral("código"), Qt::CaseInsensitive) == 0)
+                options.sortOrder = 0;
+            else if (value.compare(QStringLiteral("nombre"), Qt::CaseInsensitive) == 0)
+                options.sortOrder = 1;
+            else {
+                error = QStringLiteral("Valor no válido para --orden: \"%1\" (se espera codigo o nombre).").arg(value);
+                return false;
+            }
+        } else if (name == QStringLiteral("--desde")) {
+            if (!takeValue(value))
+                return false;
+            options.rangeFrom = value;
+        } else if (name == QStringLiteral("--hasta")) {
+            if (!takeValue(value))
+                return false;
+            options.rangeTo = value;
+        } else if (name == QStringLiteral("--condicion")) {
+            if (!takeValue(value))
+                return false;
+            const QString condition = value.trimmed().toUpper();
+            if (condition != QStringLiteral("T") && condition != QStringLiteral("C") && condition != QStringLiteral("N")) {
+                error = QStringLiteral("Valor no válido para --condicion: \"%1\" (se espera T, C o N).").arg(value);
+                return false;
+            }
+            options.conditionFilter = condition;
+        } else if (name == QStringLiteral("--incluir-liquidacion")) {
+            if (!isFlag())
+                return false;
+            options.includeCurrentLiquidation = true;
+        } else if (name == QStringLiteral("--f1357")) {
+            if (!isFlag())
+                return false;
+            options.exportF1357 = true;
+        } else if (name == QStringLiteral("--secuencia")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 2)) {
+                error = QStringLiteral("Valor no válido para --secuencia: \"%1\" (se esperan uno o dos dígitos).")
+                            .arg(value);
+                return false;
+            }
+            options.exportSequence = PaddedSequence(value);
+        } else if (name == QStringLiteral("--caras")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 1) || value.toInt() > 3) {
+                error = QStringLiteral("Valor no válido para --caras: \"%1\" (se espera 0, 1, 2 o 3).").arg(value);
+                return false;
+            }
+            options.sides = value.toInt();
+        } else if (name == QStringLiteral("--espera-max")) {
+            if (!takeValue(value))
+                return false;
+            if (!IsDigits(value, 1, 6)) {
+                error = QStringLiteral("Valor no válido para --espera-max: \"%1\" (se espera una cantidad de "
+                                       "segundos).")
+                            .arg(value);
+                return false;
+            }
+            options.lockWaitSeconds = value.toInt();
+        } else if (name.startsWith(QLatin1Char('-')) && name.size() > 1) {
+            error = QStringLiteral("Opción desconocida: %1.").arg(name);
+            return false;
+        } else {
+            positional << arguments.at(i);
+        }
+    }
+
+    if (positional.isEmpty()) {
+        error = QStringLiteral("Falta el directorio de datos de la empresa.");
+        return false;
+    }
+    if (positional.size() > 1) {
+        error = QStringLiteral("Sobra el argumento \"%1\": se espera un solo directorio de datos.").arg(positional.at(1));
+        return false;
+    }
+    options.dataDirectory = positional.first();
+    if (options.dataDirectory.trimmed().isEmpty() || options.dataDirectory.contains(QStringLiteral("**"))) {
+        error = QStringLiteral("Directorio de datos no válido: \"%1\".").arg(options.dataDirectory);
+        return false;
+    }
+
+    if (!options.pdfPath.isNull() && options.pdfPath.trimmed().isEmpty()) {
+        error = QStringLiteral("La opción --pdf necesita el nombre de un archivo.");
+        return false;
+    }
+    if (options.sides && options.pdfPath.isNull()) {
+        error = QStringLiteral("La opción --caras sólo se usa junto con --pdf.");
+        return false;
+    }
+    if (options.includeCurrentLiquidation && options.previousYear) {
+        error = QStringLiteral("La opción --incluir-liquidacion no se puede usar con --ejercicio-anterior.");
+        return false;
+    }
+    if (options.conditionFilter == QStringLiteral("C") && !sawFinal) {
+        error = QStringLiteral("La condición C sólo se puede elegir con --final.");
+        return false;
+    }
+    if (options.conditionFilter == QStringLiteral("N") && sawFinal) {
+        error = QStringLiteral("La condición N no se puede elegir con --final.");
+        return false;
+    }
+    if (options.exportF1357 && options.blankForm) {
+        error = QStringLiteral("El archivo F.1357 (--f1357) no se genera para un formulario en blanco (--blanco).");
+        return false;
+    }
+    if (!options.employeePdfFolder.isEmpty() && options.blankForm) {
+        error = QStringLiteral("Un formulario en blanco (--blanco) no es de ningún empleado: no se puede usar con "
+                               "--pdf-por-empleado.");
+        return false;
+    }
+    return true;
+}
+
+QString HeadlessUsageText()
+{
+    return QStringLiteral(
+        "Uso: ganancias-lote DIRECTORIO [opciones]\n"
+        "\n"
+        "Emite sin ventanas los certificados F.649 (Formulario de Ganancias) de un rango de\n"
+        "empleados de la empresa cuyo directorio de datos es DIRECTORIO (el que contiene\n"
+        "QorvBase.ini y TABLAS.MDB), como lo haría el botón \"Aceptar\" del cuadro\n"
+        "\"Formulario de Ganancias\". Las opciones que no se indican toman el valor guardado\n"
+        "en los Parámetros Generales; esos parámetros no se modifican.\n"
+        "\n"
+        "Opciones:\n"
+        "  --usuario CODIGO        código de usuario (el que se anota en Qorv.log).\n"
+        "  --json ARCHIVO          escribe en ARCHIVO una línea JSON por empleado con la\n"
+        "                          liquidación completa, los datos complementarios usados\n"
+        "                          y el saldo en letras (\"balanceInWords\").\n"
+        "  --pdf ARCHIVO           certificados en PDF (papel carta, vertical), una\n"
+        "                          cara por página, en el orden en que se imprimen.\n"
+        "  --caras 0|1|2|3         caras del PDF: 0 todos los anversos y luego los\n"
+        "                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso\n"
+        "                          y reverso de cada empleado (por defecto).\n"
+        "                          Sólo junto con --pdf.\n"
+        "  --pdf-por-empleado CARPETA\n"
+        "                          un PDF por empleado (anverso y reverso) en CARPETA,\n"
+        "                          que debe existir, llamado\n"
+        "                          F649-<período>-<CUIL>-<APELLIDO_NOMBRE>.pdf (con\n"
+        "                          -final en una liquidación final; si dos empleados\n"
+        "                          dieran el mismo nombre, ambos llevan -legajo<código>),\n"
+        "                          y la lista entrega.csv (UTF-8, separada por \";\":\n"
+        "                          legajo, CUIL, apellido y nombre, archivo, páginas y\n"
+        "                          SHA-256 de cada archivo). Reemplaza los archivos de\n"
+        "                          los mismos nombres; los demás de la carpeta quedan.\n"
+        "  --blanco                un formulario en blanco, sin empleados.\n"
+        "  --final                 liquidación final (por defecto, anual).\n"
+        "  --ejercicio-anterior    liquidación del ejercicio anterior; sin esta opción se\n"
+        "                          usa el modo guardado en los Parámetros Generales.\n"
+        "  --meses N               meses acumulados a calcular (0 a 99); por defecto los\n"
+        "                          guardados, o 12 en el ejercicio anterior.\n"
+        "  --orden codigo|nombre   rango y orden por número de empleado (por defecto) o\n"
+        "                          por apellido y nombre.\n"
+        "  --desde X               primer empleado del rango (código o nombre según\n"
+        "                          --orden); por defecto, el primero de la lista.\n"
+        "  --hasta Y               último empleado del rango; por defecto, el último.\n"
+        "  --condicion T|C|N       T todos los empleados (por defecto), C los de\n"
+        "                          condición 0 (sólo con --final), N los de otra\n"
+        "                          condición (sólo sin --final).\n"
+        "  --incluir-liquidacion   suma la liquidación de sueldos en curso (no con el\n"
+        "                          ejercicio anterior).\n"
+        "  --f1357                 genera el archivo de importación del F.1357 en\n"
+        "                          DIRECTORIO (sólo con --final o en el ejercicio\n"
+        "                          anterior); se eligen los empleados cuyas remuneraciones\n"
+        "                          superan el Monto Base F.1357. El archivo se llama\n"
+        "                          F1357.<CUIT>.<período>0000.<secuencia>.TXT y reemplaza\n"
+        "                          a uno anterior del mismo nombre. Se genera completo\n"
+        "                          antes que los certificados; mientras se genera, otra\n"
+        "                          terminal no puede generar el de la misma empresa.\n"
+        "  --secuencia NN          secuencia del archivo F.1357 (por defecto 01).\n"
+        "  --espera-max SEGUNDOS   si otra terminal tiene registros bloqueados, los espera\n"
+        "                          a lo sumo esos segundos y termina con estado 1 (sin\n"
+        "                          esta opción espera lo necesario, avisando cada 3\n"
+        "                          minutos).\n"
+        "  --help                  muestra esta ayuda.\n"
+        "\n"
+        "Los mensajes que el programa mostraría en pantalla se escriben en la salida de\n"
+        "errores con su título.\n"
+        "\n"
+        "Todo PDF es PDF/A-1b (archivable, fuentes incluidas) con título, autor (la\n"
+        "empresa) y programa creador.\n"
+        "\n"
+        "Cada archivo se escribe primero en un archivo temporal de la misma carpeta y\n"
+        "reemplaza al anterior sólo cuando todos están completos: si la ejecución falla\n"
+        "o se interrumpe (Ctrl+C, SIGTERM, SIGHUP), los archivos anteriores quedan como\n"
+        "estaban. Ninguna salida puede escribirse sobre los archivos de la empresa\n"
+        "(base de datos de sueldos, TABLAS.MDB, QorvBase.ini, Qorv.log).\n"
+        "\n"
+        "Estado de salida:\n"
+        "  0  terminado.\n"
+        "  1  error (inicio, base de datos, archivo o página).\n"
+        "  2  opciones rechazadas (también una salida sobre un archivo de la empresa,\n"
+        "     una carpeta o dos salidas con el mismo nombre).\n"
+        "  128+n  interrumpido por la señal n (130 Ctrl+C, 143 SIGTERM).\n"
+        "  3  el rango no incluye ningún empleado.\n");
+}
+
+QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("page"), page);
+
+    const std::pair<const char*, const QString*> texts[] = {
+        {"employeeCode", &l.employeeCode},
+        {"cuil", &l.cuil},
+        {"employeeName", &l.employeeName},
+        {"street", &l.street},
+        {"streetNumber", &l.streetNumber},
+        {"floor", &l.floor},
+        {"apartment", &l.apartment},
+        {"locality", &l.locality},
+        {"postalCode", &l.postalCode},
+        {"provinceName", &l.provinceName},
+        {"hireDateText", &l.hireDateText},
+        {"terminationDateText", &l.terminationDateText},
+        {"taxCategory", &l.taxCategory},
+    };
+    for (const auto& [key, value] : texts)
+        object.insert(QLatin1String(key), *value);
+
+    const std::pair<const char*, double> numbers[] = {
+        {"prorationFactor", l.prorationFactor},
+        {"deductionIncreaseFactor", l.deductionIncreaseFactor},
+        {"NETO1", l.NETO1},
+        {"NETO2", l.NETO2},
+        {"NETO3", l.NETO3},
+        {"NETO4", l.NETO4},
+        {"IMPCM1", l.IMPCM1},
+        {"IMPCM2", l.IMPCM2},
+        {"IMPPS", l.IMPPS},
+        {"IMPDGS1", l.IMPDGS1},
+        {"IMPDGS2", l.IMPDGS2},
+        {"IMPOD1", l.IMPOD1},
+        {"IMPOD2", l.IMPOD2},
+        {"IMPOD3", l.IMPOD3},
+        {"IMPDD1", l.IMPDD1},
+        {"IMPDD2", l.IMPDD2},
+        {"GVIAJANTES", l.GVIAJANTES},
+        {"NOCORCONYUGE", l.NOCORCONYUGE},
+        {"NOCORHIJOS", l.NOCORHIJOS},
+        {"NOCOROTROS", l.NOCOROTROS},
+        {"computableRemuneration", l.computableRemuneration},
+        {"taxableGrossOwn", l.taxableGrossOwn},
+        {"exemptRemuneration", l.exemptRemuneration},
+        {"retirementContributions", l.retirementContributions},
+        {"healthContributions", l.healthContributions},
+        {"lifeInsuranceDeduction", l.lifeInsuranceDeduction},
+        {"funeralExpensesDeduction", l.funeralExpensesDeduction},
+        {"retirementInsuranceDeduction", l.retirementInsuranceDeduction},
+        {"travelExpensesDeduction", l.travelExpensesDeduction},
+        {"otherDeductions", l.otherDeductions},
+        {"mortgageInterestDeduction", l.mortgageInterestDeduction},
+        {"nonTaxableIncomeLimit", l.nonTaxableIncomeLimit},
+        {"domesticServiceDeduction", l.domesticServiceDeduction},
+        {"rentDeduction", l.rentDeduction},
+        {"medicalInsuranceDeduction", l.medicalInsuranceDeduction},
+        {"donationsDeduction", l.donationsDeduction},
+        {"medicalFeesDeduction", l.medicalFeesDeduction},
+        {"healthAndMedicalTotal", l.healthAndMedicalTotal},
+        {"totalDeductions", l.totalDeductions},
+        {"netIncome", l.netIncome},
+        {"personalDeductionFactor", l.personalDeductionFactor},
+        {"nonTaxableIncome", l.nonTaxableIncome},
+        {"specialDeduction", l.specialDeduction},
+        {"spouseCount", l.spouseCount},
+        {"childrenCount", l.childrenCount},
+        {"otherDependantsCount", l.otherDependantsCount},
+        {"spouseDeduction", l.spouseDeduction},
+        {"childrenDeduction", l.childrenDeduction},
+        {"otherDependantsDeduction", l.otherDependantsDeduction},
+        {"totalPersonalDeductions", l.totalPersonalDeductions},
+        {"taxableIncome", l.taxableIncome},
+        {"determinedTax", l.determinedTax},
+        {"taxWithheld", l.taxWithheld},
+        {"paymentsOnAccount", l.paymentsOnAccount},
+        {"balanceDueToAuthority", l.balanceDueToAuthority},
+        {"balanceDueToEmployee", l.balanceDueToEmployee},
+    };
+    for (const auto& [key, value] : numbers)
+        object.insert(QLatin1String(key), value);
+    object.insert(QStringLiteral("bracketNumber"), l.bracketNumber);
+    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(l.negativeSources));
+
+    std::array<int, 4> widths{300, 0, 0, 0};
+    std::array<QString, 4> lines;
+    AmountInWords(l.balanceDueToAuthority - l.balanceDueToEmployee, QString(), widths, lines);
+    object.insert(QStringLiteral("balanceInWords"), QStringLiteral("O sea pesos ") + lines[0]);
+    return object;
+}
+
+int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Clock& clock)
+{
+    NoticesOnce ui(userInterface);
+    AppContext context(ui, clock);
+    context.programFolder = options.programFolder;
+    context.lockWaitLimitSeconds = options.lockWaitSeconds;
+
+    auto finish = [&context](int status) {
+        CloseAllDatabases(context);
+        return status;
+    };
+
+    const QString directory = NativeDirectory(EnsureTrailingBackslash(options.dataDirectory.trimmed()));
+    if (!QFileInfo(directory).isDir()) {
+        ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
+                       QStringLiteral("No existe el directorio de datos %1.").arg(QDir::toNativeSeparators(directory)));
+        return HeadlessStatus::Refused;
+    }
+
+    try {
+        try {
+            RunStartup(context, options.dataDirectory + QStringLiteral(" **X") + options.userCode);
+        } catch (const AppError& error) {
+            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
+                           StartupFailureText(error.number, error.description));
+            return finish(HeadlessStatus::Failed);
+        }
+
+        const GeneralParameters& stored = context.generalParameters;
+        const bool previousYear = options.previousYear || stored.previousYearMode != kFalse;
+        const QString refusal = CheckAgainstStoredMode(options, previousYear);
+        if (!refusal.isEmpty()) {
+            ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
+            return finish(HeadlessStatus::Refused);
+        }
+
+        RunChoices choices;
+        choices.saveGeneralParameters = false;
+        choices.produceExportFile = false;
+        choices.blankForm = options.blankForm;
+        choices.finalLiquidation = options.finalLiquidation;
+        choices.previousYearMode = previousYear;
+        // The dialog shows 12 months as soon as "Ejercicio Anterior" is ticked.
+        choices.monthsText = QString::number(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
+        choices.periodFrom = stored.periodFrom;
+        choices.periodTo = stored.periodTo;
+        choices.sortOrder = options.sortOrder;
+        choices.conditionFilter = options.conditionFilter;
+        choices.includeCurrentLiquidation = options.includeCurrentLiquidation;
+        choices.exportF1357 = options.exportF1357;
+        choices.exportSequence = options.exportSequence;
+        choices.rangeCodeFrom = stored.rangeCodeFrom;
+        choices.rangeCodeTo = stored.rangeCodeTo;
+        choices.rangeNameFrom = stored.rangeNameFrom;
+        choices.rangeNameTo = stored.rangeNameTo;
+
+        // Every output is checked before anything is written: none may land
+        // on the company's own files, on a folder, or on another output.
+        const bool writesExport = options.exportF1357 && !options.blankForm;
+        QList<NamedPath> outputs;
+        if (writesExport) {
+            RunOptions exportOptions;
+            exportOptions.exportSequence = PaddedSequence(options.exportSequence);
+            outputs.append({QStringLiteral("el archivo F.1357"),
+                            DataFilePath(context.dataDirectory, ExportFileName(stored, exportOptions))});
+        }
+        if (!options.pdfPath.isEmpty())
+            outputs.append({QStringLiteral("--pdf"), options.pdfPath});
+        if (!options.jsonPath.isEmpty())
+            outputs.append({QStringLiteral("--json"), options.jsonPath});
+        const QString employeeFolder = options.employeePdfFolder;
+        if (!employeeFolder.isEmpty() && !QFileInfo(employeeFolder).isDir()) {
+            ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
+                           QStringLiteral("No existe la carpeta %1 (--pdf-por-empleado).")
+                               .arg(QDir::toNativeSeparators(employeeFolder)));
+            return finish(HeadlessStatus::Refused);
+        }
+        // The certificates' names are known once the run has its employees;
+        // the list beside them can be checked now.
+        QList<NamedPath> withList = outputs;
+        if (!employeeFolder.isEmpty())
+            withList.append({QStringLiteral("--pdf-por-empleado (%1)").arg(QLatin1String(kDeliveryListFileName)),
+                             QDir(employeeFolder).filePath(QLatin1String(kDeliveryListFileName))});
+        const QString outputRefusal = CheckOutputPaths(withList, CompanyOwnFiles(context));
+        if (!outputRefusal.isEmpty()) {
+            ui.ShowMessage(MessageIcon::Critical, kProgramTitle, outputRefusal);
+            return finish(HeadlessStatus::Refused);
+        }
+
+        if (!options.blankForm && (!options.rangeFrom || !options.rangeTo)) {
+            const EmployeeList list = LoadEmployeeList(context);
+            if (list.IsEmpty()) {
+                ui.ShowMessage(MessageIcon::Warning, QStringLiteral("Advertencia"),
+                               QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de "
+                                              "datos."));
+                return finish(HeadlessStatus::NoEmployees);
+            }
+            choices.rangeCodeFrom = list.codes.first();
+            choices.rangeCodeTo = list.codes.last();
+            choices.rangeNameFrom = list.names.first();
+            choices.rangeNameTo = list.names.last();
+        }
+        QString& from = options.sortOrder == 1 ? choices.rangeNameFrom : choices.rangeCodeFrom;
+        QString& to = options.sortOrder == 1 ? choices.rangeNameTo : choices.rangeCodeTo;
+        if (options.rangeFrom)
+            from = *options.rangeFrom;
+        if (options.rangeTo)
+            to = *options.rangeTo;
+
+        switch (StartCertificateRun(context, choices)) {
+        case RunStartResult::Started:
+            break;
+        case RunStartResult::EmptySelection:
+            return finish(HeadlessStatus::NoEmployees);
+        case RunStartResult::NotStarted:
+        case RunStartResult::Failed:
+        case RunStartResult::Cancelled:
+            return finish(HeadlessStatus::Failed);
+        }
+
+        std::optional<EmployeePdfExport> employeeExport;
+        if (!employeeFolder.isEmpty()) {
+            employeeExport.emplace(context, employeeFolder);
+            employeeExport->Plan();
+            const QString refusal = CheckOutputPaths(outputs + employeeExport->Outputs(), CompanyOwnFiles(context));
+            if (!refusal.isEmpty()) {
+                ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
+                return finish(HeadlessStatus::Refused);
+            }
+        }
+
+        // Every output goes to a temporary file of its own and all of them
+        // are put in place only when all are complete: a run that fails or
+        // is interrupted leaves every earlier file as it was.
+        PendingExport exportFile;
+        std::unique_ptr<OutputFile> jsonFile;
+        std::unique_ptr<OutputFile> pdfFile;
+        try {
+            exportFile = PrepareExportFile(context, nullptr);
+            if (!options.jsonPath.isEmpty()) {
+                jsonFile = std::make_unique<OutputFile>(options.jsonPath);
+                jsonFile->Open();
+            }
+            if (!options.pdfPath.isEmpty()) {
+                pdfFile = std::make_unique<OutputFile>(options.pdfPath);
+                pdfFile->Open();
+            }
+        } catch (const AppError& error) {
+            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                           QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
+            return finish(HeadlessStatus::Failed);
+        }
+
+        QList<int> pagesWithWarnings;
+        if (jsonFile && !WriteJsonLines(context, *jsonFile, pagesWithWarnings))
+            return finish(HeadlessStatus::Failed);
+        if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3)) != 0)
+            return finish(HeadlessStatus::Failed);
+        if (employeeExport && employeeExport->Write(nullptr) != 0)
+            return finish(HeadlessStatus::Failed);
+        if (!exportFile && !jsonFile && !pdfFile && !employeeExport && !options.blankForm
+            && !CheckEveryPage(context, pagesWithWarnings))
+            return finish(HeadlessStatus::Failed);
+
+        try {
+            CommitExportFile(exportFile);
+            for (OutputFile* file : {jsonFile.get(), pdfFile.get()}) {
+                if (file)
+                    file->Commit();
+            }
+            if (employeeExport)
+                employeeExport->Commit();
+        } catch (const AppError& error) {
+            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                           QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
+            return finish(HeadlessStatus::Failed);
+        }
+        if (!pagesWithWarnings.isEmpty()) {
+            QStringList pages;
+            for (int page : std::as_const(pagesWithWarnings))
+                pages << QString::number(page);
+            ui.ShowMessage(MessageIcon::Warning, kProgramTitle,
+                           QStringLiteral("%1 páginas con importes negativos en la base de datos (ver \"warnings\" "
+                                          "en el archivo JSON): %2.")
+                               .arg(pagesWithWarnings.size())
+                               .arg(pages.join(QStringLiteral(", "))));
+        }
+        return finish(HeadlessStatus::Finished);
+    } catch (const ProgramEnded& ended) {
+        return finish(ended.status);
+    } catch (const AppError& error) {
+        ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                       QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
+        return finish(HeadlessStatus::Failed);
+    }
+}
+
+int HeadlessMain(const QStringList& arguments, UserInterface& ui, Clock& clock, const QString& programFolder)
+{
+    HeadlessOptions options;
+    QString error;
+    if (!ParseHeadlessArguments(arguments, options, error)) {
+        ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
+                       error + QStringLiteral("\nUse ganancias-lote --help para ver las opciones."));
+        return HeadlessStatus::Refused;
+    }
+    if (options.help) {
+        std::fputs(HeadlessUsageText().toLocal8Bit().constData(), stdout);
+        return HeadlessStatus::Finished;
+    }
+    options.programFolder = programFolder;
+    return RunHeadless(options, ui, clock);
+}

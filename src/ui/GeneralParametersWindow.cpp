@@ -1,0 +1,522 @@
+#include "ui/GeneralParametersWindow.h"
+
+#include "engine/run/AppContext.h"
+#include "core/AppError.h"
+#include "core/Configuration.h"
+#include "ui/EditControls.h"
+#include "ui/MainWindow.h"
+#include "ui/PrepareWindow.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "render/ParametersPrintout.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Parámetros Generales");
+
+QString DateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+// A date as the fields hold it: day, month and year separated by "/" (a
+// two-digit year is 2000-2029 or 1930-1999, as the payroll programs read it).
+// The order is always day/month/year, whatever the system's own date order,
+// since that is how the window writes it.
+QDate ParseFieldDate(const QString& text)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('/'));
+    if (parts.size() != 3)
+        return QDate();
+    bool okDay = false;
+    bool okMonth = false;
+    bool okYear = false;
+    const int day = parts[0].toInt(&okDay);
+    const int month = parts[1].toInt(&okMonth);
+    int year = parts[2].toInt(&okYear);
+    if (!okDay || !okMonth || !okYear || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].size() > 2)
+        return QDate();
+    if (parts[2].size() == 2)
+        year += year < 30 ? 2000 : 1900;
+    else if (parts[2].size() != 4)
+        return QDate();
+    return QDate(year, month, day);
+}
+
+qint16 WholeNumber(const QString& text)
+{
+    const double value = std::trunc(LeadingNumber(text));
+    if (value > std::numeric_limits<qint16>::max())
+        return std::numeric_limits<qint16>::max();
+    if (value < std::numeric_limits<qint16>::min())
+        return std::numeric_limits<qint16>::min();
+    return static_cast<qint16>(value);
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The system's print dialog, for a program started without FrmPrint.
+class SystemPrinterChooser final : public PrinterChooser {
+public:
+    QString CurrentPrinterName() const override
+    {
+        return current_.isEmpty() ? QPrinterInfo::defaultPrinterName() : current_;
+    }
+    bool CurrentPrinterIsLandscape() const override
+    {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(CurrentPrinterName());
+        return !info.isNull() && QPrinter(info).pageLayout().orientation() == QPageLayout::Landscape;
+    }
+    PrintDialogResult ChoosePrinter(const PrintDialogRequest& request) override
+    {
+        QPrinter printer(QPrinterInfo::printerInfo(request.deviceName), QPrinter::HighResolution);
+        printer.setPageOrientation(request.orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
+        QPrintDialog dialog(&printer);
+        dialog.setWindowTitle(request.dialogTitle.isEmpty() ? QStringLiteral("Imprimir") : request.dialogTitle);
+        dialog.setMinMax(request.minPage, request.maxPage);
+        PrintDialogResult result;
+        if (dialog.exec() != QDialog::Accepted)
+            return result;
+        result.ok = true;
+        result.deviceName = printer.printerName();
+        result.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape;
+        current_ = result.deviceName;
+        return result;
+    }
+
+private:
+    QString current_;
+};
+
+std::unique_ptr<QPrinter> InstalledPrinter(const QString& deviceName)
+{
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+        if (info.printerName() == deviceName)
+            return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+FrmPar::FrmPar(AppContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser& printerChooser, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      mainWindow_(mainWindow),
+      printerChooser_(printerChooser),
+      printerOpener_(InstalledPrinter)
+{
+    setObjectName(QStringLiteral("FrmPar"));
+    setWindowTitle(kCaption);
+    BuildWindow();
+}
+
+FrmPar::~FrmPar() = default;
+
+QLineEdit* FrmPar::AddField(int index, int limit, Keys keys, const QString& caption, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("TxtPar%1").arg(index));
+    edit->setAccessibleName(caption);
+    edit->setMaxLength(limit);
+    const QFontMetrics metrics(edit->font());
+    const int characters = qMin(limit, 60);
+    const QString sample = keys == Keys::Any ? QString(characters, QLatin1Char('n')) : QString(limit, QLatin1Char('0'));
+    // Room for the whole value, frame and margins included.
+    const int width = metrics.horizontalAdvance(sample) + 24;
+    edit->setMinimumWidth(width);
+    if (keys != Keys::Any) {
+        edit->setMaximumWidth(width);
+        edit->setContextMenuPolicy(Qt::NoContextMenu);
+        edit->setAcceptDrops(false);
+    }
+    edit->installEventFilter(this);
+    fields_.insert(index, edit);
+    rules_.insert(edit, FieldRule{limit, keys});
+    return edit;
+}
+
+void FrmPar::BuildWindow()
+{
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("MnuDatos"));
+    QMenu* data = menuBar_->addMenu(QStringLiteral("Datos Generales"));
+    data->setObjectName(QStringLiteral("MnuDatosGenerales"));
+    QAction* print = data->addAction(QStringLiteral("Imprimir"));
+    print->setObjectName(QStringLiteral("MnuImprimir"));
+    connect(print, &QAction::triggered, this, &FrmPar::Imprimir);
+
+    frame_ = new QFrame(this);
+    frame_->setObjectName(QStringLiteral("FraPar"));
+    frame_->setFrameStyle(QFrame::NoFrame);
+    auto* root = new QVBoxLayout(frame_);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* heading = new QLabel(QStringLiteral("Datos a informar en el Formulario de Ganancias"), frame_);
+    heading->setObjectName(QStringLiteral("LblTitulo"));
+    heading->setAlignment(Qt::AlignCenter);
+    QFont headingFont = heading->font();
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
+    heading->setFont(headingFont);
+    root->addWidget(heading);
+
+    auto caption = [](const QString& text, QWidget* parent) { return new QLabel(text, parent); };
+
+    auto* period = new QGroupBox(QStringLiteral("Período de Cálculo"), frame_);
+    period->setObjectName(QStringLiteral("FraPeriodo"));
+    auto* periodGrid = new QGridLayout(period);
+    periodGrid->addWidget(caption(QStringLiteral("Meses acumulados a calcular:"), period), 0, 0);
+    periodGrid->addWidget(AddField(1, 2, Keys::Digits, QStringLiteral("Meses acumulados a calcular:"), period), 0, 1,
+                          Qt::AlignLeft);
+    auto* reminder = new QLabel(QStringLiteral("Recuerde que para ejercicio anterior deberá tomar 12 meses. Excepto "
+                                               "liquidación final del ejercicio anterior."),
+                                period);
+    reminder->setObjectName(QStringLiteral("LblRecuerde"));
+    reminder->setWordWrap(true);
+    periodGrid->addWidget(reminder, 1, 0, 1, 3);
+    periodGrid->setColumnStretch(2, 1);
+    root->addWidget(period);
+
+    auto* header = new QGroupBox(QStringLiteral("Datos de la Cabecera del Formulario"), frame_);
+    header->setObjectName(QStringLiteral("FraCabecera"));
+    auto* headerGrid = new QGridLayout(header);
+    struct Row {
+        int index;
+        int limit;
+        Keys keys;
+        const char* caption;
+    };
+    const Row headerRows[] = {
+        {2, 4, Keys::Digits, "Período presentado:"},
+        {3, 50, Keys::Any, "Razon Social del Empleador:"},
+        {4, 13, Keys::DigitsAndDash, "CUIT Empleador:"},
+        {5, 50, Keys::Any, "Dependencia DGI en la que se halla inscripto:"},
+    };
+    int row = 0;
+    for (const Row& r : headerRows) {
+        const QString text = QString::fromUtf8(r.caption);
+        headerGrid->addWidget(caption(text, header), row, 0);
+        headerGrid->addWidget(AddField(r.index, r.limit, r.keys, text, header), row, 1, Qt::AlignLeft);
+        ++row;
+    }
+    auto* dates = new QHBoxLayout;
+    const QString fromCaption = QStringLiteral("Liquidación Anual/Final comprendida entre el");
+    headerGrid->addWidget(caption(fromCaption, header), row, 0);
+    dates->addWidget(AddField(6, 10, Keys::DigitsAndSlash, fromCaption, header));
+    dates->addWidget(caption(QStringLiteral("y el"), header));
+    dates->addWidget(AddField(7, 10, Keys::DigitsAndSlash, QStringLiteral("y el"), header));
+    dates->addStretch(1);
+    headerGrid->addLayout(dates, row, 1);
+    headerGrid->setColumnStretch(1, 1);
+    root->addWidget(header);
+
+    auto* footer = new QGroupBox(QStringLiteral("Datos del Pie del Formulario"), frame_);
+    footer->setObjectName(QStringLiteral("FraPie"));
+    auto* footerGrid = new QGridLayout(footer);
+    const Row footerRows[] = {
+        {8, 50, Keys::Any, "Suscriptor:"},
+        {9, 50, Keys::Any, "Cargo del Suscriptor:"},
+        {10, 4, Keys::Digits, "Período Fiscal:"},
+        {15, 50, Keys::Any, "Lugar y Fecha:"},
+        {16, 99, Keys::Any, "Observaciones"},
+    };
+    row = 0;
+    for (const Row& r : footerRows) {
+        const QString text = QString::fromUtf8(r.caption);
+        footerGrid->addWidget(caption(text, footer), row, 0);
+        QLineEdit* edit = AddField(r.index, r.limit, r.keys, text, footer);
+        if (r.limit == 99)
+            footerGrid->addWidget(edit, row, 1);
+        else
+            footerGrid->addWidget(edit, row, 1, Qt::AlignLeft);
+        ++row;
+    }
+    footerGrid->setColumnStretch(1, 1);
+    root->addWidget(footer);
+
+    // Header and footer captions share one width, so their fields line up.
+    QList<QLabel*> captions;
+    for (QGridLayout* grid : {headerGrid, footerGrid}) {
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (QLayoutItem* item = grid->itemAtPosition(r, 0))
+                if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                    captions << label;
+        }
+    }
+    int captionWidth = 0;
+    for (QLabel* label : std::as_const(captions))
+        captionWidth = qMax(captionWidth, label->sizeHint().width());
+    for (QLabel* label : std::as_const(captions))
+        label->setFixedWidth(captionWidth);
+
+    auto* bottom = new QHBoxLayout;
+    chkAll_ = new QCheckBox(QStringLiteral("Listar Todos los Empleados"), frame_);
+    chkAll_->setObjectName(QStringLiteral("ChkAll"));
+    connect(chkAll_, &QCheckBox::clicked, this, &FrmPar::OnListAllClicked);
+    bottom->addWidget(chkAll_);
+    bottom->addSpacing(24);
+    auto* baseCaption = new QLabel(QStringLiteral("Monto Base F.1357"), frame_);
+    bottom->addWidget(baseCaption);
+    txtMontoBase_ = new AmountEdit(frame_);
+    txtMontoBase_->setObjectName(QStringLiteral("TXTMontoBase"));
+    txtMontoBase_->setAccessibleName(QStringLiteral("Monto Base F.1357"));
+    txtMontoBase_->setMaxLength(16);
+    txtMontoBase_->setFixedWidth(txtMontoBase_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000,00")) +
+                                 16);
+    baseCaption->setBuddy(txtMontoBase_);
+    bottom->addWidget(txtMontoBase_);
+    bottom->addStretch(1);
+    auto* save = new QPushButton(QStringLiteral("&Guardar"), frame_);
+    save->setObjectName(QStringLiteral("CmdPar1"));
+    connect(save, &QPushButton::clicked, this, [this] { Guardar(); });
+    auto* quit = new QPushButton(QStringLiteral("&Salir"), frame_);
+    quit->setObjectName(QStringLiteral("CmdPar0"));
+    connect(quit, &QPushButton::clicked, this, [this] {
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
+    bottom->addWidget(save);
+    bottom->addWidget(quit);
+    root->addLayout(bottom);
+
+    frame_->adjustSize();
+    const int menuHeight = menuBar_->sizeHint().height();
+    setFixedSize(frame_->width(), frame_->height() + menuHeight);
+    PlaceFrame();
+}
+
+void FrmPar::Load()
+{
+    Fill();
+    if (QMdiArea* mdi = mainWindow_.MdiArea()) {
+        QMdiSubWindow* frame = mdi->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        frame->setAttribute(Qt::WA_DeleteOnClose);
+        frame->setObjectName(QStringLiteral("FrmParFrame"));
+        frame->setWindowTitle(kCaption);
+        frame->adjustSize();
+        frame->setFixedSize(frame->size());
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    PrepareWindow(context_, this);
+    // The amount field shows its value with the separators PrepareWindow set.
+    txtMontoBase_->SetValue(context_.generalParameters.baseAmountF1357);
+    mainWindow_.EnableMainMenu(false);
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->show();
+    else
+        show();
+    TxtPar(1)->setFocus();
+}
+
+void FrmPar::Fill()
+{
+    const GeneralParameters& p = context_.generalParameters;
+    TxtPar(1)->setText(QString::number(p.accumulatedMonths));
+    TxtPar(2)->setText(QString::number(p.presentedYear));
+    TxtPar(3)->setText(p.employerName.trimmed());
+    TxtPar(4)->setText(p.employerCuit.trimmed());
+    TxtPar(5)->setText(p.taxOffice.trimmed());
+    TxtPar(6)->setText(DateText(p.periodFrom));
+    TxtPar(7)->setText(DateText(p.periodTo));
+    TxtPar(8)->setText(p.signatoryName.trimmed());
+    TxtPar(9)->setText(p.signatoryRole.trimmed());
+    TxtPar(10)->setText(QString::number(p.fiscalPeriod));
+    TxtPar(15)->setText(p.placeAndDate.trimmed());
+    TxtPar(16)->setText(p.remarks.trimmed());
+    for (QLineEdit* edit : std::as_const(fields_))
+        edit->setCursorPosition(0);
+    chkAll_->setChecked(p.listAllEmployees != kFalse);
+    txtMontoBase_->SetValue(p.baseAmountF1357);
+}
+
+bool FrmPar::ReadDate(int index, const QString& description, QDate& date)
+{
+    QLineEdit* edit = TxtPar(index);
+    date = ParseFieldDate(edit->text());
+    if (date.isValid())
+        return true;
+    context_.ui.ShowMessage(MessageIcon::Warning, kCaption,
+                            QStringLiteral("%1 no es una fecha válida: \"%2\".\nEscriba la fecha como DD/MM/AAAA. "
+                                           "Los Parámetros Generales no se guardaron.")
+                                .arg(description, edit->text()));
+    edit->setFocus();
+    edit->selectAll();
+    return false;
+}
+
+bool FrmPar::Guardar()
+{
+    // Everything is checked before the record changes: a refused save
+    // leaves the record (and so the printout) as it was.
+    QDate from;
+    QDate to;
+    if (!ReadDate(6, QStringLiteral("La fecha \"Liquidación Anual/Final comprendida entre el\""), from))
+        return false;
+    if (!ReadDate(7, QStringLiteral("La fecha \"y el\" de la Liquidación Anual/Final"), to))
+        return false;
+    double base = 0;
+    try {
+        base = txtMontoBase_->Value();
+    } catch (const AppError&) {
+        context_.ui.ShowMessage(MessageIcon::Warning, kCaption,
+                                QStringLiteral("\"Monto Base F.1357\" no es un importe válido: \"%1\".\nLos "
+                                               "Parámetros Generales no se guardaron.")
+                                    .arg(txtMontoBase_->text()));
+        txtMontoBase_->setFocus();
+        return false;
+    }
+
+    GeneralParameters& p = context_.generalParameters;
+    const GeneralParameters before = p;
+    p.accumulatedMonths = WholeNumber(TxtPar(1)->text());
+    p.presentedYear = WholeNumber(TxtPar(2)->text());
+    p.fiscalPeriod = WholeNumber(TxtPar(10)->text());
+    p.employerName = TxtPar(3)->text().trimmed();
+    p.employerCuit = TxtPar(4)->text().trimmed();
+    p.taxOffice = TxtPar(5)->text().trimmed();
+    p.signatoryName = TxtPar(8)->text().trimmed();
+    p.signatoryRole = TxtPar(9)->text().trimmed();
+    p.placeAndDate = TxtPar(15)->text().trimmed();
+    p.remarks = TxtPar(16)->text().trimmed();
+    p.periodFrom = from;
+    p.periodTo = to;
+    p.listAllEmployees = chkAll_->isChecked() ? kTrue : kFalse;
+    p.baseAmountF1357 = std::round(base * 10000.0) / 10000.0;
+    if (SaveGeneralParameters(context_) == 0)
+        return true;
+    // The store has said the save failed. The fields keep what the user
+    // typed, to be saved again; the record, which the printout and the runs
+    // read, goes back to what it held before the attempt.
+    p = before;
+    return false;
+}
+
+void FrmPar::Imprimir()
+{
+    PrintDialogRequest request;
+    request.dialogTitle = QStringLiteral("Imprimir Parámetros Generales");
+    // The printer the certificates print on: one current printer for all.
+    request.deviceName = printerChooser_.CurrentPrinterName();
+    request.orientation = printerChooser_.CurrentPrinterIsLandscape();
+
+    const PrintDialogResult choice = printerChooser_.ChoosePrinter(request);
+    if (choice.error != 0 || !choice.ok)
+        return;
+
+    std::unique_ptr<QPrinter> printer = printerOpener_ ? printerOpener_(choice.deviceName) : nullptr;
+    if (!printer) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("No se encuentra impresora : ") + choice.deviceName);
+        return;
+    }
+    printer->setPageOrientation(choice.orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
+    context_.ui.ProcessEvents();
+    PrintPar(context_, *printer);
+}
+
+void FrmPar::OnListAllClicked(bool checked)
+{
+    if (!checked)
+        return;
+    context_.ui.ShowMessage(MessageIcon::Warning, QStringLiteral("Listar Todos los Empleados"),
+                            QStringLiteral("Si habilita la opción de listar todos los empleados deberá cerrar este "
+                                           "módulo y volver a ingresar al mismo."));
+}
+
+bool FrmPar::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit || event->type() != QEvent::KeyPress || !rules_.contains(edit))
+        return QWidget::eventFilter(watched, event);
+    const FieldRule rule = rules_.value(edit);
+    auto* key = static_cast<QKeyEvent*>(event);
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        break;
+    }
+    const bool full = edit->text().size() >= rule.limit && !edit->hasSelectedText();
+    if (key->matches(QKeySequence::Paste))
+        return rule.keys != Keys::Any || full;
+    const QString typed = key->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return false; // moves and editing commands, not characters
+    if (rule.keys != Keys::Any) {
+        const QChar c = typed.at(0);
+        const bool accepted = typed.size() == 1 &&
+                              (IsAsciiDigit(c) || (rule.keys == Keys::DigitsAndDash && c == QLatin1Char('-')) ||
+                               (rule.keys == Keys::DigitsAndSlash && c == QLatin1Char('/')));
+        if (!accepted)
+            return true;
+    }
+    return full;
+}
+
+void FrmPar::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    mainWindow_.EnableMainMenu(true);
+}
+
+void FrmPar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceFrame();
+}
+
+void FrmPar::PlaceFrame()
+{
+    if (!frame_ || !menuBar_)
+        return;
+    const int menuHeight = menuBar_->sizeHint().height();
+    menuBar_->setGeometry(0, 0, width(), menuHeight);
+    const int innerHeight = height() - menuHeight;
+    frame_->move(qMax(0, (width() - frame_->width()) / 2), menuHeight + qMax(0, (innerHeight - frame_->height()) / 2));
+}
+
+void RegisterParametersWindow(MDIMenuPrincipal& mainWindow, AppContext& context, PrinterChooser* printerChooser)
+{
+    std::shared_ptr<PrinterChooser> fallback;
+    if (!printerChooser)
+        fallback = std::make_shared<SystemPrinterChooser>();
+    mainWindow.SetWindowOpener(11, [&mainWindow, &context, printerChooser, fallback] {
+        auto* window = new FrmPar(context, mainWindow, printerChooser ? *printerChooser : *fallback);
+        window->Load();
+    });
+}

@@ -1,0 +1,37 @@
+#include "ui/PrepareWindow.h"
+
+#include "engine/run/AppContext.h"
+#include "ui/EditControls.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+
+void PrepareWindow(AppContext& context, QWidget* window)
+{
+    QWidget* frame = window;
+    QRect area;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        frame = sub;
+        if (QMdiArea* mdi = sub->mdiArea())
+            area = QRect(QPoint(0, 0), mdi->viewport()->size());
+    } else if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area.isValid())
+        frame->move(area.x() + (area.width() - frame->width()) / 2, area.y() + (area.height() - frame->height()) / 2);
+
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        QFont font = control->font();
+        if (font.bold()) {
+            font.setBold(false);
+            control->setFont(font);
+        }
+    }
+
+    context.regional = ReadRegionalSettings();
+    for (AmountEdit* amount : window->findChildren<AmountEdit*>())
+        amount->SetSeparators(context.regional.decimalSeparator, context.regional.thousandsSeparator);
+}

@@ -1,0 +1,230 @@
+#include "ui/ProgressDialog.h"
+
+#include "core/AppError.h"
+#include "core/UserInterface.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace {
+
+// The standard message-box answers, by button number.
+const char* const kCaptions[] = {nullptr, "&Aceptar", "&Cancelar", "An&ular", "&Reintentar", "&Ignorar", "&Si", "&No"};
+
+// Sizes of the window's two layouts, in twips: the minimum window, what the
+// window adds around its label, and the gaps around the label.
+constexpr int kMinimumWidth = 3000;
+constexpr int kMinimumHeight = 1500;
+constexpr int kWidthAroundLabel = 390;
+constexpr int kHeightAroundLabel = 675;
+constexpr int kGap = 150;
+
+// What the run-time library reports when a window cannot be made.
+constexpr qint32 kOutOfMemory = 7;
+
+// The label keeps the blanks the callers put around a message to size the
+// window: blanks at the end of a line would be dropped by the text layout.
+QString LabelText(QString message)
+{
+    return message.replace(QLatin1Char(' '), QChar(0x00A0));
+}
+
+QScreen* ScreenOf(const QWidget* widget)
+{
+    if (QScreen* screen = widget->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+FrmWait::FrmWait(UserInterface& ui, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui_(ui)
+{
+    setObjectName(QStringLiteral("FrmWait"));
+    setModal(false);
+
+    lblWait_ = new QLabel(this);
+    lblWait_->setObjectName(QStringLiteral("LblWait"));
+    lblWait_->setTextFormat(Qt::PlainText);
+    lblWait_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    for (int number = 1; number <= 7; ++number) {
+        auto* button = new QPushButton(QString::fromUtf8(kCaptions[number]), this);
+        button->setObjectName(QStringLiteral("CmdWait%1").arg(number));
+        button->setAutoDefault(false);
+        button->hide();
+        connect(button, &QPushButton::clicked, this, [this, number] { answer_ = static_cast<qint16>(number); });
+        cmdWait_[number] = button;
+    }
+}
+
+FrmWait::~FrmWait() = default;
+
+QPushButton* FrmWait::CmdWait(int number) const
+{
+    return number >= 1 && number <= 7 ? cmdWait_[number] : nullptr;
+}
+
+double FrmWait::TwipsPerPixelX() const
+{
+    const QScreen* screen = ScreenOf(this);
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+double FrmWait::TwipsPerPixelY() const
+{
+    const QScreen* screen = ScreenOf(this);
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return 1440.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+qint16 FrmWait::Display(qint16 func, const QString& xMsg, const QString& xTitle)
+{
+    msg_ = xMsg;
+    title_ = xTitle;
+    try {
+        switch (func) {
+        case ShowWithCancel:
+            ShowMessage(true);
+            break;
+        case ShowMessageOnly:
+            ShowMessage(false);
+            break;
+        case UpdateOrShowWithCancel:
+            if (isVisible())
+                UpdateMessage();
+            else
+                ShowMessage(true);
+            break;
+        case UpdateOrShowMessageOnly:
+            if (isVisible())
+                UpdateMessage();
+            else
+                ShowMessage(false);
+            break;
+        default:
+            answer_ = 0;
+            Unload();
+            break;
+        }
+        return 0;
+    } catch (const AppError& error) {
+        ui_.ShowMessage(MessageIcon::None, QStringLiteral("Formulario de Ganancias"),
+                        QStringLiteral("Error %1 : %2").arg(error.number).arg(error.description));
+        return error.number == 0 ? qint16(-1) : static_cast<qint16>(std::clamp<qint32>(error.number, -32768, 32767));
+    } catch (const std::exception& error) {
+        ui_.ShowMessage(MessageIcon::None, QStringLiteral("Formulario de Ganancias"),
+                        QStringLiteral("Error %1 : %2")
+                            .arg(kOutOfMemory)
+                            .arg(QString::fromLocal8Bit(error.what())));
+        return static_cast<qint16>(kOutOfMemory);
+    }
+}
+
+void FrmWait::ShowMessage(bool withCancel)
+{
+    // While it offers "&Cancelar" the notice is the only window the user
+    // can reach: the operation that polls it goes on using the others (the
+    // preview, the print-range dialog), which must not close or start
+    // anything meanwhile. It takes the keyboard, so Alt+C cancels. Without
+    // the button it only shows and leaves the keyboard where it was.
+    const Qt::WindowModality modality = withCancel ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != modality) {
+        if (isVisible())
+            hide();
+        setWindowModality(modality);
+    }
+    setAttribute(Qt::WA_ShowWithoutActivating, !withCancel);
+    setWindowTitle(title_);
+    lblWait_->setText(LabelText(msg_));
+    lblWait_->adjustSize();
+    lblWait_->show();
+
+    const double tppX = TwipsPerPixelX();
+    const double tppY = TwipsPerPixelY();
+    const int labelWidth = static_cast<int>(std::lround(lblWait_->width() * tppX));
+    const int labelHeight = static_cast<int>(std::lround(lblWait_->height() * tppY));
+    QPushButton* cancel = cmdWait_[CancelAnswer];
+    cancel->adjustSize();
+    const int buttonHeight = static_cast<int>(std::lround(cancel->height() * tppY));
+
+    const int width = std::max(kMinimumWidth, kWidthAroundLabel + labelWidth);
+    const int height = withCancel ? std::max(kMinimumHeight, kHeightAroundLabel + labelHeight + kGap + buttonHeight)
+                                  : std::max(kMinimumHeight, kHeightAroundLabel + labelHeight);
+    sizeTwips_ = QSize(width, height);
+    setFixedSize(static_cast<int>(std::lround(width / tppX)), static_cast<int>(std::lround(height / tppY)));
+
+    const int innerWidth = this->width();
+    const int innerHeight = this->height();
+    if (withCancel) {
+        const int labelTop = static_cast<int>(std::lround(kGap / tppY));
+        lblWait_->move((innerWidth - lblWait_->width()) / 2, labelTop);
+        cancel->move((innerWidth - cancel->width()) / 2,
+                     labelTop + lblWait_->height() + static_cast<int>(std::lround(kGap / tppY)));
+        cancel->show();
+    } else {
+        lblWait_->move((innerWidth - lblWait_->width()) / 2, (innerHeight - lblWait_->height()) / 2);
+        cancel->hide();
+    }
+    answer_ = 0;
+
+    if (const QScreen* screen = ScreenOf(this)) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - frameGeometry().width()) / 2,
+             area.y() + (area.height() - frameGeometry().height()) / 2);
+    }
+    show();
+    raise();
+    if (withCancel)
+        activateWindow();
+    // On screen before the caller's next long step.
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FrmWait::UpdateMessage()
+{
+    // The window keeps its size and place; the label its left and top edges.
+    const QPoint corner = lblWait_->pos();
+    lblWait_->setText(LabelText(msg_));
+    lblWait_->adjustSize();
+    lblWait_->move(corner);
+    repaint();
+}
+
+void FrmWait::Unload()
+{
+    unloading_ = true;
+    hide();
+    unloading_ = false;
+}
+
+void FrmWait::closeEvent(QCloseEvent* event)
+{
+    // No close box: only the caller closes the window.
+    if (unloading_)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void FrmWait::keyPressEvent(QKeyEvent* event)
+{
+    // Escape would close a dialog; this one stays until its caller closes it.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,81 @@
+#include "ui/QtUserInterface.h"
+
+#include "core/OutputFile.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdlib>
+
+MessageAnswer QtUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,
+                                           MessageButtons buttons)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::Critical:
+        boxIcon = QMessageBox::Critical;
+        break;
+    case MessageIcon::Warning:
+        boxIcon = QMessageBox::Warning;
+        break;
+    case MessageIcon::Information:
+        boxIcon = QMessageBox::Information;
+        break;
+    case MessageIcon::Question:
+        boxIcon = QMessageBox::Question;
+        break;
+    case MessageIcon::None:
+        break;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+
+    // Before the main window is shown (the start-up's messages) a box owned
+    // by it would be centred on a window that has no place yet, at the top
+    // left of the screen; without an owner it is centred on the screen, where
+    // the maximised main window then opens.
+    QWidget* owner = parent_ && parent_->isVisible() ? parent_.data() : nullptr;
+    QMessageBox box(boxIcon, title, shown, QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    if (buttons == MessageButtons::OkCancel)
+        cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(cancel ? cancel : ok);
+
+    // A message must be readable even while the hourglass is up.
+    const bool busy = busyDepth_ > 0;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    box.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
+    return cancel && box.clickedButton() == cancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
+}
+
+void QtUserInterface::SetBusy(bool busy)
+{
+    if (busy) {
+        ++busyDepth_;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else if (busyDepth_ > 0) {
+        --busyDepth_;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void QtUserInterface::ProcessEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void QtUserInterface::EndProgram(int status)
+{
+    // The connections are closed by the caller; nothing else may run, and
+    // no temporary file of an unfinished output may stay behind.
+    RemovePendingOutputs();
+    std::exit(status);
+}

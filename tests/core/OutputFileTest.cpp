@@ -1,0 +1,283 @@
+#include "core/AppError.h"
+#include "core/OutputBatch.h"
+#include "core/OutputFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no existe)");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class OutputFileTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return directory.filePath(name); }
+    QStringList Temporaries() const
+    {
+        return QDir(directory.path()).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden);
+    }
+    QTemporaryDir directory;
+};
+
+TEST_F(OutputFileTest, TheEarlierFileStaysUntilTheNewOneIsComplete)
+{
+    const QString path = Path(QStringLiteral("salida.txt"));
+    Write(path, "anterior");
+    {
+        OutputFile file(path);
+        file.Open();
+        file.Write("nuevo contenido");
+        EXPECT_EQ(Read(path), QByteArray("anterior"));
+        EXPECT_EQ(Temporaries().size(), 1);
+        // Never committed: dropped, the earlier file as it was.
+    }
+    EXPECT_EQ(Read(path), QByteArray("anterior"));
+    EXPECT_TRUE(Temporaries().isEmpty());
+
+    OutputFile file(path);
+    file.Open();
+    file.Write("nuevo contenido");
+    file.Commit();
+    EXPECT_EQ(Read(path), QByteArray("nuevo contenido"));
+    EXPECT_TRUE(Temporaries().isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(OutputFileTest, ALinkAtTheDestinationIsReplacedNotFollowed)
+{
+    const QString target = Path(QStringLiteral("ajeno.txt"));
+    const QString link = Path(QStringLiteral("salida.json"));
+    Write(target, "no tocar");
+    ASSERT_TRUE(QFile::link(target, link));
+    OutputFile file(link);
+    file.Open();
+    file.Write("{}\n");
+    file.Commit();
+    EXPECT_EQ(Read(target), QByteArray("no tocar"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Read(link), QByteArray("{}\n"));
+}
+
+TEST_F(OutputFileTest, TheModeIsWhatTheUmaskGives)
+{
+    for (mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+        const mode_t previous = ::umask(mask);
+        const QString path = Path(QStringLiteral("modo-%1.pdf").arg(int(mask), 0, 8));
+        OutputFile file(path);
+        file.Open();
+        file.Write("%PDF");
+        file.Commit();
+        ::umask(previous);
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << std::oct << mask;
+    }
+}
+
+TEST_F(OutputFileTest, ADeviceIsWrittenInPlaceNeverReplaced)
+{
+    if (::access("/dev/null", W_OK) != 0)
+        FAIL() << "/dev/null is not writable on this machine";
+    OutputFile file(QStringLiteral("/dev/null"));
+    file.Open();
+    EXPECT_TRUE(file.WritesDirectly());
+    EXPECT_EQ(file.WritePath(), QStringLiteral("/dev/null"));
+    file.Write("descartado");
+    file.Commit();
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST_F(OutputFileTest, AFullDiskIsReportedAsSuch)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        FAIL() << "/dev/full is not writable on this machine";
+    OutputFile file(QStringLiteral("/dev/full"));
+    file.Open();
+    try {
+        file.Write(QByteArray(4096, 'x'));
+        FAIL() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number, ErrorNumber::DiskFull);
+        EXPECT_TRUE(error.description.startsWith(QStringLiteral("Disco lleno"))) << error.description.toStdString();
+    }
+}
+#endif
+
+TEST_F(OutputFileTest, AFolderOrAMissingFolderIsRefused)
+{
+    try {
+        OutputFile file(directory.path());
+        file.Open();
+        FAIL() << "a folder was accepted";
+    } catch (const AppError& error) {
+        EXPECT_TRUE(error.description.contains(QStringLiteral("es una carpeta")));
+    }
+    try {
+        OutputFile file(Path(QStringLiteral("no-existe/salida.pdf")));
+        file.Open();
+        FAIL() << "a missing folder was accepted";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number, ErrorNumber::PathNotFound);
+        EXPECT_TRUE(error.description.contains(QStringLiteral("no-existe")));
+    }
+}
+
+TEST_F(OutputFileTest, OutputsMayNotLandOnTheCompanyFilesNorOnEachOther)
+{
+    const QString database = Path(QStringLiteral("NOMINA.DB"));
+    Write(database, "SQLite format 3");
+    ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("sub")));
+    const QList<NamedPath> company{{QStringLiteral("la base de datos de sueldos"), database},
+                                   {QStringLiteral("la configuración QorvBase.ini"), Path(QStringLiteral("QorvBase.ini"))}};
+    struct Case {
+        QList<NamedPath> outputs;
+        const char* expected; // empty: accepted
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("--json"), database}}, "la base de datos de sueldos"},
+        {{{QStringLiteral("--json"), Path(QStringLiteral("sub/../NOMINA.DB"))}}, "la base de datos de sueldos"},
+        {{{QStringLiteral("--pdf"), Path(QStringLiteral("QorvBase.ini"))}}, "QorvBase.ini"},
+        {{{QStringLiteral("--json"), Path(QStringLiteral("x"))}, {QStringLiteral("--pdf"), Path(QStringLiteral("sub/../x"))}},
+         "mismo archivo"},
+        {{{QStringLiteral("--pdf"), directory.path()}}, "es una carpeta"},
+        {{{QStringLiteral("--pdf"), Path(QStringLiteral("falta/x.pdf"))}}, "no existe la carpeta"},
+        {{{QStringLiteral("--json"), Path(QStringLiteral("a.json"))}, {QStringLiteral("--pdf"), Path(QStringLiteral("a.pdf"))}},
+         ""},
+    };
+    for (const Case& c : cases) {
+        const QString refusal = CheckOutputPaths(c.outputs, company);
+        if (*c.expected == '\0')
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.contains(QString::fromUtf8(c.expected))) << refusal.toStdString();
+    }
+#ifdef Q_OS_UNIX
+    // A link to the database protects the database.
+    const QString link = Path(QStringLiteral("sub/base.db"));
+    ASSERT_TRUE(QFile::link(database, link));
+    EXPECT_FALSE(CheckOutputPaths({{QStringLiteral("--json"), database}},
+                                  {{QStringLiteral("la base de datos de sueldos"), link}})
+                     .isEmpty());
+#endif
+}
+
+// A folder of certificates and the list beside them.
+class OutputBatchTest : public OutputFileTest {
+protected:
+    QStringList Everything() const
+    {
+        return QDir(directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+TEST_F(OutputBatchTest, TheFilesAppearTogetherOnlyWhenEveryOneIsComplete)
+{
+    Write(Path(QStringLiteral("a.pdf")), "anterior");
+    Write(Path(QStringLiteral("ajeno.txt")), "de otro");
+    {
+        OutputBatch batch(directory.path());
+        batch.Open();
+        EXPECT_TRUE(batch.StagingFolder().startsWith(directory.path() + QStringLiteral("/.")));
+        OutputFile& a = batch.Add(QStringLiteral("a.pdf"));
+        a.Write("nuevo a");
+        a.Finish();
+        batch.Add(QStringLiteral("b.pdf")).Write("nuevo b");
+        EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("anterior"));
+        EXPECT_FALSE(QFile::exists(Path(QStringLiteral("b.pdf"))));
+        // Never committed: the folder as it was, nothing hidden left.
+    }
+    EXPECT_EQ(Everything(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("ajeno.txt")}));
+    EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("anterior"));
+
+    OutputBatch batch(directory.path());
+    batch.Open();
+    batch.Add(QStringLiteral("a.pdf")).Write("nuevo a");
+    batch.Add(QStringLiteral("lista.csv")).Write("a.pdf");
+    batch.Commit();
+    EXPECT_TRUE(batch.IsCommitted());
+    EXPECT_EQ(Everything(),
+              (QStringList{QStringLiteral("a.pdf"), QStringLiteral("ajeno.txt"), QStringLiteral("lista.csv")}));
+    EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("nuevo a"));
+    EXPECT_EQ(Read(Path(QStringLiteral("ajeno.txt"))), QByteArray("de otro"));
+
+    for (const char* name : {"../fuera.pdf", "sub/x.pdf", "sub\\x.pdf", "", ".."}) {
+        OutputBatch other(directory.path());
+        other.Open();
+        EXPECT_THROW(other.Add(QString::fromLatin1(name)), AppError) << name;
+    }
+    EXPECT_FALSE(QFile::exists(QDir(directory.path()).filePath(QStringLiteral("../fuera.pdf"))));
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(OutputBatchTest, ThousandsOfPendingFilesHoldNoDescriptorAndAreRemovedAtOnce)
+{
+    // Fewer descriptors than files: each file is closed once finished.
+    struct rlimit original {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &original), 0);
+    struct rlimit lowered = original;
+    lowered.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    {
+        OutputBatch batch(directory.path());
+        batch.Open();
+        for (int i = 0; i < 300; ++i) {
+            OutputFile& file = batch.Add(QStringLiteral("f%1.pdf").arg(i));
+            file.Write(QByteArray::number(i));
+            file.Finish();
+        }
+        ::setrlimit(RLIMIT_NOFILE, &original);
+        EXPECT_EQ(QDir(batch.StagingFolder()).entryList(QDir::Files | QDir::Hidden).size(), 300);
+        // What a tool that ends at once does: every pending file goes, far
+        // more than the single files it could register one by one.
+        RemovePendingOutputs();
+        EXPECT_TRUE(Everything().isEmpty()) << Everything().join(' ').toStdString();
+    }
+    ::setrlimit(RLIMIT_NOFILE, &original);
+    EXPECT_TRUE(Everything().isEmpty());
+}
+
+TEST_F(OutputBatchTest, ARenameThatFailsKeepsTheFilesBeforeItWholeAndRemovesTheRest)
+{
+    Write(Path(QStringLiteral("c.pdf")), "anterior c");
+    OutputBatch batch(directory.path());
+    batch.Open();
+    batch.Add(QStringLiteral("a.pdf")).Write("nuevo a");
+    batch.Add(QStringLiteral("b.pdf")).Write("nuevo b");
+    batch.Add(QStringLiteral("c.pdf")).Write("nuevo c");
+    // A folder took the name of the second file meanwhile.
+    ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("b.pdf")));
+    EXPECT_THROW(batch.Commit(), AppError);
+    EXPECT_FALSE(batch.IsCommitted());
+    batch.Discard();
+    EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("nuevo a"));
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("b.pdf"))).isDir());
+    EXPECT_EQ(Read(Path(QStringLiteral("c.pdf"))), QByteArray("anterior c"));
+    EXPECT_EQ(Everything(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+}
+#endif
+
+} // namespace
+

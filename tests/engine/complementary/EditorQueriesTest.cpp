@@ -1,0 +1,103 @@
+#include "engine/complementary/ComplementaryEditorQueries.h"
+
+#include "core/AppError.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "support/QtPrinters.h"
+#include "support/TestCompany.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+EmployeeRecord Employee(const QString& code, const QString& name)
+{
+    EmployeeRecord employee;
+    employee.code = code;
+    employee.name = name;
+    return employee;
+}
+
+class EditorEmployeesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const auto& [code, name] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"0001", "VILLALBA, JUAN"}, {"0002", "\u00c1LVAREZ, ANA"}, {"0003", "de la FUENTE, ANA"},
+                 {"0004'", "O'BRIEN, EDUARDO"}, {"0005", "LOPEZ, ANA"}, {"0005A", "LOPEZZI, MARTA"},
+                 {"0006", "R\u00cdOS, LUIS"}, {"0007", "ROJAS, EVA"}, {" 0008", " GALVAN, ROSA"}})
+            company.AddEmployee(Employee(QString::fromUtf8(code), QString::fromUtf8(name)));
+    }
+
+    QStringList Names(int sortOrder, const QString& from, const QString& to)
+    {
+        GeneralParameters& p = company.context.generalParameters;
+        (sortOrder == 1 ? p.rangeNameFrom : p.rangeCodeFrom) = from;
+        (sortOrder == 1 ? p.rangeNameTo : p.rangeCodeTo) = to;
+        company.context.runOptions.sortOrder = sortOrder;
+        ResultSet employees;
+        QStringList names;
+        if (OpenEditorEmployees(company.context, employees)) {
+            for (employees.MoveFirst(); !employees.Eof(); employees.MoveNext())
+                names << employees.Text(QStringLiteral("NOMBRE")).trimmed();
+        }
+        return names;
+    }
+
+    TestCompany company;
+};
+
+TEST_F(EditorEmployeesTest, RangesFollowTheListsOfTheDialog)
+{
+    // By name: Spanish order, letter case and accents as a reader expects.
+    EXPECT_EQ(Names(1, QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("VILLALBA, JUAN")),
+              (QStringList{QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("de la FUENTE, ANA"),
+                           QStringLiteral("GALVAN, ROSA"), QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA"),
+                           QStringLiteral("O'BRIEN, EDUARDO"), QStringLiteral("R\u00cdOS, LUIS"),
+                           QStringLiteral("ROJAS, EVA"), QStringLiteral("VILLALBA, JUAN")}));
+    // A range ending at LOPEZ holds every name that begins with it.
+    EXPECT_EQ(Names(1, QStringLiteral("LOPEZ"), QStringLiteral("LOPEZ")),
+              (QStringList{QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA")}));
+    // Straight or typographic apostrophe, the employee is found.
+    for (const QString& typed : {QStringLiteral("O'BRIEN, EDUARDO"), QStringLiteral("O\u2019BRIEN, EDUARDO")})
+        EXPECT_EQ(Names(1, typed, typed), QStringList{QStringLiteral("O'BRIEN, EDUARDO")});
+    // By code: 0005 holds 0005A; a code stored with a blank in front is in order.
+    EXPECT_EQ(Names(0, QStringLiteral("0005"), QStringLiteral("0005")),
+              (QStringList{QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA")}));
+    EXPECT_EQ(Names(0, QStringLiteral("0007"), QStringLiteral("0008")),
+              (QStringList{QStringLiteral("ROJAS, EVA"), QStringLiteral("GALVAN, ROSA")}));
+    // Range texts never reach the SQL: one that looks like SQL finds nobody.
+    EXPECT_TRUE(Names(1, QStringLiteral("X' OR '1'='1"), QStringLiteral("X' OR '1'='1")).isEmpty());
+}
+
+class EmployeeOtherDeductionsTest : public ::testing::Test {
+protected:
+    TestCompany company;
+};
+
+TEST_F(EmployeeOtherDeductionsTest, TakesTheColumnOfTheFiscalYear)
+{
+    company.AddEmployee(Employee(QStringLiteral("0001"), QStringLiteral("PEREZ JUAN")),
+                        {{65, 300.3}, {82, 120.5}});
+    company.AddEmployee(Employee(QStringLiteral("0002"), QStringLiteral("GOMEZ ANA")));
+    AppContext& context = company.context;
+    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 300.3);
+    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0002")), 0); // a null total
+    context.generalParameters.previousYearMode = kTrue;
+    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 120.5);
+}
+
+TEST_F(EmployeeOtherDeductionsTest, NoValoresRowIsNoCurrentRecord)
+{
+    try {
+        EmployeeOtherDeductions(company.context, QStringLiteral("9999"));
+        FAIL() << "no error";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number, ErrorNumber::NoCurrentRecord);
+    }
+    EXPECT_TRUE(company.ui.messages.empty());
+}
+
+} // namespace

@@ -1,0 +1,478 @@
+#include "engine/liquidation/EmployeeLiquidation.h"
+
+#include "core/AppError.h"
+#include "data/QueryExecution.h"
+#include "engine/liquidation/LiquidationFixtures.h"
+#include "support/PostgreSqlServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+struct Expected {
+    double computableRemuneration;
+    double taxableGrossOwn;
+    double retirementContributions;
+    double healthContributions;
+    double lifeInsuranceDeduction;
+    double funeralExpensesDeduction;
+    double retirementInsuranceDeduction;
+    double otherDeductions;
+    double mortgageInterestDeduction;
+    double nonTaxableIncomeLimit;
+    double domesticServiceDeduction;
+    double rentDeduction;
+    double medicalInsuranceDeduction;
+    double donationsDeduction;
+    double medicalFeesDeduction;
+    double healthAndMedicalTotal;
+    double totalDeductions;
+    double netIncome;
+    double personalDeductionFactor;
+    double specialDeduction;
+    double nonTaxableIncome;
+    double spouseDeduction;
+    double childrenDeduction;
+    double otherDependantsDeduction;
+    double totalPersonalDeductions;
+    double taxableIncome;
+    int bracketNumber;
+    double determinedTax;
+    double taxWithheld;
+    double paymentsOnAccount;
+    double balanceDueToAuthority;
+    double balanceDueToEmployee;
+};
+
+void ExpectAmounts(const EmployeeLiquidation& L, const Expected& e)
+{
+    constexpr double tolerance = 1e-6;
+    EXPECT_NEAR(L.computableRemuneration, e.computableRemuneration, tolerance);
+    EXPECT_NEAR(L.taxableGrossOwn, e.taxableGrossOwn, tolerance);
+    EXPECT_NEAR(L.retirementContributions, e.retirementContributions, tolerance);
+    EXPECT_NEAR(L.healthContributions, e.healthContributions, tolerance);
+    EXPECT_NEAR(L.lifeInsuranceDeduction, e.lifeInsuranceDeduction, tolerance);
+    EXPECT_NEAR(L.funeralExpensesDeduction, e.funeralExpensesDeduction, tolerance);
+    EXPECT_NEAR(L.retirementInsuranceDeduction, e.retirementInsuranceDeduction, tolerance);
+    EXPECT_NEAR(L.otherDeductions, e.otherDeductions, tolerance);
+    EXPECT_NEAR(L.mortgageInterestDeduction, e.mortgageInterestDeduction, tolerance);
+    EXPECT_NEAR(L.nonTaxableIncomeLimit, e.nonTaxableIncomeLimit, tolerance);
+    EXPECT_NEAR(L.domesticServiceDeduction, e.domesticServiceDeduction, tolerance);
+    EXPECT_NEAR(L.rentDeduction, e.rentDeduction, tolerance);
+    EXPECT_NEAR(L.medicalInsuranceDeduction, e.medicalInsuranceDeduction, tolerance);
+    EXPECT_NEAR(L.donationsDeduction, e.donationsDeduction, tolerance);
+    EXPECT_NEAR(L.medicalFeesDeduction, e.medicalFeesDeduction, tolerance);
+    EXPECT_NEAR(L.healthAndMedicalTotal, e.healthAndMedicalTotal, tolerance);
+    EXPECT_NEAR(L.totalDeductions, e.totalDeductions, tolerance);
+    EXPECT_NEAR(L.netIncome, e.netIncome, tolerance);
+    EXPECT_NEAR(L.personalDeductionFactor, e.personalDeductionFactor, 1e-12);
+    EXPECT_NEAR(L.specialDeduction, e.specialDeduction, tolerance);
+    EXPECT_NEAR(L.nonTaxableIncome, e.nonTaxableIncome, tolerance);
+    EXPECT_NEAR(L.spouseDeduction, e.spouseDeduction, tolerance);
+    EXPECT_NEAR(L.childrenDeduction, e.childrenDeduction, tolerance);
+    EXPECT_NEAR(L.otherDependantsDeduction, e.otherDependantsDeduction, tolerance);
+    EXPECT_NEAR(L.totalPersonalDeductions, e.totalPersonalDeductions, tolerance);
+    EXPECT_NEAR(L.taxableIncome, e.taxableIncome, tolerance);
+    EXPECT_EQ(L.bracketNumber, e.bracketNumber);
+    EXPECT_NEAR(L.determinedTax, e.determinedTax, tolerance);
+    EXPECT_NEAR(L.taxWithheld, e.taxWithheld, tolerance);
+    EXPECT_NEAR(L.paymentsOnAccount, e.paymentsOnAccount, tolerance);
+    EXPECT_NEAR(L.balanceDueToAuthority, e.balanceDueToAuthority, tolerance);
+    EXPECT_NEAR(L.balanceDueToEmployee, e.balanceDueToEmployee, tolerance);
+}
+
+// ADICIONAL with the family codes: spouse at 9 (previous year) and 10
+// (current year), children at 19 and 20, other dependants at 21 and 22.
+QString FamilyCodes(const char* spousePrevious, const char* spouseCurrent, const char* childrenPrevious,
+                    const char* childrenCurrent, const char* othersPrevious, const char* othersCurrent)
+{
+    return FixedText({{1, QStringLiteral("XXXXXXXX")},
+                      {9, QLatin1String(spousePrevious)},
+                      {10, QLatin1String(spouseCurrent)},
+                      {11, QStringLiteral("YYYYYYYY")},
+                      {19, QLatin1String(childrenPrevious)},
+                      {20, QLatin1String(childrenCurrent)},
+                      {21, QLatin1String(othersPrevious)},
+                      {22, QLatin1String(othersCurrent)},
+                      {23, QStringLiteral("ZZZZ")}});
+}
+
+// Every accumulator 0 unless given; a value of NaN leaves the column null.
+QMap<int, double> Accumulators(std::initializer_list<std::pair<int, double>> values)
+{
+    QMap<int, double> all;
+    for (int i = 1; i <= 120; ++i)
+        all.insert(i, 0);
+    for (const auto& [column, value] : values) {
+        if (std::isnan(value))
+            all.remove(column);
+        else
+            all.insert(column, value);
+    }
+    return all;
+}
+
+EmployeeRecord Employee(const QString& code, const QString& category, const QString& additional,
+                        const QString& monthlyTax = QStringLiteral("S"))
+{
+    EmployeeRecord e;
+    e.code = code;
+    e.name = QStringLiteral("EMPLEADO ") + code;
+    e.province = QStringLiteral("01");
+    e.hireDate = QDate(2010, 3, 15);
+    e.monthlyTax = monthlyTax;
+    e.category = category;
+    e.additional = additional;
+    return e;
+}
+
+void SetAmounts(TestCompany& company, const QString& key, double previous, double current, double value = 0,
+                const QString& flags = QString())
+{
+    company.SetParameter(key,
+                         FixedText({{16, QString::number(previous, 'f', 2)},
+                                    {31, QString::number(current, 'f', 2)},
+                                    {91, flags}}),
+                         value);
+}
+
+void SetBracket(TestCompany& company, const QString& key, double rate, double upperLimit, double fixedAmount,
+                double reductionPercent = 0, double reductionLimit = 0)
+{
+    company.SetParameter(key, FixedText({{11, QString::number(rate)},
+                                         {16, QString::number(upperLimit, 'f', 2)},
+                                         {31, QString::number(fixedAmount, 'f', 2)},
+                                         {71, QString::number(reductionPercent)},
+                                         {77, reductionLimit > 0 ? QString::number(reductionLimit, 'f', 2)
+                                                                 : QString()}}));
+}
+
+// The TABLASS rows of the runs below, loaded as a run loads them, and the
+// general parameters of a current-year run of 12 months.
+void PrepareRun(TestCompany& company)
+{
+    SetAmounts(company, QStringLiteral("QV12101"), 10000, 12000, 0, QStringLiteral("SNSNSNS"));
+    SetAmounts(company, QStringLiteral("QV12102"), 40000, 48000);
+    SetAmounts(company, QStringLiteral("QV12103"), 5000, 6000);
+    SetAmounts(company, QStringLiteral("QV12104"), 2500, 3000);
+    SetAmounts(company, QStringLiteral("QV12105"), 2500, 3000);
+    SetAmounts(company, QStringLiteral("QV12106"), 800, 1000);
+    SetAmounts(company, QStringLiteral("QV12108"), 40, 5, 5);
+    SetAmounts(company, QStringLiteral("QV12109"), 16000, 20000, 5);
+    SetAmounts(company, QStringLiteral("QV12110"), 1000, 1200);
+    company.SetParameter(QStringLiteral("QV12199"), FixedText({{31, QStringLiteral("400")}, {46, QStringLiteral("22")}}));
+    SetBracket(company, QStringLiteral("QV12111"), 10, 10000, 0, 0, 150000);
+    SetBracket(company, QStringLiteral("QV12112"), 20, 20000, 1000, 50, 250000);
+    SetBracket(company, QStringLiteral("QV12113"), 30, 999999999, 3000);
+    SetBracket(company, QStringLiteral("QV12151"), 9, 10000, 0, 20, 150000);
+    SetBracket(company, QStringLiteral("QV12152"), 19, 999999, 900);
+    company.SetParameter(QStringLiteral("QV05101"), QStringLiteral("CAPITAL FEDERAL"));
+    AppContext& context = company.context;
+    ASSERT_EQ(LoadLiquidationParameters(context), 0);
+    ASSERT_EQ(LoadTaxScale(context), 0);
+    ASSERT_EQ(LoadProvinceTable(context), 0);
+
+    GeneralParameters& general = context.generalParameters;
+    general.previousYearMode = kFalse;
+    general.accumulatedMonths = 12;
+    general.presentedYear = 2015;
+    general.fiscalPeriod = 2015;
+    general.installationCode = QStringLiteral("    ");
+    general.payrollTableVariant = QStringLiteral(" ");
+}
+
+void AddComplementary(TestCompany& company, const QString& code, int ea, const QString& columns,
+                      const QString& values)
+{
+    TestCompany::Exec(company.context.payrollDatabase,
+                      QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, %1) VALUES ('%2', %3, %4)")
+                          .arg(columns, code)
+                          .arg(ea)
+                          .arg(values));
+}
+
+// The run's employee selection, as the print-range dialog builds it.
+void OpenSelection(AppContext& context)
+{
+    QString sql = QStringLiteral(
+        "SELECT EMPLEADO.NOMBRE, EMPLEADO.CALLE, EMPLEADO.NUMERO, EMPLEADO.PISO, EMPLEADO.DEPTO, "
+        "EMPLEADO.LOCALIDAD, EMPLEADO.CODPOSTAL, EMPLEADO.PROVINCIA, EMPLEADO.NROCUIL, EMPLEADO.FECINGRESO, "
+        "EMPLEADO.FECBAJA, EMPLEADO.GCIASMES, EMPLEADO.CATGCIAS, SUBCATGCIAS,VALORES.*, "
+        "MID$(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT, MID$(EMPLEADO.ADICIONAL,10,1) AS CONYUGEDGIACT, "
+        "MID$(EMPLEADO.ADICIONAL,19,1) AS HIJOSDGIANT, MID$(EMPLEADO.ADICIONAL,20,1) AS HIJOSDGIACT, "
+        "MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, "
+        "EMPLEADO.CONDICION FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO) "
+        "WHERE EMPLEADO.EMPLEADO >= '0000' AND EMPLEADO.EMPLEADO <= 'zzzzzzz' ORDER BY EMPLEADO.EMPLEADO");
+    ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
+                              context.dialect.cursorLocation, context.payrollDatabase));
+}
+
+void AddFullYearEmployee(TestCompany& company, const QString& code, const QString& monthlyTax,
+                         const QDate& termination, double withheld, double payments)
+{
+    EmployeeRecord e = Employee(code, QStringLiteral("2"), FamilyCodes("0", "1", "5", "2", "3", "0"), monthlyTax);
+    e.terminationDate = termination;
+    company.AddEmployee(e, Accumulators({{49, 200000}, {60, 10000}, {59, 5000}, {95, 1500}, {50, 34000},
+                                         {51, withheld}, {53, payments}, {54, 1500}, {55, 500}, {56, 2000},
+                                         {57, 8000}, {58, 3000}, {63, 10000}, {64, 12000}, {65, 2000},
+                                         {93, 25000}, {94, 15000}, {101, 20000}, {114, 321}, {66, 1},
+                                         {68, 2}}));
+}
+
+// An employee whose liquidation in progress adds to the accumulators: two
+// LIQUIDAC rows (the second a continuation that repeats concept 10), signs
+// of concepts 10 and 150, and a definition that sets slot 58 from concept 400.
+void AddEmployeeWithLiquidationInProgress(TestCompany& company, const QString& code)
+{
+    SetConceptSign(company, 10, QStringLiteral("+"));
+    SetConceptSign(company, 150, QStringLiteral("-"));
+    company.SetParameter(QStringLiteral("QVAP1GC0580"),
+                         FixedText({{18, QStringLiteral("M")}, {20, QStringLiteral("+400400")}}));
+    company.AddEmployee(Employee(code, QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
+                        Accumulators({{49, 100000}, {50, 17000}, {51, 3000}, {64, 6000}, {58, 99}}));
+    AddPackedRow(company, code, 1,
+                 Pack({{10, 30.0f, 20000, 666.67}, {150, 0, 500, 0}, {348, 0, 400, 0}, {330, 0, 2000, 0}}), 16);
+    AddPackedRow(company, code, 2, Pack({{10, 31.0f, 21000, 677.42}, {333, 0, 700, 0}, {400, 0, 150, 0}}), 8);
+}
+
+const Expected kWithLiquidationInProgress = {
+    120500, 120500, 19000, 6850, 0,     0,     0, 0, 0, 12000, 0, 0, 0, 150,  0,    6850,
+    26000,  94500,  1,     48000, 12000, 0,     0, 0, 60000, 34500, 3, 7350, 3400, 0, 3950, 0};
+
+class LiquidateEmployeeTest : public ::testing::Test {
+protected:
+    TestCompany company;
+    AppContext& context = company.context;
+
+    void SetUp() override { PrepareRun(company); }
+    void AddComplementary(const QString& code, int ea, const QString& columns, const QString& values)
+    {
+        ::AddComplementary(company, code, ea, columns, values);
+    }
+    void OpenSelection() { ::OpenSelection(context); }
+    void AddFullYearEmployee(const QString& code, const QString& monthlyTax, const QDate& termination,
+                             double withheld, double payments)
+    {
+        ::AddFullYearEmployee(company, code, monthlyTax, termination, withheld, payments);
+    }
+};
+
+TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
+{
+    EmployeeRecord e = Employee(QStringLiteral("0001"), QStringLiteral("2"), FamilyCodes("0", "1", "5", "2", "3", "0"));
+    e.name = QStringLiteral("  PEREZ, JUAN  ");
+    e.street = QStringLiteral("AV. SIEMPRE VIVA ");
+    e.number = QStringLiteral("742");
+    e.floor = QStringLiteral("1");
+    e.apartment = QStringLiteral("B");
+    e.locality = QStringLiteral(" CABA");
+    e.postalCode = QStringLiteral("1425");
+    e.cuil = QStringLiteral("20-12345678-9 ");
+    company.AddEmployee(e, Accumulators({{49, 200000}, {60, 10000}, {59, 5000}, {95, 1500}, {50, 34000},
+                                         {51, 7000}, {53, 100}, {54, 1500}, {55, 500}, {56, 2000}, {57, 8000},
+                                         {58, 3000}, {63, 10000}, {64, 12000}, {65, 2000}, {93, 25000},
+                                         {94, 15000}, {101, 20000}, {114, 321}, {66, 1}, {68, 2}}));
+    AddComplementary(QStringLiteral("0001"), 0, QStringLiteral("NETO1, NETO3, IMPCM1, IMPDGS1, IMPOD2"),
+                     QStringLiteral("5000, 850, 300, 100, 77"));
+    AddComplementary(QStringLiteral("0001"), -1, QStringLiteral("NETO3"), QStringLiteral("9999"));
+    OpenSelection();
+
+    const EmployeeLiquidation L = LiquidateEmployee(context, 1);
+    EXPECT_EQ(L.employeeCode, QStringLiteral("0001"));
+    EXPECT_EQ(L.employeeName, QStringLiteral("PEREZ, JUAN"));
+    EXPECT_EQ(L.street, QStringLiteral("AV. SIEMPRE VIVA"));
+    EXPECT_EQ(L.streetNumber, QStringLiteral("742"));
+    EXPECT_EQ(L.floor, QStringLiteral("1"));
+    EXPECT_EQ(L.apartment, QStringLiteral("B"));
+    EXPECT_EQ(L.locality, QStringLiteral("CABA"));
+    EXPECT_EQ(L.postalCode, QStringLiteral("1425"));
+    EXPECT_EQ(L.cuil, QStringLiteral("20-12345678-9"));
+    EXPECT_EQ(L.provinceName, QStringLiteral("CAPITAL FEDERAL"));
+    EXPECT_EQ(L.hireDateText, QStringLiteral("15/03/2010"));
+    EXPECT_EQ(L.terminationDateText, QString());
+    EXPECT_EQ(L.taxCategory, QStringLiteral("2"));
+    EXPECT_EQ(L.prorationFactor, 1);
+    EXPECT_EQ(L.deductionIncreaseFactor, 1);
+    EXPECT_EQ(L.exemptRemuneration, 1500);
+    EXPECT_EQ(L.NETO1, 5000);
+    EXPECT_EQ(L.NETO3, 850);
+    EXPECT_EQ(L.IMPOD2, 77);
+    EXPECT_EQ(L.spouseCount, 1);
+    EXPECT_EQ(L.childrenCount, 2);
+    EXPECT_EQ(L.otherDependantsCount, 0);
+    EXPECT_EQ(L.valores114, 321);
+    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000,
+                      4000, 21965, 104915, 105085, 1, 48000, 12000, 6000, 6000, 0, 72000, 33085, 3, 6925.5, 7000,
+                      100, 0, 174.5});
+    EXPECT_TRUE(company.ui.messages.empty());
+}
+
+TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
+{
+    context.generalParameters.accumulatedMonths = 6;
+    context.generalParameters.presentedYear = 2011;
+    AddFullYearEmployee(QStringLiteral("0001"), QStringLiteral("S"), QDate(), 7000, 100);
+    company.AddEmployee(Employee(QStringLiteral("0002"), QStringLiteral("2"), FamilyCodes("0", "1", "0", "A", "0", "1")),
+                        Accumulators({{49, 100000}, {60, 5000}, {62, 1000}, {59, 800}, {50, 17000}, {51, 643.5},
+                                      {52, 2000}, {54, 1500}, {55, 500}, {56, 2000}, {57, 4000}, {58, 3000},
+                                      {61, 700}, {63, 9000}, {64, 6000}, {65, 2000}, {93, 25000}, {94, 15000},
+                                      {101, 5000}}));
+    OpenSelection();
+
+    const EmployeeLiquidation L = LiquidateEmployee(context, 2);
+    EXPECT_EQ(L.employeeCode, QStringLiteral("0002"));
+    EXPECT_EQ(L.prorationFactor, 0.5);
+    EXPECT_EQ(L.childrenCount, 10);
+    EXPECT_EQ(L.NOCOROTROS, 1500);
+    EXPECT_EQ(L.NOCORHIJOS, 500);
+    EXPECT_EQ(L.NOCORCONYUGE, 0);
+    ExpectAmounts(L, {101200, 101200, 17000, 6000, 500, 500, 600, 1000, 10000, 6000, 6000, 2000, 2880, 1500, 0,
+                      8880, 47980, 53220, 1, 24000, 6000, 3000, 14500, 0, 47500, 5720, 2, 643.5, 643.5, 0, 0, 0});
+}
+
+TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
+{
+    context.generalParameters.accumulatedMonths = 6;
+    context.runOptions.finalLiquidation = true;
+    AddFullYearEmployee(QStringLiteral("0003"), QStringLiteral("N"), QDate(2015, 6, 30), 7000, 100);
+    AddFullYearEmployee(QStringLiteral("0004"), QStringLiteral("S"), QDate(2015, 6, 30), 20000, 1000);
+    OpenSelection();
+
+    const EmployeeLiquidation withoutMonthlyTax = LiquidateEmployee(context, 1);
+    EXPECT_EQ(withoutMonthlyTax.employeeCode, QStringLiteral("0003"));
+    EXPECT_EQ(withoutMonthlyTax.terminationDateText, QStringLiteral("30/06/2015"));
+    EXPECT_EQ(withoutMonthlyTax.prorationFactor, 1);
+    ExpectAmounts(withoutMonthlyTax,
+                  {210000, 210000, 34000, 12000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000, 4000,
+                   21965, 103665, 106335, 1, 48000, 12000, 6000, 6000, 0, 72000, 34335, 3, 7300.5, 7000, 100, 200.5,
+                   0});
+
+    const EmployeeLiquidation withMonthlyTax = LiquidateEmployee(context, 2);
+    EXPECT_EQ(withMonthlyTax.employeeCode, QStringLiteral("0004"));
+    EXPECT_EQ(withMonthlyTax.prorationFactor, 0.5);
+    ExpectAmounts(withMonthlyTax, {210000, 210000, 34000, 12000, 500, 500, 600, 1000, 10000, 6000, 6000, 6000, 6970,
+                                   1500, 4000, 22970, 83070, 126930, 1, 24000, 6000, 3000, 3000, 0, 36000, 90930, 3,
+                                   25779, 20000, 1000, 4779, 0});
+}
+
+TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndComplementaryRow)
+{
+    context.generalParameters.previousYearMode = kTrue;
+    company.AddEmployee(Employee(QStringLiteral("0005"), QStringLiteral("2"), FamilyCodes("1", "0", "B", "0", "0", "4")),
+                        Accumulators({{66, 150000}, {67, 25500}, {68, 9000}, {71, 900}, {78, 500}, {81, 9000},
+                                      {111, 1000}, {114, 40000}, {49, 777777}, {51, 5}, {50, 1}, {104, 12345},
+                                      {95, 55}}));
+    AddComplementary(QStringLiteral("0005"), -1, QStringLiteral("NETO3"), QStringLiteral("300"));
+    AddComplementary(QStringLiteral("0005"), 0, QStringLiteral("NETO3"), QStringLiteral("999"));
+    OpenSelection();
+
+    const EmployeeLiquidation L = LiquidateEmployee(context, 1);
+    EXPECT_EQ(L.NETO3, 300);
+    EXPECT_EQ(L.exemptRemuneration, 0);
+    EXPECT_EQ(L.spouseCount, 1);
+    EXPECT_EQ(L.childrenCount, 11);
+    EXPECT_EQ(L.otherDependantsCount, 0);
+    EXPECT_EQ(L.valores114, 40000);
+    ExpectAmounts(L, {150000, 150000, 25500, 9000, 800, 0, 0, 0, 0, 10000, 0, 400, 0, 0, 0, 9000, 36000, 114000, 0.8,
+                      32400, 8000, 4000, 22000, 0, 66400, 47600, 1, 4284, 9000, 0, 0, 4716});
+}
+
+TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
+{
+    AddEmployeeWithLiquidationInProgress(company, QStringLiteral("0006"));
+    OpenSelection();
+
+    const EmployeeLiquidation without = LiquidateEmployee(context, 1);
+    EXPECT_EQ(without.computableRemuneration, 100000);
+    EXPECT_EQ(without.taxWithheld, 3000);
+
+    context.runOptions.includeCurrentLiquidation = true;
+    ExpectAmounts(LiquidateEmployee(context, 1), kWithLiquidationInProgress);
+}
+
+TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
+{
+    company.AddEmployee(Employee(QStringLiteral("0007"), QStringLiteral("2"), FamilyCodes("0", "1", "0", "0", "0", "0")),
+                        Accumulators({{49, 100000}, {52, 100.10}}));
+    AddComplementary(QStringLiteral("0007"), 0, QStringLiteral("NOCORCONYUGE"), QStringLiteral("100"));
+    OpenSelection();
+
+    const EmployeeLiquidation L = LiquidateEmployee(context, 1);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    const RecordingUserInterface::Message& message = company.ui.messages.front();
+    EXPECT_EQ(message.icon, MessageIcon::Information);
+    EXPECT_EQ(message.title, QStringLiteral("Valor de No Corresponde Cargas de Familia"));
+    EXPECT_EQ(message.text, QStringLiteral("La suma de los valores ingresados en datos complementarios\n"
+                                           "para los campos 'No Corresponde Carga Cónyuge', 'No Corresponde Carga "
+                                           "Hijos' y 'No Corresponde Carga Otros'\n"
+                                           "No suma igual que el valor informado por el Sistema de Nomivel\n"
+                                           "para el empleado '0007'."));
+    EXPECT_EQ(L.NOCORCONYUGE, 100);
+    EXPECT_NEAR(L.spouseDeduction, 5900, 1e-9);
+
+    LiquidateEmployee(context, 1);
+    EXPECT_EQ(company.ui.messages.size(), 2u);
+}
+
+TEST_F(LiquidateEmployeeTest, NullAccumulatorIsAnErrorOfThePage)
+{
+    company.AddEmployee(Employee(QStringLiteral("0008"), QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
+                        Accumulators({{49, 100000}, {55, std::nan("")}}));
+    OpenSelection();
+    try {
+        LiquidateEmployee(context, 1);
+        ADD_FAILURE() << "a null VALORES55 was accepted";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.number, ErrorNumber::InvalidUseOfNull);
+        EXPECT_EQ(error.description, QStringLiteral("Uso no válido de Null"));
+    }
+}
+
+TEST_F(LiquidateEmployeeTest, AccumulatorsStoredAsTextFollowTheRegionalSettings)
+{
+    context.regional.decimalSeparator = QStringLiteral(",");
+    context.regional.thousandsSeparator = QStringLiteral(".");
+    company.AddEmployee(Employee(QStringLiteral("0009"), QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
+                        Accumulators({{49, 100000}}));
+    TestCompany::Exec(context.payrollDatabase,
+                      QStringLiteral("UPDATE VALORES SET VALORES51 = '1.234,56', VALORES60 = '  ' WHERE EMPLEADO = '0009'"));
+    OpenSelection();
+    const EmployeeLiquidation L = LiquidateEmployee(context, 1);
+    EXPECT_DOUBLE_EQ(L.taxWithheld, 1234.56);
+    EXPECT_DOUBLE_EQ(L.computableRemuneration, 100000);
+}
+
+class LiquidateEmployeePostgreSqlTest : public PostgreSqlTest {};
+
+TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
+{
+    TestCompany company;
+    AppContext& context = company.context;
+    server->CreateSchema();
+    context.dialect.engine = QStringLiteral("POSTGRESQL");
+    ASSERT_EQ(OpenDatabase(context, context.payrollDatabase, server->Settings()), kOpened);
+    PrepareRun(company);
+    AddEmployeeWithLiquidationInProgress(company, QStringLiteral("0006"));
+    AddFullYearEmployee(company, QStringLiteral("0007"), QStringLiteral("N"), QDate(2015, 6, 30), 7000, 100);
+    AddComplementary(company, QStringLiteral("0007"), 0, QStringLiteral("NETO1, NETO3, IMPCM1, IMPDGS1"),
+                     QStringLiteral("5000, 850, 300, 100"));
+    context.runOptions.includeCurrentLiquidation = true;
+    OpenSelection(context);
+
+    ExpectAmounts(LiquidateEmployee(context, 1), kWithLiquidationInProgress);
+
+    const EmployeeLiquidation L = LiquidateEmployee(context, 2);
+    EXPECT_EQ(L.employeeCode, QStringLiteral("0007"));
+    EXPECT_EQ(L.hireDateText, QStringLiteral("15/03/2010"));
+    EXPECT_EQ(L.terminationDateText, QStringLiteral("30/06/2015"));
+    EXPECT_EQ(L.spouseCount, 1);
+    EXPECT_EQ(L.childrenCount, 2);
+    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000,
+                      4000, 21965, 104915, 105085, 1, 48000, 12000, 6000, 6000, 0, 72000, 33085, 3, 6925.5, 7000,
+                      100, 0, 174.5});
+    EXPECT_TRUE(company.ui.messages.empty());
+}
+
+} // namespace

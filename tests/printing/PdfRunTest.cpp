@@ -1,0 +1,660 @@
+#include "printing/RunPdf.h"
+
+#include "printing/ArchivalPdf.h"
+#include "printing/EmployeePdfs.h"
+#include "render/PageFrame.h"
+
+#include "engine/run/AppContext.h"
+#include "engine/run/Startup.h"
+#include "data/DatabaseConnection.h"
+#include "tools/demo/DemoCompany.h"
+#include "engine/liquidation/EmployeeLiquidation.h"
+#include "engine/liquidation/TaxTables.h"
+#include "tools/lote/HeadlessRun.h"
+#include "engine/run/PageProduction.h"
+#include "engine/run/RunStart.h"
+#include "render/RenderTestSupport.h"
+#include "support/FakeClock.h"
+#include "support/RecordingUserInterface.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr double kMillimetresPerPoint = 25.4 / 72;
+
+// A word of the PDF as pdftotext -bbox finds it, in millimetres from the
+// top-left corner of the sheet.
+struct PdfWord {
+    QString text;
+    double xMin = 0;
+    double yMin = 0;
+    double xMax = 0;
+    double yMax = 0;
+};
+
+struct PdfPage {
+    double width = 0; // millimetres
+    double height = 0;
+    QList<PdfWord> words;
+
+    QList<PdfWord> Find(const QString& text) const
+    {
+        QList<PdfWord> found;
+        for (const PdfWord& word : words) {
+            if (word.text == text)
+                found << word;
+        }
+        return found;
+    }
+    bool Contains(const QString& text) const { return !Find(text).isEmpty(); }
+};
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed (poppler-utils installed?): "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString DecodeEntities(QString text)
+{
+    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    return text;
+}
+
+QList<PdfPage> ReadPdf(const QString& path)
+{
+    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression pagePattern(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression wordPattern(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">(.*)</word>"));
+    QList<PdfPage> pages;
+    for (const QString& line : html.split(QLatin1Char('\n'))) {
+        const auto page = pagePattern.match(line);
+        if (page.hasMatch()) {
+            pages.append(PdfPage{page.captured(1).toDouble() * kMillimetresPerPoint,
+                                 page.captured(2).toDouble() * kMillimetresPerPoint, {}});
+            continue;
+        }
+        const auto word = wordPattern.match(line);
+        if (word.hasMatch() && !pages.isEmpty()) {
+            pages.last().words.append(PdfWord{DecodeEntities(word.captured(5)),
+                                              word.captured(1).toDouble() * kMillimetresPerPoint,
+                                              word.captured(2).toDouble() * kMillimetresPerPoint,
+                                              word.captured(3).toDouble() * kMillimetresPerPoint,
+                                              word.captured(4).toDouble() * kMillimetresPerPoint});
+        }
+    }
+    return pages;
+}
+
+// A page of the PDF as a grey picture at 100 dots per inch.
+QImage RenderPage(const QString& path, int page, const QString& directory)
+{
+    const QString base = directory + QStringLiteral("/pagina");
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
+                                         QStringLiteral("-l"), QString::number(page), path, base});
+    return QImage(base + QStringLiteral(".pgm"));
+}
+
+QString Amount(double value, const RegionalSettings& regional)
+{
+    QString text = QString::number(RoundToCents(value), 'f', 2);
+    if (text == QLatin1String("-0.00"))
+        text = QStringLiteral("0.00");
+    return text.replace(QLatin1Char('.'), regional.decimalSeparator);
+}
+
+// The amount the front page shows on each row of the liquidation table,
+// from the JSON line of the same page.
+std::map<int, QString> FrontAmountsFromJson(const QJsonObject& j, const RegionalSettings& regional)
+{
+    auto v = [&j](const char* key) { return j.value(QLatin1String(key)).toDouble(); };
+    const std::pair<int, double> rows[] = {
+        {89, v("taxableGrossOwn")},
+        {93, v("IMPPS")},
+        {97, v("exemptRemuneration")},
+        {101, v("NETO1") + v("NETO2")},
+        {105, v("computableRemuneration")},
+        {113, v("retirementContributions") - v("NETO3") - v("NETO4")},
+        {117, v("healthAndMedicalTotal") - v("medicalInsuranceDeduction") - v("medicalFeesDeduction") - v("IMPCM1")
+                  - v("IMPCM2")},
+        {121, v("IMPOD2") - v("IMPDGS1") - v("IMPDGS2")},
+        {125, v("NETO3") + v("NETO4")},
+        {129, v("IMPCM1") + v("IMPCM2")},
+        {133, v("IMPDGS1") + v("IMPDGS2")},
+        {137, v("medicalInsuranceDeduction")},
+        {141, v("lifeInsuranceDeduction")},
+        {145, v("funeralExpensesDeduction")},
+        {149, v("travelExpensesDeduction")},
+        {153, v("donationsDeduction")},
+        {157, v("IMPOD1") + v("IMPDD1")},
+        {161, v("medicalFeesDeduction")},
+        {165, v("mortgageInterestDeduction")},
+        {169, v("IMPOD3") + v("rentDeduction")},
+        {173, v("domesticServiceDeduction")},
+        {177, v("retirementInsuranceDeduction") + v("IMPDD2")},
+        {181, v("totalDeductions")},
+        {189, v("nonTaxableIncome")},
+        {193, v("specialDeduction")},
+        {201, v("spouseDeduction")},
+        {205, v("childrenDeduction")},
+        {209, v("otherDependantsDeduction")},
+        {213, v("totalPersonalDeductions")},
+        {217, v("taxableIncome")},
+        {221, v("determinedTax")},
+        {225, v("taxWithheld")},
+        {229, v("paymentsOnAccount")},
+        {233, v("balanceDueToAuthority") - v("balanceDueToEmployee")},
+    };
+    std::map<int, QString> amounts;
+    for (const auto& [y, value] : rows)
+        amounts[y] = Amount(value, regional);
+    return amounts;
+}
+
+// The demo company, written once for all the tests of the suite.
+class PdfRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        EnsureGuiApplication();
+        company = new QTemporaryDir();
+        RecordingUserInterface ui;
+        FakeClock clock;
+        AppContext generator(ui, clock);
+        DemoOptions options;
+        options.directory = company->path();
+        options.employeeCount = 20; // up to the one dismissed in December
+        ASSERT_EQ(GenerateDemoCompany(generator, options), 0)
+            << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+    }
+    static void TearDownTestSuite()
+    {
+        delete company;
+        company = nullptr;
+    }
+
+    void TearDown() override { CloseAllDatabases(context); }
+
+    // Starts a certificate run of every employee, as ganancias-lote does.
+    void StartRun(bool blankForm, bool finalLiquidation = false, bool includeLiquidation = false)
+    {
+        ASSERT_NE(company, nullptr);
+        RunStartup(context, company->path() + QStringLiteral(" **X0001"));
+        RunChoices choices;
+        choices.saveGeneralParameters = false;
+        choices.blankForm = blankForm;
+        choices.finalLiquidation = finalLiquidation;
+        choices.includeCurrentLiquidation = includeLiquidation;
+        choices.monthsText = QString::number(context.generalParameters.accumulatedMonths);
+        choices.periodFrom = context.generalParameters.periodFrom;
+        choices.periodTo = context.generalParameters.periodTo;
+        if (!blankForm) {
+            const EmployeeList list = LoadEmployeeList(context);
+            ASSERT_FALSE(list.IsEmpty());
+            choices.rangeCodeFrom = list.codes.first();
+            choices.rangeCodeTo = list.codes.last();
+            choices.rangeNameFrom = list.names.first();
+            choices.rangeNameTo = list.names.last();
+        }
+        ASSERT_EQ(StartCertificateRun(context, choices), RunStartResult::Started);
+    }
+
+    QString PdfPath() const { return output.filePath(QStringLiteral("certificados.pdf")); }
+
+    static QTemporaryDir* company;
+    QTemporaryDir output;
+    RecordingUserInterface ui;
+    FakeClock clock;
+    AppContext context{ui, clock};
+};
+
+QTemporaryDir* PdfRun::company = nullptr;
+
+TEST_F(PdfRun, TwoLetterPagesPerEmployeeLaidOutInMillimetresWithTheJsonAmounts)
+{
+    StartRun(false);
+    const int employees = context.pageCount;
+    ASSERT_GE(employees, 2);
+    ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0)
+        << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+
+    const QList<PdfPage> pages = ReadPdf(PdfPath());
+    ASSERT_EQ(pages.size(), 2 * employees);
+    for (int index = 0; index < pages.size(); ++index) {
+        SCOPED_TRACE(index + 1);
+        const PdfPage& page = pages[index];
+        EXPECT_NEAR(page.width, 215.9, 0.1);
+        EXPECT_NEAR(page.height, 279.4, 0.1);
+        // Print mode 3: the front of each employee, then its back.
+        EXPECT_EQ(page.Contains(QStringLiteral("AFIP")), index % 2 == 0);
+        EXPECT_EQ(page.Contains(QStringLiteral("COMPLEMENTARIA")), index % 2 == 1);
+    }
+
+    for (int employee = 1; employee <= employees; ++employee) {
+        SCOPED_TRACE(employee);
+        const PdfPage& front = pages[2 * (employee - 1)];
+
+        const QList<PdfWord> afip = front.Find(QStringLiteral("AFIP"));
+        ASSERT_EQ(afip.size(), 1);
+        EXPECT_GT(afip[0].xMin, 24);
+        EXPECT_LT(afip[0].xMax, 56);
+        EXPECT_NEAR((afip[0].xMin + afip[0].xMax) / 2, 40, 0.3);
+
+        // The words found stay alive while band points into them.
+        const QList<PdfWord> liquidacion = front.Find(QStringLiteral("LIQUIDACION"));
+        const PdfWord* band = nullptr;
+        for (const PdfWord& word : liquidacion) {
+            if (word.yMin > 53 && word.yMin < 58)
+                band = &word;
+        }
+        ASSERT_NE(band, nullptr);
+        EXPECT_NEAR(band->xMin, 37, 0.3);
+        EXPECT_NEAR(band->yMin, 55, 0.5);
+        EXPECT_TRUE(front.Contains(QStringLiteral("DEPENDENCIA"))) << "the title band is whole";
+
+        // Every amount of the table ends at x 179 and is the JSON's.
+        const QJsonObject json = LiquidationJson(ProducePage(context, employee), employee);
+        std::map<int, QString> expected = FrontAmountsFromJson(json, context.regional);
+        std::map<int, QString> printed;
+        for (const PdfWord& word : front.words) {
+            if (word.xMin < 152 || word.yMin < 85 || word.yMin > 237)
+                continue;
+            // Text boxes are aligned at the top: a word's top is its row's.
+            const int row = 85 + 4 * static_cast<int>(std::lround((word.yMin - 85) / 4));
+            EXPECT_NEAR(word.yMin, row, 0.3) << word.text.toStdString();
+            EXPECT_NEAR(word.xMax, 179, 0.3) << word.text.toStdString();
+            printed[row] = word.text;
+        }
+        EXPECT_EQ(printed, expected);
+    }
+}
+
+// The back page shows the exempt remuneration of its own employee, also
+// when every front was produced before it (print mode 0) and when the
+// liquidation in progress adds to it (severance pay of December).
+TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
+{
+    int withExempt = 0;
+    int raisedByLiquidation = 0;
+    for (bool includeLiquidation : {false, true}) {
+        SCOPED_TRACE(includeLiquidation ? "with the liquidation in progress" : "accumulated values");
+        CloseAllDatabases(context);
+        StartRun(false, false, includeLiquidation);
+        const int employees = context.pageCount;
+        ASSERT_EQ(WriteRunPdf(context, PdfPath(), 0), 0);
+        const QList<PdfPage> pages = ReadPdf(PdfPath());
+        ASSERT_EQ(pages.size(), 2 * employees);
+
+        for (int employee = 1; employee <= employees; ++employee) {
+            SCOPED_TRACE(employee);
+            EXPECT_TRUE(pages[employee - 1].Contains(QStringLiteral("AFIP")));
+            const PdfPage& back = pages[employees + employee - 1];
+            EXPECT_TRUE(back.Contains(QStringLiteral("COMPLEMENTARIA")));
+
+            const double exempt = ProducePage(context, employee).exemptRemuneration;
+            if (includeLiquidation) {
+                context.runOptions.includeCurrentLiquidation = false;
+                raisedByLiquidation += RoundToCents(ProducePage(context, employee).exemptRemuneration) != RoundToCents(exempt);
+                context.runOptions.includeCurrentLiquidation = true;
+            }
+            const QList<PdfWord> caption = back.Find(QStringLiteral("Exentas:"));
+            if (RoundToCents(exempt) == 0) {
+                EXPECT_TRUE(caption.isEmpty());
+                continue;
+            }
+            ++withExempt;
+            ASSERT_EQ(caption.size(), 1);
+            bool found = false;
+            for (const PdfWord& word : back.words) {
+                if (std::abs(word.yMin - caption[0].yMin) < 0.3 && std::abs(word.xMin - 60) < 0.3) {
+                    EXPECT_EQ(word.text, Amount(exempt, context.regional));
+                    found = true;
+                }
+            }
+            EXPECT_TRUE(found) << "exempt amount at x 60";
+        }
+    }
+    EXPECT_GT(withExempt, 0) << "the demo should have an employee with exempt remuneration";
+    EXPECT_GT(raisedByLiquidation, 0) << "the demo should have severance pay in the liquidation in progress";
+}
+
+TEST_F(PdfRun, BlankFormIsOneFrontAndOneBackWithoutData)
+{
+    StartRun(true);
+    ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
+    const QList<PdfPage> pages = ReadPdf(PdfPath());
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].Contains(QStringLiteral("AFIP")));
+    EXPECT_TRUE(pages[0].Contains(QStringLiteral("Contribuyente)")));
+    EXPECT_TRUE(pages[1].Contains(QStringLiteral("COMPLEMENTARIA")));
+    for (const PdfPage& page : pages) {
+        for (const PdfWord& word : page.words)
+            EXPECT_FALSE(word.text.contains(QRegularExpression(QStringLiteral("[0-9][.,][0-9][0-9]$"))))
+                << "amount on a blank form: " << word.text.toStdString();
+    }
+}
+
+TEST_F(PdfRun, OnlyFrontsOrOnlyBacks)
+{
+    StartRun(false);
+    const int employees = context.pageCount;
+    ASSERT_EQ(WriteRunPdf(context, PdfPath(), 1), 0);
+    QList<PdfPage> pages = ReadPdf(PdfPath());
+    ASSERT_EQ(pages.size(), employees);
+    for (const PdfPage& page : pages)
+        EXPECT_TRUE(page.Contains(QStringLiteral("AFIP")));
+
+    ASSERT_EQ(WriteRunPdf(context, PdfPath(), 2), 0) << "replaces the earlier file";
+    pages = ReadPdf(PdfPath());
+    ASSERT_EQ(pages.size(), employees);
+    for (const PdfPage& page : pages)
+        EXPECT_TRUE(page.Contains(QStringLiteral("COMPLEMENTARIA")));
+}
+
+// The struck-out word carries a horizontal bar across its whole width; the
+// other word of "ANUAL/FINAL" has none.
+int LongestDarkRun(const QImage& image, int x0, int x1, int y0, int y1)
+{
+    int longest = 0;
+    for (int y = y0; y <= y1; ++y) {
+        int run = 0;
+        for (int x = x0; x <= x1; ++x) {
+            run = qGray(image.pixel(x, y)) < 160 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+TEST_F(PdfRun, StrikeThroughIsVisibleOnTheOtherWord)
+{
+    for (bool finalLiquidation : {false, true}) {
+        SCOPED_TRACE(finalLiquidation ? "final" : "annual");
+        CloseAllDatabases(context);
+        StartRun(false, finalLiquidation);
+        ASSERT_EQ(WriteRunPdf(context, PdfPath(), 1), 0);
+        const QList<PdfPage> pages = ReadPdf(PdfPath());
+        ASSERT_FALSE(pages.isEmpty());
+        const QList<PdfWord> words = pages[0].Find(QStringLiteral("ANUAL/FINAL"));
+        ASSERT_EQ(words.size(), 1);
+        const PdfWord& word = words[0];
+
+        const QImage page = RenderPage(PdfPath(), 1, output.path());
+        ASSERT_FALSE(page.isNull());
+        const double dotsPerMillimetre = 100 / 25.4;
+        auto px = [dotsPerMillimetre](double mm) { return static_cast<int>(std::lround(mm * dotsPerMillimetre)); };
+        // "ANUAL" is the left 5/11 of the word, "FINAL" the right part after "/".
+        const double slash = word.xMin + (word.xMax - word.xMin) * 5.5 / 11;
+        // Rows of the two strokes (y 78.5 and 79), above the letters' feet.
+        const int anualRun = LongestDarkRun(page, px(word.xMin), px(slash) - 1, px(78.3), px(79.1));
+        const int finalRun = LongestDarkRun(page, px(slash) + 1, px(word.xMax), px(78.3), px(79.1));
+        const int struck = finalLiquidation ? anualRun : finalRun;
+        const int free = finalLiquidation ? finalRun : anualRun;
+        EXPECT_GE(struck, px(slash - word.xMin) * 0.7);
+        EXPECT_LT(free, 10);
+    }
+}
+
+TEST_F(PdfRun, UnwritableFileIsReportedAndNothingIsLeftBehind)
+{
+    StartRun(true);
+    const QString path = output.filePath(QStringLiteral("no-existe/certificados.pdf"));
+    EXPECT_NE(WriteRunPdf(context, path), 0);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().title, QStringLiteral("Error"));
+    EXPECT_TRUE(ui.messages.back().text.contains(QStringLiteral("certificados.pdf")));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(PdfRun, APageThatFailsIsReportedAndLeavesNoFile)
+{
+    StartRun(false);
+    const int missing = context.pageCount + 1; // beyond the selection: no current record
+    context.pageCount = missing;
+    ui.messages.clear();
+    EXPECT_NE(WriteRunPdf(context, PdfPath()), 0);
+    // The demo's family-charges notices are information; the failure is the
+    // one error.
+    std::vector<RecordingUserInterface::Message> errors;
+    for (const auto& message : ui.messages) {
+        if (message.icon == MessageIcon::Critical)
+            errors.push_back(message);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Error al imprimir la página  %1.\n").arg(missing)))
+        << errors[0].text.toStdString();
+    EXPECT_FALSE(QFile::exists(PdfPath()));
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file left";
+}
+
+// A field of pdfinfo ("Title", "Author", …).
+QString PdfInfoField(const QString& path, const QString& key)
+{
+    const QString info = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
+    for (const QString& line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+QByteArray Sha256Hex(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+// Stops the export before a given employee.
+class StopBefore final : public EmployeeExportProgress {
+public:
+    explicit StopBefore(int employee) : employee_(employee) {}
+    bool Continue(int n, int total) override
+    {
+        EXPECT_GE(total, n);
+        seen << n;
+        return n < employee_;
+    }
+    QList<int> seen;
+
+private:
+    int employee_;
+};
+
+// The text and position of every word of a page, as pdftotext reads them.
+QStringList WordsOf(const PdfPage& page)
+{
+    QStringList words;
+    for (const PdfWord& word : page.words)
+        words << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(word.text)
+                     .arg(word.xMin, 0, 'f', 2)
+                     .arg(word.yMin, 0, 'f', 2)
+                     .arg(word.xMax, 0, 'f', 2)
+                     .arg(word.yMax, 0, 'f', 2);
+    return words;
+}
+
+TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
+{
+    StartRun(false);
+    const int employees = context.pageCount;
+    ASSERT_GE(employees, 2);
+    ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
+    const QList<PdfPage> whole = ReadPdf(PdfPath());
+    ASSERT_EQ(whole.size(), 2 * employees);
+
+    QTemporaryDir folder;
+    EmployeePdfExport exportRun(context, folder.path());
+    exportRun.Plan();
+    ASSERT_EQ(exportRun.EmployeeCount(), employees);
+    ASSERT_EQ(exportRun.Write(nullptr), 0) << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+    // Written, not yet in place.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    exportRun.Commit();
+
+    QStringList expectedFiles{QStringLiteral("entrega.csv")};
+    QFile list(QDir(folder.path()).filePath(QStringLiteral("entrega.csv")));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    const QStringList rows = QString::fromUtf8(list.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), employees + 1);
+    EXPECT_EQ(rows[0], QStringLiteral("legajo;CUIL;apellido y nombre;archivo;páginas;SHA-256"));
+    static const QRegularExpression namePattern(QStringLiteral("^F649-2015-[0-9]{11}-[A-Z_]+\\.pdf$"));
+
+    for (int employee = 1; employee <= employees; ++employee) {
+        SCOPED_TRACE(employee);
+        const EmployeeLiquidation liquidation = ProducePage(context, employee);
+        const QStringList fields = rows[employee].split(QLatin1Char(';'));
+        ASSERT_EQ(fields.size(), 6) << rows[employee].toStdString();
+        EXPECT_EQ(fields[0], liquidation.employeeCode.trimmed());
+        EXPECT_EQ(fields[1], liquidation.cuil);
+        EXPECT_EQ(fields[2], liquidation.employeeName);
+        EXPECT_TRUE(namePattern.match(fields[3]).hasMatch()) << fields[3].toStdString();
+        EXPECT_TRUE(fields[3].contains(QString(liquidation.cuil).remove(QLatin1Char('-'))));
+        EXPECT_EQ(fields[4], QStringLiteral("2"));
+        const QString path = QDir(folder.path()).filePath(fields[3]);
+        EXPECT_EQ(fields[5].toLatin1(), Sha256Hex(path));
+        expectedFiles << fields[3];
+
+        // Page for page what the whole run shows: every word, in the same
+        // place.
+        const QList<PdfPage> own = ReadPdf(path);
+        ASSERT_EQ(own.size(), 2);
+        EXPECT_EQ(WordsOf(own[0]), WordsOf(whole[2 * (employee - 1)]));
+        EXPECT_EQ(WordsOf(own[1]), WordsOf(whole[2 * (employee - 1) + 1]));
+        EXPECT_TRUE(own[0].Contains(QStringLiteral("AFIP")));
+        EXPECT_TRUE(own[1].Contains(QStringLiteral("COMPLEMENTARIA")));
+    }
+    expectedFiles.sort();
+    QStringList present = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    present.sort();
+    EXPECT_EQ(present, expectedFiles) << "the files and the list, nothing else";
+}
+
+TEST_F(PdfRun, EveryPdfIsArchivalWithItsTitleAuthorAndCreator)
+{
+    StartRun(false, true);
+    ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
+    QTemporaryDir folder;
+    EmployeePdfExport exportRun(context, folder.path());
+    exportRun.Plan();
+    ASSERT_EQ(exportRun.Write(nullptr), 0);
+    exportRun.Commit();
+    const DeliveryEntry& first = exportRun.Entries().first();
+    EXPECT_TRUE(first.fileName.endsWith(QStringLiteral("-final.pdf"))) << first.fileName.toStdString();
+    const QString employeeFile = QDir(folder.path()).filePath(first.fileName);
+
+    const QString company = context.companyName.trimmed();
+    ASSERT_FALSE(company.isEmpty());
+    const QString creator = QStringLiteral("Formulario de Ganancias ") + context.version.Text();
+    struct Case {
+        QString path;
+        QString title;
+    };
+    for (const Case& c : {Case{PdfPath(), QStringLiteral("F.649 2015 – ") + company},
+                          Case{employeeFile, QStringLiteral("F.649 2015 – ") + first.name}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Title")), c.title);
+        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Author")), company);
+        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Creator")), creator);
+        const QString xmp = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), c.path});
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<pdfaid:part>1</pdfaid:part>"))) << xmp.toStdString();
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>")));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">") + c.title.toHtmlEscaped()));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>") + company.toHtmlEscaped()));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<xmp:CreatorTool>") + creator));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<xmp:CreateDate>")
+                                 + clock.Now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))));
+        // Every font is in the file.
+        const QStringList fonts =
+            RunTool(QStringLiteral("pdffonts"), {c.path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        ASSERT_FALSE(fonts.isEmpty());
+        for (const QString& font : fonts)
+            EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
+                << font.toStdString();
+        // The update that adds the author keeps the file sound.
+        QProcess check;
+        check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), c.path});
+        ASSERT_TRUE(check.waitForFinished(60000)) << "qpdf installed?";
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+    }
+}
+
+TEST_F(PdfRun, AStoppedOrFailedExportLeavesTheFolderAsItWas)
+{
+    StartRun(false);
+    QTemporaryDir folder;
+    EmployeePdfExport planned(context, folder.path());
+    planned.Plan();
+    ASSERT_GE(planned.EmployeeCount(), 3);
+    // An earlier export's file of the first employee and a file of the
+    // clerk's own.
+    const QString earlierName = planned.Outputs().first().path;
+    for (const QString& path : {earlierName, QDir(folder.path()).filePath(QStringLiteral("notas.txt"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("anterior");
+    }
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    auto folderAsItWas = [&] {
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QFile file(earlierName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("anterior"));
+    };
+
+    {
+        EmployeePdfExport stopped(context, folder.path());
+        stopped.Plan();
+        StopBefore progress(3);
+        EXPECT_EQ(stopped.Write(&progress), RenderError::Interrupted);
+        EXPECT_EQ(progress.seen, (QList<int>{1, 2, 3}));
+        folderAsItWas();
+    }
+
+    // A page that fails (beyond the selection: no current record).
+    {
+        EmployeePdfExport failing(context, folder.path());
+        failing.Plan();
+        context.employeeSelection.Close();
+        ui.messages.clear();
+        EXPECT_NE(failing.Write(nullptr), 0);
+        bool reported = false;
+        for (const auto& message : ui.messages)
+            reported = reported || message.icon == MessageIcon::Critical;
+        EXPECT_TRUE(reported);
+        folderAsItWas();
+    }
+}
+
+} // namespace
+

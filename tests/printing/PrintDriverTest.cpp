@@ -1,0 +1,310 @@
+#include "support/DriverFakes.h"
+
+#include "engine/run/AppContext.h"
+#include "support/FakeClock.h"
+#include "support/RecordingUserInterface.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The driver with recorders in place of the windows, the printer and the
+// page operations, on a run of five employees.
+class PrintDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QList<QVector<QVariant>> rows;
+        for (int i = 1; i <= 5; ++i)
+            rows.append({QStringLiteral("000%1 ").arg(i), QStringLiteral("EMPLEADO %1").arg(i)});
+        context.employeeSelection.Assign({QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE")}, rows);
+        context.mainWindowTitle = QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4");
+        printers.names = {QStringLiteral("Laser"), QStringLiteral("PDF")};
+        printers.current = QStringLiteral("Laser");
+        ASSERT_FALSE(driver.IniPreview(nullptr, &preview, 5, 279.0, 215.0, QStringLiteral("Formulario 649")));
+        log.clear();
+    }
+
+    // The user accepts the dialog with these choices.
+    void Choose(int from, int to, int copies, bool collate, int mode, bool reverse = false, bool indirect = false,
+                const QString& device = QStringLiteral("Laser"))
+    {
+        dialog.answer = [=](PrintDialogProperties& p) {
+            p.PageFrom = static_cast<qint16>(from);
+            p.PageTo = static_cast<qint16>(to);
+            p.Copies = static_cast<qint16>(copies);
+            p.Collate = collate;
+            p.PrintMode = static_cast<qint16>(mode);
+            p.Reverse = reverse;
+            p.Indirect = indirect;
+            p.DeviceName = device;
+            p.Ok = true;
+        };
+    }
+
+    // The sides drawn on the printer, as "F2" / "B2".
+    QStringList PrintedSides() const
+    {
+        QStringList sides;
+        for (const QString& event : log) {
+            if (event.startsWith(QLatin1String("front ")) || event.startsWith(QLatin1String("back ")))
+                sides << (event.startsWith(QLatin1Char('f')) ? QStringLiteral("F") : QStringLiteral("B"))
+                             + event.section(QLatin1Char(' '), 1, 1);
+        }
+        return sides;
+    }
+
+    QStringList ProgressUpdates() const
+    {
+        QStringList texts;
+        for (const auto& call : progress.calls) {
+            if (call.func == ProgressDialog::UpdateOrShowWithCancel)
+                texts << call.message;
+        }
+        return texts;
+    }
+
+    RecordingUserInterface ui;
+    FakeClock clock;
+    AppContext context{ui, clock};
+    EventLog log;
+    FakePreview preview{log};
+    FakePrintDialog dialog;
+    FakeProgress progress{log};
+    RecordingPrinters printers{log};
+    RecordingPages pages{log};
+    PrintDriver driver{context, dialog, progress, printers, pages};
+};
+
+TEST_F(PrintDriverTest, IniPreviewPreparesTheWindowForTheRun)
+{
+    EXPECT_EQ(preview.zoomList, (QList<int>{200, 150, 120, 100, 85, 75, 50, 32, 20}));
+    EXPECT_EQ(preview.page, 1);
+    EXPECT_EQ(preview.lastPage, 5);
+    EXPECT_EQ(preview.pagesLabel, QStringLiteral("5"));
+    EXPECT_EQ(preview.zoom, 100);
+    EXPECT_EQ(preview.width, 215.0);
+    EXPECT_EQ(preview.height, 279.0);
+    EXPECT_EQ(preview.backColor, QColor(0xFF, 0xFF, 0xFF));
+    EXPECT_EQ(preview.caption, QStringLiteral("Tarkenby Software - Formulario 649"));
+    EXPECT_TRUE(preview.visible);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(PrintDriverTest, IniPreviewThatFailsReportsUnloadsAndAnswersTrue)
+{
+    FakePreview broken{log};
+    broken.failOnHide = true;
+    EXPECT_TRUE(driver.IniPreview(nullptr, &broken, 3, 279.0, 215.0, QStringLiteral("Formulario 649")));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Error al iniciar vista previa.\n7 : Memoria insuficiente"));
+    EXPECT_TRUE(broken.unloaded);
+    EXPECT_EQ(driver.Preview(), nullptr);
+}
+
+TEST_F(PrintDriverTest, PrvShowNamesTheEmployeeAndDrawsBothSidesOnThePreview)
+{
+    preview.page = 3;
+    preview.zoom = 75;
+    progress.answer = 2;
+    driver.PrvShow();
+    EXPECT_EQ(log, (EventLog{QStringLiteral("posiciona 3 \"0003 : EMPLEADO 3\""), QStringLiteral("front 3 on 0 at 75"),
+                             QStringLiteral("back 3 on 0 at 75"), QStringLiteral("progress closed")}));
+    EXPECT_EQ(progress.answer, 0);
+    EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PrintDriverTest, PrvShowOfABlankFormHasNoCaption)
+{
+    context.runOptions.blankForm = true;
+    context.employeeSelection.Close();
+    driver.PrvShow();
+    EXPECT_EQ(log.value(0), QStringLiteral("posiciona 1 \"\""));
+    EXPECT_EQ(log.value(1), QStringLiteral("front 1 on 0 at 100 blank"));
+    EXPECT_EQ(log.value(2), QStringLiteral("back 1 on 0 at 100 blank"));
+}
+
+TEST_F(PrintDriverTest, PrvPrintPreparesTheDialog)
+{
+    printers.current = QStringLiteral("PDF");
+    dialog.properties.Indirect = true; // kept from the last time
+    driver.PrvPrint();
+    EXPECT_EQ(dialog.displayedMode, 0);
+    EXPECT_EQ(dialog.given.Zoom, 100);
+    EXPECT_EQ(dialog.given.MinPage, 1);
+    EXPECT_EQ(dialog.given.MaxPage, 5);
+    EXPECT_EQ(dialog.given.PageFrom, 1);
+    EXPECT_EQ(dialog.given.PageTo, 5);
+    EXPECT_EQ(dialog.given.Copies, 1);
+    EXPECT_FALSE(dialog.given.Collate);
+    EXPECT_EQ(dialog.given.DialogTitle, QStringLiteral("Imprimir"));
+    EXPECT_EQ(dialog.given.DeviceName, QStringLiteral("PDF"));
+    EXPECT_EQ(dialog.given.PrintMode, 0);
+    EXPECT_TRUE(dialog.given.Indirect);
+    // Cancelled: nothing printed, the preview as it was.
+    EXPECT_TRUE(PrintedSides().isEmpty());
+    EXPECT_FALSE(log.join(QLatin1Char('|')).contains(QLatin1String("document")));
+}
+
+struct SequenceCase {
+    const char* name;
+    int from;
+    int to;
+    int copies;
+    bool collate;
+    int mode;
+    bool reverse;
+    const char* sides;
+    const char* copyTexts; // the copy line of each update, "1/2" ...
+};
+
+void PrintTo(const SequenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class PrintSequence : public PrintDriverTest, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(PrintSequence, SidesCopiesAndOrderInOneDocument)
+{
+    const SequenceCase& c = GetParam();
+    Choose(c.from, c.to, c.copies, c.collate, c.mode, c.reverse);
+    preview.page = 4;
+    driver.PrvPrint();
+
+    EXPECT_EQ(PrintedSides().join(QLatin1Char(' ')), QString::fromLatin1(c.sides));
+    // One document: started once, a new page before every side but the
+    // first, ended once.
+    const int sides = static_cast<int>(PrintedSides().size());
+    EXPECT_EQ(log.count(QStringLiteral("open document \"Formulario 649\" on Laser")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("start document")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("new page")), sides - 1);
+    EXPECT_EQ(log.count(QStringLiteral("end document")), 1);
+    EXPECT_EQ(log.indexOf(QStringLiteral("end document")), log.lastIndexOf(QRegularExpression(QStringLiteral("(front|back) .*"))) + 1);
+
+    QStringList copies;
+    for (const QString& text : ProgressUpdates())
+        copies << text.section(QLatin1Char('\n'), 1).remove(QStringLiteral("Copia ")).replace(QStringLiteral(" de "), QStringLiteral("/"));
+    EXPECT_EQ(copies.join(QLatin1Char(' ')), QString::fromLatin1(c.copyTexts));
+
+    // Back on the page shown before, with an empty caption; nothing redrawn.
+    EXPECT_EQ(preview.page, 4);
+    EXPECT_EQ(log.last(), QStringLiteral("posiciona 4 \"\""));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, PrintSequence,
+    ::testing::Values(
+        SequenceCase{"TwoCopiesNotCollated", 2, 4, 2, false, 0, false, "F2 F2 F3 F3 F4 F4 B2 B2 B3 B3 B4 B4",
+                     "1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2"},
+        SequenceCase{"TwoCopiesCollated", 2, 4, 2, true, 0, false, "F2 F3 F4 B2 B3 B4 F2 F3 F4 B2 B3 B4",
+                     "1/2 1/2 1/2 1/2 1/2 1/2 2/2 2/2 2/2 2/2 2/2 2/2"},
+        SequenceCase{"BothSidesReversed", 1, 3, 1, false, 3, true, "F3 B3 F2 B2 F1 B1", "1/1 1/1 1/1 1/1 1/1 1/1"},
+        SequenceCase{"FrontsOnly", 1, 3, 1, false, 1, false, "F1 F2 F3", "1/1 1/1 1/1"},
+        SequenceCase{"BacksOnly", 2, 3, 1, false, 2, false, "B2 B3", "1/1 1/1"},
+        SequenceCase{"BacksOnlyReversedWithCopies", 4, 5, 2, false, 2, true, "B5 B5 B4 B4", "1/2 2/2 1/2 2/2"}),
+    [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PrintDriverTest, ProgressShowsTheRunPositionWithBlanksInTheSignPosition)
+{
+    Choose(2, 4, 1, false, 1);
+    driver.PrvPrint();
+    ASSERT_FALSE(progress.calls.empty());
+    EXPECT_EQ(progress.calls[0].func, ProgressDialog::ShowWithCancel);
+    EXPECT_EQ(progress.calls[0].title, QStringLiteral("Imprimiendo"));
+    EXPECT_EQ(progress.calls[0].message, QString(30, QLatin1Char(' ')) + QStringLiteral("Procesando Impresión...")
+                                             + QString(30, QLatin1Char(' ')) + QStringLiteral("\n")
+                                             + QString(30, QLatin1Char(' ')));
+    EXPECT_EQ(ProgressUpdates(), (QStringList{QStringLiteral("Página  1 de  3\nCopia 1 de 1"),
+                                              QStringLiteral("Página  2 de  3\nCopia 1 de 1"),
+                                              QStringLiteral("Página  3 de  3\nCopia 1 de 1")}));
+    EXPECT_EQ(ui.processEventsCount, 3);
+    EXPECT_EQ(progress.calls.back().func, ProgressDialog::Close);
+}
+
+TEST_F(PrintDriverTest, IndirectPrintingDrawsOnTheAuxiliaryPageAtTheDialogsScale)
+{
+    Choose(1, 1, 1, false, 3, false, true);
+    dialog.answer = [inner = dialog.answer](PrintDialogProperties& p) {
+        inner(p);
+        p.Zoom = 90;
+    };
+    driver.PrvPrint();
+    EXPECT_EQ(PrintedSides(), (QStringList{QStringLiteral("F1"), QStringLiteral("B1")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("front 1 on 2 at 90")));
+    EXPECT_TRUE(log.contains(QStringLiteral("back 1 on 2 at 90")));
+}
+
+TEST_F(PrintDriverTest, InterruptingTheFrontPassPrintsNoBackPage)
+{
+    Choose(1, 5, 1, false, 0);
+    progress.cancelOnUpdate = 3; // pressed while the third front is announced
+    driver.PrvPrint();
+    EXPECT_EQ(PrintedSides(), (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
+    EXPECT_EQ(log.count(QStringLiteral("end document")), 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Impresión interrumpida"));
+    EXPECT_EQ(ui.messages[0].title, context.mainWindowTitle);
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::None);
+    EXPECT_EQ(progress.updates, 3);
+    EXPECT_EQ(preview.page, 1);
+}
+
+TEST_F(PrintDriverTest, AFailedPageEndsTheDocumentAndStops)
+{
+    Choose(1, 3, 1, false, 0);
+    pages.failOnCall = 2;
+    driver.PrvPrint();
+    EXPECT_EQ(PrintedSides(), (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
+    EXPECT_EQ(log.count(QStringLiteral("end document")), 1);
+    EXPECT_EQ(log.indexOf(QStringLiteral("end document")), log.indexOf(QStringLiteral("front 2 on 1 at 100")) + 1);
+}
+
+TEST_F(PrintDriverTest, APrinterThatIsNotInstalledIsReportedAndNothingIsPrinted)
+{
+    Choose(1, 3, 1, false, 0, false, false, QStringLiteral("Impresora Borrada"));
+    driver.PrvPrint();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("No se encuentra la impresora : Impresora Borrada"));
+    EXPECT_FALSE(log.join(QLatin1Char('|')).contains(QLatin1String("document")));
+    EXPECT_TRUE(PrintedSides().isEmpty());
+}
+
+TEST_F(PrintDriverTest, WithoutAnyPrinterTheUserIsToldThatNothingWasPrinted)
+{
+    printers.names.clear();
+    printers.current.clear();
+    Choose(1, 3, 1, false, 0, false, false, QString());
+    driver.PrvPrint();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
+    EXPECT_FALSE(log.join(QLatin1Char('|')).contains(QLatin1String("document")));
+}
+
+TEST_F(PrintDriverTest, PrintingMakesTheChosenPrinterCurrent)
+{
+    Choose(1, 1, 1, false, 1, false, false, QStringLiteral("PDF"));
+    driver.PrvPrint();
+    EXPECT_EQ(printers.current, QStringLiteral("PDF"));
+    EXPECT_TRUE(log.contains(QStringLiteral("open document \"Formulario 649\" on PDF")));
+    EXPECT_EQ(preview.pageFrom, 1);
+    EXPECT_EQ(preview.pageTo, 1);
+}
+
+TEST_F(PrintDriverTest, PrvCloseUnloadsThePreviewOnce)
+{
+    driver.PrvClose();
+    driver.PrvClose();
+    EXPECT_EQ(log.count(QStringLiteral("unload")), 1);
+    EXPECT_EQ(driver.Preview(), nullptr);
+    driver.PrvShow(); // nothing left to draw on
+    EXPECT_EQ(pages.calls, 0);
+}
+
+} // namespace

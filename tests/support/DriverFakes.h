@@ -1,0 +1,257 @@
+#pragma once
+
+#include "core/AppError.h"
+#include "printing/PreviewControl.h"
+#include "printing/PrintOptionsPrompt.h"
+#include "printing/PrintDriver.h"
+#include "printing/PrinterAccess.h"
+#include "printing/ProgressReporter.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// Everything the print driver did, in order, as short texts.
+using EventLog = QStringList;
+
+// A preview window without a window: its settings, the page pictures of
+// PagePictureHolder and a log of the calls the drivers make.
+class FakePreview final : public PreviewWindow {
+public:
+    explicit FakePreview(EventLog& log) : log_(log) {}
+
+    double PrvZoom() const override { return zoom; }
+    double PrvWidth() const override { return width; }
+    double PrvHeight() const override { return height; }
+    QColor PrvBackColor() const override { return backColor; }
+    void SetPrvMultiPage(int value) override { multiPage = value; }
+    QSizeF ScreenTwipsPerPixel() const override { return holder.ScreenTwipsPerPixel(); }
+    QImage& PagePicture(int index) override { return holder.PagePicture(index); }
+    void HidePagePicture(int index) override { holder.HidePagePicture(index); }
+    void ShowPagePicture(int index) override { holder.ShowPagePicture(index); }
+    void PlacePagePictures() override { holder.PlacePagePictures(); }
+    QImage& AuxiliaryPage() override { return holder.AuxiliaryPage(); }
+
+    void SetFrmSource(PreviewSource* value) override { source = value; }
+    int PrvPage() const override { return page; }
+    void SetPrvPage(int value) override { page = value; }
+    int PrvLastPage() const override { return lastPage; }
+    void SetPrvLastPage(int pages) override
+    {
+        lastPage = pages;
+        pagesLabel = QString::number(pages);
+    }
+    void SetPrvZoom(qint16 value) override { zoom = value; }
+    void SetPrvWidth(double value) override { width = value; }
+    void SetPrvHeight(double value) override { height = value; }
+    void SetPrvBackColor(const QColor& color) override { backColor = color; }
+    qint16 PrvPageFrom() const override { return pageFrom; }
+    qint16 PrvPageTo() const override { return pageTo; }
+    void SetPrvPageRange(qint16 from, qint16 to) override
+    {
+        pageFrom = from;
+        pageTo = to;
+    }
+    void ClearZoomList() override { zoomList.clear(); }
+    void InsertZoomAtTop(int value) override { zoomList.insert(0, value); }
+    void AppendToCaption(const QString& text) override { caption += text; }
+    void HideWindow() override
+    {
+        visible = false;
+        if (failOnHide)
+            throw AppError(7, QStringLiteral("Memoria insuficiente"));
+    }
+    void ShowWindow() override { visible = true; }
+    void RepaintWindow() override { log_ << QStringLiteral("repaint"); }
+    void Unload() override
+    {
+        unloaded = true;
+        log_ << QStringLiteral("unload");
+    }
+    int Posiciona(const QString& text) override
+    {
+        pageCaption = text;
+        log_ << QStringLiteral("posiciona %1 \"%2\"").arg(page).arg(text);
+        return 0;
+    }
+
+    PagePictureHolder holder;
+    PreviewSource* source = nullptr;
+    int page = 1;
+    int lastPage = 1;
+    int multiPage = 0;
+    double zoom = 100;
+    double width = 215;
+    double height = 279;
+    QColor backColor;
+    qint16 pageFrom = 1;
+    qint16 pageTo = 1;
+    QList<int> zoomList;
+    QString caption = QStringLiteral("Tarkenby Software - ");
+    QString pagesLabel;
+    QString pageCaption;
+    bool visible = false;
+    bool unloaded = false;
+    bool failOnHide = false;
+
+private:
+    EventLog& log_;
+};
+
+// The print dialog as a script: Display runs `answer` (which plays the
+// user) and notes the properties it was given.
+class FakePrintDialog final : public PrintDialog {
+public:
+    PrintDialogProperties& Properties() override { return properties; }
+    qint16 Display(qint16 mode) override
+    {
+        displayedMode = mode;
+        given = properties;
+        properties.Ok = false;
+        if (answer)
+            answer(properties);
+        return result;
+    }
+
+    PrintDialogProperties properties;
+    PrintDialogProperties given;
+    std::function<void(PrintDialogProperties&)> answer;
+    qint16 displayedMode = -1;
+    qint16 result = 0;
+};
+
+// The progress dialog as a recorder; pressing "&Cancelar" is simulated on
+// the n-th update.
+class FakeProgress final : public ProgressDialog {
+public:
+    explicit FakeProgress(EventLog& log) : log_(log) {}
+
+    qint16 Display(qint16 func, const QString& message, const QString& title) override
+    {
+        calls.push_back({func, message, title});
+        if (func == UpdateOrShowWithCancel && ++updates == cancelOnUpdate)
+            answer = CancelAnswer;
+        if (func == ShowWithCancel || func == ShowMessageOnly)
+            answer = 0;
+        if (func != ShowWithCancel && func != ShowMessageOnly && func != UpdateOrShowWithCancel
+            && func != UpdateOrShowMessageOnly) {
+            answer = 0;
+            log_ << QStringLiteral("progress closed");
+        }
+        return 0;
+    }
+    qint16 Answer() const override { return answer; }
+    void SetAnswer(qint16 value) override { answer = value; }
+
+    struct Call {
+        qint16 func;
+        QString message;
+        QString title;
+    };
+    std::vector<Call> calls;
+    qint16 answer = 0;
+    int updates = 0;
+    int cancelOnUpdate = 0; // 0: never
+private:
+    EventLog& log_;
+};
+
+// A printer that notes the document's pages instead of printing them.
+class RecordingDocument final : public PrintDocument {
+public:
+    explicit RecordingDocument(EventLog& log) : log_(log) {}
+    PrinterPage CurrentPage() override
+    {
+        if (!started_) {
+            started_ = true;
+            log_ << QStringLiteral("start document");
+        }
+        return PrinterPage{};
+    }
+    void NewPage() override { log_ << QStringLiteral("new page"); }
+    void End() override
+    {
+        if (started_ && !ended_)
+            log_ << QStringLiteral("end document");
+        ended_ = started_ || ended_;
+    }
+
+private:
+    EventLog& log_;
+    bool started_ = false;
+    bool ended_ = false;
+};
+
+class RecordingPrinters final : public PrinterAccess {
+public:
+    explicit RecordingPrinters(EventLog& log) : log_(log) {}
+
+    QStringList InstalledPrinters() const override { return names; }
+    QString CurrentPrinterName() const override { return current; }
+    bool MakeCurrent(const QString& deviceName) override
+    {
+        if (!names.contains(deviceName))
+            return false;
+        current = deviceName;
+        return true;
+    }
+    int CurrentTrayCode() const override { return State("tray").trayCode; }
+    int CurrentPaperSizeCode() const override { return State("paper").paperSizeCode; }
+    int CurrentOrientation() const override { return State("orientation").orientation; }
+    QSizeF CurrentPageSizeTwips() const override { return State("size").sheet; }
+    std::unique_ptr<PrintDocument> OpenDocument(const QString& title) override
+    {
+        log_ << QStringLiteral("open document \"%1\" on %2").arg(title, current);
+        if (documentFactory)
+            return documentFactory();
+        return std::make_unique<RecordingDocument>(log_);
+    }
+    // Where the pages really go, when they are to be drawn.
+    std::function<std::unique_ptr<PrintDocument>()> documentFactory;
+
+    struct PrinterFacts {
+        int trayCode = 7;
+        int paperSizeCode = 1;
+        int orientation = 1;
+        QSizeF sheet{12240, 15840};
+        QString failing; // "tray", "paper", "orientation" or "size"
+    };
+    QStringList names;
+    QString current;
+    QMap<QString, PrinterFacts> facts;
+
+private:
+    PrinterFacts State(const char* what) const
+    {
+        const PrinterFacts f = facts.value(current);
+        if (f.failing == QLatin1String(what))
+            throw AppError(482, QStringLiteral("Error de impresora"));
+        return f;
+    }
+    EventLog& log_;
+};
+
+// The page operations as a recorder: "front 2 on 1 at 100" and so on; the
+// n-th call (1-based) can fail as a page operation that reported its failure.
+class RecordingPages final : public PageOperations {
+public:
+    explicit RecordingPages(EventLog& log) : log_(log) {}
+    qint16 DrawPage(PageSide side, PageTargets&, qint16 vToPrinter, int N, double Zoom, qint16 Blank) override
+    {
+        ++calls;
+        log_ << QStringLiteral("%1 %2 on %3 at %4%5")
+                    .arg(side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"))
+                    .arg(N)
+                    .arg(vToPrinter)
+                    .arg(Zoom)
+                    .arg(Blank ? QStringLiteral(" blank") : QString());
+        return calls == failOnCall ? qint16(482) : qint16(0);
+    }
+    int calls = 0;
+    int failOnCall = 0;
+
+private:
+    EventLog& log_;
+};

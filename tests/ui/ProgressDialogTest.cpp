@@ -1,0 +1,131 @@
+#include "ui/ProgressDialog.h"
+
+#include "printing/PrintDriver.h"
+#include "support/RecordingUserInterface.h"
+#include "support/WindowTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FrmWaitTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { EnsureSpanishApplication(); }
+
+    QLabel* Label() { return wait.findChild<QLabel*>(QStringLiteral("LblWait")); }
+    QPushButton* Cancel() { return wait.findChild<QPushButton*>(QStringLiteral("CmdWait2")); }
+    int Px(int twips) const { return qRound(twips / wait.TwipsPerPixelX()); }
+
+    RecordingUserInterface ui;
+    FrmWait wait{ui};
+};
+
+TEST_F(FrmWaitTest, AShortMessageAloneGivesTheSmallestWindowWithTheLabelInItsMiddle)
+{
+    ASSERT_EQ(wait.Display(9, QStringLiteral("Un momento"), QStringLiteral("Listado")), 0);
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_EQ(wait.windowTitle(), QStringLiteral("Listado"));
+    EXPECT_EQ(wait.SizeTwips(), QSize(3000, 1500));
+    EXPECT_EQ(wait.size(), QSize(Px(3000), Px(1500)));
+    EXPECT_EQ(wait.Msg(), QStringLiteral("Un momento"));
+    EXPECT_NEAR(Label()->geometry().center().x(), wait.rect().center().x(), 1);
+    EXPECT_NEAR(Label()->geometry().center().y(), wait.rect().center().y(), 1);
+    EXPECT_FALSE(Cancel()->isVisible());
+    EXPECT_TRUE(SaveScreenshot(&wait, QStringLiteral("FrmWait-mensaje.png")));
+}
+
+TEST_F(FrmWaitTest, TheProgressLayoutHasTheCancelButtonBelowTheLabel)
+{
+    ASSERT_EQ(wait.Display(6, PrintingProgressText(), QStringLiteral("Imprimiendo")), 0);
+    const QSize label(qRound(Label()->width() * wait.TwipsPerPixelX()), qRound(Label()->height() * wait.TwipsPerPixelY()));
+    const int buttonHeight = qRound(Cancel()->height() * wait.TwipsPerPixelY());
+    EXPECT_EQ(wait.SizeTwips(), QSize(std::max(3000, 390 + label.width()),
+                                      std::max(1500, 675 + label.height() + 150 + buttonHeight)));
+    // The blanks around the first text make the window wider than the minimum.
+    EXPECT_GT(wait.SizeTwips().width(), 3000);
+    EXPECT_EQ(Label()->y(), Px(150));
+    EXPECT_NEAR(Label()->geometry().center().x(), wait.rect().center().x(), 1);
+    EXPECT_TRUE(Cancel()->isVisible());
+    EXPECT_EQ(Cancel()->y(), Label()->y() + Label()->height() + Px(150));
+    EXPECT_NEAR(Cancel()->geometry().center().x(), wait.rect().center().x(), 1);
+    EXPECT_LE(Cancel()->geometry().bottom(), wait.height());
+    EXPECT_EQ(wait.Answer(), 0);
+    EXPECT_TRUE(SaveScreenshot(&wait, QStringLiteral("FrmWait-imprimiendo.png")));
+}
+
+TEST_F(FrmWaitTest, SevenButtonsOfWhichOnlyCancelShows)
+{
+    wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+    const char* captions[] = {"&Aceptar", "&Cancelar", "An&ular", "&Reintentar", "&Ignorar", "&Si", "&No"};
+    for (int number = 1; number <= 7; ++number) {
+        QPushButton* button = wait.CmdWait(number);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), QString::fromUtf8(captions[number - 1]));
+        EXPECT_EQ(button->isVisible(), number == 2) << number;
+    }
+}
+
+TEST_F(FrmWaitTest, AnUpdateWhileClosedShowsTheCancelLayout)
+{
+    ASSERT_EQ(wait.Display(26, QStringLiteral("Página  1 de  3\nCopia 1 de 1"), QStringLiteral("Imprimiendo")), 0);
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_TRUE(Cancel()->isVisible());
+    EXPECT_EQ(wait.Msg(), QStringLiteral("Página  1 de  3\nCopia 1 de 1"));
+    EXPECT_EQ(wait.Title(), QStringLiteral("Imprimiendo"));
+
+    wait.Display(100, QString(), QString());
+    ASSERT_EQ(wait.Display(29, QStringLiteral("Un momento"), QStringLiteral("Listado")), 0);
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_FALSE(Cancel()->isVisible());
+    EXPECT_EQ(wait.SizeTwips(), QSize(3000, 1500));
+}
+
+TEST_F(FrmWaitTest, AnUpdateWhileShownChangesOnlyTheText)
+{
+    wait.Display(6, QStringLiteral("Corto"), QStringLiteral("Imprimiendo"));
+    const QSize size = wait.size();
+    const QPoint corner = Label()->pos();
+    const QPoint place = wait.pos();
+    wait.Display(26, QStringLiteral("Un texto bastante más largo que el primero de todos"), QStringLiteral("Otro"));
+    EXPECT_EQ(Label()->text().replace(QChar(0x00A0), QLatin1Char(' ')), QStringLiteral("Un texto bastante más largo que el primero de todos"));
+    EXPECT_EQ(wait.size(), size);
+    EXPECT_EQ(wait.pos(), place);
+    EXPECT_EQ(Label()->pos(), corner);
+    EXPECT_EQ(wait.windowTitle(), QStringLiteral("Imprimiendo"));
+}
+
+TEST_F(FrmWaitTest, CancelOnlySetsTheAnswerUntilTheNextDisplay)
+{
+    wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+    QTest::mouseClick(Cancel(), Qt::LeftButton);
+    EXPECT_EQ(wait.Answer(), 2);
+    EXPECT_TRUE(wait.isVisible());
+    // The user cannot close it either.
+    wait.close();
+    QTest::keyClick(&wait, Qt::Key_Escape);
+    EXPECT_TRUE(wait.isVisible());
+    EXPECT_EQ(wait.Answer(), 2);
+    wait.Display(26, QStringLiteral("Página  2 de  3"), QStringLiteral("Imprimiendo"));
+    EXPECT_EQ(wait.Answer(), 2);
+    wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+    EXPECT_EQ(wait.Answer(), 0);
+}
+
+TEST_F(FrmWaitTest, AnyOtherFunctionClosesTheWindowAndClearsTheAnswer)
+{
+    for (qint16 func : {qint16(0), qint16(1), qint16(100), qint16(77)}) {
+        wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+        wait.SetAnswer(2);
+        EXPECT_EQ(wait.Display(func, QString(), QString()), 0);
+        EXPECT_FALSE(wait.isVisible()) << func;
+        EXPECT_EQ(wait.Answer(), 0) << func;
+    }
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+} // namespace
