@@ -68,7 +68,7 @@ BenchRun::~BenchRun()
 std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString& programFolder)
 {
     auto run = std::make_unique<BenchRun>();
-    AppContext& context = run->context;
+    RunContext& context = run->context;
     context.programFolder = programFolder;
     try {
         RunStartup(context, CommandLineOf(directory));
@@ -88,7 +88,7 @@ std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString&
         choices.rangeCodeTo = list.codes.last();
         choices.rangeNameFrom = list.names.first();
         choices.rangeNameTo = list.names.last();
-        if (StartCertificateRun(context, choices) != RunStartResult::Started) {
+        if (StartCertificateRun(context, context, choices) != RunStartResult::Started) {
             Complain(QStringLiteral("No se pudo iniciar la corrida en %1: %2").arg(directory, run->ui.lastCritical));
             return nullptr;
         }
@@ -109,7 +109,7 @@ bool PrepareBenchCompany(const QString& directory, const QString& programFolder)
 {
     BenchUserInterface ui;
     SystemClock clock;
-    AppContext context(ui, clock);
+    RunContext context(ui, clock);
     context.programFolder = programFolder;
     bool saved = false;
     try {

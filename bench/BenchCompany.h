@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/Clock.h"
 #include "core/UserInterface.h"
 
@@ -32,7 +32,7 @@ public:
 struct BenchRun {
     BenchUserInterface ui;
     SystemClock clock;
-    AppContext context{ui, clock};
+    RunContext context{ui, clock};
 
     ~BenchRun();
     int PageCount() const { return context.pageCount; }

@@ -33,12 +33,12 @@ void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company)
         state.SkipWithError("no se pudo iniciar la corrida");
         return;
     }
-    AppContext& context = run->context;
+    RunContext& context = run->context;
     const int pages = run->PageCount();
     FrontPageData front;
     BackPageData back;
     try {
-        front.liquidation = LiquidateEmployee(context, 1);
+        front.liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
         front.general = context.generalParameters;
         front.finalLiquidation = context.runOptions.finalLiquidation;
         front.regional = context.regional;
@@ -96,7 +96,7 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
         state.SkipWithError("no se pudo iniciar la corrida");
         return;
     }
-    AppContext& context = run->context;
+    RunContext& context = run->context;
     const int pages = run->PageCount();
     const QString path = QDir(setup.scratchDirectory).filePath(QStringLiteral("paginas-distintas.pdf"));
     using Clock = std::chrono::steady_clock;
@@ -131,7 +131,7 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
         };
         try {
             for (int page = 1; page <= pages; ++page) {
-                front.liquidation = LiquidateEmployee(context, page);
+                front.liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, page);
                 back.complementary =
                     ReadComplementaryData(context, front.liquidation.employeeCode, CurrentFiscalYearKey(context));
                 back.exemptRemuneration = ReadExemptRemuneration(context);
@@ -161,11 +161,11 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
 // The reads of the liquidation in progress of one page, each once: the
 // employee's rows, the sign of every concept that has an amount, the health
 // concepts key and the accumulator definitions.
-void LiquidationInProgressReads(AppContext& context, const QString& employeeCode)
+void LiquidationInProgressReads(RunContext& context, const QString& employeeCode)
 {
     ConceptArrays concepts;
     QString code = employeeCode;
-    ReadLiquidationConcepts(context, code, concepts);
+    ReadLiquidationConcepts(context, context.pageReads, code, concepts);
     if (code.trimmed().isEmpty())
         return;
     for (int number = 1; number <= 329; ++number) {
@@ -194,7 +194,7 @@ void QueryFloor(benchmark::State& state, BenchSetup& setup, int company, bool in
             state.SkipWithError("no se pudo iniciar la corrida");
             return;
         }
-        AppContext& context = run->context;
+        RunContext& context = run->context;
         pages = run->PageCount();
         const qint16 ea = CurrentFiscalYearKey(context);
         try {

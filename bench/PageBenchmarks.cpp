@@ -29,7 +29,7 @@ double SecondsSince(Clock::time_point start)
 
 // What PrvShow does on a page change: the caption from the selection, then
 // the front and the back page into the preview's pictures.
-bool ShowPreviewPage(AppContext& context, PageTargets& targets, int page)
+bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
 {
     ResultSet& selection = context.employeeSelection;
     selection.MoveTo(page);
@@ -52,13 +52,13 @@ void Liquidation(benchmark::State& state, BenchSetup& setup, int company, bool i
         state.SkipWithError("no se pudo iniciar la corrida");
         return;
     }
-    AppContext& context = run->context;
+    RunContext& context = run->context;
     context.runOptions.includeCurrentLiquidation = inProgress;
     const int pages = run->PageCount();
     int page = 1;
     try {
         for (auto _ : state) {
-            const EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
+            const EmployeeLiquidation liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, page);
             benchmark::DoNotOptimize(liquidation.determinedTax);
             page = page % pages + 1;
         }
@@ -170,14 +170,14 @@ void TablesReads(benchmark::State& state, BenchSetup& setup, int company)
         state.SkipWithError("no se pudo iniciar la corrida");
         return;
     }
-    AppContext& context = run->context;
+    RunContext& context = run->context;
     const int pages = run->PageCount();
     int page = 0;
     for (int candidate = 1; candidate <= std::min(pages, 200) && page == 0; ++candidate) {
         context.employeeSelection.MoveTo(candidate);
         QString code = context.employeeSelection.Text(QStringLiteral("EMPLEADO"));
         ConceptArrays concepts;
-        ReadLiquidationConcepts(context, code, concepts);
+        ReadLiquidationConcepts(context, context.pageReads, code, concepts);
         if (!code.trimmed().isEmpty())
             page = candidate;
     }

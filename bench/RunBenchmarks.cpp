@@ -102,7 +102,7 @@ void SelectionMemory(benchmark::State& state, BenchSetup& setup, int company)
         state.SkipWithError("no se pudo iniciar la corrida");
         return;
     }
-    AppContext& context = run->context;
+    RunContext& context = run->context;
     double bytes = 0;
     double seconds = 0;
     for (auto _ : state) {

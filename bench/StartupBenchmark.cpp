@@ -26,7 +26,7 @@ namespace {
 // The main window, started on the company, shown and painted; false when
 // the start-up failed (its message is in the user interface) or the window
 // never came on the screen.
-bool ShowMainWindow(AppContext& context, std::unique_ptr<MDIMenuPrincipal>& window, const QString& directory)
+bool ShowMainWindow(RunContext& context, std::unique_ptr<MDIMenuPrincipal>& window, const QString& directory)
 {
     window = std::make_unique<MDIMenuPrincipal>(context);
     RegisterParametersWindow(*window, context);
@@ -52,7 +52,7 @@ void Startup(benchmark::State& state, BenchSetup& setup, int company)
     for (auto _ : state) {
         BenchUserInterface ui;
         SystemClock clock;
-        auto context = std::make_unique<AppContext>(ui, clock);
+        auto context = std::make_unique<RunContext>(ui, clock);
         context->programFolder = setup.programFolder;
         std::unique_ptr<MDIMenuPrincipal> window;
         if (!ShowMainWindow(*context, window, setup.Company(company).directory)) {
@@ -94,7 +94,7 @@ int StartProgramOnce(const QString& directory)
 {
     BenchUserInterface ui;
     SystemClock clock;
-    AppContext context(ui, clock);
+    RunContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
     std::unique_ptr<MDIMenuPrincipal> window;
     const bool shown = ShowMainWindow(context, window, directory);

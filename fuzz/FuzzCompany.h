@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/Clock.h"
 #include "core/UserInterface.h"
 
@@ -64,5 +64,5 @@ public:
     NotingUserInterface ui;
     StillClock clock;
     QTemporaryDir directory;
-    AppContext context;
+    RunContext context;
 };

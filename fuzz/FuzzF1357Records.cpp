@@ -11,7 +11,7 @@
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "engine/run/F1357Export.h"
-#include "engine/run/RunOptions.h"
+#include "engine/parameters/RunOptions.h"
 
 #include <QRegularExpression>
 

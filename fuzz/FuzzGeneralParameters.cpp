@@ -72,7 +72,7 @@ void CheckStatus(const NotingUserInterface& ui, int status)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzCompany company;
-    AppContext& context = company.context;
+    RunContext& context = company.context;
     FuzzInput input(data, size);
 
     QList<TablassRow> rows;

@@ -7,7 +7,7 @@
 #include "FuzzCompany.h"
 #include "FuzzInput.h"
 
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -69,7 +69,7 @@ void CheckMessage(const NotingUserInterface& ui, int status, const QString& firs
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzCompany company;
-    AppContext& context = company.context;
+    RunContext& context = company.context;
     FuzzInput input(data, size);
 
     QList<TablassRow> rows;

@@ -1,6 +1,6 @@
 #include "app/DesktopProgram.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "ui/MainWindow.h"
 #include "ui/GeneralParametersWindow.h"
 #include "ui/PrintOptionsDialog.h"
@@ -12,7 +12,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-DesktopProgram::DesktopProgram(AppContext& context, PrinterAccess* printers)
+DesktopProgram::DesktopProgram(RunContext& context, PrinterAccess* printers)
 {
     if (!printers) {
         installedPrinters_ = std::make_unique<SystemPrinters>();

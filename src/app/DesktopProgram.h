@@ -2,7 +2,7 @@
 
 #include <memory>
 
-class AppContext;
+class RunContext;
 class FrmPrint;
 class FrmPrintChooser;
 class MDIMenuPrincipal;
@@ -16,7 +16,7 @@ class QCoreApplication;
 class DesktopProgram {
 public:
     // Without printers of its own the installed printers are used.
-    explicit DesktopProgram(AppContext& context, PrinterAccess* printers = nullptr);
+    explicit DesktopProgram(RunContext& context, PrinterAccess* printers = nullptr);
     ~DesktopProgram();
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;

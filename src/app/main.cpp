@@ -1,4 +1,4 @@
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "app/DesktopProgram.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramIcon.h"
@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
     InstallSpanishQtTranslations(app);
     QtUserInterface ui;
     SystemClock clock;
-    AppContext context(ui, clock);
+    RunContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
 
     DesktopProgram program(context);

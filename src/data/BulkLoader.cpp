@@ -125,9 +125,9 @@ BulkLoader::~BulkLoader()
         Rollback();
 }
 
-bool BulkLoader::Fail(const QString& context, const QString& databaseText)
+bool BulkLoader::Fail(const QString& session, const QString& databaseText)
 {
-    errorText_ = databaseText.isEmpty() ? context : QStringLiteral("%1: %2").arg(context, databaseText);
+    errorText_ = databaseText.isEmpty() ? session : QStringLiteral("%1: %2").arg(session, databaseText);
     return false;
 }
 

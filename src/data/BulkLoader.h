@@ -47,7 +47,7 @@ public:
 private:
     struct Statement;
 
-    bool Fail(const QString& context, const QString& databaseText);
+    bool Fail(const QString& session, const QString& databaseText);
     bool SendBatch(Statement& statement, int rows);
     bool InsertNative(Statement& statement, const QVariantList& values);
 

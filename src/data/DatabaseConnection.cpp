@@ -1,6 +1,6 @@
 #include "data/DatabaseConnection.h"
 
-#include "engine/run/AppContext.h"
+#include "data/DataSession.h"
 #include "core/AppError.h"
 #include "data/Connection.h"
 #include "data/ErrorLog.h"
@@ -146,15 +146,15 @@ DatabaseError ProviderFailure(const QString& description, const QString& source)
 
 // SQL Server's and Jet's LEN on SQLite: the length in characters, null for
 // null. The RIGHT$ translation of the dialect relies on it.
-void SqliteLen(sqlite3_context* context, int, sqlite3_value** arguments)
+void SqliteLen(sqlite3_context* session, int, sqlite3_value** arguments)
 {
     sqlite3_value* value = arguments[0];
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
-        sqlite3_result_null(context);
+        sqlite3_result_null(session);
         return;
     case SQLITE_BLOB:
-        sqlite3_result_int(context, sqlite3_value_bytes(value));
+        sqlite3_result_int(session, sqlite3_value_bytes(value));
         return;
     default: {
         const unsigned char* text = sqlite3_value_text(value);
@@ -164,7 +164,7 @@ void SqliteLen(sqlite3_context* context, int, sqlite3_value** arguments)
             if ((text[i] & 0xC0) != 0x80)
                 ++characters;
         }
-        sqlite3_result_int(context, characters);
+        sqlite3_result_int(session, characters);
     }
     }
 }
@@ -568,9 +568,9 @@ QString NameOrUnknown(const QString& name)
 
 } // namespace
 
-int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings settings)
+int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings)
 {
-    context.ui.SetBusy(true);
+    session.ui.SetBusy(true);
     // A new connection object in the slot.
     slot.Close();
     slot.errors.clear();
@@ -663,13 +663,13 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
     // The pointer the opening showed goes back now, once: the reports below
     // are read with the normal pointer, and a second release would take
     // away the hourglass of whoever called (the rest of the start-up).
-    context.ui.SetBusy(false);
+    session.ui.SetBusy(false);
     if (outcome.opened)
         return kOpened;
 
     int status = kNotOpened;
     {
-        ErrorLog log(context);
+        ErrorLog log(session);
         std::optional<DatabaseError> runtimeError = outcome.runtimeError;
         if (!runtimeError && slot.errors.isEmpty())
             runtimeError = ProviderFailure(QStringLiteral("No se pudo abrir la base de datos."),
@@ -684,7 +684,7 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
             const DatabaseError& error = *runtimeError;
             log.LogDatabaseError(error.number, error.description, kOperation, QString(), error.source, QString(),
                                  QString(), 0);
-            context.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, false), MessageButtons::Ok);
+            session.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, false), MessageButtons::Ok);
         } else {
             const QString upperOriginal = originalProvider.toUpper();
             const bool providerEmpty = IsBlank(originalProvider);
@@ -700,14 +700,14 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
                 const bool b = error.number == ErrorNumber::UnspecifiedFailure;
                 if ((g1 && b) || a) {
                     if (g2 && b) {
-                        const MessageAnswer answer = context.ui.ShowMessage(
+                        const MessageAnswer answer = session.ui.ShowMessage(
                             MessageIcon::Critical, caption, ErrorReport(error, true), MessageButtons::OkCancel);
                         status = answer == MessageAnswer::Cancel ? kNotOpened : kNotOpenedRetryable;
                     } else {
                         status = kNotOpenedRetryable;
                     }
                 } else {
-                    context.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, true),
+                    session.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, true),
                                            MessageButtons::Ok);
                 }
             }
@@ -723,10 +723,10 @@ int CloseDatabase(Connection& slot)
     return 0;
 }
 
-void CloseAllDatabases(AppContext& context)
+void CloseAllDatabases(DataSession& session)
 {
-    CloseDatabase(context.payrollDatabase);
-    CloseDatabase(context.localTablesDatabase);
+    CloseDatabase(session.payrollDatabase);
+    CloseDatabase(session.localTablesDatabase);
 }
 
 QString ComputerName()

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class AppContext;
+class DataSession;
 class Connection;
 
 // Settings of one opening, as the start-up gathers them.
@@ -22,9 +22,9 @@ enum OpeningStatus { kOpened = 0, kNotOpened = 1, kNotOpenedRetryable = 2 };
 
 // Opens the slot with the settings (connection string, properties, driver)
 // and reports and logs every failure; returns the opening status.
-int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings settings);
+int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings);
 int CloseDatabase(Connection& slot);
-void CloseAllDatabases(AppContext& context);
+void CloseAllDatabases(DataSession& session);
 
 QString ComputerName();
 QString NetworkUserName();

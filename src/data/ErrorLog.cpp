@@ -1,6 +1,6 @@
 #include "data/ErrorLog.h"
 
-#include "engine/run/AppContext.h"
+#include "data/DataSession.h"
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "core/Configuration.h"
@@ -42,8 +42,8 @@ QString LogValue(const QString& value)
 
 } // namespace
 
-ErrorLog::ErrorLog(AppContext& context)
-    : context_(context), path_(DataFilePath(context.dataDirectory, QStringLiteral("Qorv.log")))
+ErrorLog::ErrorLog(DataSession& session)
+    : session_(session), path_(DataFilePath(session.dataDirectory, QStringLiteral("Qorv.log")))
 {
 }
 
@@ -53,10 +53,10 @@ void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const
                                 const QString& sql, const QString& source, const QString& sqlState,
                                 const QString& nativeError, int retries)
 {
-    const QDateTime now = context_.clock.Now();
-    QString entry = context_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) +
+    const QDateTime now = session_.clock.Now();
+    QString entry = session_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) +
                     QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Usuario: ") +
-                    LogValue(context_.userCode.left(8)) + QStringLiteral(" PC Name: ") + LogValue(ComputerName()) +
+                    LogValue(session_.userCode.left(8)) + QStringLiteral(" PC Name: ") + LogValue(ComputerName()) +
                     QStringLiteral(" Usuario de red: ") + LogValue(NetworkUserName()) + kLineEnd;
     entry += QStringLiteral("       Operacion: ") + LogValue(operation) + QStringLiteral(" Error Nro.:") +
              NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + LogValue(description) + kLineEnd;

@@ -2,14 +2,14 @@
 
 #include <QString>
 
-class AppContext;
+class DataSession;
 struct DatabaseError;
 
 // The error log DataDirectory + "Qorv.log": appended at each failure, one
 // entry per error and one empty line, CRLF line ends, Windows-1252 text.
 class ErrorLog {
 public:
-    explicit ErrorLog(AppContext& context);
+    explicit ErrorLog(DataSession& session);
     ~ErrorLog(); // closes the file
 
     // One entry of three or four lines.
@@ -20,7 +20,7 @@ public:
 private:
     void Append(const QString& text);
 
-    AppContext& context_;
+    DataSession& session_;
     QString path_;
     QByteArray pending_;
     bool failureReported_ = false;

@@ -1,6 +1,6 @@
 #include "data/ParameterTable.h"
 
-#include "engine/run/AppContext.h"
+#include "data/DataSession.h"
 #include "core/AppError.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
@@ -12,14 +12,14 @@ constexpr int kFunctionWidth = 100;
 
 } // namespace
 
-QString ReadParameter(AppContext& context, const QString& key)
+QString ReadParameter(DataSession& session, const QString& key)
 {
     // Keys are program constants; quoting them anyway keeps the query safe
     // should one ever come from elsewhere.
     const QString sql = QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = ") + QuoteSqlText(key);
     ResultSet rows;
     QString result;
-    if (OpenTablesQuery(context, rows, sql)) {
+    if (OpenTablesQuery(session, rows, sql)) {
         rows.MoveFirst();
         result = (rows.Text(QStringLiteral("FUNCION")) + QString(kFunctionWidth, QLatin1Char(' ')))
                      .left(kFunctionWidth);
@@ -28,9 +28,9 @@ QString ReadParameter(AppContext& context, const QString& key)
     return result;
 }
 
-QString WriteParameter(AppContext& context, const QString& key, const QString& text, double value)
+QString WriteParameter(DataSession& session, const QString& key, const QString& text, double value)
 {
-    const bool exists = !ReadParameter(context, key).isEmpty();
+    const bool exists = !ReadParameter(session, key).isEmpty();
     const QString number = InvariantNumberText(value);
     QString sql;
     QString result;
@@ -45,10 +45,10 @@ QString WriteParameter(AppContext& context, const QString& key, const QString& t
               QStringLiteral(", ") + QuoteSqlText(text) + QStringLiteral(", ") + number + QLatin1Char(')');
         result = QStringLiteral("I");
     }
-    if (!ExecuteStatement(context, sql, context.localTablesDatabase, QStringLiteral("Actualiza Tablas"))) {
+    if (!ExecuteStatement(session, sql, session.localTablesDatabase, QStringLiteral("Actualiza Tablas"))) {
         // Reported and logged by the statement; the caller's save failed
         // with it and must not go on as if the row were written.
-        const QList<DatabaseError>& errors = context.localTablesDatabase.errors;
+        const QList<DatabaseError>& errors = session.localTablesDatabase.errors;
         if (errors.isEmpty())
             throw AppError(ErrorNumber::InvalidProcedureCall,
                            QStringLiteral("No se pudo escribir la clave %1 de TABLASS.").arg(key));

@@ -1,6 +1,6 @@
 #include "data/QueryExecution.h"
 
-#include "engine/run/AppContext.h"
+#include "data/DataSession.h"
 #include "core/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
@@ -110,53 +110,53 @@ DatabaseError RuntimeError(const AppError& error)
     return entry;
 }
 
-void ReportFailure(AppContext& context, const QList<DatabaseError>& errors,
+void ReportFailure(DataSession& session, const QList<DatabaseError>& errors,
                    const std::optional<DatabaseError>& runtimeError, const QString& operation, const QString& sql,
                    int retries)
 {
     if (runtimeError) {
-        ReportDatabaseFailure(context, {*runtimeError}, true, operation, sql, retries);
+        ReportDatabaseFailure(session, {*runtimeError}, true, operation, sql, retries);
     } else if (errors.isEmpty()) {
         // A driver that failed without saying why.
         DatabaseError error;
         error.number = ErrorNumber::UnspecifiedFailure;
         error.description = QStringLiteral("Error desconocido de la base de datos.");
-        ReportDatabaseFailure(context, {error}, true, operation, sql, retries);
+        ReportDatabaseFailure(session, {error}, true, operation, sql, retries);
     } else {
-        ReportDatabaseFailure(context, errors, false, operation, sql, retries);
+        ReportDatabaseFailure(session, errors, false, operation, sql, retries);
     }
 }
 
-[[noreturn]] void EndAfterFailedRead(AppContext& context)
+[[noreturn]] void EndAfterFailedRead(DataSession& session)
 {
-    CloseAllDatabases(context);
-    context.ui.EndProgram(1);
+    CloseAllDatabases(session);
+    session.ui.EndProgram(1);
     throw ProgramEnded(1);
 }
 
 // Past the longest wait the user allowed (ganancias-lote --espera-max),
 // the operation gives up with the notice's words.
-bool WaitedTooLong(AppContext& context, const QDateTime& start)
+bool WaitedTooLong(DataSession& session, const QDateTime& start)
 {
-    return context.lockWaitLimitSeconds
-           && start.msecsTo(context.clock.Now()) >= qint64(*context.lockWaitLimitSeconds) * 1000;
+    return session.lockWaitLimitSeconds
+           && start.msecsTo(session.clock.Now()) >= qint64(*session.lockWaitLimitSeconds) * 1000;
 }
 
-QString GiveUpText(const AppContext& context, bool read)
+QString GiveUpText(const DataSession& session, bool read)
 {
     return QStringLiteral("Pasaron %1 segundos y hay registros bloqueados por otra terminal: se abandona %2 (límite "
                           "de espera).")
-        .arg(*context.lockWaitLimitSeconds)
+        .arg(*session.lockWaitLimitSeconds)
         .arg(read ? QStringLiteral("la lectura") : QStringLiteral("la actualización"));
 }
 
 // The reads: locks are waited out for as long as they last, telling the
 // user every 3 minutes that another terminal holds them; any other failure
 // ends the program.
-bool Read(AppContext& context, ResultSet& resultSet, const QString& sql, const QVariantList& boundValues,
+bool Read(DataSession& session, ResultSet& resultSet, const QString& sql, const QVariantList& boundValues,
           Connection& connection)
 {
-    const QDateTime start = context.clock.Now();
+    const QDateTime start = session.clock.Now();
     QDateTime noticeStart = start;
     int retries = 0;
     for (;;) {
@@ -164,75 +164,75 @@ bool Read(AppContext& context, ResultSet& resultSet, const QString& sql, const Q
         if (attempt.ok)
             return resultSet.HasRows();
         if (!attempt.runtimeError && IsLockConflict(connection.errors)) {
-            if (WaitedTooLong(context, start)) {
+            if (WaitedTooLong(session, start)) {
                 resultSet.Close();
-                context.ui.ShowMessage(MessageIcon::Critical, kReadOperation, GiveUpText(context, true));
-                EndAfterFailedRead(context);
+                session.ui.ShowMessage(MessageIcon::Critical, kReadOperation, GiveUpText(session, true));
+                EndAfterFailedRead(session);
             }
-            context.clock.Pause(kLockPauseMs);
+            session.clock.Pause(kLockPauseMs);
             ++retries;
-            if (noticeStart.msecsTo(context.clock.Now()) > kNoticeIntervalMs) {
-                context.ui.ShowMessage(MessageIcon::Information, kReadOperation, kReadLockNotice, MessageButtons::Ok);
-                noticeStart = context.clock.Now();
+            if (noticeStart.msecsTo(session.clock.Now()) > kNoticeIntervalMs) {
+                session.ui.ShowMessage(MessageIcon::Information, kReadOperation, kReadLockNotice, MessageButtons::Ok);
+                noticeStart = session.clock.Now();
             }
             continue;
         }
         resultSet.Close();
-        ReportFailure(context, connection.errors, attempt.runtimeError, kReadOperation, sql, retries);
-        EndAfterFailedRead(context);
+        ReportFailure(session, connection.errors, attempt.runtimeError, kReadOperation, sql, retries);
+        EndAfterFailedRead(session);
     }
 }
 
 } // namespace
 
-bool OpenTablesQuery(AppContext& context, ResultSet& resultSet, const QString& sql)
+bool OpenTablesQuery(DataSession& session, ResultSet& resultSet, const QString& sql)
 {
     CloseRecordset(resultSet);
-    return Read(context, resultSet, sql, {}, context.localTablesDatabase);
+    return Read(session, resultSet, sql, {}, session.localTablesDatabase);
 }
 
-bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
+bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
                    Connection& connection)
 {
     // The rows are read completely at opening, which serves every cursor
     // type and location the callers ask for.
     Q_UNUSED(cursorType);
     Q_UNUSED(cursorLocation);
-    return OpenRecordset(context, resultSet, sql, QVariantList{}, connection);
+    return OpenRecordset(session, resultSet, sql, QVariantList{}, connection);
 }
 
-bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,
+bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,
                    Connection& connection)
 {
     CloseRecordset(resultSet);
     try {
-        sql = TranslateSql(sql, context.dialect);
+        sql = TranslateSql(sql, session.dialect);
     } catch (const AppError& error) {
         connection.errors.clear();
-        ReportFailure(context, {}, RuntimeError(error), kReadOperation, sql, 0);
-        EndAfterFailedRead(context);
+        ReportFailure(session, {}, RuntimeError(error), kReadOperation, sql, 0);
+        EndAfterFailedRead(session);
     }
-    return Read(context, resultSet, sql, boundValues, connection);
+    return Read(session, resultSet, sql, boundValues, connection);
 }
 
-bool ExecuteStatement(AppContext& context, QString& sql, Connection& connection, QString operation)
+bool ExecuteStatement(DataSession& session, QString& sql, Connection& connection, QString operation)
 {
-    return ExecuteStatement(context, sql, QVariantList{}, connection, std::move(operation));
+    return ExecuteStatement(session, sql, QVariantList{}, connection, std::move(operation));
 }
 
-bool ExecuteStatement(AppContext& context, QString& sql, const QVariantList& boundValues, Connection& connection,
+bool ExecuteStatement(DataSession& session, QString& sql, const QVariantList& boundValues, Connection& connection,
                       QString operation)
 {
     if (operation.trimmed().isEmpty())
         operation = QStringLiteral("Execute");
     try {
-        sql = TranslateSql(sql, context.dialect);
+        sql = TranslateSql(sql, session.dialect);
     } catch (const AppError& error) {
         connection.errors.clear();
-        ReportFailure(context, {}, RuntimeError(error), operation, sql, 0);
+        ReportFailure(session, {}, RuntimeError(error), operation, sql, 0);
         return false;
     }
-    const QDateTime firstTry = context.clock.Now();
+    const QDateTime firstTry = session.clock.Now();
     QDateTime start = firstTry;
     int retries = 0;
     for (;;) {
@@ -240,26 +240,26 @@ bool ExecuteStatement(AppContext& context, QString& sql, const QVariantList& bou
         if (attempt.ok)
             return true;
         if (attempt.runtimeError || !IsLockConflict(connection.errors)) {
-            ReportFailure(context, connection.errors, attempt.runtimeError, operation, sql, retries);
+            ReportFailure(session, connection.errors, attempt.runtimeError, operation, sql, retries);
             return false;
         }
-        if (WaitedTooLong(context, firstTry)) {
-            context.ui.ShowMessage(MessageIcon::Critical, operation, GiveUpText(context, false));
+        if (WaitedTooLong(session, firstTry)) {
+            session.ui.ShowMessage(MessageIcon::Critical, operation, GiveUpText(session, false));
             return false;
         }
-        context.clock.Pause(kLockPauseMs);
+        session.clock.Pause(kLockPauseMs);
         ++retries;
-        if (start.msecsTo(context.clock.Now()) > kNoticeIntervalMs) {
-            context.ui.ShowMessage(MessageIcon::Information, operation, kLockNotice, MessageButtons::Ok);
-            start = context.clock.Now();
+        if (start.msecsTo(session.clock.Now()) > kNoticeIntervalMs) {
+            session.ui.ShowMessage(MessageIcon::Information, operation, kLockNotice, MessageButtons::Ok);
+            start = session.clock.Now();
         }
     }
 }
 
-void ReportDatabaseFailure(AppContext& context, const QList<DatabaseError>& errors, bool runtimeError,
+void ReportDatabaseFailure(DataSession& session, const QList<DatabaseError>& errors, bool runtimeError,
                            const QString& operation, const QString& sql, int retries)
 {
-    ErrorLog log(context);
+    ErrorLog log(session);
     for (const DatabaseError& error : errors) {
         if (runtimeError)
             log.LogDatabaseError(error.number, error.description, operation, sql, error.source, QString(), QString(),
@@ -267,7 +267,7 @@ void ReportDatabaseFailure(AppContext& context, const QList<DatabaseError>& erro
         else
             log.LogDatabaseError(error.number, error.description, operation, sql, error.source, error.sqlState,
                                  error.nativeError, retries);
-        context.ui.ShowMessage(MessageIcon::Critical, operation, ErrorReport(error, !runtimeError),
+        session.ui.ShowMessage(MessageIcon::Critical, operation, ErrorReport(error, !runtimeError),
                                MessageButtons::Ok);
     }
     log.WriteEmptyLine();

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
-class AppContext;
+class DataSession;
 struct DatabaseError;
 class Connection;
 class ResultSet;
@@ -12,22 +12,22 @@ class ResultSet;
 // Reads the local tables database; the SQL text runs untranslated. True when
 // the result has rows. A failure other than a lock is logged, reported and
 // ends the program (ProgramEnded is thrown).
-bool OpenTablesQuery(AppContext& context, ResultSet& resultSet, const QString& sql);
+bool OpenTablesQuery(DataSession& session, ResultSet& resultSet, const QString& sql);
 
 // Reads a connection (the payroll database). The text is translated for the
 // configured engine first and the caller's text receives the translation.
-bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
+bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
                    Connection& connection);
 // The same with values bound to the text's "?" placeholders, in order: a
 // value read from the database goes back exactly as it was stored.
-bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,
+bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,
                    Connection& connection);
 
 // Runs an INSERT, UPDATE or DELETE, translated for the configured engine.
 // Locks are waited out with the 3-minute notice; any other failure is logged
 // and reported and gives false.
-bool ExecuteStatement(AppContext& context, QString& sql, Connection& connection, QString operation);
-bool ExecuteStatement(AppContext& context, QString& sql, const QVariantList& boundValues, Connection& connection,
+bool ExecuteStatement(DataSession& session, QString& sql, Connection& connection, QString operation);
+bool ExecuteStatement(DataSession& session, QString& sql, const QVariantList& boundValues, Connection& connection,
                       QString operation);
 
 void CloseRecordset(ResultSet& resultSet);
@@ -36,5 +36,5 @@ void CloseRecordset(ResultSet& resultSet);
 // message box (critical icon, the operation as caption) per error, then one
 // empty line in the log. A run-time error (runtimeError true, one error) is
 // reported without the SQL-state and native-error lines.
-void ReportDatabaseFailure(AppContext& context, const QList<DatabaseError>& errors, bool runtimeError,
+void ReportDatabaseFailure(DataSession& session, const QList<DatabaseError>& errors, bool runtimeError,
                            const QString& operation, const QString& sql, int retries);

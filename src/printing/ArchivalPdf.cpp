@@ -1,13 +1,13 @@
 #include "printing/ArchivalPdf.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/OutputFile.h"
 
 #include <QPrinter>
 
 namespace {
 
-QString TitleOf(const AppContext& context, const QString& subject)
+QString TitleOf(const RunContext& context, const QString& subject)
 {
     return QStringLiteral("F.649 %1 – %2").arg(context.generalParameters.fiscalPeriod).arg(subject.trimmed());
 }
@@ -28,18 +28,18 @@ void CompleteArchivalPdf(OutputFile& file, const PdfDocumentInfo& info)
     AppendDocumentInfo(file.WritePath(), info);
 }
 
-QString CreatingProgram(const AppContext& context)
+QString CreatingProgram(const RunContext& context)
 {
     return QStringLiteral("Formulario de Ganancias ") + context.version.Text();
 }
 
-PdfDocumentInfo RunDocumentInfo(const AppContext& context)
+PdfDocumentInfo RunDocumentInfo(const RunContext& context)
 {
     return PdfDocumentInfo{TitleOf(context, context.companyName), context.companyName.trimmed(),
                            CreatingProgram(context), context.clock.Now()};
 }
 
-PdfDocumentInfo EmployeeDocumentInfo(const AppContext& context, const QString& employeeName)
+PdfDocumentInfo EmployeeDocumentInfo(const RunContext& context, const QString& employeeName)
 {
     return PdfDocumentInfo{TitleOf(context, employeeName), context.companyName.trimmed(), CreatingProgram(context),
                            context.clock.Now()};

@@ -2,7 +2,7 @@
 
 #include "printing/PdfDocumentInfo.h"
 
-class AppContext;
+class RunContext;
 class OutputFile;
 class QPrinter;
 
@@ -20,10 +20,10 @@ void PrepareArchivalPdf(QPrinter& printer, const PdfDocumentInfo& info);
 void CompleteArchivalPdf(OutputFile& file, const PdfDocumentInfo& info);
 
 // "Formulario de Ganancias" and the version.
-QString CreatingProgram(const AppContext& context);
+QString CreatingProgram(const RunContext& context);
 
 // The whole run: "F.649 <period> – <company>", author the company.
-PdfDocumentInfo RunDocumentInfo(const AppContext& context);
+PdfDocumentInfo RunDocumentInfo(const RunContext& context);
 
 // One employee's certificate: "F.649 <period> – <surname and name>".
-PdfDocumentInfo EmployeeDocumentInfo(const AppContext& context, const QString& employeeName);
+PdfDocumentInfo EmployeeDocumentInfo(const RunContext& context, const QString& employeeName);

@@ -1,6 +1,6 @@
 #include "printing/EmployeePdfs.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "printing/ArchivalPdf.h"
 #include "render/PageFrame.h"
@@ -27,7 +27,7 @@ QByteArray Sha256Of(const QString& path)
 
 } // namespace
 
-EmployeePdfExport::EmployeePdfExport(AppContext& context, const QString& folder)
+EmployeePdfExport::EmployeePdfExport(RunContext& context, const QString& folder)
     : context_(context), folder_(QDir(folder).absolutePath()), batch_(folder)
 {
 }

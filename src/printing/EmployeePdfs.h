@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-class AppContext;
+class RunContext;
 
 // Told before each employee's file is written; the answer stops the export.
 class EmployeeExportProgress {
@@ -26,7 +26,7 @@ public:
 // complete one.
 class EmployeePdfExport {
 public:
-    EmployeePdfExport(AppContext& context, const QString& folder);
+    EmployeePdfExport(RunContext& context, const QString& folder);
 
     // Names every employee's file from the run's selection (no database
     // read). Throws AppError.
@@ -49,7 +49,7 @@ public:
     QString Folder() const { return folder_; }
 
 private:
-    AppContext& context_;
+    RunContext& context_;
     QString folder_;
     QList<EmployeeFileKey> employees_;
     QStringList fileNames_;

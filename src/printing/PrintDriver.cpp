@@ -1,6 +1,6 @@
 #include "printing/PrintDriver.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "engine/run/CompanyFiles.h"
 #include "printing/PdfFileDocument.h"
@@ -104,7 +104,7 @@ QString PrintProgressText(int position, int rangeSize, int copy, int copies)
            + QStringLiteral("\n") + QStringLiteral("Copia %1 de %2").arg(copy).arg(copies);
 }
 
-PrintDriver::PrintDriver(AppContext& context, PrintDialog& printDialog, ProgressDialog& progress,
+PrintDriver::PrintDriver(RunContext& context, PrintDialog& printDialog, ProgressDialog& progress,
                          PrinterAccess& printers, PageOperations& pages)
     : context_(context), printDialog_(printDialog), progress_(progress), printers_(printers), pages_(pages)
 {
@@ -318,7 +318,7 @@ namespace {
 // "&Cancelar", polled once per employee.
 class EmployeeExportDialog final : public EmployeeExportProgress {
 public:
-    EmployeeExportDialog(AppContext& context, ProgressDialog& progress, std::function<bool()> interrupted,
+    EmployeeExportDialog(RunContext& context, ProgressDialog& progress, std::function<bool()> interrupted,
                          std::function<void()> afterCancel)
         : context_(context), progress_(progress), interrupted_(std::move(interrupted)),
           afterCancel_(std::move(afterCancel))
@@ -341,7 +341,7 @@ public:
     }
 
 private:
-    AppContext& context_;
+    RunContext& context_;
     ProgressDialog& progress_;
     std::function<bool()> interrupted_;
     std::function<void()> afterCancel_;

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-class AppContext;
+class RunContext;
 class PrintDialog;
 class PrintDocument;
 class PrinterAccess;
@@ -25,12 +25,12 @@ public:
 // DispF649Anv and DispF649Rev on the run of a context.
 class CertificatePages final : public PageOperations {
 public:
-    explicit CertificatePages(AppContext& context) : context_(context) {}
+    explicit CertificatePages(RunContext& context) : context_(context) {}
     qint16 DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
                     qint16 Blank) override;
 
 private:
-    AppContext& context_;
+    RunContext& context_;
 };
 
 // How a print run ended.
@@ -47,7 +47,7 @@ enum class PrintRunEnd {
 // the same with the real windows and with the tests' recorders.
 class PrintDriver {
 public:
-    PrintDriver(AppContext& context, PrintDialog& printDialog, ProgressDialog& progress, PrinterAccess& printers,
+    PrintDriver(RunContext& context, PrintDialog& printDialog, ProgressDialog& progress, PrinterAccess& printers,
                 PageOperations& pages);
 
     // Prepares and shows the preview window for a run of vLastPage pages of
@@ -109,7 +109,7 @@ private:
     // page the selection does not hold.
     QString PageCaption(int page);
 
-    AppContext& context_;
+    RunContext& context_;
     PrintDialog& printDialog_;
     ProgressDialog& progress_;
     PrinterAccess& printers_;

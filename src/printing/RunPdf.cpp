@@ -1,6 +1,6 @@
 #include "printing/RunPdf.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/OutputFile.h"
 #include "printing/ArchivalPdf.h"
@@ -20,7 +20,7 @@ namespace {
 
 constexpr qint32 kPathFileAccessError = 75;
 
-int ReportFileFailure(AppContext& context, const QString& text, qint32 number)
+int ReportFileFailure(RunContext& context, const QString& text, qint32 number)
 {
     context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), text);
     return number;
@@ -56,7 +56,7 @@ std::unique_ptr<QPrinter> CertificatePdfPrinter()
     return printer;
 }
 
-int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info)
+int DrawPdfSides(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info)
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return ReportFileFailure(context,
@@ -66,7 +66,7 @@ int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>
     return DrawPdfSides(context, *CertificatePdfPrinter(), file, sides, info);
 }
 
-int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
+int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
                  const PdfDocumentInfo& info)
 {
     const QString nativeTarget = QDir::toNativeSeparators(file.Path());
@@ -111,7 +111,7 @@ int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const
     return 0;
 }
 
-int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces)
 {
     if (faces < 0 || faces > 3)
         return ReportFileFailure(context,
@@ -123,7 +123,7 @@ int DrawRunPdf(AppContext& context, OutputFile& file, int faces)
     return DrawPdfSides(context, file, PrintedSides(1, lastPage, faces), RunDocumentInfo(context));
 }
 
-int WriteRunPdf(AppContext& context, const QString& path, int faces)
+int WriteRunPdf(RunContext& context, const QString& path, int faces)
 {
     OutputFile file(path);
     try {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-class AppContext;
+class RunContext;
 
 // One printed side: the front or the back of a page (employee) of the run.
 struct PrintedSide {
@@ -28,7 +28,7 @@ struct PdfDocumentInfo;
 // document information is `info`. The file is left for the caller to
 // commit or discard. Failures are shown through the user-interface seam;
 // returns 0, the page's failure number or the number of the file error.
-int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info);
+int DrawPdfSides(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info);
 
 // A PDF printer set for the certificate (Letter, portrait, the whole sheet).
 // Making one asks the system for its printers: a writer of many files uses
@@ -36,7 +36,7 @@ int DrawPdfSides(AppContext& context, OutputFile& file, const QList<PrintedSide>
 std::unique_ptr<QPrinter> CertificatePdfPrinter();
 // The same on a printer of CertificatePdfPrinter, which the call points at
 // the file; needs the graphical part of Qt.
-int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
+int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
                  const PdfDocumentInfo& info);
 
 // Draws the certificates of the started run (context.employeeSelection,
@@ -47,8 +47,8 @@ int DrawPdfSides(AppContext& context, QPrinter& printer, OutputFile& file, const
 // discard. Failures are shown through the
 // user-interface seam; returns 0, the page's failure number or the number
 // of the file error.
-int DrawRunPdf(AppContext& context, OutputFile& file, int faces = 3);
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3);
 
 // The same into a file of its own: it replaces an earlier one of the same
 // name only when every side was drawn and it is on disk.
-int WriteRunPdf(AppContext& context, const QString& path, int faces = 3);
+int WriteRunPdf(RunContext& context, const QString& path, int faces = 3);

@@ -1,9 +1,9 @@
 #include "render/CertificateBack.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "engine/liquidation/ColumnValues.h"
 #include "engine/liquidation/ConceptAccumulation.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 #include "render/DrawingSurface.h"
 #include "render/PageFrame.h"
 #include "render/PageLayout.h"
@@ -152,7 +152,7 @@ void DrawRemarks(PageLayout& page, const BackPageData& data, bool blank)
 
 } // namespace
 
-double ReadExemptRemuneration(AppContext& context)
+double ReadExemptRemuneration(RunContext& context)
 {
     const ResultSet& row = context.employeeSelection;
     if (context.generalParameters.previousYearMode != kFalse)
@@ -164,10 +164,10 @@ double ReadExemptRemuneration(AppContext& context)
     ConceptArrays concepts;
     concepts.Clear();
     QString code = row.Text(QStringLiteral("EMPLEADO"));
-    ReadLiquidationConcepts(context, code, concepts);
+    ReadLiquidationConcepts(context, context.pageReads, code, concepts);
     if (!code.trimmed().isEmpty()) {
-        AccumulateLiquidation(context, concepts.conceptAmount, values);
-        ApplyAccumulatorDefinitions(context, QStringLiteral("GC"), concepts.conceptAmount, values);
+        AccumulateLiquidation(context, context.pageReads, concepts.conceptAmount, values);
+        ApplyAccumulatorDefinitions(context, context.pageReads, QStringLiteral("GC"), concepts.conceptAmount, values);
     }
     return values[85];
 }
@@ -181,7 +181,7 @@ void DrawF649Back(DrawingSurface& surface, double scale, double zoom, const Back
     DrawRemarks(page, data, blank);
 }
 
-qint16 DispF649Rev(AppContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank)
+qint16 DispF649Rev(RunContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank)
 {
     const bool blank = Blank != 0;
     return RunPageOperation(context, targets, vToPrinter, N, PageSide::Back,

@@ -4,7 +4,7 @@
 #include "engine/complementary/ComplementaryData.h"
 #include "render/PageTargets.h"
 
-class AppContext;
+class RunContext;
 class DrawingSurface;
 
 // What the back page of the F.649 certificate prints besides its captions.
@@ -24,9 +24,9 @@ void DrawF649Back(DrawingSurface& surface, double scale, double zoom, const Back
 // the liquidation takes it: VALORES98 in previous-year mode, else VALORES95
 // with the payroll liquidation in progress added when the run includes it.
 // A null accumulator reads as 0.
-double ReadExemptRemuneration(AppContext& context);
+double ReadExemptRemuneration(RunContext& context);
 
 // The back page of the certificate of employee N on the destination
 // vToPrinter: unless Blank (-1), the employee's complementary data are read
 // first. Returns 0 or the failure number, after reporting it.
-qint16 DispF649Rev(AppContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank);
+qint16 DispF649Rev(RunContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank);

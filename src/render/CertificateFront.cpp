@@ -1,7 +1,7 @@
 #include "render/CertificateFront.h"
 
-#include "engine/run/AppContext.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/run/RunContext.h"
+#include "engine/parameters/TaxTables.h"
 #include "engine/run/PageProduction.h"
 #include "render/DrawingSurface.h"
 #include "render/PageFrame.h"
@@ -335,14 +335,14 @@ void DrawF649Front(DrawingSurface& surface, double scale, double zoom, const Fro
     DrawTableTitleAndGrid(page, data, blank);
 }
 
-qint16 DispF649Anv(AppContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank)
+qint16 DispF649Anv(RunContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank)
 {
     const bool blank = Blank != 0;
     return RunPageOperation(context, targets, vToPrinter, N, PageSide::Front,
                             [&context, N, Zoom, blank](DrawingSurface& surface, double scale) {
                                 FrontPageData data;
                                 if (!blank)
-                                    data.liquidation = ProducePage(context, N);
+                                    data.liquidation = ProducePage(context, context, N);
                                 data.general = context.generalParameters;
                                 data.finalLiquidation = context.runOptions.finalLiquidation;
                                 data.regional = context.regional;

@@ -5,7 +5,7 @@
 #include "engine/parameters/GeneralParameters.h"
 #include "render/PageTargets.h"
 
-class AppContext;
+class RunContext;
 class DrawingSurface;
 
 // What the front page of the F.649 certificate prints besides its captions.
@@ -33,4 +33,4 @@ void DrawF649Front(DrawingSurface& surface, double scale, double zoom, const Fro
 // page is produced first (the liquidation and, when the run writes it, the
 // employee's F.1357 records). Returns 0 or the failure number, after
 // reporting it.
-qint16 DispF649Anv(AppContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank);
+qint16 DispF649Anv(RunContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank);

@@ -1,6 +1,6 @@
 #include "render/PageFrame.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "render/DrawingPrimitives.h"
@@ -172,7 +172,7 @@ QString PageFailureText(qint16 destination, int page, qint32 number, const QStri
            + QStringLiteral(" : ") + description;
 }
 
-qint16 RunPageOperation(AppContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
+qint16 RunPageOperation(RunContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
                         const PageContent& content)
 {
     qint32 number = 0;

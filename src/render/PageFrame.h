@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-class AppContext;
+class RunContext;
 class DrawingSurface;
 
 enum class PageSide { Front = 0, Back = 1 };
@@ -27,7 +27,7 @@ using PageContent = std::function<void(DrawingSurface& surface, double scale)>;
 // anywhere is reported through the user-interface seam with the page number
 // and stops the page where it is; the result is 0 or the failure number as
 // a 16-bit integer. The end of the program (ProgramEnded) passes through.
-qint16 RunPageOperation(AppContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
+qint16 RunPageOperation(RunContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
                         const PageContent& content);
 
 // The page scale (device units per millimetre) of a destination, the

@@ -1,6 +1,6 @@
 #include "render/ParametersPrintout.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "render/DrawingPrimitives.h"
 #include "render/PageFrame.h"
@@ -78,7 +78,7 @@ void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralPara
     }
 }
 
-qint16 PrintPar(AppContext& context, QPrinter& printer)
+qint16 PrintPar(RunContext& context, QPrinter& printer)
 {
     printer.setFullPage(false); // the layout starts at the corner of the printable area
     if (printer.docName().isEmpty())

@@ -4,7 +4,7 @@
 #include <QLocale>
 #include <QString>
 
-class AppContext;
+class RunContext;
 class DrawingSurface;
 class QPrinter;
 struct GeneralParameters;
@@ -59,4 +59,4 @@ void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralPara
 // what a window shows) as one page on the printer, whose drawing area is its
 // printable area, and ends the print job. 0, or the number of the failure
 // reported through the user-interface seam.
-qint16 PrintPar(AppContext& context, QPrinter& printer);
+qint16 PrintPar(RunContext& context, QPrinter& printer);

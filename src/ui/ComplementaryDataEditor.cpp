@@ -1,6 +1,6 @@
 #include "ui/ComplementaryDataEditor.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "ui/FocusNavigation.h"
@@ -8,7 +8,7 @@
 #include "engine/complementary/ComplementaryEditorQueries.h"
 #include "core/FormatAmountField.h"
 #include "data/QueryExecution.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -153,14 +153,14 @@ const Navigation kNavigation[] = {
 
 } // namespace
 
-qint16 FrmDC::Open(AppContext& context, QMdiArea* mdiArea, std::function<void()> onClosed)
+qint16 FrmDC::Open(RunContext& context, QMdiArea* mdiArea, std::function<void()> onClosed)
 {
     auto* editor = new FrmDC(context, mdiArea);
     editor->SetOnClosed(std::move(onClosed));
     return editor->IniDC();
 }
 
-FrmDC::FrmDC(AppContext& context, QMdiArea* mdiArea, QWidget* parent)
+FrmDC::FrmDC(RunContext& context, QMdiArea* mdiArea, QWidget* parent)
     : QWidget(parent), context_(context), mdiArea_(mdiArea)
 {
     setObjectName(QStringLiteral("FrmDC"));
@@ -407,7 +407,7 @@ qint16 FrmDC::IniDC()
         decimal_ = context_.regional.decimalSeparator.isEmpty() ? QStringLiteral(".")
                                                                 : context_.regional.decimalSeparator;
 
-        if (!OpenEditorEmployees(context_, employees_)) {
+        if (!OpenEditorEmployees(context_, context_.runOptions, employees_)) {
             context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Datos Complementarios"),
                                     QStringLiteral("No hay empleados en el rango seleccionado."));
             Discard();

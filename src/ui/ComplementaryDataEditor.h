@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class AppContext;
+class RunContext;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -29,9 +29,9 @@ public:
     // hands it the callback that shows the print-range dialog again when it
     // closes, and runs IniDC. On a non-zero result the editor is already
     // closed and discarded.
-    static qint16 Open(AppContext& context, QMdiArea* mdiArea, std::function<void()> onClosed);
+    static qint16 Open(RunContext& context, QMdiArea* mdiArea, std::function<void()> onClosed);
 
-    explicit FrmDC(AppContext& context, QMdiArea* mdiArea, QWidget* parent = nullptr);
+    explicit FrmDC(RunContext& context, QMdiArea* mdiArea, QWidget* parent = nullptr);
     ~FrmDC() override;
 
     // Called once the window has saved and is closing.
@@ -93,7 +93,7 @@ private:
     void ReportError(const QString& text);
     void Discard();
 
-    AppContext& context_;
+    RunContext& context_;
     QMdiArea* mdiArea_ = nullptr;
     std::function<void()> onClosed_;
 

@@ -1,6 +1,6 @@
 #include "ui/GeneralParametersWindow.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "ui/EditControls.h"
@@ -125,7 +125,7 @@ std::unique_ptr<QPrinter> InstalledPrinter(const QString& deviceName)
 
 } // namespace
 
-FrmPar::FrmPar(AppContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser& printerChooser, QWidget* parent)
+FrmPar::FrmPar(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser& printerChooser, QWidget* parent)
     : QWidget(parent),
       context_(context),
       mainWindow_(mainWindow),
@@ -510,7 +510,7 @@ void FrmPar::PlaceFrame()
     frame_->move(qMax(0, (width() - frame_->width()) / 2), menuHeight + qMax(0, (innerHeight - frame_->height()) / 2));
 }
 
-void RegisterParametersWindow(MDIMenuPrincipal& mainWindow, AppContext& context, PrinterChooser* printerChooser)
+void RegisterParametersWindow(MDIMenuPrincipal& mainWindow, RunContext& context, PrinterChooser* printerChooser)
 {
     std::shared_ptr<PrinterChooser> fallback;
     if (!printerChooser)

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class AppContext;
+class RunContext;
 class MDIMenuPrincipal;
 class PrinterChooser;
 class AmountEdit;
@@ -26,7 +26,7 @@ public:
     // Finds an installed printer by its device name; nullptr when none has it.
     using PrinterOpener = std::function<std::unique_ptr<QPrinter>(const QString& deviceName)>;
 
-    FrmPar(AppContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser& printerChooser,
+    FrmPar(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser& printerChooser,
            QWidget* parent = nullptr);
     ~FrmPar() override;
 
@@ -64,7 +64,7 @@ private:
     void OnListAllClicked(bool checked);
     bool ReadDate(int index, const QString& description, QDate& date);
 
-    AppContext& context_;
+    RunContext& context_;
     MDIMenuPrincipal& mainWindow_;
     PrinterChooser& printerChooser_;
     PrinterOpener printerOpener_;
@@ -79,5 +79,5 @@ private:
 
 // Makes menu item 11 "&Parámetros Generales" open the window. Without a
 // chooser the window asks for the printer with the system's print dialog.
-void RegisterParametersWindow(MDIMenuPrincipal& mainWindow, AppContext& context,
+void RegisterParametersWindow(MDIMenuPrincipal& mainWindow, RunContext& context,
                               PrinterChooser* printerChooser = nullptr);

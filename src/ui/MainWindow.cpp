@@ -1,6 +1,6 @@
 #include "ui/MainWindow.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/HelpFile.h"
 #include "ui/KeyboardLockState.h"
@@ -71,7 +71,7 @@ const MenuItem kMenuItems[] = {
 
 } // namespace
 
-MDIMenuPrincipal::MDIMenuPrincipal(AppContext& context, QWidget* parent)
+MDIMenuPrincipal::MDIMenuPrincipal(RunContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context)
 {
     setObjectName(QStringLiteral("MDIMenuPrincipal"));

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class AppContext;
+class RunContext;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -19,7 +19,7 @@ class MDIMenuPrincipal final : public QMainWindow {
     Q_DISABLE_COPY_MOVE(MDIMenuPrincipal)
 
 public:
-    explicit MDIMenuPrincipal(AppContext& context, QWidget* parent = nullptr);
+    explicit MDIMenuPrincipal(RunContext& context, QWidget* parent = nullptr);
     ~MDIMenuPrincipal() override;
 
     // Runs the start-up. On a failure it shows the start-up message and
@@ -59,7 +59,7 @@ private:
     void UpdateClockPanels();
     void PlaceLogo();
 
-    AppContext& context_;
+    RunContext& context_;
     QMdiArea* mdiArea_ = nullptr;
     QWidget* picture1_ = nullptr;
     QLabel* picture2_ = nullptr;

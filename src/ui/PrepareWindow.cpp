@@ -1,6 +1,6 @@
 #include "ui/PrepareWindow.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "ui/EditControls.h"
 
 #include <QGuiApplication>
@@ -9,7 +9,7 @@
 #include <QScreen>
 #include <QWidget>
 
-void PrepareWindow(AppContext& context, QWidget* window)
+void PrepareWindow(RunContext& context, QWidget* window)
 {
     QWidget* frame = window;
     QRect area;

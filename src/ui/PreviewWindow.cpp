@@ -1,6 +1,6 @@
 #include "ui/PreviewWindow.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 
@@ -137,7 +137,7 @@ QScreen* ScreenOf(const QWidget* widget)
 
 } // namespace
 
-FrmPreview::FrmPreview(AppContext& context, QMdiArea* mdiArea, QWidget* parent) : QWidget(parent), context_(context)
+FrmPreview::FrmPreview(RunContext& context, QMdiArea* mdiArea, QWidget* parent) : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("FrmPreview"));
     setWindowTitle(kCaption);

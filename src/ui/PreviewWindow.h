@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class AppContext;
+class RunContext;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -31,7 +31,7 @@ class FrmPreview final : public QWidget, public PreviewWindow {
 public:
     // Created hidden as a child window of the MDI area (a top-level window
     // without one), with the caption "Tarkenby Software - ".
-    explicit FrmPreview(AppContext& context, QMdiArea* mdiArea = nullptr, QWidget* parent = nullptr);
+    explicit FrmPreview(RunContext& context, QMdiArea* mdiArea = nullptr, QWidget* parent = nullptr);
     ~FrmPreview() override;
 
     // PagePictures
@@ -98,7 +98,7 @@ private:
     double TwipsX(int pixels) const;
     double TwipsY(int pixels) const;
 
-    AppContext& context_;
+    RunContext& context_;
     QPointer<QMdiSubWindow> subWindow_;
     PreviewSource* source_ = nullptr;
     bool unloading_ = false;

@@ -1,6 +1,6 @@
 #include "ui/PrintOptionsDialog.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "ui/EditControls.h"
@@ -63,7 +63,7 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-FrmPrint::FrmPrint(AppContext& context, PrinterAccess& printers, QWidget* parent)
+FrmPrint::FrmPrint(RunContext& context, PrinterAccess& printers, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       context_(context), printers_(printers)
 {

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-class AppContext;
+class RunContext;
 class IntegerEdit;
 class PrinterAccess;
 class QButtonGroup;
@@ -26,7 +26,7 @@ class FrmPrint final : public QDialog, public PrintDialog {
     Q_DISABLE_COPY_MOVE(FrmPrint)
 
 public:
-    FrmPrint(AppContext& context, PrinterAccess& printers, QWidget* parent = nullptr);
+    FrmPrint(RunContext& context, PrinterAccess& printers, QWidget* parent = nullptr);
     ~FrmPrint() override;
 
     PrintDialogProperties& Properties() override { return properties_; }
@@ -50,7 +50,7 @@ private:
     void Accept();
     double ZoomFieldValue() const;
 
-    AppContext& context_;
+    RunContext& context_;
     PrinterAccess& printers_;
     PrintDialogProperties properties_;
 

@@ -1,6 +1,6 @@
 #include "ui/PrintRangeDialog.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "ui/EditControls.h"
@@ -117,7 +117,7 @@ void Guarded(UserInterface& ui, Action action)
 
 } // namespace
 
-FrmRango::FrmRango(AppContext& context, MDIMenuPrincipal& mainWindow, PrinterAccess& printers, QWidget* parent)
+FrmRango::FrmRango(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterAccess& printers, QWidget* parent)
     : QWidget(parent), context_(context), mainWindow_(mainWindow), printers_(printers),
       frmWait_(std::make_unique<FrmWait>(context.ui, &mainWindow)),
       frmPrint_(std::make_unique<FrmPrint>(context, printers, &mainWindow)), pages_(context),
@@ -608,7 +608,7 @@ void FrmRango::AceptarCertificates()
     } restore{context_.ui};
 
     ExportProgressWindow exportProgress(*frmWait_, context_.ui);
-    if (StartCertificateRun(context_, choices, &exportProgress) != RunStartResult::Started) {
+    if (StartCertificateRun(context_, context_, choices, &exportProgress) != RunStartResult::Started) {
         PrvClose();
         return;
     }
@@ -800,7 +800,7 @@ void FrmRango::PrvClose()
     FocusFirstControl();
 }
 
-void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, AppContext& context, PrinterAccess* printers)
+void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, RunContext& context, PrinterAccess* printers)
 {
     std::shared_ptr<PrinterAccess> installed;
     if (!printers)

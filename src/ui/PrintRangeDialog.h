@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-class AppContext;
+class RunContext;
 class DateEdit;
 class FrmPrint;
 class FrmWait;
@@ -36,7 +36,7 @@ class FrmRango final : public QWidget, public PreviewSource {
     Q_DISABLE_COPY_MOVE(FrmRango)
 
 public:
-    FrmRango(AppContext& context, MDIMenuPrincipal& mainWindow, PrinterAccess& printers, QWidget* parent = nullptr);
+    FrmRango(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterAccess& printers, QWidget* parent = nullptr);
     ~FrmRango() override;
 
     // Loads the dialog in the mode of context.runOptions and shows it. False
@@ -100,7 +100,7 @@ private:
     void FocusFirstControl();
     void FinishDeferredCloses();
 
-    AppContext& context_;
+    RunContext& context_;
     MDIMenuPrincipal& mainWindow_;
     PrinterAccess& printers_;
     std::unique_ptr<FrmWait> frmWait_;
@@ -144,4 +144,4 @@ private:
 // Makes menu items 21 "&Datos Complementarios" and 31 "&Formulario de
 // Ganancias" open the dialog. Without printers of their own the installed
 // printers are used.
-void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, AppContext& context, PrinterAccess* printers = nullptr);
+void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, RunContext& context, PrinterAccess* printers = nullptr);

@@ -5,7 +5,7 @@
 // bus reads, the icon, the help key and Qt's own texts.
 #include "app/DesktopProgram.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "ui/MainWindow.h"
 #include "ui/ComplementaryDataEditor.h"
 #include "data/QueryExecution.h"
@@ -149,7 +149,7 @@ protected:
         DeletePendingWindows();
     }
 
-    AppContext& context() { return company.context; }
+    RunContext& context() { return company.context; }
     MDIMenuPrincipal& Main() { return program->MainWindow(); }
     QWindow* MainWindowHandle() { return Main().windowHandle(); }
 

@@ -5,7 +5,7 @@
 // what the clerk does meanwhile in the other windows.
 #include "app/DesktopProgram.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgressDialog.h"
 #include "ui/PreviewWindow.h"

@@ -59,7 +59,7 @@ protected:
     TestCompany company;
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context{ui, clock};
+    RunContext context{ui, clock};
 };
 
 TEST_F(StartupTest, ReadsTheCompanyFromTheCommandLine)
@@ -98,7 +98,7 @@ TEST_F(StartupTest, CompanyNameIsCutToFiftyAndTrimmed)
         ini.write("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=SQLITE\r\n");
         ini.close();
         RecordingUserInterface freshUi;
-        AppContext started(freshUi, clock);
+        RunContext started(freshUi, clock);
         RunStartup(started, fresh.directory.path() + QStringLiteral(" **X0001"));
         EXPECT_EQ(started.companyName, c.expected);
         CloseAllDatabases(started);
@@ -196,7 +196,7 @@ TEST_F(StartupTest, RelativeArchivoIsTheFileOfTheDataDirectory)
         ini.close();
 
         RecordingUserInterface startedUi;
-        AppContext started(startedUi, clock);
+        RunContext started(startedUi, clock);
         RunStartup(started, own.directory.path() + QStringLiteral(" **X0001"));
         ResultSet rows;
         QString sql = QStringLiteral("SELECT EMPLEADO FROM EMPLEADO ORDER BY EMPLEADO");
@@ -294,7 +294,7 @@ TEST_F(StartupTest, EachFaultOfTheCompanyFilesGivesOneMessageNamingTheFile)
         const QString commandLine = fresh.context.dataDirectory.chopped(1) + QStringLiteral(" **X0001");
 
         RecordingUserInterface startedUi;
-        AppContext started(startedUi, clock);
+        RunContext started(startedUi, clock);
         switch (c.outcome) {
         case Outcome::StartupFailure:
             try {

@@ -30,7 +30,7 @@ protected:
     }
 
     TestCompany company;
-    AppContext& context = company.context;
+    RunContext& context = company.context;
 };
 
 TEST_F(ParameterTableTest, ReadParameterGivesOneHundredCharacters)

@@ -44,7 +44,7 @@ protected:
     }
 
     TestCompany company;
-    AppContext& context = company.context;
+    RunContext& context = company.context;
 };
 
 TEST_F(QueryExecutionTest, ShortLocksAreWaitedOutWithoutAWord)

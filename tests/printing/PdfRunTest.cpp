@@ -4,12 +4,12 @@
 #include "printing/EmployeePdfs.h"
 #include "render/PageFrame.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "tools/demo/DemoCompany.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 #include "tools/lote/HeadlessRun.h"
 #include "engine/run/PageProduction.h"
 #include "engine/run/RunStart.h"
@@ -186,7 +186,7 @@ protected:
         company = new QTemporaryDir();
         RecordingUserInterface ui;
         FakeClock clock;
-        AppContext generator(ui, clock);
+        RunContext generator(ui, clock);
         DemoOptions options;
         options.directory = company->path();
         options.employeeCount = 20; // up to the one dismissed in December
@@ -222,7 +222,7 @@ protected:
             choices.rangeNameFrom = list.names.first();
             choices.rangeNameTo = list.names.last();
         }
-        ASSERT_EQ(StartCertificateRun(context, choices), RunStartResult::Started);
+        ASSERT_EQ(StartCertificateRun(context, context, choices), RunStartResult::Started);
     }
 
     QString PdfPath() const { return output.filePath(QStringLiteral("certificados.pdf")); }
@@ -231,7 +231,7 @@ protected:
     QTemporaryDir output;
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context{ui, clock};
+    RunContext context{ui, clock};
 };
 
 QTemporaryDir* PdfRun::company = nullptr;
@@ -279,7 +279,7 @@ TEST_F(PdfRun, TwoLetterPagesPerEmployeeLaidOutInMillimetresWithTheJsonAmounts)
         EXPECT_TRUE(front.Contains(QStringLiteral("DEPENDENCIA"))) << "the title band is whole";
 
         // Every amount of the table ends at x 179 and is the JSON's.
-        const QJsonObject json = LiquidationJson(ProducePage(context, employee), employee);
+        const QJsonObject json = LiquidationJson(ProducePage(context, context, employee), employee);
         std::map<int, QString> expected = FrontAmountsFromJson(json, context.regional);
         std::map<int, QString> printed;
         for (const PdfWord& word : front.words) {
@@ -317,10 +317,10 @@ TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
             const PdfPage& back = pages[employees + employee - 1];
             EXPECT_TRUE(back.Contains(QStringLiteral("COMPLEMENTARIA")));
 
-            const double exempt = ProducePage(context, employee).exemptRemuneration;
+            const double exempt = ProducePage(context, context, employee).exemptRemuneration;
             if (includeLiquidation) {
                 context.runOptions.includeCurrentLiquidation = false;
-                raisedByLiquidation += RoundToCents(ProducePage(context, employee).exemptRemuneration) != RoundToCents(exempt);
+                raisedByLiquidation += RoundToCents(ProducePage(context, context, employee).exemptRemuneration) != RoundToCents(exempt);
                 context.runOptions.includeCurrentLiquidation = true;
             }
             const QList<PdfWord> caption = back.Find(QStringLiteral("Exentas:"));
@@ -532,7 +532,7 @@ TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
 
     for (int employee = 1; employee <= employees; ++employee) {
         SCOPED_TRACE(employee);
-        const EmployeeLiquidation liquidation = ProducePage(context, employee);
+        const EmployeeLiquidation liquidation = ProducePage(context, context, employee);
         const QStringList fields = rows[employee].split(QLatin1Char(';'));
         ASSERT_EQ(fields.size(), 6) << rows[employee].toStdString();
         EXPECT_EQ(fields[0], liquidation.employeeCode.trimmed());

@@ -1,6 +1,6 @@
 #include "support/DriverFakes.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
@@ -68,7 +68,7 @@ protected:
 
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context{ui, clock};
+    RunContext context{ui, clock};
     EventLog log;
     FakePreview preview{log};
     FakePrintDialog dialog;

@@ -1,6 +1,6 @@
 #include "render/PageFrame.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
@@ -62,7 +62,7 @@ protected:
 
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context{ui, clock};
+    RunContext context{ui, clock};
     PagePictureHolder pictures;
     PageTargets targets{pictures, {}};
     QTemporaryDir directory;

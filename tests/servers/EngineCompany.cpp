@@ -44,7 +44,7 @@ bool EngineAvailable(Engine engine, std::string& reason)
 
 EngineCompany::EngineCompany(Engine engine) : engine(engine)
 {
-    AppContext& context = company.context;
+    RunContext& context = company.context;
     switch (engine) {
     case Engine::Sqlite:
         return; // TestCompany opened NOMINA.DB already

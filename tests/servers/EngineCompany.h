@@ -48,7 +48,7 @@ protected:
     void SetUp() override;
     void TearDown() override { engineCompany.reset(); }
 
-    AppContext& Context() { return engineCompany->company.context; }
+    RunContext& Context() { return engineCompany->company.context; }
     RecordingUserInterface& Ui() { return engineCompany->company.ui; }
     FakeClock& Clock() { return engineCompany->company.clock; }
 

@@ -92,7 +92,7 @@ protected:
     {
         RecordingUserInterface ui;
         FakeClock clock;
-        AppContext context(ui, clock);
+        RunContext context(ui, clock);
         const QStringList arguments =
             QStringList{Company(engine), QStringLiteral("--empleados"), QStringLiteral("60")} + target;
         ASSERT_EQ(RunDemoCommand(context, arguments), 0)

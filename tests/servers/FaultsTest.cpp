@@ -1,6 +1,6 @@
 #include "servers/PrivateMariaDbServer.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "data/DatabaseConnection.h"
 #include "tools/demo/DemoCompany.h"
 #include "support/FakeClock.h"
@@ -62,7 +62,7 @@ void MakeDemo(const QStringList& arguments)
 {
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context(ui, clock);
+    RunContext context(ui, clock);
     ASSERT_EQ(RunDemoCommand(context, arguments), 0)
         << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
@@ -46,7 +46,7 @@ public:
     RecordingUserInterface ui;
     FakeClock clock;
     QTemporaryDir directory;
-    AppContext context;
+    RunContext context;
 
     // Path of a file of the data directory as this platform opens it.
     QString FilePath(const QString& fileName) const;

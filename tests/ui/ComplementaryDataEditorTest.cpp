@@ -1,7 +1,7 @@
 #include "ui/ComplementaryDataEditor.h"
 
 #include "support/WindowTestSupport.h"
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "support/QtPrinters.h"
 #include "support/TestCompany.h"
 

@@ -3,7 +3,7 @@
 #include "ui/PrepareWindow.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -66,7 +66,7 @@ TEST_F(EditControlsTest, PrepareWindowCentresAndSetsFormats)
 {
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context(ui, clock);
+    RunContext context(ui, clock);
 
     QMdiArea area;
     area.resize(1000, 700);

@@ -1,7 +1,7 @@
 #include "ui/GeneralParametersWindow.h"
 
 #include "support/WindowTestSupport.h"
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "ui/EditControls.h"
 #include "ui/MainWindow.h"
 #include "engine/parameters/GeneralParameters.h"

@@ -1,7 +1,7 @@
 #include "ui/PreviewWindow.h"
 
 #include "support/DriverFakes.h"
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "render/PageFrame.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
@@ -121,7 +121,7 @@ protected:
 
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context{ui, clock};
+    RunContext context{ui, clock};
     EventLog log;
     FakePrintDialog dialog;
     FakeProgress progress{log};

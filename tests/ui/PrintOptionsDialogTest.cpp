@@ -1,7 +1,7 @@
 #include "ui/PrintOptionsDialog.h"
 
 #include "support/DriverFakes.h"
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "ui/EditControls.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
@@ -87,7 +87,7 @@ protected:
 
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context{ui, clock};
+    RunContext context{ui, clock};
     EventLog log;
     RecordingPrinters printers{log};
     FrmPrint dialog{context, printers};

@@ -101,7 +101,7 @@ protected:
         main.reset();
     }
 
-    AppContext& context() { return company.context; }
+    RunContext& context() { return company.context; }
 
     bool Open(int mode)
     {

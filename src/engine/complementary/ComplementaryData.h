@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
-class AppContext;
+class CompanySession;
 
 // One DATOSCOM row: the data of an employee and fiscal year that the payroll
 // system does not hold. A missing row reads as empty texts and zero amounts.
@@ -44,13 +44,13 @@ struct ComplementaryData {
 };
 
 // EA value of the current run: -1 in previous-year mode, else 0.
-qint16 CurrentFiscalYearKey(const AppContext& context);
+qint16 CurrentFiscalYearKey(const CompanySession& company);
 
 // Reads the row of the employee and EA from the payroll database with
 // "SELECT * FROM DATOSCOM WHERE EMPLEADO = <quoted> AND EA = <ea>". Amounts
 // stored as numbers are taken as numbers; amounts stored as text go through
 // ParseAmountText. found tells whether the row exists.
-ComplementaryData ReadComplementaryData(AppContext& context, const QString& employeeCode, qint16 ea,
+ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea,
                                         bool* found = nullptr);
 
 struct RegionalSettings;
@@ -112,5 +112,5 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
 // Runs those statements on the payroll database with ExecuteStatement, which
 // reports its own failures; the UPDATE runs whatever the INSERT's outcome.
 // rowFound is whether the load that preceded the edit found a row.
-void SaveComplementaryData(AppContext& context, const QString& employeeCode, qint16 ea, bool rowFound,
+void SaveComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool rowFound,
                            const ComplementaryDataEntry& entry);

@@ -1,6 +1,7 @@
 #include "engine/complementary/ComplementaryEditorQueries.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/parameters/RunOptions.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/ListOrder.h"
@@ -17,16 +18,16 @@ QString EditorEmployeesSql(int sortOrder)
            + (sortOrder == 1 ? QStringLiteral("EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO") : QStringLiteral("EMPLEADO.EMPLEADO"));
 }
 
-bool OpenEditorEmployees(AppContext& context, ResultSet& employees)
+bool OpenEditorEmployees(CompanySession& company, const RunOptions& options, ResultSet& employees)
 {
-    const int sortOrder = context.runOptions.sortOrder;
+    const int sortOrder = options.sortOrder;
     QString sql = EditorEmployeesSql(sortOrder);
-    if (!OpenRecordset(context, employees, sql, context.dialect.cursorType, context.dialect.cursorLocation,
-                       context.payrollDatabase))
+    if (!OpenRecordset(company, employees, sql, company.dialect.cursorType, company.dialect.cursorLocation,
+                       company.payrollDatabase))
         return false;
     // The range and order of the lists the clerk picked it from, whatever
     // the engine's collation.
-    const GeneralParameters& parameters = context.generalParameters;
+    const GeneralParameters& parameters = company.generalParameters;
     const bool byName = sortOrder == 1;
     employees.SelectRows(RangeInListOrder(employees.ColumnTexts(byName ? QStringLiteral("NOMBRE")
                                                                        : QStringLiteral("EMPLEADO")),
@@ -35,17 +36,17 @@ bool OpenEditorEmployees(AppContext& context, ResultSet& employees)
     return employees.HasRows();
 }
 
-double EmployeeOtherDeductions(AppContext& context, const QString& employeeCode)
+double EmployeeOtherDeductions(CompanySession& company, const QString& employeeCode)
 {
     QString sql = QStringLiteral("SELECT EMPLEADO, VALORES65, VALORES82 FROM VALORES WHERE EMPLEADO = ?");
     ResultSet values;
-    const bool found = OpenRecordset(context, values, sql, QVariantList{employeeCode}, context.payrollDatabase);
+    const bool found = OpenRecordset(company, values, sql, QVariantList{employeeCode}, company.payrollDatabase);
     if (!found) {
         CloseRecordset(values);
         throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
     }
     values.MoveFirst();
-    const QString column = context.generalParameters.previousYearMode != kFalse ? QStringLiteral("VALORES82")
+    const QString column = company.generalParameters.previousYearMode != kFalse ? QStringLiteral("VALORES82")
                                                                                 : QStringLiteral("VALORES65");
     const QVariant value = values.Value(column);
     CloseRecordset(values);
@@ -55,7 +56,7 @@ double EmployeeOtherDeductions(AppContext& context, const QString& employeeCode)
     case QMetaType::QString:
     case QMetaType::QByteArray:
         // A payroll that keeps its accumulators as text: read as an entered amount.
-        return ParseAmountText(value.toString(), context.regional);
+        return ParseAmountText(value.toString(), company.regional);
     default:
         return value.toDouble();
     }

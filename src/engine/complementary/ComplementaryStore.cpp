@@ -1,6 +1,6 @@
 #include "engine/complementary/ComplementaryData.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/Configuration.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
@@ -44,12 +44,12 @@ QString EaText(qint16 ea)
 
 } // namespace
 
-qint16 CurrentFiscalYearKey(const AppContext& context)
+qint16 CurrentFiscalYearKey(const CompanySession& company)
 {
-    return context.generalParameters.previousYearMode != kFalse ? qint16(-1) : qint16(0);
+    return company.generalParameters.previousYearMode != kFalse ? qint16(-1) : qint16(0);
 }
 
-ComplementaryData ReadComplementaryData(AppContext& context, const QString& employeeCode, qint16 ea, bool* found)
+ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool* found)
 {
     ComplementaryData data;
     data.EMPLEADO = employeeCode;
@@ -59,7 +59,7 @@ ComplementaryData ReadComplementaryData(AppContext& context, const QString& empl
     // the employee's own row.
     QString sql = QStringLiteral("SELECT * FROM DATOSCOM WHERE EMPLEADO = ? AND EA = ") + QString::number(ea);
     ResultSet row;
-    const bool hasRow = OpenRecordset(context, row, sql, QVariantList{employeeCode}, context.payrollDatabase);
+    const bool hasRow = OpenRecordset(company, row, sql, QVariantList{employeeCode}, company.payrollDatabase);
     if (found)
         *found = hasRow;
     if (!hasRow) {
@@ -68,7 +68,7 @@ ComplementaryData ReadComplementaryData(AppContext& context, const QString& empl
     }
     row.MoveFirst();
 
-    const RegionalSettings& regional = context.regional;
+    const RegionalSettings& regional = company.regional;
     auto text = [&row](const char* column) { return row.Text(QString::fromLatin1(column)); };
     auto amount = [&row, &regional](const char* column) {
         return StoredAmount(row, QString::fromLatin1(column), regional);
@@ -201,16 +201,16 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
     return statements;
 }
 
-void SaveComplementaryData(AppContext& context, const QString& employeeCode, qint16 ea, bool rowFound,
+void SaveComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool rowFound,
                            const ComplementaryDataEntry& entry)
 {
     const QList<ComplementaryStatement> statements =
-        ComplementaryDataStatements(employeeCode, ea, rowFound, entry, context.regional);
+        ComplementaryDataStatements(employeeCode, ea, rowFound, entry, company.regional);
     for (const ComplementaryStatement& statement : statements) {
         QString sql = statement.sql;
         // A failed INSERT has been reported by ExecuteStatement; the UPDATE
         // still runs, as a row written by another terminal meanwhile is
         // updated all the same.
-        ExecuteStatement(context, sql, statement.boundValues, context.payrollDatabase, statement.operation);
+        ExecuteStatement(company, sql, statement.boundValues, company.payrollDatabase, statement.operation);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "engine/liquidation/PrintableAmounts.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
 #include <cmath>
 

@@ -1,6 +1,7 @@
 #include "engine/liquidation/ConceptAccumulation.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/liquidation/PageReads.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "data/ParameterTable.h"
@@ -9,7 +10,7 @@
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ColumnValues.h"
 #include "engine/liquidation/PageReads.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
 #include <cmath>
 #include <cstring>
@@ -108,36 +109,36 @@ void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArr
     }
 }
 
-void ReadPerConceptRow(AppContext& context, const ResultSet& row, const QString& employeeCode,
+void ReadPerConceptRow(CompanySession& company, const ResultSet& row, const QString& employeeCode,
                        ConceptArrays& arrays, QList<PackedConceptEntry>& read)
 {
     const int conceptNumber = RoundHalfEven(LeadingNumber(row.Value(QStringLiteral("CONCEPTO")).toString()));
     CheckConceptNumber(employeeCode, conceptNumber);
     PackedConceptEntry entry;
     entry.conceptNumber = conceptNumber;
-    entry.quantity = SingleQuantity(ReadAmountColumnOrZero(row, QStringLiteral("CANTIDAD"), context.regional));
-    entry.unitValue = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), context.regional);
-    entry.amount = ReadAmountColumnOrZero(row, QStringLiteral("IMPORTE"), context.regional);
+    entry.quantity = SingleQuantity(ReadAmountColumnOrZero(row, QStringLiteral("CANTIDAD"), company.regional));
+    entry.unitValue = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), company.regional);
+    entry.amount = ReadAmountColumnOrZero(row, QStringLiteral("IMPORTE"), company.regional);
     StoreEntry(entry, arrays);
     read.append(entry);
 }
 
 // A TABLASS text, read once per page (the front and the back page of an
 // employee ask for the same keys).
-QString PageParameter(AppContext& context, const QString& key)
+QString PageParameter(CompanySession& company, PageReads& reads, const QString& key)
 {
     QString text;
-    if (context.pageReads.FindParameter(key, text))
+    if (reads.FindParameter(key, text))
         return text;
-    text = ReadParameter(context, key);
-    context.pageReads.KeepParameter(key, text);
+    text = ReadParameter(company, key);
+    reads.KeepParameter(key, text);
     return text;
 }
 
 // Sign of a concept in the gross remuneration: character 27 of its QV011 key.
-int ConceptSign(AppContext& context, int conceptNumber)
+int ConceptSign(CompanySession& company, PageReads& reads, int conceptNumber)
 {
-    const QString text = PageParameter(context, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
+    const QString text = PageParameter(company, reads, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
     const QString sign = text.mid(26, 1);
     if (sign == QLatin1String("+"))
         return 1;
@@ -195,14 +196,14 @@ QList<PackedConceptEntry> DecodePackedConcepts(const QString& employeeCode, cons
     return entries;
 }
 
-void ReadLiquidationConcepts(AppContext& context, QString& employeeCode, ConceptArrays& arrays)
+void ReadLiquidationConcepts(CompanySession& company, PageReads& reads, QString& employeeCode, ConceptArrays& arrays)
 {
-    const bool perConcept = context.generalParameters.payrollTableVariant == QLatin1String("P");
+    const bool perConcept = company.generalParameters.payrollTableVariant == QLatin1String("P");
     const QString table = perConcept ? QStringLiteral("LIQUIDAP") : QStringLiteral("LIQUIDAC");
     const QString requested = employeeCode;
     QList<PackedConceptEntry> read;
     QString returned;
-    if (context.pageReads.TakeLiquidation(requested, read, returned)) {
+    if (reads.TakeLiquidation(requested, read, returned)) {
         for (const PackedConceptEntry& entry : read)
             StoreEntry(entry, arrays);
         employeeCode = returned;
@@ -212,20 +213,20 @@ void ReadLiquidationConcepts(AppContext& context, QString& employeeCode, Concept
     const QVariantList code{employeeCode};
     employeeCode.clear();
     ResultSet rows;
-    if (OpenRecordset(context, rows, sql, code, context.payrollDatabase)) {
+    if (OpenRecordset(company, rows, sql, code, company.payrollDatabase)) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             employeeCode = rows.Text(QStringLiteral("EMPLEADO"));
             if (perConcept)
-                ReadPerConceptRow(context, rows, requested, arrays, read);
+                ReadPerConceptRow(company, rows, requested, arrays, read);
             else
                 ReadPackedRow(rows, requested, arrays, read);
         }
     }
     CloseRecordset(rows);
-    context.pageReads.KeepLiquidation(requested, read, employeeCode);
+    reads.KeepLiquidation(requested, read, employeeCode);
 }
 
-void AccumulateLiquidation(AppContext& context, const std::array<double, kConceptCount>& conceptAmount,
+void AccumulateLiquidation(CompanySession& company, PageReads& reads, const std::array<double, kConceptCount>& conceptAmount,
                            WorkingValues& workingValues)
 {
     double lowConcepts = 0;
@@ -234,18 +235,18 @@ void AccumulateLiquidation(AppContext& context, const std::array<double, kConcep
         const double amount = conceptAmount[static_cast<size_t>(i)];
         if (amount == 0)
             continue;
-        const int sign = ConceptSign(context, i);
+        const int sign = ConceptSign(company, reads, i);
         double& total = i <= 199 ? lowConcepts : highConcepts;
         total = RoundToCents(total + amount * sign);
     }
     workingValues[49] = RoundToCents(workingValues[49] + lowConcepts + highConcepts);
 
-    const int withheldConcept = context.generalParameters.installationCode == QLatin1String("KOLP") ? 497 : 348;
+    const int withheldConcept = company.generalParameters.installationCode == QLatin1String("KOLP") ? 497 : 348;
     workingValues[51] = RoundToCents(workingValues[51] + conceptAmount[static_cast<size_t>(withheldConcept)]);
     workingValues[50] = RoundToCents(workingValues[50] + conceptAmount[330] + conceptAmount[331] + conceptAmount[334]);
     workingValues[64] = RoundToCents(workingValues[64] + conceptAmount[333] + conceptAmount[336]);
 
-    const QString text = PageParameter(context, QStringLiteral("QV12199"));
+    const QString text = PageParameter(company, reads, QStringLiteral("QV12199"));
     double healthConcepts = 0;
     for (int k = 0; k < 5; ++k) {
         const int conceptNumber = RoundHalfEven(LeadingNumber(FieldAt(text, 31 + 3 * k, 33 + 3 * k)));
@@ -320,17 +321,17 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
     }
 }
 
-void ApplyAccumulatorDefinitions(AppContext& context, const QString& group,
+void ApplyAccumulatorDefinitions(CompanySession& company, PageReads& reads, const QString& group,
                                  const std::array<double, kConceptCount>& conceptAmount,
                                  WorkingValues& workingValues)
 {
     if (group.trimmed().isEmpty())
         return;
     PageReads::DefinitionRows definitions;
-    if (!context.pageReads.FindDefinitions(group, definitions)) {
+    if (!reads.FindDefinitions(group, definitions)) {
         const QString prefix = QStringLiteral("QVAP1") + group;
         ResultSet rows;
-        if (OpenTablesQuery(context, rows,
+        if (OpenTablesQuery(company, rows,
                             QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
                                 .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
                                      QuoteSqlText(prefix + QStringLiteral("9999"))))) {
@@ -338,7 +339,7 @@ void ApplyAccumulatorDefinitions(AppContext& context, const QString& group,
                 definitions.append({rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION"))});
         }
         CloseRecordset(rows);
-        context.pageReads.KeepDefinitions(group, definitions);
+        reads.KeepDefinitions(group, definitions);
     }
     for (const auto& [key, text] : definitions)
         ApplyAccumulatorDefinitionRow(group, key, text, conceptAmount, workingValues);

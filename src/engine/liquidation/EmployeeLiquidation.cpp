@@ -2,7 +2,9 @@
 
 #include "engine/liquidation/SourceWarnings.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/liquidation/PageReads.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/parameters/RunOptions.h"
 #include "core/Configuration.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
@@ -359,15 +361,16 @@ QString FamilyChargesMessageText(const QString& employeeCode)
            employeeCode + QStringLiteral("'.");
 }
 
-EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
+                                      PageReads& reads, int page)
 {
-    ResultSet& row = context.employeeSelection;
-    const RegionalSettings& regional = context.regional;
-    const GeneralParameters& general = context.generalParameters;
+    ResultSet& row = selection;
+    const RegionalSettings& regional = company.regional;
+    const GeneralParameters& general = company.generalParameters;
     const bool previous = general.previousYearMode != kFalse;
 
     // Every front page reads the database afresh.
-    context.pageReads.Clear();
+    reads.Clear();
     row.MoveTo(page);
     EmployeeLiquidation L;
     WorkingValues workingValues = ReadWorkingValues(row, regional);
@@ -376,19 +379,19 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
     L.terminationDateText = DateColumnText(row, QStringLiteral("FECBAJA"));
     L.taxCategory = row.Text(QStringLiteral("CATGCIAS"));
 
-    if (context.runOptions.includeCurrentLiquidation) {
+    if (options.includeCurrentLiquidation) {
         ConceptArrays concepts;
         concepts.Clear();
         QString code = L.employeeCode;
-        context.pageReads.BeginFront(code);
-        ReadLiquidationConcepts(context, code, concepts);
+        reads.BeginFront(code);
+        ReadLiquidationConcepts(company, reads, code, concepts);
         if (!code.trimmed().isEmpty()) {
-            AccumulateLiquidation(context, concepts.conceptAmount, workingValues);
-            ApplyAccumulatorDefinitions(context, QStringLiteral("GC"), concepts.conceptAmount, workingValues);
+            AccumulateLiquidation(company, reads, concepts.conceptAmount, workingValues);
+            ApplyAccumulatorDefinitions(company, reads, QStringLiteral("GC"), concepts.conceptAmount, workingValues);
         }
     }
 
-    const ComplementaryData complementary = ReadComplementaryData(context, L.employeeCode, CurrentFiscalYearKey(context));
+    const ComplementaryData complementary = ReadComplementaryData(company, L.employeeCode, CurrentFiscalYearKey(company));
     CopyComplementaryAmounts(complementary, L);
     L.negativeSources = NegativeSourceAmounts(row, complementary, regional);
 
@@ -401,7 +404,7 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
     L.apartment = trimmedText("DEPTO");
     L.locality = trimmedText("LOCALIDAD");
     L.postalCode = trimmedText("CODPOSTAL");
-    L.provinceName = ProvinceName(context.provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
+    L.provinceName = ProvinceName(company.provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
 
     LiquidationSources sources =
         previous ? PreviousYearSources(row, regional, workingValues) : CurrentYearSources(workingValues);
@@ -411,7 +414,7 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
     sources.monthlyTaxMarker = row.Text(QStringLiteral("GCIASMES"));
     sources.hasTerminationDate = ColumnHoldsDate(row, QStringLiteral("FECBAJA"));
     L.valores114 = ReadNumberColumn(row, ValoresColumn(114), regional);
-    L.sourceAmounts = SourceAmountsOf(sources, previous, context.runOptions.includeCurrentLiquidation);
+    L.sourceAmounts = SourceAmountsOf(sources, previous, options.includeCurrentLiquidation);
     L.sourceAmounts.push_back({ValoresColumn(114), false, L.valores114});
 
     LiquidationSettings settings;
@@ -419,10 +422,10 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
     settings.accumulatedMonths = general.accumulatedMonths;
     settings.presentedYear = general.presentedYear;
     settings.fiscalPeriod = general.fiscalPeriod;
-    settings.finalLiquidation = context.runOptions.finalLiquidation;
+    settings.finalLiquidation = options.finalLiquidation;
 
-    if (ComputeLiquidation(L, sources, settings, context.liquidationParameters, context.taxScale))
-        context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
+    if (ComputeLiquidation(L, sources, settings, company.liquidationParameters, company.taxScale))
+        company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
                                FamilyChargesMessageText(L.employeeCode));
     return L;
 }

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
 #include <vector>
 
-class AppContext;
+class CompanySession;
+class PageReads;
+class ResultSet;
+struct RunOptions;
 
 // A payroll amount as the page took it, with the column it came from, so that
 // a message can name the column of an amount the page cannot print.
@@ -112,7 +115,8 @@ struct EmployeeLiquidation {
 // the entered not-applicable amounts disagree with the payroll. Errors (a
 // database failure, a null amount column, a damaged liquidation record) are
 // thrown for the page routine to report.
-EmployeeLiquidation LiquidateEmployee(AppContext& context, int page);
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
+                                      PageReads& reads, int page);
 
 struct BracketTax {
     double tax = 0;

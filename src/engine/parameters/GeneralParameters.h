@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-class AppContext;
+class CompanySession;
 
 // Booleans kept in records are 16-bit integers: true is -1, false is 0.
 constexpr qint16 kTrue = -1;
@@ -35,11 +35,11 @@ struct GeneralParameters {
     double baseAmountF1357 = 0;
 };
 
-// Fills context.generalParameters from TABLASS; 0 or the error number after
+// Fills company.generalParameters from TABLASS; 0 or the error number after
 // the message "Error al leer Parámetros Generales.".
-int LoadGeneralParameters(AppContext& context);
+int LoadGeneralParameters(CompanySession& company);
 // Writes F649101-F649106; 0 or the error number after its message.
-int SaveGeneralParameters(AppContext& context);
+int SaveGeneralParameters(CompanySession& company);
 
 // The six FUNCION texts as the store writes them (full width, unquoted).
 QString GeneralParametersRowText(const GeneralParameters& parameters, int row);

@@ -1,6 +1,6 @@
 #include "engine/parameters/GeneralParameters.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
@@ -62,12 +62,12 @@ QDate CarriedDate(int year, int month, int day)
 }
 
 // FUNCION (and VALOR) of a key; false when the key has no row.
-bool ReadRow(AppContext& context, const QString& key, QString& text, QVariant* value = nullptr)
+bool ReadRow(CompanySession& company, const QString& key, QString& text, QVariant* value = nullptr)
 {
     ResultSet row;
     const QString columns = value ? QStringLiteral("CLAVE, FUNCION, VALOR") : QStringLiteral("CLAVE, FUNCION");
     const bool found = OpenTablesQuery(
-        context, row, QStringLiteral("SELECT %1 FROM TABLASS WHERE CLAVE = '%2'").arg(columns, key));
+        company, row, QStringLiteral("SELECT %1 FROM TABLASS WHERE CLAVE = '%2'").arg(columns, key));
     if (found) {
         row.MoveFirst();
         text = row.Text(QStringLiteral("FUNCION"));
@@ -78,18 +78,18 @@ bool ReadRow(AppContext& context, const QString& key, QString& text, QVariant* v
     return found;
 }
 
-void ReportFailure(AppContext& context, const QString& firstLine, const AppError& error)
+void ReportFailure(CompanySession& company, const QString& firstLine, const AppError& error)
 {
-    context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+    company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                            QStringLiteral("%1\n%2 : %3").arg(firstLine).arg(error.number).arg(error.description));
 }
 
-void LoadRows(AppContext& context)
+void LoadRows(CompanySession& company)
 {
-    GeneralParameters& p = context.generalParameters;
+    GeneralParameters& p = company.generalParameters;
     QString text;
 
-    if (ReadRow(context, QStringLiteral("QV00100"), text)) {
+    if (ReadRow(company, QStringLiteral("QV00100"), text)) {
         p.payrollTableVariant = FieldAt(text, 66, 66);
         p.installationCode = FieldAt(text, 61, 64);
     } else {
@@ -97,7 +97,7 @@ void LoadRows(AppContext& context)
         p.installationCode = QStringLiteral("    ");
     }
 
-    if (ReadRow(context, QStringLiteral("F649101"), text)) {
+    if (ReadRow(company, QStringLiteral("F649101"), text)) {
         p.presentedYear = static_cast<qint16>(NumberAt(text, 1, 4));
         p.accumulatedMonths = static_cast<qint16>(NumberAt(text, 5, 6));
         p.previousYearMode = NumberAt(text, 7, 8) != 0 ? kTrue : kFalse;
@@ -109,7 +109,7 @@ void LoadRows(AppContext& context)
         p.listAllEmployees = kFalse;
     }
 
-    if (ReadRow(context, QStringLiteral("F649102"), text)) {
+    if (ReadRow(company, QStringLiteral("F649102"), text)) {
         p.employerName = FieldAt(text, 1, 50);
         p.employerCuit = FieldAt(text, 51, 63);
     } else {
@@ -117,7 +117,7 @@ void LoadRows(AppContext& context)
         p.employerCuit.clear();
     }
 
-    if (ReadRow(context, QStringLiteral("F649103"), text)) {
+    if (ReadRow(company, QStringLiteral("F649103"), text)) {
         p.taxOffice = FieldAt(text, 1, 50);
         p.periodFrom = CarriedDate(DateGroup(text, 57, 60), DateGroup(text, 54, 55), DateGroup(text, 51, 52));
         p.periodTo = CarriedDate(DateGroup(text, 67, 70), DateGroup(text, 64, 65), DateGroup(text, 61, 62));
@@ -127,7 +127,7 @@ void LoadRows(AppContext& context)
         p.periodTo = QDate(2000, 12, 31);
     }
 
-    if (ReadRow(context, QStringLiteral("F649104"), text)) {
+    if (ReadRow(company, QStringLiteral("F649104"), text)) {
         p.signatoryName = FieldAt(text, 1, 50);
         p.signatoryRole = FieldAt(text, 51, 100);
     } else {
@@ -135,7 +135,7 @@ void LoadRows(AppContext& context)
         p.signatoryRole.clear();
     }
 
-    if (ReadRow(context, QStringLiteral("F649105"), text)) {
+    if (ReadRow(company, QStringLiteral("F649105"), text)) {
         p.fiscalPeriod = static_cast<qint16>(NumberAt(text, 1, 4));
         p.placeAndDate = FieldAt(text, 51, 100);
     } else {
@@ -144,7 +144,7 @@ void LoadRows(AppContext& context)
     }
 
     QVariant value;
-    if (ReadRow(context, QStringLiteral("F649106"), text, &value)) {
+    if (ReadRow(company, QStringLiteral("F649106"), text, &value)) {
         if (value.isNull())
             throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
         bool ok = false;
@@ -185,27 +185,27 @@ QString GeneralParametersRowText(const GeneralParameters& p, int row)
     }
 }
 
-int LoadGeneralParameters(AppContext& context)
+int LoadGeneralParameters(CompanySession& company)
 {
     try {
-        LoadRows(context);
+        LoadRows(company);
     } catch (const AppError& error) {
-        ReportFailure(context, QStringLiteral("Error al leer Parámetros Generales."), error);
+        ReportFailure(company, QStringLiteral("Error al leer Parámetros Generales."), error);
         return error.number;
     }
     return 0;
 }
 
-int SaveGeneralParameters(AppContext& context)
+int SaveGeneralParameters(CompanySession& company)
 {
     try {
         for (int row = 1; row <= 6; ++row) {
-            const double value = row == 6 ? context.generalParameters.baseAmountF1357 : 0.0;
-            WriteParameter(context, QStringLiteral("F64910%1").arg(row),
-                           GeneralParametersRowText(context.generalParameters, row), value);
+            const double value = row == 6 ? company.generalParameters.baseAmountF1357 : 0.0;
+            WriteParameter(company, QStringLiteral("F64910%1").arg(row),
+                           GeneralParametersRowText(company.generalParameters, row), value);
         }
     } catch (const AppError& error) {
-        ReportFailure(context, QStringLiteral("Error al escribir Parámetros Generales."), error);
+        ReportFailure(company, QStringLiteral("Error al escribir Parámetros Generales."), error);
         return error.number;
     }
     return 0;

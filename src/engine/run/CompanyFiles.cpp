@@ -1,6 +1,7 @@
 #include "engine/run/CompanyFiles.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/run/CertificateRun.h"
 #include "core/Configuration.h"
 
 #include <QFileInfo>
@@ -21,20 +22,20 @@ QString DatabaseFile(const Connection& connection)
 
 } // namespace
 
-QList<NamedPath> CompanyOwnFiles(const AppContext& context)
+QList<NamedPath> CompanyOwnFiles(const CompanySession& company)
 {
     QList<NamedPath> files;
-    const QString payroll = DatabaseFile(context.payrollDatabase);
+    const QString payroll = DatabaseFile(company.payrollDatabase);
     if (!payroll.isEmpty())
         files.append({QStringLiteral("la base de datos de sueldos"), payroll});
     files.append({QStringLiteral("la tabla de parámetros TABLAS.MDB"),
-                  DataFilePath(context.dataDirectory, QStringLiteral("TABLAS.MDB"))});
-    const QString tables = DatabaseFile(context.localTablesDatabase);
+                  DataFilePath(company.dataDirectory, QStringLiteral("TABLAS.MDB"))});
+    const QString tables = DatabaseFile(company.localTablesDatabase);
     if (!tables.isEmpty())
         files.append({QStringLiteral("la tabla de parámetros TABLAS.MDB"), tables});
     files.append({QStringLiteral("la configuración QorvBase.ini"),
-                  DataFilePath(context.dataDirectory, QStringLiteral("QorvBase.ini"))});
+                  DataFilePath(company.dataDirectory, QStringLiteral("QorvBase.ini"))});
     files.append({QStringLiteral("el registro de errores Qorv.log"),
-                  DataFilePath(context.dataDirectory, QStringLiteral("Qorv.log"))});
+                  DataFilePath(company.dataDirectory, QStringLiteral("Qorv.log"))});
     return files;
 }

@@ -1,13 +1,14 @@
 #include "engine/run/F1357Export.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/OutputFile.h"
 #include "engine/liquidation/AmountInWords.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/liquidation/PrintableAmounts.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 #include "engine/run/ExportLock.h"
 #include "engine/run/PageProduction.h"
 
@@ -298,9 +299,9 @@ QString ExportFileName(const GeneralParameters& parameters, const RunOptions& op
            + QStringLiteral("0000.") + Sequence(options, 4) + QStringLiteral(".TXT");
 }
 
-QString ExportFilePath(const AppContext& context)
+QString ExportFilePath(const CompanySession& company, const CertificateRun& run)
 {
-    return DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, context.runOptions));
+    return DataFilePath(company.dataDirectory, ExportFileName(company.generalParameters, run.runOptions));
 }
 
 QString ExportHeaderRecord(const GeneralParameters& parameters, const RunOptions& options, bool annual)
@@ -326,10 +327,10 @@ QString ExportProgressText(int employee, int employeeCount)
     return QStringLiteral("Generando el archivo F.1357… empleado %1 de %2").arg(employee).arg(employeeCount);
 }
 
-ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgress* progress)
+ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress)
 {
-    const GeneralParameters& parameters = context.generalParameters;
-    const ExportSet set = RunExportSet(parameters, context.runOptions);
+    const GeneralParameters& parameters = company.generalParameters;
+    const ExportSet set = RunExportSet(parameters, run.runOptions);
     if (set == ExportSet::None)
         return ExportOutcome::Written;
     const bool annual = set == ExportSet::Annual;
@@ -344,8 +345,8 @@ ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgr
     } finish{progress};
 
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
-    file.Write(ExportHeaderRecord(parameters, context.runOptions, annual).toLatin1() + lineEnd);
-    const int count = context.pageCount;
+    file.Write(ExportHeaderRecord(parameters, run.runOptions, annual).toLatin1() + lineEnd);
+    const int count = run.pageCount;
     for (int page = 1; page <= count; ++page) {
         if (progress) {
             progress->Advance(page, count);
@@ -353,7 +354,7 @@ ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgr
                 return ExportOutcome::Cancelled;
         }
         // The figures every page of the run shows, checked as they are.
-        const EmployeeLiquidation liquidation = ProducePage(context, page);
+        const EmployeeLiquidation liquidation = ProducePage(company, run, page);
         QByteArray lines;
         for (const QString& record : ExportEmployeeRecords(parameters, liquidation, annual))
             lines += record.toLatin1() + lineEnd;
@@ -373,18 +374,18 @@ void PendingExportFileDeleter::operator()(PendingExportFile* pending) const
     delete pending;
 }
 
-PendingExport PrepareExportFile(AppContext& context, ExportProgress* progress, bool* cancelled)
+PendingExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress, bool* cancelled)
 {
     if (cancelled)
         *cancelled = false;
-    if (RunExportSet(context.generalParameters, context.runOptions) == ExportSet::None)
+    if (RunExportSet(company.generalParameters, run.runOptions) == ExportSet::None)
         return nullptr;
     // The employer's CUIT is checked before anything is locked or created.
-    ExportHeaderRecord(context.generalParameters, context.runOptions, true);
-    PendingExport pending(new PendingExportFile(NativeDirectory(context.dataDirectory), ExportFilePath(context)));
+    ExportHeaderRecord(company.generalParameters, run.runOptions, true);
+    PendingExport pending(new PendingExportFile(NativeDirectory(company.dataDirectory), ExportFilePath(company, run)));
     pending->lock.Acquire();
     pending->file.Open();
-    if (WriteExportFile(context, pending->file, progress) == ExportOutcome::Cancelled) {
+    if (WriteExportFile(company, run, pending->file, progress) == ExportOutcome::Cancelled) {
         if (cancelled)
             *cancelled = true;
         return nullptr; // the temporary file and the lock go with `pending`
@@ -399,10 +400,10 @@ void CommitExportFile(PendingExport& pending)
     pending.reset();
 }
 
-ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress)
+ExportOutcome ProduceExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress)
 {
     bool cancelled = false;
-    PendingExport pending = PrepareExportFile(context, progress, &cancelled);
+    PendingExport pending = PrepareExportFile(company, run, progress, &cancelled);
     if (cancelled)
         return ExportOutcome::Cancelled;
     CommitExportFile(pending);

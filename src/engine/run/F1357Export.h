@@ -5,7 +5,8 @@
 
 #include <memory>
 
-class AppContext;
+class CertificateRun;
+class CompanySession;
 struct EmployeeLiquidation;
 struct GeneralParameters;
 struct RunOptions;
@@ -30,8 +31,8 @@ void ApplyExportAdjustment(EmployeeLiquidation& liquidation, ExportSet set);
 // Name of the file in the data directory: "F1357.<CUIT>.<period>0000.<seq>.TXT",
 // or "F<CUIT>.TXT" for the installation DERV.
 QString ExportFileName(const GeneralParameters& parameters, const RunOptions& options);
-// The full path of that file for the run of the context.
-QString ExportFilePath(const AppContext& context);
+// The full path of that file for the run of the company.
+QString ExportFilePath(const CompanySession& company, const CertificateRun& run);
 
 // The 11 digits of a CUIT or CUIL, which may be written with dashes between
 // digits; empty when the text is anything else.
@@ -68,7 +69,7 @@ class OutputFile;
 // digits, an amount that does not fit, a full disk) throw AppError with the
 // cause. A failed database read ends the program through the seam
 // (ProgramEnded). Writes nothing for a run without the file.
-ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgress* progress);
+ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress);
 
 // The file of a run written whole but not yet in place, with the company's
 // export lock still held: the headless run puts it in place together with
@@ -83,10 +84,10 @@ using PendingExport = std::unique_ptr<PendingExportFile, PendingExportFileDelete
 // whole file into a temporary file. Null for a run without the file, or when
 // the user cancelled (nothing written). Failures throw AppError (also when
 // another terminal holds the lock); nothing is left behind then.
-PendingExport PrepareExportFile(AppContext& context, ExportProgress* progress, bool* cancelled = nullptr);
+PendingExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress, bool* cancelled = nullptr);
 // Puts the prepared file under its name and releases the lock.
 void CommitExportFile(PendingExport& pending);
 
 // The export step of a run: PrepareExportFile and CommitExportFile. A cancel
 // or a failure leaves no file and the earlier one as it was.
-ExportOutcome ProduceExportFile(AppContext& context, ExportProgress* progress);
+ExportOutcome ProduceExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress);

@@ -1,15 +1,16 @@
 #include "engine/run/PageProduction.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/run/CertificateRun.h"
 #include "engine/liquidation/PrintableAmounts.h"
 #include "engine/run/F1357Export.h"
 
-EmployeeLiquidation ProducePage(AppContext& context, int page)
+EmployeeLiquidation ProducePage(CompanySession& company, CertificateRun& run, int page)
 {
-    if (context.runOptions.blankForm)
+    if (run.runOptions.blankForm)
         return {};
-    EmployeeLiquidation liquidation = LiquidateEmployee(context, page);
-    ApplyExportAdjustment(liquidation, RunExportSet(context.generalParameters, context.runOptions));
+    EmployeeLiquidation liquidation = LiquidateEmployee(company, run.runOptions, run.employeeSelection, run.pageReads, page);
+    ApplyExportAdjustment(liquidation, RunExportSet(company.generalParameters, run.runOptions));
     CheckPrintableAmounts(liquidation);
     return liquidation;
 }

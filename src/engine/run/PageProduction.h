@@ -2,7 +2,8 @@
 
 #include "engine/liquidation/EmployeeLiquidation.h"
 
-class AppContext;
+class CertificateRun;
+class CompanySession;
 
 // What the front page of page n shows: the liquidation of the n-th employee
 // of the run's selection, with IMPOD2 as the run's F.1357 file carries it
@@ -12,4 +13,4 @@ class AppContext;
 // gives an empty liquidation. Failures of the page pass to the caller as
 // AppError (a failed read of the payroll database ends the program through
 // the seam: ProgramEnded).
-EmployeeLiquidation ProducePage(AppContext& context, int page);
+EmployeeLiquidation ProducePage(CompanySession& company, CertificateRun& run, int page);

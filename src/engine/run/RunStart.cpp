@@ -1,12 +1,13 @@
 #include "engine/run/RunStart.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/ListOrder.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "engine/run/F1357Export.h"
 
@@ -16,10 +17,10 @@
 
 namespace {
 
-void StoreChoices(AppContext& context, const RunChoices& choices)
+void StoreChoices(CompanySession& company, CertificateRun& run, const RunChoices& choices)
 {
-    RunOptions& options = context.runOptions;
-    GeneralParameters& parameters = context.generalParameters;
+    RunOptions& options = run.runOptions;
+    GeneralParameters& parameters = company.generalParameters;
 
     options.blankForm = choices.blankForm;
     options.finalLiquidation = choices.finalLiquidation;
@@ -129,13 +130,13 @@ QString BuildEmployeeListSql(const GeneralParameters& parameters)
     return sql;
 }
 
-EmployeeList LoadEmployeeList(AppContext& context)
+EmployeeList LoadEmployeeList(CompanySession& company)
 {
     EmployeeList list;
-    QString sql = BuildEmployeeListSql(context.generalParameters);
+    QString sql = BuildEmployeeListSql(company.generalParameters);
     ResultSet rows;
-    if (OpenRecordset(context, rows, sql, context.dialect.cursorType, context.dialect.cursorLocation,
-                      context.payrollDatabase)) {
+    if (OpenRecordset(company, rows, sql, company.dialect.cursorType, company.dialect.cursorLocation,
+                      company.payrollDatabase)) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             list.codes << rows.Text(QStringLiteral("EMPLEADO")).trimmed();
             list.names << rows.Text(QStringLiteral("NOMBRE")).trimmed();
@@ -147,61 +148,61 @@ EmployeeList LoadEmployeeList(AppContext& context)
     return list;
 }
 
-RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices, ExportProgress* exportProgress)
+RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run, const RunChoices& choices, ExportProgress* exportProgress)
 {
     if (choices.saveGeneralParameters) {
-        StoreChoices(context, choices);
+        StoreChoices(company, run, choices);
         // A failed save has shown its message. Going on would reload the
         // stored parameters over the choices just made, and the run would
         // silently use the previous fiscal-year mode, months and period.
-        if (SaveGeneralParameters(context) != 0)
+        if (SaveGeneralParameters(company) != 0)
             return RunStartResult::NotStarted;
-        if (LoadGeneralParameters(context) != 0)
+        if (LoadGeneralParameters(company) != 0)
             return RunStartResult::NotStarted;
     } else {
-        if (LoadGeneralParameters(context) != 0)
+        if (LoadGeneralParameters(company) != 0)
             return RunStartResult::NotStarted;
-        StoreChoices(context, choices);
+        StoreChoices(company, run, choices);
     }
-    if (LoadLiquidationParameters(context) != 0 || LoadTaxScale(context) != 0 || LoadProvinceTable(context) != 0)
+    if (LoadLiquidationParameters(company) != 0 || LoadTaxScale(company) != 0 || LoadProvinceTable(company) != 0)
         return RunStartResult::NotStarted;
 
-    const GeneralParameters& parameters = context.generalParameters;
-    const RunOptions& options = context.runOptions;
-    context.pageCount = 0;
+    const GeneralParameters& parameters = company.generalParameters;
+    const RunOptions& options = run.runOptions;
+    run.pageCount = 0;
 
     if (options.blankForm) {
-        CloseRecordset(context.employeeSelection);
-        context.pageCount = 1;
+        CloseRecordset(run.employeeSelection);
+        run.pageCount = 1;
         return RunStartResult::Started;
     }
 
     try {
         QString sql = BuildSelectionSql(parameters, options);
-        const bool opened = OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
-                                          context.dialect.cursorLocation, context.payrollDatabase);
+        const bool opened = OpenRecordset(company, run.employeeSelection, sql, company.dialect.cursorType,
+                                          company.dialect.cursorLocation, company.payrollDatabase);
         if (opened)
-            OrderAndRangeSelection(context.employeeSelection, parameters, options.sortOrder);
-        if (!opened || !context.employeeSelection.HasRows()) {
-            CloseRecordset(context.employeeSelection);
-            context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
+            OrderAndRangeSelection(run.employeeSelection, parameters, options.sortOrder);
+        if (!opened || !run.employeeSelection.HasRows()) {
+            CloseRecordset(run.employeeSelection);
+            company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
                                    QStringLiteral("El rango actual no incluye ningún empleado"));
             return RunStartResult::EmptySelection;
         }
-        context.employeeSelection.MoveLast();
-        context.employeeSelection.MoveFirst();
-        context.pageCount = context.employeeSelection.RecordCount();
+        run.employeeSelection.MoveLast();
+        run.employeeSelection.MoveFirst();
+        run.pageCount = run.employeeSelection.RecordCount();
 
-        if (choices.produceExportFile && ProduceExportFile(context, exportProgress) == ExportOutcome::Cancelled) {
-            context.pageCount = 0;
-            context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Formulario de Ganancias"),
+        if (choices.produceExportFile && ProduceExportFile(company, run, exportProgress) == ExportOutcome::Cancelled) {
+            run.pageCount = 0;
+            company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Formulario de Ganancias"),
                                    QStringLiteral("Se canceló la generación del archivo F.1357: no se escribió el "
                                                   "archivo y el listado no se inició."));
             return RunStartResult::Cancelled;
         }
     } catch (const AppError& error) {
-        context.pageCount = 0;
-        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+        run.pageCount = 0;
+        company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                QStringLiteral("Error al iniciar el listado.\n%1 : %2")
                                    .arg(error.number)
                                    .arg(error.description));

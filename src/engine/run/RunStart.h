@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-class AppContext;
+class CertificateRun;
+class CompanySession;
 class ExportProgress;
 class ResultSet;
 struct GeneralParameters;
@@ -38,7 +39,7 @@ struct RunChoices {
 };
 
 enum class RunStartResult {
-    Started,        // the selection is open and context.pageCount is set
+    Started,        // the selection is open and run.pageCount is set
     NotStarted,     // a loader or the save failed and has shown its message
     EmptySelection, // "El rango actual no incluye ningún empleado" was shown
     Failed,         // "Error al iniciar el listado." was shown
@@ -46,14 +47,14 @@ enum class RunStartResult {
 };
 
 // The engine half of "&Aceptar" in certificate mode: stores the choices in
-// context.runOptions and context.generalParameters, saves (unless asked not
+// run.runOptions and company.generalParameters, saves (unless asked not
 // to) and reloads the general parameters, loads the liquidation tables,
-// opens context.employeeSelection (one page for a blank form) in the order
+// opens run.employeeSelection (one page for a blank form) in the order
 // and range of the employee lists and, for a previous-year or final run with
 // F.1357, produces the whole export file before any page is shown, telling
 // exportProgress (when given) of each employee. A failed read of the payroll
 // database ends the program through the seam (ProgramEnded).
-RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choices,
+RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run, const RunChoices& choices,
                                    ExportProgress* exportProgress = nullptr);
 
 // TxtMeses as the run takes it: the number it holds, rounded to an integer.
@@ -88,4 +89,4 @@ struct EmployeeList {
 QString BuildEmployeeListSql(const GeneralParameters& parameters);
 
 // Reads that list from the payroll database.
-EmployeeList LoadEmployeeList(AppContext& context);
+EmployeeList LoadEmployeeList(CompanySession& company);

@@ -1,6 +1,7 @@
 #include "engine/run/Startup.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
@@ -54,21 +55,21 @@ void CheckDataDirectory(const QString& dataDirectory)
 
 } // namespace
 
-void RunStartup(AppContext& context, const QString& commandLine)
+void RunStartup(CompanySession& company, const QString& commandLine)
 {
-    context.regional = ReadRegionalSettings();
-    context.measurementUnits =
-        LoadDisplaySettings(EnsureTrailingBackslash(context.programFolder) + QLatin1String(kDisplaySettingsFileName));
+    company.regional = ReadRegionalSettings();
+    company.measurementUnits =
+        LoadDisplaySettings(EnsureTrailingBackslash(company.programFolder) + QLatin1String(kDisplaySettingsFileName));
 
     const CommandLine parsed = ParseCommandLine(commandLine);
-    context.userCode = parsed.userCode;
-    context.dataDirectory = parsed.dataDirectory;
+    company.userCode = parsed.userCode;
+    company.dataDirectory = parsed.dataDirectory;
 
-    BusyPointer busy(context.ui);
+    BusyPointer busy(company.ui);
 
-    CheckDataDirectory(context.dataDirectory);
-    const PayrollSettings settings = ReadPayrollSettings(context.dataDirectory);
-    context.dialect = settings.dialect;
+    CheckDataDirectory(company.dataDirectory);
+    const PayrollSettings settings = ReadPayrollSettings(company.dataDirectory);
+    company.dialect = settings.dialect;
 
     ConnectionSettings payroll;
     payroll.provider = settings.provider;
@@ -79,30 +80,30 @@ void RunStartup(AppContext& context, const QString& commandLine)
     payroll.connectionString = settings.connectionString;
     payroll.titleWord = QStringLiteral("Sueldos");
     payroll.systemDatabase = settings.systemDatabase;
-    OpenDatabase(context, context.payrollDatabase, payroll);
+    OpenDatabase(company, company.payrollDatabase, payroll);
 
     ConnectionSettings tables;
     tables.provider = QStringLiteral("MICROSOFT.JET.OLEDB.4.0");
-    tables.server = context.dataDirectory + QStringLiteral("TABLAS.MDB");
+    tables.server = company.dataDirectory + QStringLiteral("TABLAS.MDB");
     tables.user = QStringLiteral("Admin");
     tables.password = settings.tablesPassword;
     tables.titleWord = QStringLiteral("Tablas");
-    if (OpenDatabase(context, context.localTablesDatabase, tables) == kNotOpened) {
+    if (OpenDatabase(company, company.localTablesDatabase, tables) == kNotOpened) {
         // The failure has been reported. Every later step reads TABLASS, and
         // the first read would end the program with a second report of the
         // same closed connection; it ends here instead.
-        CloseAllDatabases(context);
-        context.ui.EndProgram(1);
+        CloseAllDatabases(company);
+        company.ui.EndProgram(1);
         throw ProgramEnded(1);
     }
 
-    LoadGeneralParameters(context);
+    LoadGeneralParameters(company);
 
-    ResultSet company;
-    OpenTablesQuery(context, company, QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = 'QV00100'"));
-    company.MoveFirst();
-    context.companyName = company.Text(QStringLiteral("FUNCION")).left(50).trimmed();
-    CloseRecordset(company);
+    ResultSet nameRow;
+    OpenTablesQuery(company, nameRow, QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = 'QV00100'"));
+    nameRow.MoveFirst();
+    company.companyName = nameRow.Text(QStringLiteral("FUNCION")).left(50).trimmed();
+    CloseRecordset(nameRow);
 }
 
 QString StartupFailureText(qint32 number, const QString& description)

@@ -1,6 +1,6 @@
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "data/BulkLoader.h"
 #include "data/DatabaseConnection.h"
@@ -147,7 +147,7 @@ bool ReadByCertificate(int column)
 
 class Generator {
 public:
-    Generator(AppContext& context, const DemoOptions& options) : context_(context), options_(options) {}
+    Generator(CompanySession& context, const DemoOptions& options) : context_(context), options_(options) {}
 
     int Run();
 
@@ -176,7 +176,7 @@ private:
     int PutInPlace();
     void RemoveStaging();
 
-    AppContext& context_;
+    CompanySession& context_;
     const DemoOptions& options_;
     QDir dir_;
     QStringList existing_;
@@ -904,12 +904,12 @@ QString DemoUsageText()
         .arg(kDemoMaxEmployees);
 }
 
-int GenerateDemoCompany(AppContext& context, const DemoOptions& options)
+int GenerateDemoCompany(CompanySession& context, const DemoOptions& options)
 {
     return Generator(context, options).Run();
 }
 
-int RunDemoCommand(AppContext& context, const QStringList& arguments)
+int RunDemoCommand(CompanySession& context, const QStringList& arguments)
 {
     DemoArguments parsed = ParseDemoArguments(arguments);
     if (parsed.command == DemoCommand::Help) {

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class AppContext;
+class CompanySession;
 
 // Where the payroll tables go when they go to a PostgreSQL server.
 struct PostgreSqlTarget {
@@ -70,8 +70,8 @@ QString DemoUsageText();
 // user interface. A directory that already holds a company is refused
 // unless options.replace; what was there stays untouched when the
 // generation fails.
-int GenerateDemoCompany(AppContext& context, const DemoOptions& options);
+int GenerateDemoCompany(CompanySession& context, const DemoOptions& options);
 
 // The whole program: arguments, help, generation, messages; returns the
 // exit status.
-int RunDemoCommand(AppContext& context, const QStringList& arguments);
+int RunDemoCommand(CompanySession& context, const QStringList& arguments);

@@ -1,4 +1,4 @@
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/ConsoleUserInterface.h"
 #include "tools/demo/DemoCompany.h"
 
@@ -9,7 +9,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     ConsoleUserInterface ui;
     SystemClock clock;
-    AppContext context(ui, clock);
+    CompanySession context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
     return RunDemoCommand(context, app.arguments().mid(1));
 }

@@ -1,6 +1,6 @@
 #include "tools/lote/HeadlessRun.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/OutputFile.h"
@@ -95,18 +95,18 @@ void ShowPageFailure(UserInterface& ui, int page, const AppError& error)
 
 // The JSON Lines dump: one line per employee, from the same page figures
 // the certificates show. Written into its own temporary file.
-bool WriteJsonLines(AppContext& context, OutputFile& file, QList<int>& pagesWithWarnings)
+bool WriteJsonLines(CompanySession& company, CertificateRun& run, OutputFile& file, QList<int>& pagesWithWarnings)
 {
-    if (context.runOptions.blankForm)
+    if (run.runOptions.blankForm)
         return true; // a blank form has no employee
-    for (int page = 1; page <= context.pageCount; ++page) {
+    for (int page = 1; page <= run.pageCount; ++page) {
         try {
-            const EmployeeLiquidation liquidation = ProducePage(context, page);
+            const EmployeeLiquidation liquidation = ProducePage(company, run, page);
             if (!liquidation.negativeSources.isEmpty())
                 pagesWithWarnings.append(page);
             file.Write(QJsonDocument(LiquidationJson(liquidation, page)).toJson(QJsonDocument::Compact) + '\n');
         } catch (const AppError& error) {
-            ShowPageFailure(context.ui, page, error);
+            ShowPageFailure(company.ui, page, error);
             return false;
         }
     }
@@ -115,14 +115,14 @@ bool WriteJsonLines(AppContext& context, OutputFile& file, QList<int>& pagesWith
 
 // Every page computed once, for a run that asks for no output: what fails
 // is reported all the same.
-bool CheckEveryPage(AppContext& context, QList<int>& pagesWithWarnings)
+bool CheckEveryPage(CompanySession& company, CertificateRun& run, QList<int>& pagesWithWarnings)
 {
-    for (int page = 1; page <= context.pageCount; ++page) {
+    for (int page = 1; page <= run.pageCount; ++page) {
         try {
-            if (!ProducePage(context, page).negativeSources.isEmpty())
+            if (!ProducePage(company, run, page).negativeSources.isEmpty())
                 pagesWithWarnings.append(page);
         } catch (const AppError& error) {
-            ShowPageFailure(context.ui, page, error);
+            ShowPageFailure(company.ui, page, error);
             return false;
         }
     }
@@ -513,7 +513,7 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
 int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Clock& clock)
 {
     NoticesOnce ui(userInterface);
-    AppContext context(ui, clock);
+    RunContext context(ui, clock);
     context.programFolder = options.programFolder;
     context.lockWaitLimitSeconds = options.lockWaitSeconds;
 
@@ -619,7 +619,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         if (options.rangeTo)
             to = *options.rangeTo;
 
-        switch (StartCertificateRun(context, choices)) {
+        switch (StartCertificateRun(context, context, choices)) {
         case RunStartResult::Started:
             break;
         case RunStartResult::EmptySelection:
@@ -648,7 +648,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         std::unique_ptr<OutputFile> jsonFile;
         std::unique_ptr<OutputFile> pdfFile;
         try {
-            exportFile = PrepareExportFile(context, nullptr);
+            exportFile = PrepareExportFile(context, context, nullptr);
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();
@@ -664,14 +664,14 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         }
 
         QList<int> pagesWithWarnings;
-        if (jsonFile && !WriteJsonLines(context, *jsonFile, pagesWithWarnings))
+        if (jsonFile && !WriteJsonLines(context, context, *jsonFile, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
         if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3)) != 0)
             return finish(HeadlessStatus::Failed);
         if (employeeExport && employeeExport->Write(nullptr) != 0)
             return finish(HeadlessStatus::Failed);
         if (!exportFile && !jsonFile && !pdfFile && !employeeExport && !options.blankForm
-            && !CheckEveryPage(context, pagesWithWarnings))
+            && !CheckEveryPage(context, context, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
 
         try {

@@ -39,7 +39,7 @@ protected:
         company.context.runOptions.sortOrder = sortOrder;
         ResultSet employees;
         QStringList names;
-        if (OpenEditorEmployees(company.context, employees)) {
+        if (OpenEditorEmployees(company.context, company.context.runOptions, employees)) {
             for (employees.MoveFirst(); !employees.Eof(); employees.MoveNext())
                 names << employees.Text(QStringLiteral("NOMBRE")).trimmed();
         }
@@ -82,7 +82,7 @@ TEST_F(EmployeeOtherDeductionsTest, TakesTheColumnOfTheFiscalYear)
     company.AddEmployee(Employee(QStringLiteral("0001"), QStringLiteral("PEREZ JUAN")),
                         {{65, 300.3}, {82, 120.5}});
     company.AddEmployee(Employee(QStringLiteral("0002"), QStringLiteral("GOMEZ ANA")));
-    AppContext& context = company.context;
+    RunContext& context = company.context;
     EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 300.3);
     EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0002")), 0); // a null total
     context.generalParameters.previousYearMode = kTrue;

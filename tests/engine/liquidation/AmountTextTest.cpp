@@ -1,5 +1,5 @@
 #include "engine/liquidation/AmountInWords.h"
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/run/F1357Export.h"

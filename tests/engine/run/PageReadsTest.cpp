@@ -92,7 +92,7 @@ enum class Variant { Packed, PerConcept };
 class PageReadsTest : public ::testing::TestWithParam<Variant> {
 protected:
     TestCompany company;
-    AppContext& context = company.context;
+    RunContext& context = company.context;
 
     void SetUp() override
     {
@@ -141,7 +141,7 @@ protected:
         }
     }
 
-    double Front(int page) { return LiquidateEmployee(context, page).exemptRemuneration; }
+    double Front(int page) { return LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, page).exemptRemuneration; }
 
     // What DispF649Rev reads for the remark of the exempt remuneration.
     double Back(int page)

@@ -86,7 +86,7 @@ protected:
 
 TEST_F(RunStart, CodeRangeUpperBoundTakesLongerCodes)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
               RunStartResult::Started);
     EXPECT_EQ(company.context.pageCount, 3);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0005A")}));
@@ -99,7 +99,7 @@ TEST_F(RunStart, NameRangeInNameOrder)
     choices.sortOrder = 1;
     choices.rangeNameFrom = QStringLiteral("  ACOSTA, LUIS ");
     choices.rangeNameTo = QStringLiteral("LOPEZ");
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(company.context.generalParameters.rangeNameFrom, QStringLiteral("ACOSTA, LUIS"));
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0006"), QStringLiteral("0005"), QStringLiteral("0005A")}));
 }
@@ -109,18 +109,18 @@ TEST_F(RunStart, ConditionFilterOnFinalAndAnnualRuns)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.finalLiquidation = true;
     choices.conditionFilter = QStringLiteral("C");
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0006")}));
 
     choices.finalLiquidation = false;
     choices.conditionFilter = QStringLiteral("N");
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0005A")}));
 }
 
 TEST_F(RunStart, EmptySelectionIsReportedAndStartsNothing)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, CodeRange(QStringLiteral("0100"), QStringLiteral("0200"))),
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0100"), QStringLiteral("0200"))),
               RunStartResult::EmptySelection);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
@@ -135,10 +135,10 @@ TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
     choices.blankForm = true;
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(company.context.pageCount, 1);
     EXPECT_FALSE(QFile::exists(ExportPath()));
-    const EmployeeLiquidation page = ProducePage(company.context, 1);
+    const EmployeeLiquidation page = ProducePage(company.context, company.context, 1);
     EXPECT_TRUE(page.employeeCode.isEmpty());
     EXPECT_TRUE(company.ui.messages.empty());
 }
@@ -147,7 +147,7 @@ TEST_F(RunStart, LoaderFailureStopsTheStart)
 {
     ASSERT_TRUE(TestCompany::Exec(company.context.localTablesDatabase,
                                   QStringLiteral("DELETE FROM TABLASS WHERE CLAVE = 'QV12199'")));
-    EXPECT_EQ(StartCertificateRun(company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
               RunStartResult::NotStarted);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
@@ -160,13 +160,13 @@ TEST_F(RunStart, DialogSavesTheChoicesTheHeadlessRunDoesNot)
     choices.previousYearMode = true;
     choices.monthsText = QStringLiteral("6");
     choices.saveGeneralParameters = false;
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(company.context.generalParameters.previousYearMode, kTrue);
     EXPECT_EQ(company.context.generalParameters.accumulatedMonths, 6);
     EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")).left(8), QStringLiteral("201512 0"));
 
     choices.saveGeneralParameters = true;
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")).left(8), QStringLiteral("201506-1"));
     EXPECT_EQ(company.context.generalParameters.periodTo, QDate(2015, 6, 30));
     EXPECT_TRUE(company.ui.messages.empty());
@@ -176,14 +176,14 @@ TEST_F(RunStart, ExportFileIsProducedWholeBeforeAnyPage)
 {
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_FALSE(QFile::exists(ExportPath()));
     // Only incomes above the base amount of 100000 are selected.
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0006")}));
 
     choices.finalLiquidation = true;
     choices.exportSequence = QStringLiteral("1");
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(company.context.runOptions.exportSequence, QStringLiteral("01"));
 
     // Complete before a single page was produced; producing pages later,
@@ -193,7 +193,7 @@ TEST_F(RunStart, ExportFileIsProducedWholeBeforeAnyPage)
     ASSERT_EQ(lines.size(), 1 + 3 * 5 + 1);
     EXPECT_EQ(lines[0], QByteArray("01" "30712345679" "2015" "06" "01" "01032151357" "2" "00400" "\r"));
     for (int page : {3, 1, 2, 1})
-        ProducePage(company.context, page);
+        ProducePage(company.context, company.context, page);
     EXPECT_EQ(FileBytes(ExportPath()), produced);
     EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(QLatin1Char(' ')).toStdString();
 }
@@ -205,9 +205,9 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0001"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     for (int drawing = 0; drawing < 3; ++drawing)
-        EXPECT_DOUBLE_EQ(ProducePage(company.context, 1).IMPOD2, 1000) << "drawing " << drawing;
+        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).IMPOD2, 1000) << "drawing " << drawing;
     const QList<QByteArray> lines = FileBytes(ExportPath()).split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[3].left(2), QByteArray("04"));
@@ -215,8 +215,8 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
 
     // Without the file nothing is adjusted.
     choices.exportF1357 = false;
-    ASSERT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
-    EXPECT_DOUBLE_EQ(ProducePage(company.context, 1).IMPOD2, 0);
+    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).IMPOD2, 0);
 }
 
 class CancelAtEmployee final : public ExportProgress {
@@ -245,7 +245,7 @@ TEST_F(RunStart, CancellingTheExportLeavesTheEarlierFileAndStartsNothing)
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
     CancelAtEmployee progress(2);
-    EXPECT_EQ(StartCertificateRun(company.context, choices, &progress), RunStartResult::Cancelled);
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices, &progress), RunStartResult::Cancelled);
     EXPECT_EQ(progress.seen, (QList<int>{1, 2}));
     EXPECT_EQ(progress.total, 3);
     EXPECT_EQ(progress.finished, 1);
@@ -255,7 +255,7 @@ TEST_F(RunStart, CancellingTheExportLeavesTheEarlierFileAndStartsNothing)
     EXPECT_EQ(ExportProgressText(2, 3), QStringLiteral("Generando el archivo F.1357… empleado 2 de 3"));
 
     CancelAtEmployee never(0);
-    EXPECT_EQ(StartCertificateRun(company.context, choices, &never), RunStartResult::Started);
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices, &never), RunStartResult::Started);
     EXPECT_EQ(never.seen, (QList<int>{1, 2, 3}));
     EXPECT_EQ(FileBytes(ExportPath()).count('\n'), 1 + 3 * 5);
 }
@@ -294,7 +294,7 @@ TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
     for (const Case& c : cases) {
         c.damage();
         company.ui.messages.clear();
-        EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Failed) << c.what;
+        EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Failed) << c.what;
         ASSERT_EQ(company.ui.messages.size(), 1u) << c.what;
         EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n")));
         EXPECT_TRUE(company.ui.messages[0].text.contains(QString::fromUtf8(c.expected)))
@@ -304,7 +304,7 @@ TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
         c.repair();
     }
     company.ui.messages.clear();
-    EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(FileBytes(ExportPath()).count('\n'), 1 + 3 * 5);
 }
 
@@ -314,7 +314,7 @@ TEST_F(RunStart, ExportFileThatCannotBeCreatedFailsTheStart)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Failed);
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Error"));
@@ -334,7 +334,7 @@ TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Failed);
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const QString text = company.ui.messages[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("55 : "))) << text.toStdString();
@@ -344,7 +344,7 @@ TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
 
     other.unlock();
     company.ui.messages.clear();
-    EXPECT_EQ(StartCertificateRun(company.context, choices), RunStartResult::Started);
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_TRUE(QFile::exists(ExportPath()));
     EXPECT_FALSE(QFile::exists(company.FilePath(ExportLock::LockFileName())));
 }
@@ -356,7 +356,7 @@ TEST_F(RunStart, DuplicatedEmployeeCodeRefusesTheRun)
                             "ALTER TABLE VALORES_SIN_CLAVE RENAME TO VALORES",
                             "INSERT INTO VALORES SELECT * FROM VALORES WHERE EMPLEADO = '0005'"})
         ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QString::fromLatin1(sql))) << sql;
-    EXPECT_EQ(StartCertificateRun(company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0009"))),
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0009"))),
               RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("\"0005\" figura más de una vez")))

@@ -1,5 +1,5 @@
 #include "engine/parameters/GeneralParameters.h"
-#include "engine/run/RunOptions.h"
+#include "engine/parameters/RunOptions.h"
 #include "engine/run/RunStart.h"
 
 #include <gtest/gtest.h>

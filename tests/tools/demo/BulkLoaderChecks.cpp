@@ -1,6 +1,6 @@
 #include "BulkLoaderChecks.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "data/BulkLoader.h"
 #include "data/QueryExecution.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-int Count(AppContext& context, Connection& connection, const QString& table)
+int Count(RunContext& context, Connection& connection, const QString& table)
 {
     ResultSet rows;
     QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM ") + table;
@@ -19,7 +19,7 @@ int Count(AppContext& context, Connection& connection, const QString& table)
 
 } // namespace
 
-void CheckBulkLoader(AppContext& context, Connection& connection, const char* duplicateKeyText)
+void CheckBulkLoader(RunContext& context, Connection& connection, const char* duplicateKeyText)
 {
     const QByteArray bytes("\x01\x00\xff\x80\x00", 5);
     {

@@ -1,6 +1,6 @@
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
@@ -206,7 +206,7 @@ TEST(DemoCommandTest, PasswordFromTheEnvironmentThatCannotBeStoredIsRefused)
         qputenv(c.variable, c.password);
         RecordingUserInterface ui;
         FakeClock clock;
-        AppContext context(ui, clock);
+        RunContext context(ui, clock);
         const int status =
             RunDemoCommand(context, {QStringLiteral("/nonexistent/empresa"), QLatin1String(c.option),
                                      QStringLiteral("host=h dbname=d")});

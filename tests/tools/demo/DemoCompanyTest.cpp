@@ -1,6 +1,6 @@
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
@@ -121,7 +121,7 @@ protected:
     QTemporaryDir root;
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context;
+    RunContext context;
 };
 
 TEST_F(DemoCompanyTest, ConfigurationPointsToTheSqliteDatabases)

@@ -2,7 +2,7 @@
 
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/run/RunContext.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
@@ -53,7 +53,7 @@ protected:
     QTemporaryDir root;
     RecordingUserInterface ui;
     FakeClock clock;
-    AppContext context;
+    RunContext context;
 };
 
 TEST_F(DemoPostgreSqlTest, PayrollGoesToTheServerAndTheProgramStartsOnIt)

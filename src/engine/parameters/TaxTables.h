@@ -34,14 +34,14 @@ struct ProvinceTable {
     std::array<QString, 100> entries;
 };
 
-class AppContext;
+class CompanySession;
 
 // Loaders of the liquidation tables from TABLASS, called when a run starts.
 // Each returns 0, or the error number after its message box (titled with the
 // main window's caption). The province loader has no failure of its own.
-int LoadLiquidationParameters(AppContext& context);
-int LoadTaxScale(AppContext& context);
-int LoadProvinceTable(AppContext& context);
+int LoadLiquidationParameters(CompanySession& company);
+int LoadTaxScale(CompanySession& company);
+int LoadProvinceTable(CompanySession& company);
 
 // Trimmed name of the province whose entry starts with the code (letter case
 // ignored); empty when there is none.

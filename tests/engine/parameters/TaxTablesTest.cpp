@@ -1,4 +1,4 @@
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
 #include "core/AppError.h"
 #include "engine/liquidation/LiquidationFixtures.h"
@@ -10,7 +10,7 @@ namespace {
 class TaxTablesTest : public ::testing::Test {
 protected:
     TestCompany company;
-    AppContext& context = company.context;
+    RunContext& context = company.context;
 
     void SetAmounts(const QString& key, const QString& previous, const QString& current, double value = 0)
     {

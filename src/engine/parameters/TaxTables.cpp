@@ -1,6 +1,6 @@
-#include "engine/liquidation/TaxTables.h"
+#include "engine/parameters/TaxTables.h"
 
-#include "engine/run/AppContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "data/ParameterTable.h"
@@ -12,9 +12,9 @@
 
 namespace {
 
-void ReportLoadFailure(AppContext& context, const QString& firstLine, const AppError& error)
+void ReportLoadFailure(CompanySession& company, const QString& firstLine, const AppError& error)
 {
-    context.ui.ShowMessage(MessageIcon::Critical, context.mainWindowTitle,
+    company.ui.ShowMessage(MessageIcon::Critical, company.mainWindowTitle,
                            QStringLiteral("%1\n%2 : %3").arg(firstLine).arg(error.number).arg(error.description));
 }
 
@@ -43,15 +43,15 @@ double ValueColumn(const ResultSet& row)
     return number;
 }
 
-void LoadParameterRows(AppContext& context)
+void LoadParameterRows(CompanySession& company)
 {
-    LiquidationParameters& parameters = context.liquidationParameters;
+    LiquidationParameters& parameters = company.liquidationParameters;
     parameters.prorationFlags.clear();
     ResultSet row;
     for (int i = 1; i <= 10; ++i) {
         const QString key = QStringLiteral("QV121%1").arg(i, 2, 10, QLatin1Char('0'));
         ParameterRow& target = parameters.rows[static_cast<size_t>(i)];
-        if (!OpenTablesQuery(context, row, TablassRowQuery(key))) {
+        if (!OpenTablesQuery(company, row, TablassRowQuery(key))) {
             target = ParameterRow{};
             continue;
         }
@@ -67,7 +67,7 @@ void LoadParameterRows(AppContext& context)
 
     // The increase factor has no sensible default: without its row the run
     // cannot know how to treat the special category.
-    if (!OpenTablesQuery(context, row, TablassRowQuery(QStringLiteral("QV12199")))) {
+    if (!OpenTablesQuery(company, row, TablassRowQuery(QStringLiteral("QV12199")))) {
         CloseRecordset(row);
         throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
     }
@@ -77,14 +77,14 @@ void LoadParameterRows(AppContext& context)
     parameters.increaseFactor = RoundTo(1 + NumberAt(text, 46, 50) / 100, 4);
 }
 
-void LoadScaleSet(AppContext& context, int set)
+void LoadScaleSet(CompanySession& company, int set)
 {
-    auto& brackets = context.taxScale.sets[static_cast<size_t>(set)];
+    auto& brackets = company.taxScale.sets[static_cast<size_t>(set)];
     brackets.fill(TaxBracket{});
     const QString range = set == 0 ? QStringLiteral("WHERE (CLAVE >= 'QV12111' AND CLAVE <= 'QV12119' )")
                                    : QStringLiteral("WHERE (CLAVE >= 'QV12151' AND CLAVE <= 'QV12159' )");
     ResultSet rows;
-    if (OpenTablesQuery(context, rows, QStringLiteral("SELECT * FROM TABLASS ") + range + QStringLiteral("ORDER BY CLAVE "))) {
+    if (OpenTablesQuery(company, rows, QStringLiteral("SELECT * FROM TABLASS ") + range + QStringLiteral("ORDER BY CLAVE "))) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             const QString key = rows.Text(QStringLiteral("CLAVE"));
             const int slot = RoundHalfEven(LeadingNumber(key.mid(6, 1)));
@@ -108,38 +108,38 @@ void LoadScaleSet(AppContext& context, int set)
 
 } // namespace
 
-int LoadLiquidationParameters(AppContext& context)
+int LoadLiquidationParameters(CompanySession& company)
 {
     try {
-        LoadParameterRows(context);
+        LoadParameterRows(company);
     } catch (const AppError& error) {
-        ReportLoadFailure(context, QStringLiteral("Error al cargar tabla de parámetros de Ganancias."), error);
+        ReportLoadFailure(company, QStringLiteral("Error al cargar tabla de parámetros de Ganancias."), error);
         return error.number;
     }
     return 0;
 }
 
-int LoadTaxScale(AppContext& context)
+int LoadTaxScale(CompanySession& company)
 {
     try {
-        LoadScaleSet(context, 0);
-        LoadScaleSet(context, 1);
+        LoadScaleSet(company, 0);
+        LoadScaleSet(company, 1);
     } catch (const AppError& error) {
-        ReportLoadFailure(context, QStringLiteral("Error al leer escala de Ganancias."), error);
+        ReportLoadFailure(company, QStringLiteral("Error al leer escala de Ganancias."), error);
         return error.number;
     }
     return 0;
 }
 
-int LoadProvinceTable(AppContext& context)
+int LoadProvinceTable(CompanySession& company)
 {
-    ProvinceTable& table = context.provinceTable;
+    ProvinceTable& table = company.provinceTable;
     for (QString& entry : table.entries)
         entry.clear();
     // The tables database is SQLite, whose LIKE wildcard is "%" (Jet's "*"
     // would match nothing there).
     ResultSet rows;
-    if (OpenTablesQuery(context, rows,
+    if (OpenTablesQuery(company, rows,
                         QStringLiteral("SELECT CLAVE, FUNCION, VALOR FROM TABLASS WHERE CLAVE LIKE 'QV051%'"))) {
         size_t i = 0;
         for (rows.MoveFirst(); !rows.Eof() && i < table.entries.size(); rows.MoveNext(), ++i)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "data/ResultSet.h"
+#include "engine/liquidation/PageReads.h"
+#include "engine/parameters/RunOptions.h"
+
+// The state of the current certificate run, from "&Aceptar" of the
+// print-range dialog (or the headless run's start) until the next run: the
+// options chosen, the employees selected in page order and the number of
+// pages.
+class CertificateRun {
+public:
+    CertificateRun() = default;
+    CertificateRun(const CertificateRun&) = delete;
+    CertificateRun& operator=(const CertificateRun&) = delete;
+
+    RunOptions runOptions;
+    ResultSet employeeSelection;
+    int pageCount = 0;
+    // The liquidation in progress as the page being produced read it, so
+    // that its back page does not read it again.
+    PageReads pageReads;
+};

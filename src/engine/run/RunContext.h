@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/parameters/CompanySession.h"
+#include "engine/run/CertificateRun.h"
+
+// A company session together with its current certificate run: what the
+// print driver, the run's windows and the headless run work on. The desktop
+// program and ganancias-lote each compose one (never global); functions that
+// need less take the CompanySession, the CertificateRun or the DataSession.
+class RunContext : public CompanySession, public CertificateRun {
+public:
+    RunContext(UserInterface& ui, Clock& clock) : CompanySession(ui, clock) {}
+};
