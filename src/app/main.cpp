@@ -1,9 +1,10 @@
-#include "engine/run/RunContext.h"
 #include "app/DesktopProgram.h"
+#include "core/AppError.h"
+#include "data/DatabaseConnection.h"
+#include "engine/run/RunContext.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramIcon.h"
 #include "ui/QtUserInterface.h"
-#include "data/DatabaseConnection.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -23,18 +24,27 @@ int main(int argc, char* argv[])
     RunContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
 
-    DesktopProgram program(context);
-    MDIMenuPrincipal& window = program.MainWindow();
-    ui.SetParentWindow(&window);
-    // The payroll system passes one text: the directory, "**", a skipped
-    // character and the user code.
-    if (!window.Start(app.arguments().mid(1).join(QLatin1Char(' '))))
-        return 1;
-    // Where no window manager maximises it, the window still fills the screen.
-    if (const QScreen* screen = window.screen())
-        window.setGeometry(screen->availableGeometry());
-    window.showMaximized();
-    const int status = app.exec();
+    int status = 1;
+    try {
+        DesktopProgram program(context);
+        MDIMenuPrincipal& window = program.MainWindow();
+        ui.SetParentWindow(&window);
+        // The payroll system passes one text: the directory, "**", a skipped
+        // character and the user code.
+        if (window.Start(app.arguments().mid(1).join(QLatin1Char(' ')))) {
+            // Where no window manager maximises it, the window still fills
+            // the screen.
+            if (const QScreen* screen = window.screen())
+                window.setGeometry(screen->availableGeometry());
+            window.showMaximized();
+            status = app.exec();
+        }
+        ui.SetParentWindow(nullptr);
+    } catch (const ProgramEnded& ended) {
+        status = ended.status;
+    }
+    // A failed read of a database ended the program: the windows, and with
+    // them every unfinished output, are gone by now.
     CloseAllDatabases(context);
-    return status;
+    return ui.RequestedEnd().value_or(status);
 }

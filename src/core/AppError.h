@@ -17,8 +17,9 @@ public:
     QString source;
 };
 
-// Thrown after the user-interface seam was told to end the program, so that
-// the code that asked for it stops at once even where the seam returns.
+// Thrown after the user-interface seam was told to end the program: it
+// unwinds to main() (or to the event loop's guard, which lets the loop end),
+// so that nothing goes on working and everything on the way is closed.
 class ProgramEnded : public std::runtime_error {
 public:
     explicit ProgramEnded(int status) : std::runtime_error("program ended"), status(status) {}

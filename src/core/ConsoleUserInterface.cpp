@@ -1,9 +1,7 @@
 #include "core/ConsoleUserInterface.h"
 
-#include "core/OutputFile.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 MessageAnswer ConsoleUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,
                                                 MessageButtons)
@@ -30,11 +28,8 @@ MessageAnswer ConsoleUserInterface::ShowMessage(MessageIcon icon, const QString&
     return MessageAnswer::Ok;
 }
 
-void ConsoleUserInterface::EndProgram(int status)
+void ConsoleUserInterface::EndProgram(int)
 {
-    // The process ends here: nothing half-written may stay behind.
-    RemovePendingOutputs();
     std::fflush(stdout);
     std::fflush(stderr);
-    std::exit(status);
 }

@@ -10,6 +10,8 @@ public:
                               MessageButtons buttons) override;
     void SetBusy(bool) override {}
     void ProcessEvents() override {}
+    // Only notes the status: the ProgramEnded the caller throws unwinds
+    // to the tool's main function, which returns it.
     void EndProgram(int status) override;
 
     int messageCount = 0;

@@ -19,8 +19,8 @@ public:
     virtual void SetBusy(bool busy) = 0;
     // Lets pending window events run (the cancel button of a print run).
     virtual void ProcessEvents() = 0;
-    // Ends the program with the given exit status. The real program never
-    // returns from it; a recorder notes it and returns, after which the
-    // caller throws ProgramEnded so that nothing goes on working.
+    // Asks for the end of the program with the given exit status. It
+    // returns; the caller then throws ProgramEnded, which unwinds to main()
+    // so that connections, files and temporary files close on the way.
     virtual void EndProgram(int status) = 0;
 };

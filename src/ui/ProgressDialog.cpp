@@ -123,6 +123,8 @@ qint16 FrmWait::Display(qint16 func, const QString& xMsg, const QString& xTitle)
         ui_.ShowMessage(MessageIcon::None, QStringLiteral("Formulario de Ganancias"),
                         QStringLiteral("Error %1 : %2").arg(error.number).arg(error.description));
         return error.number == 0 ? qint16(-1) : static_cast<qint16>(std::clamp<qint32>(error.number, -32768, 32767));
+    } catch (const ProgramEnded&) {
+        throw;
     } catch (const std::exception& error) {
         ui_.ShowMessage(MessageIcon::None, QStringLiteral("Formulario de Ganancias"),
                         QStringLiteral("Error %1 : %2")

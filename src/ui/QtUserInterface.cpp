@@ -1,13 +1,11 @@
 #include "ui/QtUserInterface.h"
 
-#include "core/OutputFile.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cstdlib>
 
 MessageAnswer QtUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,
                                            MessageButtons buttons)
@@ -74,8 +72,10 @@ void QtUserInterface::ProcessEvents()
 
 void QtUserInterface::EndProgram(int status)
 {
-    // The connections are closed by the caller; nothing else may run, and
-    // no temporary file of an unfinished output may stay behind.
-    RemovePendingOutputs();
-    std::exit(status);
+    // Every event loop ends (modal ones too) once the ProgramEnded the
+    // caller throws has reached the loop's guard; main() then closes the
+    // connections and returns the status.
+    if (!requestedEnd_)
+        requestedEnd_ = status;
+    QCoreApplication::exit(status);
 }

@@ -4,6 +4,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class QWidget;
 
 // The seam of the desktop program: message boxes, the hourglass, events.
@@ -16,9 +18,13 @@ public:
                               MessageButtons buttons) override;
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
+    // Stops the event loops; main() returns the status.
     void EndProgram(int status) override;
+    // The status EndProgram was given, if it was called.
+    std::optional<int> RequestedEnd() const { return requestedEnd_; }
 
 private:
+    std::optional<int> requestedEnd_;
     QPointer<QWidget> parent_;
     int busyDepth_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "ui/QtUserInterface.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -85,6 +86,44 @@ TEST_F(QtUserInterfaceTest, TheHourglassIsAStack)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ui.SetBusy(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The end of the program asked for from inside a modal loop (a message box,
+// a dialog): every loop ends, the process goes on to main()'s return with
+// the status, so that what is open on the way is closed.
+TEST_F(QtUserInterfaceTest, EndingTheProgramStopsEveryLoopAndKeepsTheStatusForMain)
+{
+    QtUserInterface ui;
+    bool innerLoopEnded = false;
+    QTimer::singleShot(0, [&] {
+        QEventLoop modal;
+        QTimer::singleShot(0, [&ui] { ui.EndProgram(3); });
+        modal.exec();
+        innerLoopEnded = true;
+    });
+    const int status = QCoreApplication::exec();
+
+    EXPECT_TRUE(innerLoopEnded);
+    EXPECT_EQ(status, 3);
+    ASSERT_TRUE(ui.RequestedEnd().has_value());
+    EXPECT_EQ(*ui.RequestedEnd(), 3);
+}
+
+// The first status asked for is the one main() returns.
+TEST_F(QtUserInterfaceTest, TheFirstEndAskedForIsTheStatus)
+{
+    QtUserInterface ui;
+    EXPECT_FALSE(ui.RequestedEnd().has_value());
+    QTimer::singleShot(0, [&ui] {
+        ui.EndProgram(1);
+        ui.EndProgram(2);
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(ui.RequestedEnd().value_or(0), 1);
 }
 
 } // namespace
