@@ -29,28 +29,6 @@ const QString kStagingSuffix = QStringLiteral(".nuevo");
 const QStringList kSqliteCompanions = {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"),
                                        QStringLiteral("-shm")};
 
-// ------------------------------------------------------------ arguments
-
-bool TakeValue(const QStringList& arguments, qsizetype& i, const QString& option, QString& value, QString& error)
-{
-    const QString argument = arguments.at(i);
-    if (argument.startsWith(option + QLatin1Char('='))) {
-        value = argument.mid(option.size() + 1);
-        return true;
-    }
-    if (i + 1 >= arguments.size()) {
-        error = QStringLiteral("Falta el valor de la opción %1.").arg(option);
-        return false;
-    }
-    value = arguments.at(++i);
-    return true;
-}
-
-bool IsOption(const QString& argument, const QString& option)
-{
-    return argument == option || argument.startsWith(option + QLatin1Char('='));
-}
-
 // ------------------------------------------------------------ files
 
 // The names of the company files the directory holds, as they are written
@@ -805,70 +783,6 @@ bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& e
                             target.ServerText()},
                            {QStringLiteral("user"), target.user}},
                           target.password, engine, error);
-}
-
-DemoArguments ParseDemoArguments(const QStringList& arguments)
-{
-    DemoArguments result;
-    auto invalid = [&result](const QString& error) {
-        result.command = DemoCommand::Invalid;
-        result.error = error;
-        return result;
-    };
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString argument = arguments.at(i);
-        if (argument == QLatin1String("-h") || argument == QLatin1String("--help") ||
-            argument == QLatin1String("--ayuda") || argument == QLatin1String("/?")) {
-            result.command = DemoCommand::Help;
-            result.error.clear();
-            return result;
-        }
-        if (IsOption(argument, QStringLiteral("--empleados"))) {
-            QString value;
-            if (!TakeValue(arguments, i, QStringLiteral("--empleados"), value, result.error))
-                return invalid(result.error);
-            bool ok = false;
-            const int count = value.trimmed().toInt(&ok);
-            if (!ok || count < 1 || count > kDemoMaxEmployees)
-                return invalid(QStringLiteral("La cantidad de empleados debe ser un número entre 1 y %1: %2")
-                                   .arg(kDemoMaxEmployees)
-                                   .arg(value));
-            result.options.employeeCount = count;
-        } else if (IsOption(argument, QStringLiteral("--postgresql"))) {
-            QString value;
-            if (!TakeValue(arguments, i, QStringLiteral("--postgresql"), value, result.error))
-                return invalid(result.error);
-            PostgreSqlTarget target;
-            QString error;
-            if (!ParsePostgreSqlConnInfo(value, target, error))
-                return invalid(error);
-            result.options.postgreSql = target;
-        } else if (IsOption(argument, QStringLiteral("--mariadb"))) {
-            QString value;
-            if (!TakeValue(arguments, i, QStringLiteral("--mariadb"), value, result.error))
-                return invalid(result.error);
-            MariaDbTarget target;
-            QString error;
-            if (!ParseMariaDbConnInfo(value, target, error))
-                return invalid(error);
-            result.options.mariaDb = target;
-        } else if (argument == QLatin1String("--reemplazar")) {
-            result.options.replace = true;
-        } else if (argument.startsWith(QLatin1Char('-')) && argument.size() > 1) {
-            return invalid(QStringLiteral("Opción desconocida: %1").arg(argument));
-        } else if (result.options.directory.isEmpty()) {
-            result.options.directory = argument;
-        } else {
-            return invalid(QStringLiteral("Sobra el argumento: %1 (el directorio ya es %2).")
-                               .arg(argument, result.options.directory));
-        }
-    }
-    if (result.options.directory.trimmed().isEmpty())
-        return invalid(QStringLiteral("Falta el directorio de la empresa."));
-    if (result.options.postgreSql && result.options.mariaDb)
-        return invalid(QStringLiteral("Las opciones --postgresql y --mariadb no se pueden usar juntas."));
-    result.command = DemoCommand::Run;
-    return result;
 }
 
 QString DemoUsageText()

@@ -1,0 +1,253 @@
+#include "tools/lote/HeadlessRun.h"
+
+#include "core/ToolArguments.h"
+#include "engine/run/RunStart.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using Kind = ToolArgument::Kind;
+
+// What an option sets; the refusal when its value is not good.
+using ValueReader = QString (*)(const QString& value, HeadlessOptions& options);
+
+struct HeadlessOption {
+    QCommandLineOption option;
+    ValueReader read = nullptr; // none for --help
+};
+
+constexpr qsizetype kHelpOption = 0; // its place in the table
+
+bool IsDigits(const QString& text, int minLength, int maxLength)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return text.size() >= minLength && text.size() <= maxLength && digits.match(text).hasMatch();
+}
+
+QCommandLineOption Flag(const QString& name)
+{
+    return QCommandLineOption(name);
+}
+
+QCommandLineOption Valued(const QString& name, const QString& valueName)
+{
+    return QCommandLineOption(name, QString(), valueName);
+}
+
+// A value kept as it is given.
+template <auto Member>
+QString Keep(const QString& value, HeadlessOptions& options)
+{
+    options.*Member = value;
+    return {};
+}
+
+// An option without a value: present or not.
+template <auto Member>
+QString Raise(const QString&, HeadlessOptions& options)
+{
+    options.*Member = true;
+    return {};
+}
+
+QString ReadJsonPath(const QString& value, HeadlessOptions& options)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("La opción --json necesita el nombre de un archivo.");
+    options.jsonPath = value;
+    return {};
+}
+
+QString ReadEmployeePdfFolder(const QString& value, HeadlessOptions& options)
+{
+    if (value.trimmed().isEmpty())
+        return QStringLiteral("La opción --pdf-por-empleado necesita una carpeta.");
+    options.employeePdfFolder = value;
+    return {};
+}
+
+QString ReadOrder(const QString& value, HeadlessOptions& options)
+{
+    if (value.compare(QStringLiteral("codigo"), Qt::CaseInsensitive) == 0
+        || value.compare(QStringLiteral("código"), Qt::CaseInsensitive) == 0)
+        options.sortOrder = 0;
+    else if (value.compare(QStringLiteral("nombre"), Qt::CaseInsensitive) == 0)
+        options.sortOrder = 1;
+    else
+        return QStringLiteral("Valor no válido para --orden: \"%1\" (se espera codigo o nombre).").arg(value);
+    return {};
+}
+
+QString ReadCondition(const QString& value, HeadlessOptions& options)
+{
+    const QString condition = value.trimmed().toUpper();
+    if (condition != QStringLiteral("T") && condition != QStringLiteral("C") && condition != QStringLiteral("N"))
+        return QStringLiteral("Valor no válido para --condicion: \"%1\" (se espera T, C o N).").arg(value);
+    options.conditionFilter = condition;
+    return {};
+}
+
+QString ReadMonths(const QString& value, HeadlessOptions& options)
+{
+    if (!IsDigits(value, 1, 2))
+        return QStringLiteral("Valor no válido para --meses: \"%1\" (se espera un número de meses de 0 a 99).")
+            .arg(value);
+    options.months = value.toInt();
+    return {};
+}
+
+QString ReadSequence(const QString& value, HeadlessOptions& options)
+{
+    if (!IsDigits(value, 1, 2))
+        return QStringLiteral("Valor no válido para --secuencia: \"%1\" (se esperan uno o dos dígitos).").arg(value);
+    options.exportSequence = PaddedSequence(value);
+    return {};
+}
+
+QString ReadSides(const QString& value, HeadlessOptions& options)
+{
+    if (!IsDigits(value, 1, 1) || value.toInt() > 3)
+        return QStringLiteral("Valor no válido para --caras: \"%1\" (se espera 0, 1, 2 o 3).").arg(value);
+    options.sides = value.toInt();
+    return {};
+}
+
+QString ReadLockWait(const QString& value, HeadlessOptions& options)
+{
+    if (!IsDigits(value, 1, 6))
+        return QStringLiteral("Valor no válido para --espera-max: \"%1\" (se espera una cantidad de segundos).")
+            .arg(value);
+    options.lockWaitSeconds = value.toInt();
+    return {};
+}
+
+// Every option of ganancias-lote, --help first.
+const QList<HeadlessOption>& HeadlessOptionTable()
+{
+    static const QList<HeadlessOption> table = {
+        {QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")})},
+        {Valued(QStringLiteral("usuario"), QStringLiteral("CODIGO")), Keep<&HeadlessOptions::userCode>},
+        {Valued(QStringLiteral("json"), QStringLiteral("ARCHIVO")), ReadJsonPath},
+        // A blank name is refused once the whole line is read.
+        {Valued(QStringLiteral("pdf"), QStringLiteral("ARCHIVO")), Keep<&HeadlessOptions::pdfPath>},
+        {Valued(QStringLiteral("pdf-por-empleado"), QStringLiteral("CARPETA")), ReadEmployeePdfFolder},
+        {Flag(QStringLiteral("blanco")), Raise<&HeadlessOptions::blankForm>},
+        {Flag(QStringLiteral("final")), Raise<&HeadlessOptions::finalLiquidation>},
+        {Flag(QStringLiteral("ejercicio-anterior")), Raise<&HeadlessOptions::previousYear>},
+        {Valued(QStringLiteral("meses"), QStringLiteral("N")), ReadMonths},
+        {Valued(QStringLiteral("orden"), QStringLiteral("codigo|nombre")), ReadOrder},
+        {Valued(QStringLiteral("desde"), QStringLiteral("X")), Keep<&HeadlessOptions::rangeFrom>},
+        {Valued(QStringLiteral("hasta"), QStringLiteral("Y")), Keep<&HeadlessOptions::rangeTo>},
+        {Valued(QStringLiteral("condicion"), QStringLiteral("T|C|N")), ReadCondition},
+        {Flag(QStringLiteral("incluir-liquidacion")), Raise<&HeadlessOptions::includeCurrentLiquidation>},
+        {Flag(QStringLiteral("f1357")), Raise<&HeadlessOptions::exportF1357>},
+        {Valued(QStringLiteral("secuencia"), QStringLiteral("NN")), ReadSequence},
+        {Valued(QStringLiteral("caras"), QStringLiteral("0|1|2|3")), ReadSides},
+        {Valued(QStringLiteral("espera-max"), QStringLiteral("SEGUNDOS")), ReadLockWait},
+    };
+    return table;
+}
+
+const QList<QCommandLineOption>& HeadlessParserOptions()
+{
+    static const QList<QCommandLineOption> options = [] {
+        QList<QCommandLineOption> list;
+        for (const HeadlessOption& entry : HeadlessOptionTable())
+            list.append(entry.option);
+        return list;
+    }();
+    return options;
+}
+
+// --help ends the reading, even written "--help=x".
+bool IsHelp(const ToolArgument& argument)
+{
+    return argument.option == kHelpOption && (argument.kind == Kind::Option || argument.kind == Kind::UnexpectedValue);
+}
+
+// The refusal of one argument; nothing when it is a good one.
+QString ReadArgument(const ToolArgument& argument, HeadlessOptions& options, QStringList& positional)
+{
+    switch (argument.kind) {
+    case Kind::Option:
+        return HeadlessOptionTable().at(argument.option).read(argument.value, options);
+    case Kind::Positional:
+        positional << argument.value;
+        return {};
+    case Kind::UnknownOption:
+        return QStringLiteral("Opción desconocida: %1.").arg(argument.written);
+    case Kind::MissingValue:
+        return QStringLiteral("Falta el valor de la opción %1.").arg(argument.written);
+    case Kind::UnexpectedValue:
+        return QStringLiteral("La opción %1 no lleva valor.").arg(argument.written);
+    }
+    return {};
+}
+
+QString ReadDataDirectory(const QStringList& positional, HeadlessOptions& options)
+{
+    if (positional.isEmpty())
+        return QStringLiteral("Falta el directorio de datos de la empresa.");
+    if (positional.size() > 1)
+        return QStringLiteral("Sobra el argumento \"%1\": se espera un solo directorio de datos.")
+            .arg(positional.at(1));
+    options.dataDirectory = positional.first();
+    if (options.dataDirectory.trimmed().isEmpty() || options.dataDirectory.contains(QStringLiteral("**")))
+        return QStringLiteral("Directorio de datos no válido: \"%1\".").arg(options.dataDirectory);
+    return {};
+}
+
+QString CheckPdfOptions(const HeadlessOptions& options)
+{
+    if (!options.pdfPath.isNull() && options.pdfPath.trimmed().isEmpty())
+        return QStringLiteral("La opción --pdf necesita el nombre de un archivo.");
+    if (options.sides && options.pdfPath.isNull())
+        return QStringLiteral("La opción --caras sólo se usa junto con --pdf.");
+    return {};
+}
+
+// Options that contradict each other, whatever the stored parameters say.
+QString CheckCombinations(const HeadlessOptions& options)
+{
+    if (options.includeCurrentLiquidation && options.previousYear)
+        return QStringLiteral("La opción --incluir-liquidacion no se puede usar con --ejercicio-anterior.");
+    if (options.conditionFilter == QStringLiteral("C") && !options.finalLiquidation)
+        return QStringLiteral("La condición C sólo se puede elegir con --final.");
+    if (options.conditionFilter == QStringLiteral("N") && options.finalLiquidation)
+        return QStringLiteral("La condición N no se puede elegir con --final.");
+    if (options.exportF1357 && options.blankForm)
+        return QStringLiteral("El archivo F.1357 (--f1357) no se genera para un formulario en blanco (--blanco).");
+    if (!options.employeePdfFolder.isEmpty() && options.blankForm)
+        return QStringLiteral("Un formulario en blanco (--blanco) no es de ningún empleado: no se puede usar con "
+                              "--pdf-por-empleado.");
+    return {};
+}
+
+} // namespace
+
+bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& options, QString& error)
+{
+    options = HeadlessOptions{};
+    QStringList positional;
+    for (const ToolArgument& argument : ReadToolArguments(HeadlessParserOptions(), arguments)) {
+        if (IsHelp(argument)) {
+            options.help = true;
+            return true;
+        }
+        if (const QString refusal = ReadArgument(argument, options, positional); !refusal.isEmpty()) {
+            error = refusal;
+            return false;
+        }
+    }
+    QString refusal = ReadDataDirectory(positional, options);
+    if (refusal.isEmpty())
+        refusal = CheckPdfOptions(options);
+    if (refusal.isEmpty())
+        refusal = CheckCombinations(options);
+    if (!refusal.isEmpty()) {
+        error = refusal;
+        return false;
+    }
+    return true;
+}
