@@ -7,8 +7,9 @@
 // payroll programs of this family have always shown them.
 class AppError : public std::runtime_error {
 public:
-    AppError(qint32 number, const QString& description, const QString& source = QStringLiteral("Ganancias"))
-        : std::runtime_error(description.toStdString()), number(number), description(description), source(source)
+    AppError(qint32 errorNumber, const QString& errorDescription, const QString& errorSource = QStringLiteral("Ganancias"))
+        : std::runtime_error(errorDescription.toStdString()), number(errorNumber), description(errorDescription),
+          source(errorSource)
     {
     }
 
@@ -22,7 +23,7 @@ public:
 // so that nothing goes on working and everything on the way is closed.
 class ProgramEnded : public std::runtime_error {
 public:
-    explicit ProgramEnded(int status) : std::runtime_error("program ended"), status(status) {}
+    explicit ProgramEnded(int exitStatus) : std::runtime_error("program ended"), status(exitStatus) {}
     int status;
 };
 

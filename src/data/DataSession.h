@@ -15,7 +15,7 @@
 // connections (the payroll database and the local tables).
 class DataSession {
 public:
-    DataSession(UserInterface& ui, Clock& clock) : ui(ui), clock(clock) {}
+    DataSession(UserInterface& userInterface, Clock& sessionClock) : ui(userInterface), clock(sessionClock) {}
     DataSession(const DataSession&) = delete;
     DataSession& operator=(const DataSession&) = delete;
 

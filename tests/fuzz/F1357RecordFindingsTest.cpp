@@ -92,7 +92,7 @@ TEST_P(FoundByFuzzF1357CuilTest, RecordsKeepTheirLengthOrTheEmployeeIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByFuzzF1357CuilTest, ::testing::ValuesIn(kNumbers),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) { return std::string(testInfo.param.name); });
 
 class FoundByFuzzF1357CuitTest : public ::testing::TestWithParam<HostileCase> {};
 
@@ -116,7 +116,7 @@ TEST_P(FoundByFuzzF1357CuitTest, HeaderAndFileNameKeepTheirFormOrTheExportIsRefu
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByFuzzF1357CuitTest, ::testing::ValuesIn(kNumbers),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // A date column holding text rather than a date (a payroll database with
 // dates as text) reaches the period record as it is when it ends in the
@@ -154,6 +154,6 @@ TEST_P(FoundByFuzzF1357DateTest, PeriodRecordHoldsRealDatesOrTheEmployeeIsRefuse
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByFuzzF1357DateTest, ::testing::ValuesIn(kDates),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                 2600 - 200},
         BoxCase{"Middle", QStringLiteral("AB"), AlignLeft, AlignMiddle, 10, 20, 4, 6, QStringLiteral("AB"), 1000,
                 2300 - 100}),
-    [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BoxCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DrawTextInBox, StackedLinesFollowTheReturnedY)
 {

@@ -171,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QStringLiteral("Impresión Interrumpida"), -2},
         FailureCase{"InterruptedAuxiliary", ToAuxiliaryPage, 1, -2, MessageIcon::Information,
                     QStringLiteral("Listado"), QStringLiteral("Impresión Interrumpida"), -2}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PageFrame, PrinterPageWithoutAnOpenDocumentIsAPrinterError)
 {

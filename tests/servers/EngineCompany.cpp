@@ -24,9 +24,9 @@ std::string EngineName(Engine engine)
     return "?";
 }
 
-std::string EngineParamName(const ::testing::TestParamInfo<Engine>& info)
+std::string EngineParamName(const ::testing::TestParamInfo<Engine>& testInfo)
 {
-    return EngineName(info.param);
+    return EngineName(testInfo.param);
 }
 
 bool EngineAvailable(Engine engine, std::string& reason)
@@ -42,7 +42,7 @@ bool EngineAvailable(Engine engine, std::string& reason)
     return true;
 }
 
-EngineCompany::EngineCompany(Engine engine) : engine(engine)
+EngineCompany::EngineCompany(Engine chosenEngine) : engine(chosenEngine)
 {
     RunContext& context = company.context;
     switch (engine) {

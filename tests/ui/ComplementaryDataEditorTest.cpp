@@ -351,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         AmountKeyCase{"WholeTextReplaced", QStringLiteral("12,34"), 0, 5, QStringLiteral("8"), QStringLiteral("8")},
         AmountKeyCase{"MinusAndLettersRefused", QStringLiteral("5"), -1, 0, QStringLiteral("-a+ e"),
                       QStringLiteral("0,00")}),
-    [](const ::testing::TestParamInfo<AmountKeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AmountKeyCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FrmDCTest, SpaceInAnAmountGivesZeroSelected)
 {
@@ -462,7 +462,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{"DownIntoTheDeductions", "TxtDCn41", Qt::Key_Down, 2, "TxtDCn60"},
                       ArrowCase{"DownWithoutTarget", "TxtDC11", Qt::Key_Down, 2, "TxtDC11"},
                       ArrowCase{"DownFromTheLast", "TxtDCn65", Qt::Key_Down, 2, "TxtDCn65"}),
-    [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ArrowCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(FrmDCTest, LeftAndRightThatActAreSwallowed)
 {

@@ -9,5 +9,5 @@
 // need less take the CompanySession, the CertificateRun or the DataSession.
 class RunContext : public CompanySession, public CertificateRun {
 public:
-    RunContext(UserInterface& ui, Clock& clock) : CompanySession(ui, clock) {}
+    RunContext(UserInterface& userInterface, Clock& sessionClock) : CompanySession(userInterface, sessionClock) {}
 };

@@ -291,10 +291,10 @@ QList<TablesRow> DemoTablesRows()
     {
         FixedText text(50);
         text.Put(1, 30, QStringLiteral("INCREMENTO DEDUCCIONES"));
-        QString concepts;
+        QString healthConcepts;
         for (int item : kDemoHealthConcepts)
-            concepts += QStringLiteral("%1").arg(item, 3, 10, QLatin1Char('0'));
-        text.Put(31, 45, concepts).PutNumber(46, 50, kDemoIncreasePercent);
+            healthConcepts += QStringLiteral("%1").arg(item, 3, 10, QLatin1Char('0'));
+        text.Put(31, 45, healthConcepts).PutNumber(46, 50, kDemoIncreasePercent);
         rows.append({QStringLiteral("QV12199"), text.Stored(), 0});
     }
 

@@ -220,8 +220,8 @@ TEST_P(PageReadsTest, AFrontPageThatFailsLeavesNothingForItsBackPage)
 
 INSTANTIATE_TEST_SUITE_P(BothLiquidationTables, PageReadsTest,
                          ::testing::Values(Variant::Packed, Variant::PerConcept),
-                         [](const ::testing::TestParamInfo<Variant>& info) {
-                             return info.param == Variant::Packed ? "LIQUIDAC" : "LIQUIDAP";
+                         [](const ::testing::TestParamInfo<Variant>& testInfo) {
+                             return testInfo.param == Variant::Packed ? "LIQUIDAC" : "LIQUIDAP";
                          });
 
 } // namespace

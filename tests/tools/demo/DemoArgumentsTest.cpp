@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "Sobra el argumento: /tmp/f"},
         ArgumentsCase{"BadConnection", {"/tmp/e", "--postgresql", "dbname=nomina"}, DemoCommand::Invalid, {}, 0,
                       false, false, "host="}),
-    [](const ::testing::TestParamInfo<ArgumentsCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ArgumentsCase>& testInfo) { return std::string(testInfo.param.name); });
 
 struct ConnInfoCase {
     const char* name;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnInfoCase{"TwoHosts", "host=a,b dbname=d", false, {}, {}, {}, {}, {}, "un solo servidor"},
         ConnInfoCase{"OpenQuote", "host=h dbname='d", false, {}, {}, {}, {}, {}, "apóstrofo"},
         ConnInfoCase{"NoEquals", "host h dbname=d", false, {}, {}, {}, {}, {}, "Falta \"=\""}),
-    [](const ::testing::TestParamInfo<ConnInfoCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ConnInfoCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // Values that QorvBase.ini cannot give back as they were (found by
 // fuzz_demo_options): a line break would forge another key, the reader trims
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnstorableCase{"MariaDbUserWithLineBreak", true, "host=h dbname=d user='u\n'", "blanco"},
         UnstorableCase{"MariaDbPasswordTooLong", true, "host=h dbname=d password=" + QString(60, QLatin1Char('p')),
                        "42"}),
-    [](const ::testing::TestParamInfo<UnstorableCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<UnstorableCase>& testInfo) { return std::string(testInfo.param.name); });
 
 // The same rule for a password taken from PGPASSWORD or MYSQL_PWD.
 TEST(DemoCommandTest, PasswordFromTheEnvironmentThatCannotBeStoredIsRefused)
