@@ -487,16 +487,21 @@ void FrmDC::LeeDC()
             ShowText(amount, AmountText(0));
         lblODEmp_->clear();
     } else {
-        ShowText(TxtDC(4), d.DEPINSEMP);
-        ShowText(TxtDC(10), d.EMPRESA1);
-        ShowText(TxtDCc(10), d.CUIT1);
-        ShowText(TxtDC(11), d.EMPRESA2);
-        ShowText(TxtDCc(11), d.CUIT2);
+        ShowText(TxtDC(4), d.employeeTaxOffice);
+        ShowText(TxtDC(10), d.otherEmployer1Name);
+        ShowText(TxtDCc(10), d.otherEmployer1Cuit);
+        ShowText(TxtDC(11), d.otherEmployer2Name);
+        ShowText(TxtDCc(11), d.otherEmployer2Cuit);
         const std::pair<int, double> amounts[] = {
-            {0, d.IMPPS},    {1, d.NOCORCONYUGE}, {2, d.NOCORHIJOS}, {3, d.NOCOROTROS}, {10, d.NETO1},
-            {12, d.NETO3},   {20, d.IMPCM1},      {40, d.IMPDGS1},   {11, d.NETO2},     {13, d.NETO4},
-            {21, d.IMPCM2},  {41, d.IMPDGS2},     {60, d.IMPOD1},    {61, d.IMPOD2},    {62, d.IMPOD3},
-            {63, d.GVIAJANTES}, {64, d.IMPDD1},   {65, d.IMPDD2},
+            {0, d.nonTaxableRemuneration},         {1, d.spouseAllowanceNotApplicable},
+            {2, d.childrenAllowanceNotApplicable}, {3, d.otherDependantsAllowanceNotApplicable},
+            {10, d.otherEmployer1Gross},           {12, d.otherEmployer1PensionContributions},
+            {20, d.otherEmployer1HealthInsurance}, {40, d.otherEmployer1UnionFees},
+            {11, d.otherEmployer2Gross},           {13, d.otherEmployer2PensionContributions},
+            {21, d.otherEmployer2HealthInsurance}, {41, d.otherEmployer2UnionFees},
+            {60, d.mandatoryDeductions},           {61, d.unionDues},
+            {62, d.mutualGuaranteeContributions},  {63, d.travelExpenses},
+            {64, d.pensionFundContributions},      {65, d.workClothing},
         };
         for (const auto& [index, value] : amounts)
             ShowText(TxtDCn(index), AmountText(value));
@@ -517,36 +522,36 @@ void FrmDC::GuardaDC(const QString& empleado, qint16 eaReg)
     auto text = [this](int index) { return TxtDC(index)->text(); };
     auto amount = [this](int index) { return TxtDCn(index)->text(); };
     ComplementaryDataEntry entry;
-    entry.NOMBRE = text(2);
-    entry.DEPINSEMP = text(4);
-    entry.EMPRESA1 = text(10);
-    entry.CUIT1 = TxtDCc(10)->text();
-    entry.EMPRESA2 = text(11);
-    entry.CUIT2 = TxtDCc(11)->text();
-    entry.OTRASD1 = text(60);
-    entry.OTRASD2 = text(61);
-    entry.OTRASD3 = text(62);
-    entry.PSEGURO = text(63);
-    entry.DONAC1 = text(64);
-    entry.DONAC2 = text(65);
-    entry.IMPPS = amount(0);
-    entry.NOCORCONYUGE = amount(1);
-    entry.NOCORHIJOS = amount(2);
-    entry.NOCOROTROS = amount(3);
-    entry.NETO1 = amount(10);
-    entry.NETO3 = amount(12);
-    entry.IMPCM1 = amount(20);
-    entry.IMPDGS1 = amount(40);
-    entry.NETO2 = amount(11);
-    entry.NETO4 = amount(13);
-    entry.IMPCM2 = amount(21);
-    entry.IMPDGS2 = amount(41);
-    entry.IMPOD1 = amount(60);
-    entry.IMPOD2 = amount(61);
-    entry.IMPOD3 = amount(62);
-    entry.GVIAJANTES = amount(63);
-    entry.IMPDD1 = amount(64);
-    entry.IMPDD2 = amount(65);
+    entry.employeeName = text(2);
+    entry.employeeTaxOffice = text(4);
+    entry.otherEmployer1Name = text(10);
+    entry.otherEmployer1Cuit = TxtDCc(10)->text();
+    entry.otherEmployer2Name = text(11);
+    entry.otherEmployer2Cuit = TxtDCc(11)->text();
+    entry.mandatoryDeductionsConcept = text(60);
+    entry.unionDuesConcept = text(61);
+    entry.mutualGuaranteeConcept = text(62);
+    entry.travelExpensesConcept = text(63);
+    entry.pensionFundsConcept = text(64);
+    entry.workClothingConcept = text(65);
+    entry.nonTaxableRemuneration = amount(0);
+    entry.spouseAllowanceNotApplicable = amount(1);
+    entry.childrenAllowanceNotApplicable = amount(2);
+    entry.otherDependantsAllowanceNotApplicable = amount(3);
+    entry.otherEmployer1Gross = amount(10);
+    entry.otherEmployer1PensionContributions = amount(12);
+    entry.otherEmployer1HealthInsurance = amount(20);
+    entry.otherEmployer1UnionFees = amount(40);
+    entry.otherEmployer2Gross = amount(11);
+    entry.otherEmployer2PensionContributions = amount(13);
+    entry.otherEmployer2HealthInsurance = amount(21);
+    entry.otherEmployer2UnionFees = amount(41);
+    entry.mandatoryDeductions = amount(60);
+    entry.unionDues = amount(61);
+    entry.mutualGuaranteeContributions = amount(62);
+    entry.travelExpenses = amount(63);
+    entry.pensionFundContributions = amount(64);
+    entry.workClothing = amount(65);
     try {
         SaveComplementaryData(context_, empleado, eaReg, rowFound_, entry);
     } catch (const AppError& error) {
