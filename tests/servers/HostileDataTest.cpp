@@ -142,7 +142,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
         {QStringLiteral("\""), QStringLiteral("O'BRIEN, SEÁN")},
         {WithNul("", "C"), QStringLiteral("𝔊")},
     };
-    options.sortOrder = 1;
+    options.sortOrder = SortOrder::ByName;
     for (const auto& [from, to] : nameRanges) {
         SCOPED_TRACE(from.toStdString() + " .. " + to.toStdString());
         parameters.rangeNameFrom = from;
@@ -158,7 +158,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
         EXPECT_EQ(selected(BuildSelectionSql(parameters, options)), expected);
     }
 
-    options.sortOrder = 0;
+    options.sortOrder = SortOrder::ByCode;
     parameters.rangeCodeFrom = QStringLiteral("'; DELETE FROM VALORES; --");
     parameters.rangeCodeTo = QStringLiteral("𝔊\\'");
     QStringList allCodes;

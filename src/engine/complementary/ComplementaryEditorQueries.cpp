@@ -11,15 +11,16 @@
 #include <QMetaType>
 #include <QVariant>
 
-QString EditorEmployeesSql(int sortOrder)
+QString EditorEmployeesSql(SortOrder sortOrder)
 {
     return QStringLiteral("SELECT EMPLEADO, NOMBRE, NROCUIL FROM EMPLEADO ORDER BY ")
-           + (sortOrder == 1 ? QStringLiteral("EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO") : QStringLiteral("EMPLEADO.EMPLEADO"));
+           + (sortOrder == SortOrder::ByName ? QStringLiteral("EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO")
+                                             : QStringLiteral("EMPLEADO.EMPLEADO"));
 }
 
 bool OpenEditorEmployees(AppContext& context, ResultSet& employees)
 {
-    const int sortOrder = context.runOptions.sortOrder;
+    const SortOrder sortOrder = context.runOptions.sortOrder;
     QString sql = EditorEmployeesSql(sortOrder);
     if (!OpenRecordset(context, employees, sql, context.dialect.cursorType, context.dialect.cursorLocation,
                        context.payrollDatabase))
@@ -27,7 +28,7 @@ bool OpenEditorEmployees(AppContext& context, ResultSet& employees)
     // The range and order of the lists the clerk picked it from, whatever
     // the engine's collation.
     const GeneralParameters& parameters = context.generalParameters;
-    const bool byName = sortOrder == 1;
+    const bool byName = sortOrder == SortOrder::ByName;
     employees.SelectRows(RangeInListOrder(employees.ColumnTexts(byName ? QStringLiteral("NOMBRE")
                                                                        : QStringLiteral("EMPLEADO")),
                                           byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,
