@@ -27,7 +27,7 @@ double SecondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// What PrvShow does on a page change: the caption from the selection, then
+// What ShowPage does on a page change: the caption from the selection, then
 // the front and the back page into the preview's pictures.
 bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
 {

@@ -26,9 +26,9 @@ namespace {
 // The main window, started on the company, shown and painted; false when
 // the start-up failed (its message is in the user interface) or the window
 // never came on the screen.
-bool ShowMainWindow(RunContext& context, std::unique_ptr<MDIMenuPrincipal>& window, const QString& directory)
+bool ShowMainWindow(RunContext& context, std::unique_ptr<MainWindow>& window, const QString& directory)
 {
-    window = std::make_unique<MDIMenuPrincipal>(context);
+    window = std::make_unique<MainWindow>(context);
     RegisterParametersWindow(*window, context);
     if (!window->Start(directory + QStringLiteral(" **X0001")))
         return false;
@@ -54,7 +54,7 @@ void Startup(benchmark::State& state, BenchSetup& setup, int company)
         SystemClock clock;
         auto context = std::make_unique<RunContext>(ui, clock);
         context->programFolder = setup.programFolder;
-        std::unique_ptr<MDIMenuPrincipal> window;
+        std::unique_ptr<MainWindow> window;
         if (!ShowMainWindow(*context, window, setup.Company(company).directory)) {
             const QString reason =
                 ui.lastCritical.isEmpty() ? QStringLiteral("la ventana principal no apareció") : ui.lastCritical;
@@ -96,7 +96,7 @@ int StartProgramOnce(const QString& directory)
     SystemClock clock;
     RunContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
-    std::unique_ptr<MDIMenuPrincipal> window;
+    std::unique_ptr<MainWindow> window;
     const bool shown = ShowMainWindow(context, window, directory);
     window.reset();
     CloseAllDatabases(context);

@@ -19,9 +19,9 @@ DesktopProgram::DesktopProgram(RunContext& context, PrinterAccess* printers)
         printers = installedPrinters_.get();
     }
     printers_ = printers;
-    window_ = std::make_unique<MDIMenuPrincipal>(context);
-    parametersPrint_ = std::make_unique<FrmPrint>(context, *printers_, window_.get());
-    chooser_ = std::make_unique<FrmPrintChooser>(*parametersPrint_, *printers_);
+    window_ = std::make_unique<MainWindow>(context);
+    parametersPrint_ = std::make_unique<PrintOptionsDialog>(context, *printers_, window_.get());
+    chooser_ = std::make_unique<PrintOptionsPrinterChooser>(*parametersPrint_, *printers_);
     RegisterParametersWindow(*window_, context, chooser_.get());
     RegisterPrintRangeWindow(*window_, context, printers_);
 }

@@ -3,9 +3,9 @@
 #include <memory>
 
 class RunContext;
-class FrmPrint;
-class FrmPrintChooser;
-class MDIMenuPrincipal;
+class MainWindow;
+class PrintOptionsDialog;
+class PrintOptionsPrinterChooser;
 class PrinterAccess;
 class QCoreApplication;
 
@@ -21,15 +21,15 @@ public:
     DesktopProgram(const DesktopProgram&) = delete;
     DesktopProgram& operator=(const DesktopProgram&) = delete;
 
-    MDIMenuPrincipal& MainWindow() { return *window_; }
+    MainWindow& Window() { return *window_; }
     PrinterAccess& Printers() { return *printers_; }
 
 private:
     std::unique_ptr<PrinterAccess> installedPrinters_;
     PrinterAccess* printers_ = nullptr;
-    std::unique_ptr<MDIMenuPrincipal> window_;
-    std::unique_ptr<FrmPrint> parametersPrint_;
-    std::unique_ptr<FrmPrintChooser> chooser_;
+    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<PrintOptionsDialog> parametersPrint_;
+    std::unique_ptr<PrintOptionsPrinterChooser> chooser_;
 };
 
 // Qt's own texts (file dialogs, the edit menu of text fields, the questions

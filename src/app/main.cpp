@@ -27,7 +27,7 @@ int main(int argc, char* argv[])
     int status = 1;
     try {
         DesktopProgram program(context);
-        MDIMenuPrincipal& window = program.MainWindow();
+        MainWindow& window = program.Window();
         ui.SetParentWindow(&window);
         // The payroll system passes one text: the directory, "**", a skipped
         // character and the user code.

@@ -12,6 +12,10 @@
 // whatever the database engine's own collation, so that a range holds
 // exactly what stands between its two ends in the list.
 
+// Which list the employees are taken in: by their code or by their name
+// ("Ordenado por": "Número", "Apellido y Nombre").
+enum class SortOrder { ByCode = 0, ByName = 1 };
+
 // Negative, zero or positive as a stands before, with or after b.
 int CompareListTexts(const QString& a, const QString& b);
 

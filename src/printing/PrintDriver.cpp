@@ -104,7 +104,7 @@ QString PrintProgressText(int position, int rangeSize, int copy, int copies)
            + QStringLiteral("\n") + QStringLiteral("Copia %1 de %2").arg(copy).arg(copies);
 }
 
-PrintDriver::PrintDriver(RunContext& context, PrintDialog& printDialog, ProgressDialog& progress,
+PrintDriver::PrintDriver(RunContext& context, PrintOptionsPrompt& printDialog, ProgressReporter& progress,
                          PrinterAccess& printers, PageOperations& pages)
     : context_(context), printDialog_(printDialog), progress_(progress), printers_(printers), pages_(pages)
 {
@@ -115,28 +115,28 @@ qint16 PrintDriver::Blank() const
     return context_.runOptions.blankForm ? qint16(-1) : qint16(0);
 }
 
-bool PrintDriver::IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int vLastPage, double vHeight,
-                             double vWidth, const QString& vTitle)
+bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
+                              double width, const QString& title)
 {
-    preview_ = Prv;
-    title_ = vTitle;
+    preview_ = preview;
+    title_ = title;
     try {
-        if (!Prv)
+        if (!preview)
             throw AppError(ErrorNumber::InvalidProcedureCall,
                            RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
-        Prv->SetFrmSource(vFrmSource);
-        Prv->HideWindow();
-        Prv->ClearZoomList();
+        preview->SetSource(source);
+        preview->HideWindow();
+        preview->ClearZoomList();
         for (int zoom : kZoomList)
-            Prv->InsertZoomAtTop(zoom);
-        Prv->SetPrvPage(1);
-        Prv->SetPrvLastPage(vLastPage);
-        Prv->SetPrvZoom(100);
-        Prv->SetPrvWidth(vWidth);
-        Prv->SetPrvHeight(vHeight);
-        Prv->SetPrvBackColor(QColor(0xFF, 0xFF, 0xFF));
-        Prv->AppendToCaption(vTitle);
-        Prv->ShowWindow();
+            preview->InsertZoomAtTop(zoom);
+        preview->SetPage(1);
+        preview->SetLastPage(lastPage);
+        preview->SetZoom(100);
+        preview->SetPageWidth(width);
+        preview->SetPageHeight(height);
+        preview->SetBackColor(QColor(0xFF, 0xFF, 0xFF));
+        preview->AppendToCaption(title);
+        preview->ShowWindow();
         return false;
     } catch (const AppError& error) {
         context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
@@ -145,8 +145,8 @@ bool PrintDriver::IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int 
                                     .arg(error.description));
     }
     try {
-        if (Prv)
-            Prv->Unload();
+        if (preview)
+            preview->Unload();
     } catch (const AppError&) {
     }
     preview_ = nullptr;
@@ -172,60 +172,60 @@ void PrintDriver::Interrupt()
         interruptRequested_ = true;
 }
 
-void PrintDriver::PrvShow()
+void PrintDriver::ShowPage()
 {
     if (!preview_)
         return;
     BusyPointer busy(context_.ui);
-    const int page = preview_->PrvPage();
-    preview_->Posiciona(PageCaption(page));
+    const int page = preview_->Page();
+    preview_->ShowPageStatus(PageCaption(page));
 
     PageTargets targets{*preview_, PrinterPage{}};
     const double zoom = preview_->PrvZoom();
     pages_.DrawPage(PageSide::Front, targets, ToPreview, page, zoom, Blank());
     pages_.DrawPage(PageSide::Back, targets, ToPreview, page, zoom, Blank());
 
-    progress_.SetAnswer(0);
-    progress_.Display(ProgressDialog::Close, QString(), QString());
+    progress_.SetAnswer(ProgressAnswer::None);
+    progress_.Display(ProgressAction::Close, QString(), QString());
 }
 
-void PrintDriver::PrvPrint()
+void PrintDriver::Print()
 {
     if (!preview_ || running_)
         return;
     RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
-    const int remembered = preview_->PrvPage();
-    const int lastPage = preview_->PrvLastPage();
+    const int remembered = preview_->Page();
+    const int lastPage = preview_->LastPage();
 
-    PrintDialogProperties& dialog = printDialog_.Properties();
-    dialog.Zoom = 100;
-    dialog.MinPage = 1;
-    dialog.MaxPage = ToInt16(lastPage);
-    dialog.PageFrom = 1;
-    dialog.PageTo = ToInt16(lastPage);
-    dialog.Copies = 1;
-    dialog.Collate = false;
-    dialog.DialogTitle = QStringLiteral("Imprimir");
-    dialog.DeviceName = printers_.CurrentPrinterName();
-    dialog.PrintMode = PrintModes::FrontsThenBacks;
+    PrintOptions& dialog = printDialog_.Properties();
+    dialog.zoom = 100;
+    dialog.minPage = 1;
+    dialog.maxPage = ToInt16(lastPage);
+    dialog.pageFrom = 1;
+    dialog.pageTo = ToInt16(lastPage);
+    dialog.copies = 1;
+    dialog.collate = false;
+    dialog.dialogTitle = QStringLiteral("Imprimir");
+    dialog.deviceName = printers_.CurrentPrinterName();
+    dialog.printMode = PrintMode::FrontsThenBacks;
     busy.Suspend();
-    const qint16 result = printDialog_.Display(0);
+    const qint16 result = printDialog_.Display(PrintDialogLayout::Run);
     busy.Resume();
 
-    if (result == 0 && dialog.Ok && preview_ && !interruptRequested_) {
-        preview_->SetPrvPageRange(dialog.PageFrom, dialog.PageTo);
+    if (result == 0 && dialog.ok && preview_ && !interruptRequested_) {
+        preview_->SetPageRange(dialog.pageFrom, dialog.pageTo);
         const QStringList installed = printers_.InstalledPrinters();
         if (installed.isEmpty()) {
             // Accepting a dialog without printers must not look like a print.
             context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                     QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
-        } else if (!installed.contains(dialog.DeviceName) || !printers_.MakeCurrent(dialog.DeviceName)) {
+        } else if (!installed.contains(dialog.deviceName) || !printers_.MakeCurrent(dialog.deviceName)) {
             context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                    QStringLiteral("No se encuentra la impresora : ") + dialog.DeviceName);
+                                    QStringLiteral("No se encuentra la impresora : ") + dialog.deviceName);
         } else {
             preview_->RepaintWindow();
-            progress_.Display(ProgressDialog::ShowWithCancel, PrintingProgressText(), QStringLiteral("Imprimiendo"));
+            progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(), QStringLiteral("Imprimiendo"));
             std::unique_ptr<PrintDocument> document;
             try {
                 document = printers_.OpenDocument(title_);
@@ -236,36 +236,36 @@ void PrintDriver::PrvPrint()
                                             .arg(error.description));
             }
             RunSettings settings;
-            settings.pageFrom = preview_->PrvPageFrom();
-            settings.pageTo = preview_->PrvPageTo();
-            settings.copies = dialog.Copies;
-            settings.collate = dialog.Collate;
-            settings.reverse = dialog.Reverse;
-            settings.indirect = dialog.Indirect;
-            settings.printMode = dialog.PrintMode;
-            settings.zoom = dialog.Zoom;
+            settings.pageFrom = preview_->PageFrom();
+            settings.pageTo = preview_->PageTo();
+            settings.copies = dialog.copies;
+            settings.collate = dialog.collate;
+            settings.reverse = dialog.reverse;
+            settings.indirect = dialog.indirect;
+            settings.printMode = dialog.printMode;
+            settings.zoom = dialog.zoom;
             if (document)
                 PrintRange(*document, settings,
                            RunTexts{QStringLiteral("Imprimiendo"), QStringLiteral("Impresión interrumpida")});
         }
     }
 
-    progress_.Display(ProgressDialog::Close, QString(), QString());
+    progress_.Display(ProgressAction::Close, QString(), QString());
     if (preview_) {
-        preview_->SetPrvPage(remembered);
-        preview_->Posiciona(QString());
+        preview_->SetPage(remembered);
+        preview_->ShowPageStatus(QString());
     }
 }
 
-int PrintDriver::PrvExportPdf(const QString& path)
+int PrintDriver::ExportPdf(const QString& path)
 {
     if (!preview_ || running_)
         return 0;
     RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
-    const int remembered = preview_->PrvPage();
-    const int lastPage = preview_->PrvLastPage();
-    preview_->SetPrvPageRange(1, ToInt16(lastPage));
+    const int remembered = preview_->Page();
+    const int lastPage = preview_->LastPage();
+    preview_->SetPageRange(1, ToInt16(lastPage));
 
     int result = 0;
     try {
@@ -273,14 +273,14 @@ int PrintDriver::PrvExportPdf(const QString& path)
         if (!refusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, refusal);
         PdfFileDocument document(path, RunDocumentInfo(context_));
-        progress_.Display(ProgressDialog::ShowWithCancel, PrintingProgressText(),
+        progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(),
                           QStringLiteral("Exportando a PDF"));
         RunSettings settings;
         settings.pageFrom = 1;
         settings.pageTo = lastPage;
         // Each employee's front and back together, so that a back page
         // (which carries no name) is found beside its front.
-        settings.printMode = PrintModes::BothSides;
+        settings.printMode = PrintMode::BothSides;
         const PrintRunEnd end = PrintRange(
             document, settings, RunTexts{QStringLiteral("Exportando a PDF"), QStringLiteral("Exportación interrumpida")});
         if (end == PrintRunEnd::Finished)
@@ -295,11 +295,11 @@ int PrintDriver::PrvExportPdf(const QString& path)
         result = error.number == 0 ? -1 : error.number;
     }
 
-    progress_.Display(ProgressDialog::Close, QString(), QString());
+    progress_.Display(ProgressAction::Close, QString(), QString());
     if (preview_) {
         // The preview shows its page again as it was, employee included.
-        preview_->SetPrvPage(remembered);
-        preview_->Posiciona(PageCaption(remembered));
+        preview_->SetPage(remembered);
+        preview_->ShowPageStatus(PageCaption(remembered));
     }
     return result;
 }
@@ -318,7 +318,7 @@ namespace {
 // "&Cancelar", polled once per employee.
 class EmployeeExportDialog final : public EmployeeExportProgress {
 public:
-    EmployeeExportDialog(RunContext& context, ProgressDialog& progress, std::function<bool()> interrupted,
+    EmployeeExportDialog(RunContext& context, ProgressReporter& progress, std::function<bool()> interrupted,
                          std::function<void()> afterCancel)
         : context_(context), progress_(progress), interrupted_(std::move(interrupted)),
           afterCancel_(std::move(afterCancel))
@@ -327,11 +327,11 @@ public:
 
     bool Continue(int n, int total) override
     {
-        progress_.Display(ProgressDialog::UpdateOrShowWithCancel, EmployeeExportProgressText(n, total),
+        progress_.Display(ProgressAction::UpdateOrShowWithCancel, EmployeeExportProgressText(n, total),
                           EmployeeExportTitle());
         context_.ui.ProcessEvents();
-        if (progress_.Answer() == ProgressDialog::CancelAnswer || interrupted_()) {
-            progress_.Display(ProgressDialog::Close, QString(), QString());
+        if (progress_.Answer() == ProgressAnswer::Cancel || interrupted_()) {
+            progress_.Display(ProgressAction::Close, QString(), QString());
             afterCancel_();
             context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle,
                                     QStringLiteral("Exportación interrumpida"));
@@ -342,7 +342,7 @@ public:
 
 private:
     RunContext& context_;
-    ProgressDialog& progress_;
+    ProgressReporter& progress_;
     std::function<bool()> interrupted_;
     std::function<void()> afterCancel_;
 };
@@ -359,7 +359,7 @@ QString EmployeeExportProgressText(int n, int total)
     return QStringLiteral("Empleado %1 de %2").arg(n).arg(total);
 }
 
-int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
+int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
 {
     if (filesWritten)
         *filesWritten = 0;
@@ -367,7 +367,7 @@ int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
         return 0;
     RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
-    const int remembered = preview_->PrvPage();
+    const int remembered = preview_->Page();
 
     int result = 0;
     try {
@@ -382,7 +382,7 @@ int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
         const QString pathRefusal = CheckOutputPaths(exportRun.Outputs(), CompanyOwnFiles(context_));
         if (!pathRefusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, pathRefusal);
-        progress_.Display(ProgressDialog::ShowWithCancel,
+        progress_.Display(ProgressAction::ShowWithCancel,
                           EmployeeExportProgressText(std::min(1, exportRun.EmployeeCount()), exportRun.EmployeeCount()),
                           EmployeeExportTitle());
         EmployeeExportDialog dialog(
@@ -406,10 +406,10 @@ int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
         result = error.number == 0 ? -1 : error.number;
     }
 
-    progress_.Display(ProgressDialog::Close, QString(), QString());
+    progress_.Display(ProgressAction::Close, QString(), QString());
     if (preview_) {
-        preview_->SetPrvPage(remembered);
-        preview_->Posiciona(PageCaption(remembered));
+        preview_->SetPage(remembered);
+        preview_->ShowPageStatus(PageCaption(remembered));
     }
     return result;
 }
@@ -426,14 +426,14 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     PrintRunEnd end = PrintRunEnd::Finished;
 
     auto printSide = [&](PageSide side, int i, int page, int j, int k) {
-        progress_.Display(ProgressDialog::UpdateOrShowWithCancel,
+        progress_.Display(ProgressAction::UpdateOrShowWithCancel,
                           PrintProgressText(i - settings.pageFrom + 1, rangeSize, std::max(j, k),
                                             std::max(outerCopies, innerCopies)),
                           texts.progressTitle);
         context_.ui.ProcessEvents();
-        if (goOn && (progress_.Answer() == ProgressDialog::CancelAnswer || interruptRequested_)) {
+        if (goOn && (progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_)) {
             document.End();
-            progress_.Display(ProgressDialog::Close, QString(), QString());
+            progress_.Display(ProgressAction::Close, QString(), QString());
             if (preview_)
                 preview_->RepaintWindow();
             context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle, texts.interrupted);
@@ -448,8 +448,8 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
         try {
             if (pageSent)
                 document.NewPage();
-            preview_->SetPrvPage(page);
-            preview_->Posiciona(QString());
+            preview_->SetPage(page);
+            preview_->ShowPageStatus(QString());
             PageTargets targets{*preview_, document.CurrentPage()};
             result = pages_.DrawPage(side, targets, destination, page, settings.zoom, blank);
         } catch (const AppError& error) {
@@ -470,17 +470,17 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
         for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
             const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
             for (int k = 1; k <= innerCopies && goOn; ++k) {
-                if (settings.printMode == PrintModes::FrontsThenBacks || settings.printMode == PrintModes::FrontsOnly
-                    || settings.printMode == PrintModes::BothSides)
+                if (settings.printMode == PrintMode::FrontsThenBacks || settings.printMode == PrintMode::FrontsOnly
+                    || settings.printMode == PrintMode::BothSides)
                     printSide(PageSide::Front, i, page, j, k);
-                if (goOn && settings.printMode == PrintModes::BothSides)
+                if (goOn && settings.printMode == PrintMode::BothSides)
                     printSide(PageSide::Back, i, page, j, k);
             }
         }
         for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
             const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
             for (int k = 1; k <= innerCopies && goOn; ++k) {
-                if (settings.printMode == PrintModes::FrontsThenBacks || settings.printMode == PrintModes::BacksOnly)
+                if (settings.printMode == PrintMode::FrontsThenBacks || settings.printMode == PrintMode::BacksOnly)
                     printSide(PageSide::Back, i, page, j, k);
             }
         }
@@ -490,9 +490,9 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     return end;
 }
 
-void PrintDriver::PrvClose()
+void PrintDriver::ClosePreview()
 {
-    PreviewWindow* preview = preview_;
+    PreviewControl* preview = preview_;
     preview_ = nullptr;
     try {
         if (preview)

@@ -2,16 +2,17 @@
 
 #include "render/PageFrame.h"
 #include "render/PageTargets.h"
+#include "printing/PrintOptionsPrompt.h"
 
 #include <QString>
 
 class RunContext;
-class PrintDialog;
+class PrintOptionsPrompt;
 class PrintDocument;
 class PrinterAccess;
+class PreviewControl;
 class PreviewSource;
-class PreviewWindow;
-class ProgressDialog;
+class ProgressReporter;
 
 // The two page operations of a certificate page, as the drivers call them.
 class PageOperations {
@@ -40,47 +41,48 @@ enum class PrintRunEnd {
     Failed,      // a page failed; its operation reported it
 };
 
-// The preview and print drivers of the print-range window: IniPreview opens
-// the preview of a run, PrvShow draws its current page, PrvPrint asks for
-// the printer settings and prints, PrvClose ends the preview. The windows
-// they work with are reached through their interfaces, so the drivers run
-// the same with the real windows and with the tests' recorders.
+// The preview and print drivers of the print-range window: OpenPreview
+// opens the preview of a run, ShowPage draws its current page, Print asks
+// for the printer settings and prints, ClosePreview ends the preview. The
+// windows they work with are reached through their interfaces, so the
+// drivers run the same with the real windows and with the tests' recorders.
 class PrintDriver {
 public:
-    PrintDriver(RunContext& context, PrintDialog& printDialog, ProgressDialog& progress, PrinterAccess& printers,
-                PageOperations& pages);
+    PrintDriver(RunContext& context, PrintOptionsPrompt& printDialog, ProgressReporter& progress,
+                PrinterAccess& printers, PageOperations& pages);
 
-    // Prepares and shows the preview window for a run of vLastPage pages of
-    // vWidth by vHeight millimetres. True when it failed (reported, and the
-    // window unloaded); the caller then runs PrvClose.
-    bool IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int vLastPage, double vHeight, double vWidth,
-                    const QString& vTitle);
+    // Prepares and shows the preview window for a run of lastPage pages of
+    // width by height millimetres, with source as the window it calls back.
+    // True when it failed (reported, and the window unloaded); the caller
+    // then runs ClosePreview.
+    bool OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height, double width,
+                     const QString& title);
     // Draws the front and back of the current page at the current zoom.
-    void PrvShow();
+    void ShowPage();
     // Runs the print dialog and prints the chosen range; the preview stays
     // on the page it showed.
-    void PrvPrint();
+    void Print();
     // Unloads the preview window (never reports).
-    void PrvClose();
+    void ClosePreview();
     // Writes the pages "&Imprimir" prints with the dialog's first choices
     // (every page, fronts then backs, one copy) into a PDF file. 0, or the
     // number of the failure reported; the file appears only when complete.
-    int PrvExportPdf(const QString& path);
+    int ExportPdf(const QString& path);
     // "Exportar un PDF por empleado…": every employee's certificate as a
     // PDF of its own in `folder`, with entrega.csv, showing "Empleado n de
     // N" with "&Cancelar". 0, RenderError::Interrupted, or the number of
     // the failure reported; the files appear only when all are complete.
     // `filesWritten` gets the number of certificates put in the folder.
-    int PrvExportEmployeePdfs(const QString& folder, int* filesWritten = nullptr);
+    int ExportEmployeePdfs(const QString& folder, int* filesWritten = nullptr);
     // Why the run has no certificates to export one per employee (a blank
     // form), or empty.
     QString EmployeeExportRefusal() const;
 
-    PreviewWindow* Preview() const { return preview_; }
-    // The preview window is gone (closed without PrvClose).
+    PreviewControl* Preview() const { return preview_; }
+    // The preview window is gone (closed without ClosePreview).
     void ForgetPreview() { preview_ = nullptr; }
 
-    // True while PrvPrint or PrvExportPdf runs: what the run draws on (the
+    // True while Print or an export runs: what the run draws on (the
     // preview, the selection, the source window) must then stay as it is.
     bool Running() const { return running_; }
     // Stops the run under way as the progress dialog's "&Cancelar" does,
@@ -95,7 +97,7 @@ private:
         bool collate = false;
         bool reverse = false;
         bool indirect = false;
-        int printMode = 0;
+        PrintMode printMode = PrintMode::FrontsThenBacks;
         double zoom = 100;
     };
     struct RunTexts {
@@ -110,11 +112,11 @@ private:
     QString PageCaption(int page);
 
     RunContext& context_;
-    PrintDialog& printDialog_;
-    ProgressDialog& progress_;
+    PrintOptionsPrompt& printDialog_;
+    ProgressReporter& progress_;
     PrinterAccess& printers_;
     PageOperations& pages_;
-    PreviewWindow* preview_ = nullptr;
+    PreviewControl* preview_ = nullptr;
     QString title_;
     bool running_ = false;
     bool interruptRequested_ = false;

@@ -2,41 +2,52 @@
 
 #include <QString>
 
+// Faces of the certificate to print, in the order of the dialog's options.
+enum class PrintMode : qint16 {
+    FrontsThenBacks = 0,
+    FrontsOnly = 1,
+    BacksOnly = 2,
+    BothSides = 3,
+};
+
+// Which controls the print dialog offers.
+enum class PrintDialogLayout : qint16 {
+    // A certificate run: the page range, reverse order and the faces.
+    Run = 0,
+    // The general parameters' printout: the faces only.
+    PrinterOnly = 1,
+    // Every control, the scale and orientation included (any other value
+    // shows them all as well).
+    Full = 2,
+};
+
 // The public properties of the print dialog: the caller sets them before
 // Display and reads them back after it; they keep their values between
 // calls.
-struct PrintDialogProperties {
-    QString DialogTitle;
-    QString DeviceName;
-    bool Orientation = false; // true: landscape
-    qint16 MinPage = 1;
-    qint16 MaxPage = 1;
-    qint16 PageFrom = 1;
-    qint16 PageTo = 1;  // 0: no page range
-    qint16 Copies = 1;  // -1: no copies
-    bool Collate = false;
-    bool Indirect = false; // "Mejorar Impresión No Postscript"
-    bool Reverse = false;
-    qint16 PrintMode = 0;
-    double Zoom = 100;
-    bool Ok = false;
+struct PrintOptions {
+    QString dialogTitle;
+    QString deviceName;
+    bool orientation = false; // true: landscape
+    qint16 minPage = 1;
+    qint16 maxPage = 1;
+    qint16 pageFrom = 1;
+    qint16 pageTo = 1; // 0: no page range
+    qint16 copies = 1; // -1: no copies
+    bool collate = false;
+    bool indirect = false; // "Mejorar Impresión No Postscript"
+    bool reverse = false;
+    PrintMode printMode = PrintMode::FrontsThenBacks;
+    double zoom = 100;
+    bool ok = false;
 };
 
-// Faces of the certificate to print (PrintMode).
-namespace PrintModes {
-constexpr qint16 FrontsThenBacks = 0;
-constexpr qint16 FrontsOnly = 1;
-constexpr qint16 BacksOnly = 2;
-constexpr qint16 BothSides = 3;
-}
-
-// The print dialog as the drivers use it (FrmPrint implements it).
-class PrintDialog {
+// The print dialog as the drivers use it (PrintOptionsDialog implements it).
+class PrintOptionsPrompt {
 public:
-    virtual ~PrintDialog() = default;
-    virtual PrintDialogProperties& Properties() = 0;
+    virtual ~PrintOptionsPrompt() = default;
+    virtual PrintOptions& Properties() = 0;
     // Modal: returns when the window has closed; 0 when it ran without
-    // failure (the caller then tests Ok), else the number of the failure
+    // failure (the caller then tests ok), else the number of the failure
     // it reported.
-    virtual qint16 Display(qint16 mode) = 0;
+    virtual qint16 Display(PrintDialogLayout layout) = 0;
 };

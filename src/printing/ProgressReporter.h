@@ -2,22 +2,39 @@
 
 #include <QString>
 
-// The message and progress dialog as the drivers use it (FrmWait implements
-// it): a modeless notice whose "&Cancelar" the running operation polls.
-class ProgressDialog {
-public:
-    // Display functions.
-    static constexpr qint16 ShowWithCancel = 6;
-    static constexpr qint16 ShowMessageOnly = 9;
-    static constexpr qint16 UpdateOrShowWithCancel = 26;
-    static constexpr qint16 UpdateOrShowMessageOnly = 29;
-    static constexpr qint16 Close = 100;
-    // The answer of its "&Cancelar" button.
-    static constexpr qint16 CancelAnswer = 2;
+// What Display does with the message and progress dialog. Any other value
+// closes it, as Close does.
+enum class ProgressAction : qint16 {
+    ShowWithCancel = 6,
+    ShowMessageOnly = 9,
+    // The message changes in place when the dialog is shown; otherwise it
+    // is shown as by ShowWithCancel or ShowMessageOnly.
+    UpdateOrShowWithCancel = 26,
+    UpdateOrShowMessageOnly = 29,
+    Close = 100,
+};
 
-    virtual ~ProgressDialog() = default;
+// The answer of the dialog: the standard message-box answers, by the number
+// of the button pressed; None until one is pressed.
+enum class ProgressAnswer : qint16 {
+    None = 0,
+    Ok = 1,
+    Cancel = 2,
+    Abort = 3,
+    Retry = 4,
+    Ignore = 5,
+    Yes = 6,
+    No = 7,
+};
+
+// The message and progress dialog as the drivers use it (ProgressDialog
+// implements it): a modeless notice whose "&Cancelar" the running operation
+// polls.
+class ProgressReporter {
+public:
+    virtual ~ProgressReporter() = default;
     // 0, or the number of the failure it reported.
-    virtual qint16 Display(qint16 func, const QString& message, const QString& title) = 0;
-    virtual qint16 Answer() const = 0;
-    virtual void SetAnswer(qint16 answer) = 0;
+    virtual qint16 Display(ProgressAction action, const QString& message, const QString& title) = 0;
+    virtual ProgressAnswer Answer() const = 0;
+    virtual void SetAnswer(ProgressAnswer answer) = 0;
 };

@@ -38,10 +38,14 @@ WorkingValues ReadCurrentYearWorkingValues(const ResultSet& row, const RegionalS
 void DrawOtherEmployments(PageLayout& page, const BackPageData& data, bool blank)
 {
     const ComplementaryData& c = data.complementary;
-    const double net1 = RoundToCents(c.NETO1 - c.NETO3 - c.IMPCM1 - c.IMPDGS1);
-    const double net2 = RoundToCents(c.NETO2 - c.NETO4 - c.IMPCM2 - c.IMPDGS2);
+    const double net1 = RoundToCents(c.otherEmployer1Gross - c.otherEmployer1PensionContributions
+                                     - c.otherEmployer1HealthInsurance - c.otherEmployer1UnionFees);
+    const double net2 = RoundToCents(c.otherEmployer2Gross - c.otherEmployer2PensionContributions
+                                     - c.otherEmployer2HealthInsurance - c.otherEmployer2UnionFees);
     const double netOther =
-        RoundToCents(c.NETO1 - c.NETO3 - c.IMPCM1 - c.IMPDGS1 + c.NETO2 - c.NETO4 - c.IMPCM2 - c.IMPDGS2);
+        RoundToCents(c.otherEmployer1Gross - c.otherEmployer1PensionContributions - c.otherEmployer1HealthInsurance
+                     - c.otherEmployer1UnionFees + c.otherEmployer2Gross - c.otherEmployer2PensionContributions
+                     - c.otherEmployer2HealthInsurance - c.otherEmployer2UnionFees);
     auto amount = [&data](double value) { return FormatCertificateAmount(value, data.regional); };
 
     page.UseFont(F::T);
@@ -51,14 +55,14 @@ void DrawOtherEmployments(PageLayout& page, const BackPageData& data, bool blank
     page.Text(130, 28, 22, AlignCentre, QStringLiteral("Nro.C.U.I.T."));
     page.Text(29, 32, 5, AlignCentre, QStringLiteral("a"));
     if (!blank) {
-        page.Text(36, 32, 93, AlignLeft, c.EMPRESA1);
-        page.Text(131, 32, 20, AlignLeft, c.CUIT1);
+        page.Text(36, 32, 93, AlignLeft, c.otherEmployer1Name);
+        page.Text(131, 32, 20, AlignLeft, c.otherEmployer1Cuit);
         page.Text(162, 32, 17, AlignRight, amount(net1));
     }
     page.Text(29, 36, 5, AlignCentre, QStringLiteral("b"));
     if (!blank) {
-        page.Text(36, 36, 93, AlignLeft, c.EMPRESA2);
-        page.Text(131, 36, 20, AlignLeft, c.CUIT2);
+        page.Text(36, 36, 93, AlignLeft, c.otherEmployer2Name);
+        page.Text(131, 36, 20, AlignLeft, c.otherEmployer2Cuit);
         page.Text(162, 36, 17, AlignRight, amount(net2));
     }
     page.Text(35, 40, 116, AlignLeft, QStringLiteral("NETO REMUNERACIONES OTROS EMPLEOS"));
@@ -75,8 +79,9 @@ void DrawOtherEmployments(PageLayout& page, const BackPageData& data, bool blank
 void DrawOtherDeductions(PageLayout& page, const BackPageData& data, bool blank)
 {
     const ComplementaryData& c = data.complementary;
-    const double deductionE = RoundToCents(c.IMPDD1 + c.IMPDD2);
-    const double total = RoundToCents(c.IMPOD1 + c.IMPOD2 + c.IMPOD3 + c.GVIAJANTES + c.IMPDD1 + c.IMPDD2);
+    const double deductionE = RoundToCents(c.pensionFundContributions + c.workClothing);
+    const double total = RoundToCents(c.mandatoryDeductions + c.unionDues + c.mutualGuaranteeContributions
+                                      + c.travelExpenses + c.pensionFundContributions + c.workClothing);
     auto amount = [&data](double value) { return FormatCertificateAmount(value, data.regional); };
 
     page.UseFont(F::T);
@@ -91,10 +96,10 @@ void DrawOtherDeductions(PageLayout& page, const BackPageData& data, bool blank)
         double amount;
     };
     const Item items[] = {
-        {56, "a", c.OTRASD1, c.IMPOD1},
-        {60, "b", c.OTRASD2, c.IMPOD2},
-        {64, "c", c.OTRASD3, c.IMPOD3},
-        {68, "d", c.PSEGURO, c.GVIAJANTES},
+        {56, "a", c.mandatoryDeductionsConcept, c.mandatoryDeductions},
+        {60, "b", c.unionDuesConcept, c.unionDues},
+        {64, "c", c.mutualGuaranteeConcept, c.mutualGuaranteeContributions},
+        {68, "d", c.travelExpensesConcept, c.travelExpenses},
         {72, "e", QStringLiteral("Caja Complementaria / Ropa de Trabajo"), deductionE},
     };
     for (const Item& item : items) {

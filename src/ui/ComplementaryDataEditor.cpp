@@ -29,28 +29,164 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Carga de Datos Complementarios");
 
-struct Concept {
+// The control arrays of the legacy window: they name the fields (TxtDC4,
+// TxtDCc10, TxtDCn65) and decide which keys a field takes.
+enum class FieldKind { Text, Cuit, Amount };
+
+struct FieldId {
+    FieldKind kind;
     int index;
-    const char* text;
 };
 
-// The six other deductions: their fixed concept, saved beside each amount.
-const Concept kConcepts[] = {
-    {60, "Descuentos obligatorios establecidos por ley "},
-    {61, "Otras Deducciones / Cuota Sindical"},
-    {62, "Aportes a Soc. Garantía Recíproca"},
-    {63, "Gastos Estimativos para corredores y viajantes"},
-    {64, "Aportes Cajas Complem./Fdos Compens. Previsionales"},
-    {65, "Indumentaria/Equipamiento Uso Exclusivo Oblig."},
+constexpr bool operator==(FieldId a, FieldId b)
+{
+    return a.kind == b.kind && a.index == b.index;
+}
+
+constexpr FieldId T(int index)
+{
+    return {FieldKind::Text, index};
+}
+constexpr FieldId C(int index)
+{
+    return {FieldKind::Cuit, index};
+}
+constexpr FieldId N(int index)
+{
+    return {FieldKind::Amount, index};
+}
+
+using DataText = QString ComplementaryData::*;
+using DataAmount = double ComplementaryData::*;
+using EntryText = QString ComplementaryDataEntry::*;
+
+// A field of the editor: what it keeps and how it is shown.
+struct EditorField {
+    FieldId id;
+    // The DATOSCOM column it keeps; nullptr for the employee's CUIL, which
+    // is shown only.
+    const char* column;
+    // What the user reads beside it: its accessible name.
+    const char* caption;
+    // The most the user may type (0: no limit).
+    int limit;
+    // What fills it from the employee's row: a text or an amount; neither
+    // for the fields filled from the employee list and the fixed concepts,
+    // which the user cannot change.
+    DataText text;
+    DataAmount amount;
+    // Where the save takes its text from; none for the CUIL.
+    EntryText entry;
+    // The concept a deduction always holds, shown and saved as it is.
+    const char* fixedConcept;
 };
 
-const int kDeductionFields[] = {60, 61, 62, 63, 64, 65};
+constexpr int kAmountLimit = 13;
+
+constexpr EditorField TextField(FieldId id, const char* column, const char* caption, int limit, DataText text,
+                                EntryText entry)
+{
+    return {id, column, caption, limit, text, nullptr, entry, nullptr};
+}
+
+constexpr EditorField AmountField(int index, const char* column, const char* caption, DataAmount amount,
+                                  EntryText entry)
+{
+    return {N(index), column, caption, kAmountLimit, nullptr, amount, entry, nullptr};
+}
+
+constexpr EditorField ConceptField(int index, const char* column, const char* caption, const char* fixedConcept,
+                                   EntryText entry)
+{
+    return {T(index), column, caption, 0, nullptr, nullptr, entry, fixedConcept};
+}
+
+using D = ComplementaryData;
+using E = ComplementaryDataEntry;
+
+// Every field, in the order the window makes them (which is also the order
+// of their tab stops before the navigation table sets it).
+const EditorField kFields[] = {
+    // The header: the employee as the payroll has it, not editable.
+    {C(3), nullptr, "C.U.I.T.:", 0, nullptr, nullptr, nullptr, nullptr},
+    TextField(T(2), "NOMBRE", "Apellido y Nombre:", 0, nullptr, &E::employeeName),
+    // " Dependencia de Inscripción del Empleado "
+    TextField(T(4), "DEPINSEMP", "Dependencia de Inscripción del Empleado", 50, &D::employeeTaxOffice,
+              &E::employeeTaxOffice),
+    // " Datos Varios "
+    AmountField(0, "IMPPS", "Remuneraciones No Alcanzadas", &D::nonTaxableRemuneration, &E::nonTaxableRemuneration),
+    AmountField(1, "NOCORCONYUGE", "No Corresponde Cargas de Familia, Cónyuge", &D::spouseAllowanceNotApplicable,
+                &E::spouseAllowanceNotApplicable),
+    AmountField(2, "NOCORHIJOS", "No Corresponde Cargas de Familia, Hijos", &D::childrenAllowanceNotApplicable,
+                &E::childrenAllowanceNotApplicable),
+    AmountField(3, "NOCOROTROS", "No Corresponde Cargas de Familia, Otros",
+                &D::otherDependantsAllowanceNotApplicable, &E::otherDependantsAllowanceNotApplicable),
+    // " Importe Bruto de Ganancias Liquidadas por Otras Personas o Entidades ",
+    // one row per other employer.
+    TextField(T(10), "EMPRESA1", "Apellido y Nombre o Denominación y Domicilio, primera fila", 50,
+              &D::otherEmployer1Name, &E::otherEmployer1Name),
+    TextField(C(10), "CUIT1", "Nro de C.U.I.T., primera fila", 13, &D::otherEmployer1Cuit, &E::otherEmployer1Cuit),
+    AmountField(10, "NETO1", "Importe, primera fila", &D::otherEmployer1Gross, &E::otherEmployer1Gross),
+    AmountField(12, "NETO3", "Ap.Jubil., primera fila", &D::otherEmployer1PensionContributions,
+                &E::otherEmployer1PensionContributions),
+    AmountField(20, "IMPCM1", "Ap. O.Social, primera fila", &D::otherEmployer1HealthInsurance,
+                &E::otherEmployer1HealthInsurance),
+    AmountField(40, "IMPDGS1", "C.Sindical, primera fila", &D::otherEmployer1UnionFees, &E::otherEmployer1UnionFees),
+    TextField(T(11), "EMPRESA2", "Apellido y Nombre o Denominación y Domicilio, segunda fila", 50,
+              &D::otherEmployer2Name, &E::otherEmployer2Name),
+    TextField(C(11), "CUIT2", "Nro de C.U.I.T., segunda fila", 13, &D::otherEmployer2Cuit, &E::otherEmployer2Cuit),
+    AmountField(11, "NETO2", "Importe, segunda fila", &D::otherEmployer2Gross, &E::otherEmployer2Gross),
+    AmountField(13, "NETO4", "Ap.Jubil., segunda fila", &D::otherEmployer2PensionContributions,
+                &E::otherEmployer2PensionContributions),
+    AmountField(21, "IMPCM2", "Ap. O.Social, segunda fila", &D::otherEmployer2HealthInsurance,
+                &E::otherEmployer2HealthInsurance),
+    AmountField(41, "IMPDGS2", "C.Sindical, segunda fila", &D::otherEmployer2UnionFees, &E::otherEmployer2UnionFees),
+    // " Otras Deducciones ": each deduction's fixed concept and its amount.
+    ConceptField(60, "OTRASD1", "Concepto Descuentos obligatorios establecidos por ley",
+                 "Descuentos obligatorios establecidos por ley ", &E::mandatoryDeductionsConcept),
+    AmountField(60, "IMPOD1", "Descuentos obligatorios establecidos por ley", &D::mandatoryDeductions,
+                &E::mandatoryDeductions),
+    ConceptField(61, "OTRASD2", "Concepto Otras Deducciones / Cuota Sindical", "Otras Deducciones / Cuota Sindical",
+                 &E::unionDuesConcept),
+    AmountField(61, "IMPOD2", "Otras Deducciones / Cuota Sindical", &D::unionDues, &E::unionDues),
+    ConceptField(62, "OTRASD3", "Concepto Aportes a Soc. Garantía Recíproca", "Aportes a Soc. Garantía Recíproca",
+                 &E::mutualGuaranteeConcept),
+    AmountField(62, "IMPOD3", "Aportes a Soc. Garantía Recíproca", &D::mutualGuaranteeContributions,
+                &E::mutualGuaranteeContributions),
+    ConceptField(63, "PSEGURO", "Concepto Gastos Estimativos para corredores y viajantes",
+                 "Gastos Estimativos para corredores y viajantes", &E::travelExpensesConcept),
+    AmountField(63, "GVIAJANTES", "Gastos Estimativos para corredores y viajantes", &D::travelExpenses,
+                &E::travelExpenses),
+    ConceptField(64, "DONAC1", "Concepto Aportes Cajas Complem./Fdos Compens. Previsionales",
+                 "Aportes Cajas Complem./Fdos Compens. Previsionales", &E::pensionFundsConcept),
+    AmountField(64, "IMPDD1", "Aportes Cajas Complem./Fdos Compens. Previsionales", &D::pensionFundContributions,
+                &E::pensionFundContributions),
+    ConceptField(65, "DONAC2", "Concepto Indumentaria/Equipamiento Uso Exclusivo Oblig.",
+                 "Indumentaria/Equipamiento Uso Exclusivo Oblig.", &E::workClothingConcept),
+    AmountField(65, "IMPDD2", "Indumentaria/Equipamiento Uso Exclusivo Oblig.", &D::workClothing, &E::workClothing),
+};
+
+constexpr int kFieldCount = static_cast<int>(std::size(kFields));
+
+// The row of a field in the table; -1 for none.
+int RowOf(FieldId id)
+{
+    for (int row = 0; row < kFieldCount; ++row) {
+        if (kFields[row].id == id)
+            return row;
+    }
+    return -1;
+}
+
+// The six deductions whose amounts "&Sumar" adds.
+const int kDeductionIndexes[] = {60, 61, 62, 63, 64, 65};
 
 qint16 ErrorResult(qint32 number)
 {
@@ -97,34 +233,17 @@ QLabel* TotalLabel(const QString& name, const QString& accessibleName, QWidget* 
     return label;
 }
 
-// A field of the navigation table: its control array ('T', 'C', 'N') and index.
-struct FieldKey {
-    char kind;
-    int index;
-};
-constexpr FieldKey kNone{0, 0};
-constexpr FieldKey T(int index)
-{
-    return {'T', index};
-}
-constexpr FieldKey C(int index)
-{
-    return {'C', index};
-}
-constexpr FieldKey N(int index)
-{
-    return {'N', index};
-}
+constexpr FieldId kNone{FieldKind::Text, -1}; // no field has index -1
 
 struct Navigation {
-    FieldKey field;
-    FieldKey enterOrRight;
-    FieldKey left;
-    FieldKey up;
-    FieldKey down;
+    FieldId field;
+    FieldId enterOrRight;
+    FieldId left;
+    FieldId up;
+    FieldId down;
 };
 
-// Enter, the arrows and the field each leads to.
+// Enter, the arrows and the field each leads to (kNone: no field).
 const Navigation kNavigation[] = {
     {T(4), N(0), kNone, kNone, N(0)},
     {N(0), N(1), kNone, T(4), N(10)},
@@ -153,14 +272,14 @@ const Navigation kNavigation[] = {
 
 } // namespace
 
-qint16 FrmDC::Open(RunContext& context, QMdiArea* mdiArea, std::function<void()> onClosed)
+qint16 ComplementaryDataEditor::Open(RunContext& context, QMdiArea* mdiArea, std::function<void()> onClosed)
 {
-    auto* editor = new FrmDC(context, mdiArea);
+    auto* editor = new ComplementaryDataEditor(context, mdiArea);
     editor->SetOnClosed(std::move(onClosed));
-    return editor->IniDC();
+    return editor->Start();
 }
 
-FrmDC::FrmDC(RunContext& context, QMdiArea* mdiArea, QWidget* parent)
+ComplementaryDataEditor::ComplementaryDataEditor(RunContext& context, QMdiArea* mdiArea, QWidget* parent)
     : QWidget(parent), context_(context), mdiArea_(mdiArea)
 {
     setObjectName(QStringLiteral("FrmDC"));
@@ -168,38 +287,46 @@ FrmDC::FrmDC(RunContext& context, QMdiArea* mdiArea, QWidget* parent)
     BuildWindow();
 }
 
-FrmDC::~FrmDC() = default;
+ComplementaryDataEditor::~ComplementaryDataEditor() = default;
 
-QLineEdit* FrmDC::AddField(char kind, int index, int maxLength, const QString& caption)
+void ComplementaryDataEditor::AddFields()
 {
-    auto* edit = new QLineEdit(this);
-    const char* prefix = kind == 'T' ? "TxtDC" : kind == 'C' ? "TxtDCc" : "TxtDCn";
-    edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(index));
-    edit->setAccessibleName(caption);
-    if (maxLength > 0) {
-        edit->setMaxLength(maxLength);
-        typingLimit_.insert(edit, maxLength);
+    for (const EditorField& field : kFields) {
+        auto* edit = new QLineEdit(this);
+        const char* array = field.id.kind == FieldKind::Text ? "TxtDC"
+                            : field.id.kind == FieldKind::Cuit ? "TxtDCc"
+                                                               : "TxtDCn";
+        edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(array)).arg(field.id.index));
+        edit->setAccessibleName(QString::fromUtf8(field.caption));
+        if (field.limit > 0)
+            edit->setMaxLength(field.limit);
+        const QFontMetrics metrics(edit->font());
+        if (field.id.kind == FieldKind::Amount) {
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000000000,00")) + 16);
+        } else if (field.id.kind == FieldKind::Cuit) {
+            edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("00-00000000-0")) + 16);
+        }
+        if (field.id.kind != FieldKind::Text) {
+            // Only typed keys go through the key rules: nothing is pasted or dropped in.
+            edit->setContextMenuPolicy(Qt::NoContextMenu);
+            edit->setAcceptDrops(false);
+        }
+        if (field.fixedConcept) {
+            edit->setText(QString::fromUtf8(field.fixedConcept));
+            edit->setCursorPosition(0);
+        }
+        // What the user does not type in: the employee as the payroll has
+        // it and the fixed concepts.
+        if (!field.text && !field.amount)
+            edit->setEnabled(false);
+        edit->installEventFilter(this);
+        rowOf_.insert(edit, static_cast<int>(fields_.size()));
+        fields_.append(edit);
     }
-    QHash<int, QLineEdit*>& array = kind == 'T' ? textFields_ : kind == 'C' ? cuitFields_ : amountFields_;
-    array.insert(index, edit);
-    fieldOf_.insert(edit, Field{kind, index});
-    const QFontMetrics metrics(edit->font());
-    if (kind == 'N') {
-        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000000000,00")) + 16);
-    } else if (kind == 'C') {
-        edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("00-00000000-0")) + 16);
-    }
-    if (kind == 'N' || kind == 'C') {
-        // Only typed keys go through the key rules: nothing is pasted or dropped in.
-        edit->setContextMenuPolicy(Qt::NoContextMenu);
-        edit->setAcceptDrops(false);
-    }
-    edit->installEventFilter(this);
-    return edit;
 }
 
-void FrmDC::BuildWindow()
+void ComplementaryDataEditor::BuildWindow()
 {
     auto* root = new QVBoxLayout(this);
     root->setSizeConstraint(QLayout::SetFixedSize);
@@ -215,51 +342,51 @@ void FrmDC::BuildWindow()
     const QStyle::StandardPixmap icons[4] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
                                              QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
     for (int i = 0; i < 4; ++i) {
-        cmdPage_[i] = new QToolButton(header);
-        cmdPage_[i]->setObjectName(QStringLiteral("CmdPage%1").arg(i));
-        cmdPage_[i]->setIcon(style()->standardIcon(icons[i]));
-        cmdPage_[i]->setToolTip(QString::fromUtf8(tips[i]));
-        cmdPage_[i]->setAccessibleName(QString::fromUtf8(tips[i]));
-        cmdPage_[i]->setAutoRaise(false);
-        connect(cmdPage_[i], &QToolButton::clicked, this, [this, i] { OnPage(i); });
+        pageButtons_[i] = new QToolButton(header);
+        pageButtons_[i]->setObjectName(QStringLiteral("CmdPage%1").arg(i));
+        pageButtons_[i]->setIcon(style()->standardIcon(icons[i]));
+        pageButtons_[i]->setToolTip(QString::fromUtf8(tips[i]));
+        pageButtons_[i]->setAccessibleName(QString::fromUtf8(tips[i]));
+        pageButtons_[i]->setAutoRaise(false);
+        connect(pageButtons_[i], &QToolButton::clicked, this, [this, i] { OnPageButton(static_cast<PageButton>(i)); });
     }
-    pageRow->addWidget(cmdPage_[0]);
-    pageRow->addWidget(cmdPage_[1]);
-    txtPage_ = new QLineEdit(header);
-    txtPage_->setObjectName(QStringLiteral("TxtPage"));
-    txtPage_->setAccessibleName(QStringLiteral("Página"));
-    txtPage_->setReadOnly(true); // it only shows the page; the buttons move
-    txtPage_->setAlignment(Qt::AlignCenter);
-    txtPage_->setFixedWidth(txtPage_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    txtPage_->setFocusPolicy(Qt::ClickFocus);
-    pageRow->addWidget(txtPage_);
-    pageRow->addWidget(cmdPage_[2]);
-    pageRow->addWidget(cmdPage_[3]);
+    pageRow->addWidget(pageButtons_[0]);
+    pageRow->addWidget(pageButtons_[1]);
+    pageField_ = new QLineEdit(header);
+    pageField_->setObjectName(QStringLiteral("TxtPage"));
+    pageField_->setAccessibleName(QStringLiteral("Página"));
+    pageField_->setReadOnly(true); // it only shows the page; the buttons move
+    pageField_->setAlignment(Qt::AlignCenter);
+    pageField_->setFixedWidth(pageField_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    pageField_->setFocusPolicy(Qt::ClickFocus);
+    pageRow->addWidget(pageField_);
+    pageRow->addWidget(pageButtons_[2]);
+    pageRow->addWidget(pageButtons_[3]);
     pageRow->addWidget(Caption(QStringLiteral("de"), header));
-    lblPages_ = new QLabel(header);
-    lblPages_->setObjectName(QStringLiteral("LblPages"));
-    lblPages_->setAccessibleName(QStringLiteral("Cantidad de páginas"));
-    lblPages_->setMinimumWidth(lblPages_->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
-    pageRow->addWidget(lblPages_);
+    pageCountLabel_ = new QLabel(header);
+    pageCountLabel_->setObjectName(QStringLiteral("LblPages"));
+    pageCountLabel_->setAccessibleName(QStringLiteral("Cantidad de páginas"));
+    pageCountLabel_->setMinimumWidth(pageCountLabel_->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
+    pageRow->addWidget(pageCountLabel_);
     pageRow->addSpacing(24);
     pageRow->addWidget(Caption(QStringLiteral("Número"), header));
-    lblNumero_ = new QLabel(header);
-    lblNumero_->setObjectName(QStringLiteral("LblNumero"));
-    lblNumero_->setAccessibleName(QStringLiteral("Número"));
-    lblNumero_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblNumero_->setMinimumWidth(lblNumero_->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
-    pageRow->addWidget(lblNumero_);
+    employeeCodeLabel_ = new QLabel(header);
+    employeeCodeLabel_->setObjectName(QStringLiteral("LblNumero"));
+    employeeCodeLabel_->setAccessibleName(QStringLiteral("Número"));
+    employeeCodeLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    employeeCodeLabel_->setMinimumWidth(
+        employeeCodeLabel_->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
+    pageRow->addWidget(employeeCodeLabel_);
     pageRow->addStretch(1);
     headerGrid->addLayout(pageRow, 0, 0, 1, 4);
 
-    QLineEdit* cuil = AddField('C', 3, 0, QStringLiteral("C.U.I.T.:"));
-    cuil->setEnabled(false);
-    QLineEdit* name = AddField('T', 2, 0, QStringLiteral("Apellido y Nombre:"));
-    name->setEnabled(false);
+    AddFields();
+    auto field = [this](FieldId id) { return FieldAt(RowOf(id)); };
+
     headerGrid->addWidget(Caption(QStringLiteral("C.U.I.T.:"), header), 1, 0);
-    headerGrid->addWidget(cuil, 1, 1);
+    headerGrid->addWidget(field(C(3)), 1, 1);
     headerGrid->addWidget(Caption(QStringLiteral("Apellido y Nombre:"), header), 1, 2);
-    headerGrid->addWidget(name, 1, 3);
+    headerGrid->addWidget(field(T(2)), 1, 3);
     headerGrid->setColumnStretch(3, 1);
     root->addWidget(header);
 
@@ -267,8 +394,7 @@ void FrmDC::BuildWindow()
     auto* dependency = new QGroupBox(QStringLiteral(" Dependencia de Inscripción del Empleado "), this);
     dependency->setObjectName(QStringLiteral("FraDependencia"));
     auto* dependencyLayout = new QHBoxLayout(dependency);
-    QLineEdit* office = AddField('T', 4, 50, QStringLiteral("Dependencia de Inscripción del Empleado"));
-    dependencyLayout->addWidget(office);
+    dependencyLayout->addWidget(field(T(4)));
     root->addWidget(dependency);
 
     // Remunerations not subject to the tax and allowances that do not apply.
@@ -276,14 +402,13 @@ void FrmDC::BuildWindow()
     various->setObjectName(QStringLiteral("FraVarios"));
     auto* variousGrid = new QGridLayout(various);
     variousGrid->addWidget(Caption(QStringLiteral("Remuneraciones No Alcanzadas"), various), 1, 0);
-    variousGrid->addWidget(AddField('N', 0, 13, QStringLiteral("Remuneraciones No Alcanzadas")), 1, 1);
+    variousGrid->addWidget(field(N(0)), 1, 1);
     variousGrid->setColumnMinimumWidth(2, 24);
     const char* family[3] = {"Cónyuge", "Hijos", "Otros"};
     for (int i = 0; i < 3; ++i) {
         variousGrid->addWidget(Caption(QString::fromUtf8(family[i]), various, Qt::AlignHCenter), 1, 3 + 2 * i,
                                Qt::AlignRight | Qt::AlignVCenter);
-        const QString caption = QStringLiteral("No Corresponde Cargas de Familia, ") + QString::fromUtf8(family[i]);
-        variousGrid->addWidget(AddField('N', 1 + i, 13, caption), 1, 4 + 2 * i);
+        variousGrid->addWidget(field(N(1 + i)), 1, 4 + 2 * i);
     }
     variousGrid->addWidget(Caption(QStringLiteral("No Corresponde Cargas de Familia"), various), 0, 3, 1, 6,
                            Qt::AlignHCenter);
@@ -304,15 +429,13 @@ void FrmDC::BuildWindow()
     for (int c = 0; c < 6; ++c)
         othersGrid->addWidget(Caption(QString::fromUtf8(columns[c]), others, Qt::AlignCenter), 0, c);
     for (int row = 0; row < 2; ++row) {
-        const QString suffix = row == 0 ? QStringLiteral(", primera fila") : QStringLiteral(", segunda fila");
-        QLineEdit* payer = AddField('T', 10 + row, 50, QString::fromUtf8(columns[0]) + suffix);
+        QLineEdit* payer = field(T(10 + row));
         payer->setMinimumWidth(payer->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
         othersGrid->addWidget(payer, 1 + row, 0);
-        othersGrid->addWidget(AddField('C', 10 + row, 13, QString::fromUtf8(columns[1]) + suffix), 1 + row, 1);
+        othersGrid->addWidget(field(C(10 + row)), 1 + row, 1);
         const int amountIndex[4] = {10 + row, 12 + row, 20 + row, 40 + row};
         for (int c = 0; c < 4; ++c)
-            othersGrid->addWidget(AddField('N', amountIndex[c], 13, QString::fromUtf8(columns[2 + c]) + suffix),
-                                  1 + row, 2 + c);
+            othersGrid->addWidget(field(N(amountIndex[c])), 1 + row, 2 + c);
     }
     othersGrid->setColumnStretch(0, 1);
     root->addWidget(others);
@@ -324,14 +447,9 @@ void FrmDC::BuildWindow()
     deductionsGrid->addWidget(Caption(QStringLiteral("Concepto"), deductions), 0, 0);
     deductionsGrid->addWidget(Caption(QStringLiteral("Monto Total"), deductions, Qt::AlignCenter), 0, 1);
     int row = 1;
-    for (const Concept& deduction : kConcepts) {
-        const QString text = QString::fromUtf8(deduction.text);
-        QLineEdit* conceptField = AddField('T', deduction.index, 0, QStringLiteral("Concepto ") + text.trimmed());
-        conceptField->setText(text);
-        conceptField->setEnabled(false);
-        conceptField->setCursorPosition(0);
-        deductionsGrid->addWidget(conceptField, row, 0);
-        deductionsGrid->addWidget(AddField('N', deduction.index, 13, text.trimmed()), row, 1);
+    for (int index : kDeductionIndexes) {
+        deductionsGrid->addWidget(field(T(index)), row, 0);
+        deductionsGrid->addWidget(field(N(index)), row, 1);
         ++row;
     }
 
@@ -344,15 +462,15 @@ void FrmDC::BuildWindow()
     warning.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
     notice->setPalette(warning);
     totals->addWidget(notice, 0, 0, 2, 1);
-    cmdSumar_ = new QPushButton(QStringLiteral("&Sumar"), deductions);
-    cmdSumar_->setObjectName(QStringLiteral("CmdSumar"));
-    connect(cmdSumar_, &QPushButton::clicked, this, &FrmDC::Sumar);
-    totals->addWidget(cmdSumar_, 0, 1);
-    lblSuma_ = TotalLabel(QStringLiteral("LBLSuma"), QStringLiteral("Suma de Otras Deducciones"), deductions);
-    totals->addWidget(lblSuma_, 1, 1);
+    sumButton_ = new QPushButton(QStringLiteral("&Sumar"), deductions);
+    sumButton_->setObjectName(QStringLiteral("CmdSumar"));
+    connect(sumButton_, &QPushButton::clicked, this, &ComplementaryDataEditor::ShowSum);
+    totals->addWidget(sumButton_, 0, 1);
+    sumLabel_ = TotalLabel(QStringLiteral("LBLSuma"), QStringLiteral("Suma de Otras Deducciones"), deductions);
+    totals->addWidget(sumLabel_, 1, 1);
     totals->addWidget(Caption(QStringLiteral("Otras Ded. Empleado"), deductions, Qt::AlignCenter), 0, 2);
-    lblODEmp_ = TotalLabel(QStringLiteral("LBLODEmp"), QStringLiteral("Otras Ded. Empleado"), deductions);
-    totals->addWidget(lblODEmp_, 1, 2);
+    payrollDeductionsLabel_ = TotalLabel(QStringLiteral("LBLODEmp"), QStringLiteral("Otras Ded. Empleado"), deductions);
+    totals->addWidget(payrollDeductionsLabel_, 1, 2);
     totals->setColumnStretch(0, 1);
     deductionsGrid->addLayout(totals, row, 0, 1, 2);
     deductionsGrid->setColumnStretch(0, 1);
@@ -361,33 +479,19 @@ void FrmDC::BuildWindow()
     // Tab order follows the Enter order of the fields.
     QWidget* previous = nullptr;
     for (const Navigation& step : kNavigation) {
-        QWidget* field = FieldWidget(Field{step.field.kind, step.field.index});
+        QWidget* next = field(step.field);
         if (previous)
-            setTabOrder(previous, field);
-        previous = field;
+            setTabOrder(previous, next);
+        previous = next;
     }
-    setTabOrder(previous, cmdSumar_);
-    setTabOrder(cmdSumar_, cmdPage_[0]);
-    setTabOrder(cmdPage_[0], cmdPage_[1]);
-    setTabOrder(cmdPage_[1], cmdPage_[2]);
-    setTabOrder(cmdPage_[2], cmdPage_[3]);
+    setTabOrder(previous, sumButton_);
+    setTabOrder(sumButton_, pageButtons_[0]);
+    setTabOrder(pageButtons_[0], pageButtons_[1]);
+    setTabOrder(pageButtons_[1], pageButtons_[2]);
+    setTabOrder(pageButtons_[2], pageButtons_[3]);
 }
 
-QLineEdit* FrmDC::FieldWidget(Field field) const
-{
-    switch (field.kind) {
-    case 'T':
-        return textFields_.value(field.index);
-    case 'C':
-        return cuitFields_.value(field.index);
-    case 'N':
-        return amountFields_.value(field.index);
-    default:
-        return nullptr;
-    }
-}
-
-qint16 FrmDC::IniDC()
+qint16 ComplementaryDataEditor::Start()
 {
     try {
         if (mdiArea_) {
@@ -415,15 +519,15 @@ qint16 FrmDC::IniDC()
         }
         employees_.MoveLast();
         employees_.MoveFirst();
-        lblPages_->setText(QString::number(employees_.RecordCount()));
-        dcPage_ = 1;
+        pageCountLabel_->setText(QString::number(employees_.RecordCount()));
+        page_ = 1;
         started_ = true;
-        Posiciona();
+        ShowEmployee();
         if (mdiArea_)
             parentWidget()->show();
         else
             show();
-        SafeSetFocus(TxtDC(4));
+        SafeSetFocus(FieldAt(RowOf(T(4))));
         return 0;
     } catch (const AppError& error) {
         context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
@@ -438,7 +542,7 @@ qint16 FrmDC::IniDC()
     }
 }
 
-void FrmDC::Discard()
+void ComplementaryDataEditor::Discard()
 {
     started_ = false;
     employees_.Close();
@@ -448,25 +552,25 @@ void FrmDC::Discard()
         close();
 }
 
-int FrmDC::Posiciona()
+int ComplementaryDataEditor::ShowEmployee()
 {
     loaded_ = false;
     try {
-        txtPage_->setText(QString::number(dcPage_));
+        pageField_->setText(QString::number(page_));
         // The selection is static: the row is reached directly, not by
         // walking from the first one.
-        employees_.MoveTo(dcPage_);
+        employees_.MoveTo(page_);
         const QString code = employees_.Text(QStringLiteral("EMPLEADO"));
-        lblNumero_->setText(code.trimmed());
-        TxtDC(2)->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
-        TxtDCc(3)->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
-        lblSuma_->clear();
-        lblODEmp_->clear();
+        employeeCodeLabel_->setText(code.trimmed());
+        FieldAt(RowOf(T(2)))->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
+        FieldAt(RowOf(C(3)))->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
+        sumLabel_->clear();
+        payrollDeductionsLabel_->clear();
 
         bool found = false;
         shownData_ = ReadComplementaryData(context_, code, CurrentFiscalYearKey(context_), &found);
         rowFound_ = found;
-        LeeDC();
+        LoadFields();
         return 0;
     } catch (const AppError& error) {
         ReportError(QStringLiteral("Error %1 : %2").arg(error.number).arg(error.description));
@@ -474,144 +578,102 @@ int FrmDC::Posiciona()
     }
 }
 
-void FrmDC::LeeDC()
+void ComplementaryDataEditor::LoadFields()
 {
-    TxtDC(2)->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
-    TxtDCc(3)->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
+    FieldAt(RowOf(T(2)))->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
+    FieldAt(RowOf(C(3)))->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
 
-    const ComplementaryData& d = shownData_;
-    if (!rowFound_) {
-        for (QLineEdit* text : {TxtDC(4), TxtDC(10), TxtDC(11), TxtDCc(10), TxtDCc(11)})
-            ShowText(text, QString());
-        for (QLineEdit* amount : std::as_const(amountFields_))
-            ShowText(amount, AmountText(0));
-        lblODEmp_->clear();
-    } else {
-        ShowText(TxtDC(4), d.DEPINSEMP);
-        ShowText(TxtDC(10), d.EMPRESA1);
-        ShowText(TxtDCc(10), d.CUIT1);
-        ShowText(TxtDC(11), d.EMPRESA2);
-        ShowText(TxtDCc(11), d.CUIT2);
-        const std::pair<int, double> amounts[] = {
-            {0, d.IMPPS},    {1, d.NOCORCONYUGE}, {2, d.NOCORHIJOS}, {3, d.NOCOROTROS}, {10, d.NETO1},
-            {12, d.NETO3},   {20, d.IMPCM1},      {40, d.IMPDGS1},   {11, d.NETO2},     {13, d.NETO4},
-            {21, d.IMPCM2},  {41, d.IMPDGS2},     {60, d.IMPOD1},    {61, d.IMPOD2},    {62, d.IMPOD3},
-            {63, d.GVIAJANTES}, {64, d.IMPDD1},   {65, d.IMPDD2},
-        };
-        for (const auto& [index, value] : amounts)
-            ShowText(TxtDCn(index), AmountText(value));
-        lblSuma_->clear();
-        lblODEmp_->clear();
-        Sumar();
+    // Without a row every text the user keeps is empty and every amount 0.
+    for (int row = 0; row < kFieldCount; ++row) {
+        const EditorField& field = kFields[row];
+        if (field.text)
+            ShowText(fields_[row], rowFound_ ? shownData_.*field.text : QString());
+        else if (field.amount)
+            ShowText(fields_[row], AmountText(rowFound_ ? shownData_.*field.amount : 0));
     }
-    for (QLineEdit* edit : fieldOf_.keys())
+    payrollDeductionsLabel_->clear();
+    if (rowFound_) {
+        sumLabel_->clear();
+        ShowSum();
+    }
+    for (QLineEdit* edit : std::as_const(fields_))
         edit->setCursorPosition(0);
     loaded_ = true;
 
     const double payroll = EmployeeOtherDeductions(context_, employees_.Text(QStringLiteral("EMPLEADO")));
-    lblODEmp_->setText(FormatAmountField(2, payroll, 12, -1, true));
+    payrollDeductionsLabel_->setText(FormatAmountField(2, payroll, 12, -1, true));
 }
 
-void FrmDC::GuardaDC(const QString& empleado, qint16 eaReg)
+void ComplementaryDataEditor::SaveFields(const QString& employeeCode, qint16 fiscalYearKey)
 {
-    auto text = [this](int index) { return TxtDC(index)->text(); };
-    auto amount = [this](int index) { return TxtDCn(index)->text(); };
     ComplementaryDataEntry entry;
-    entry.NOMBRE = text(2);
-    entry.DEPINSEMP = text(4);
-    entry.EMPRESA1 = text(10);
-    entry.CUIT1 = TxtDCc(10)->text();
-    entry.EMPRESA2 = text(11);
-    entry.CUIT2 = TxtDCc(11)->text();
-    entry.OTRASD1 = text(60);
-    entry.OTRASD2 = text(61);
-    entry.OTRASD3 = text(62);
-    entry.PSEGURO = text(63);
-    entry.DONAC1 = text(64);
-    entry.DONAC2 = text(65);
-    entry.IMPPS = amount(0);
-    entry.NOCORCONYUGE = amount(1);
-    entry.NOCORHIJOS = amount(2);
-    entry.NOCOROTROS = amount(3);
-    entry.NETO1 = amount(10);
-    entry.NETO3 = amount(12);
-    entry.IMPCM1 = amount(20);
-    entry.IMPDGS1 = amount(40);
-    entry.NETO2 = amount(11);
-    entry.NETO4 = amount(13);
-    entry.IMPCM2 = amount(21);
-    entry.IMPDGS2 = amount(41);
-    entry.IMPOD1 = amount(60);
-    entry.IMPOD2 = amount(61);
-    entry.IMPOD3 = amount(62);
-    entry.GVIAJANTES = amount(63);
-    entry.IMPDD1 = amount(64);
-    entry.IMPDD2 = amount(65);
+    for (int row = 0; row < kFieldCount; ++row) {
+        if (kFields[row].entry)
+            entry.*kFields[row].entry = fields_[row]->text();
+    }
     try {
-        SaveComplementaryData(context_, empleado, eaReg, rowFound_, entry);
+        SaveComplementaryData(context_, employeeCode, fiscalYearKey, rowFound_, entry);
     } catch (const AppError& error) {
         // An amount that is not a number: nothing was written; the user is
         // told which employee was not saved.
         // One arg() for all: a "%2" inside the code must stay text.
         ReportError(QStringLiteral("No se guardaron los datos del empleado %1.\n%2 : %3")
-                        .arg(empleado.trimmed(), QString::number(error.number), error.description));
+                        .arg(employeeCode.trimmed(), QString::number(error.number), error.description));
     }
 }
 
-void FrmDC::SaveShownEmployee()
+void ComplementaryDataEditor::SaveShownEmployee()
 {
     if (!loaded_ || employees_.Bof() || employees_.Eof())
         return;
-    GuardaDC(employees_.Text(QStringLiteral("EMPLEADO")), CurrentFiscalYearKey(context_));
+    SaveFields(employees_.Text(QStringLiteral("EMPLEADO")), CurrentFiscalYearKey(context_));
 }
 
-void FrmDC::OnPage(int button)
+void ComplementaryDataEditor::OnPageButton(PageButton button)
 {
     if (!started_)
         return;
     try {
         const int count = employees_.RecordCount();
         switch (button) {
-        case 0:
-            dcPage_ = 1;
+        case PageButton::First:
+            page_ = 1;
             break;
-        case 1:
-            if (dcPage_ > 1)
-                dcPage_ = employees_.AbsolutePosition() - 1;
+        case PageButton::Previous:
+            if (page_ > 1)
+                page_ = employees_.AbsolutePosition() - 1;
             break;
-        case 2:
-            if (dcPage_ < count)
-                dcPage_ = employees_.AbsolutePosition() + 1;
+        case PageButton::Next:
+            if (page_ < count)
+                page_ = employees_.AbsolutePosition() + 1;
             break;
-        case 3:
-            dcPage_ = count;
+        case PageButton::Last:
+            page_ = count;
             break;
-        default:
-            return;
         }
         // The shown employee is still the current row: it is saved, then
         // the new page is read, even when the page did not change.
         SaveShownEmployee();
-        Posiciona();
+        ShowEmployee();
     } catch (const ProgramEnded&) {
         // The data layer has ended the program.
     }
 }
 
-void FrmDC::Sumar()
+void ComplementaryDataEditor::ShowSum()
 {
     double sum = 0;
     try {
-        for (int index : kDeductionFields)
-            sum += ParseAmountText(TxtDCn(index)->text(), context_.regional);
+        for (int index : kDeductionIndexes)
+            sum += ParseAmountText(FieldAt(RowOf(N(index)))->text(), context_.regional);
     } catch (const AppError&) {
-        lblSuma_->clear();
+        sumLabel_->clear();
         return;
     }
-    lblSuma_->setText(FormatAmountField(2, RoundToCents(sum), 12, -1, true));
+    sumLabel_->setText(FormatAmountField(2, RoundToCents(sum), 12, -1, true));
 }
 
-QString FrmDC::AmountText(double amount) const
+QString ComplementaryDataEditor::AmountText(double amount) const
 {
     if (amount == 0)
         amount = 0; // no "-0.00"
@@ -620,12 +682,12 @@ QString FrmDC::AmountText(double amount) const
     return text;
 }
 
-void FrmDC::ReportError(const QString& text)
+void ComplementaryDataEditor::ReportError(const QString& text)
 {
     context_.ui.ShowMessage(MessageIcon::Critical, windowTitle(), text);
 }
 
-void FrmDC::closeEvent(QCloseEvent* event)
+void ComplementaryDataEditor::closeEvent(QCloseEvent* event)
 {
     if (started_) {
         started_ = false;
@@ -642,13 +704,13 @@ void FrmDC::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-bool FrmDC::eventFilter(QObject* watched, QEvent* event)
+bool ComplementaryDataEditor::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    const auto found = edit ? fieldOf_.constFind(edit) : fieldOf_.constEnd();
-    if (found == fieldOf_.constEnd())
+    const auto found = edit ? rowOf_.constFind(edit) : rowOf_.constEnd();
+    if (found == rowOf_.constEnd())
         return QWidget::eventFilter(watched, event);
-    const Field field = *found;
+    const int row = *found;
 
     switch (event->type()) {
     case QEvent::FocusIn: {
@@ -663,18 +725,19 @@ bool FrmDC::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::FocusOut: {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (field.kind == 'N' && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (kFields[row].id.kind == FieldKind::Amount && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason)
             AmountFieldLeft(edit);
         return false;
     }
     case QEvent::KeyPress:
-        return KeyPressed(edit, field, static_cast<QKeyEvent*>(event));
+        return KeyPressed(edit, row, static_cast<QKeyEvent*>(event));
     default:
         return false;
     }
 }
 
-void FrmDC::AmountFieldLeft(QLineEdit* edit)
+void ComplementaryDataEditor::AmountFieldLeft(QLineEdit* edit)
 {
     if (edit->text().isEmpty())
         edit->setText(QStringLiteral("0"));
@@ -687,19 +750,20 @@ void FrmDC::AmountFieldLeft(QLineEdit* edit)
     } catch (const AppError&) {
         // Not a number: it stays as typed and the save reports it.
     }
-    lblSuma_->clear();
-    Sumar();
+    sumLabel_->clear();
+    ShowSum();
 }
 
-void FrmDC::ShowText(QLineEdit* edit, const QString& text)
+void ComplementaryDataEditor::ShowText(QLineEdit* edit, const QString& text)
 {
-    const int limit = typingLimit_.value(edit, 0);
+    const int row = rowOf_.value(edit, -1);
+    const int limit = row >= 0 ? kFields[row].limit : 0;
     if (limit > 0)
         edit->setMaxLength(std::max<int>(limit, static_cast<int>(text.size())));
     edit->setText(text);
 }
 
-void FrmDC::CloseWindow()
+void ComplementaryDataEditor::CloseWindow()
 {
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->close();
@@ -707,7 +771,7 @@ void FrmDC::CloseWindow()
         close();
 }
 
-void FrmDC::keyPressEvent(QKeyEvent* event)
+void ComplementaryDataEditor::keyPressEvent(QKeyEvent* event)
 {
     // Esc closes the editor as its close box does, saving the employee.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -717,8 +781,9 @@ void FrmDC::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-bool FrmDC::KeyPressed(QLineEdit* edit, Field field, QKeyEvent* key)
+bool ComplementaryDataEditor::KeyPressed(QLineEdit* edit, int row, QKeyEvent* key)
 {
+    const FieldId field = kFields[row].id;
     switch (key->key()) {
     case Qt::Key_F2:
         edit->deselect();
@@ -726,26 +791,27 @@ bool FrmDC::KeyPressed(QLineEdit* edit, Field field, QKeyEvent* key)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        Navigate(field, Move::EnterOrRight);
+        Navigate(row, Move::EnterOrRight);
         return true;
     case Qt::Key_Left:
         if (SelectionStart(edit) != 0)
             return false;
-        Navigate(field, Move::Left);
+        Navigate(row, Move::Left);
         return true;
     case Qt::Key_Right:
         if (SelectionStart(edit) + SelectionLength(edit) != edit->text().size())
             return false;
-        Navigate(field, Move::EnterOrRight);
+        Navigate(row, Move::EnterOrRight);
         return true;
     case Qt::Key_Up:
-        if (Navigate(field, Move::Up))
+        if (Navigate(row, Move::Up))
             return true;
-        return field.kind == 'T' && field.index == 4;
+        // The first field keeps Up from reaching the page buttons.
+        return field == T(4);
     case Qt::Key_Down:
-        if (Navigate(field, Move::Down))
+        if (Navigate(row, Move::Down))
             return true;
-        return (field.kind == 'T' && field.index == 11) || (field.kind == 'N' && field.index == 65);
+        return field == T(11) || field == N(65);
     case Qt::Key_Backspace:
     case Qt::Key_Escape:
     case Qt::Key_Tab:
@@ -755,16 +821,17 @@ bool FrmDC::KeyPressed(QLineEdit* edit, Field field, QKeyEvent* key)
         break;
     }
     switch (field.kind) {
-    case 'N':
+    case FieldKind::Amount:
         return AmountKey(edit, key);
-    case 'C':
+    case FieldKind::Cuit:
         return CuitKey(edit, key);
-    default:
-        return false; // texts take any character up to their length
+    case FieldKind::Text:
+        break;
     }
+    return false; // texts take any character up to their length
 }
 
-bool FrmDC::AmountKey(QLineEdit* edit, QKeyEvent* key)
+bool ComplementaryDataEditor::AmountKey(QLineEdit* edit, QKeyEvent* key)
 {
     if (key->matches(QKeySequence::Paste))
         return true;
@@ -804,7 +871,7 @@ bool FrmDC::AmountKey(QLineEdit* edit, QKeyEvent* key)
     return false;
 }
 
-bool FrmDC::CuitKey(QLineEdit* edit, QKeyEvent* key)
+bool ComplementaryDataEditor::CuitKey(QLineEdit* edit, QKeyEvent* key)
 {
     if (key->matches(QKeySequence::Paste))
         return true;
@@ -820,12 +887,12 @@ bool FrmDC::CuitKey(QLineEdit* edit, QKeyEvent* key)
     return true;
 }
 
-bool FrmDC::Navigate(Field from, Move move)
+bool ComplementaryDataEditor::Navigate(int fromRow, Move move)
 {
     for (const Navigation& step : kNavigation) {
-        if (step.field.kind != from.kind || step.field.index != from.index)
+        if (step.field != kFields[fromRow].id)
             continue;
-        FieldKey target = kNone;
+        FieldId target = kNone;
         switch (move) {
         case Move::EnterOrRight:
             target = step.enterOrRight;
@@ -840,9 +907,10 @@ bool FrmDC::Navigate(Field from, Move move)
             target = step.down;
             break;
         }
-        if (target.kind == 0)
+        const int targetRow = RowOf(target);
+        if (targetRow < 0)
             return false;
-        SafeSetFocus(FieldWidget(Field{target.kind, target.index}));
+        SafeSetFocus(FieldAt(targetRow));
         return true;
     }
     return false;

@@ -81,7 +81,8 @@ bool IsAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// The system's print dialog, for a program started without FrmPrint.
+// The system's print dialog, for a program started without the program's own
+// print dialog.
 class SystemPrinterChooser final : public PrinterChooser {
 public:
     QString CurrentPrinterName() const override
@@ -125,7 +126,8 @@ std::unique_ptr<QPrinter> InstalledPrinter(const QString& deviceName)
 
 } // namespace
 
-FrmPar::FrmPar(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser& printerChooser, QWidget* parent)
+GeneralParametersWindow::GeneralParametersWindow(RunContext& context, MainWindow& mainWindow,
+                                                 PrinterChooser& printerChooser, QWidget* parent)
     : QWidget(parent),
       context_(context),
       mainWindow_(mainWindow),
@@ -137,12 +139,13 @@ FrmPar::FrmPar(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser
     BuildWindow();
 }
 
-FrmPar::~FrmPar() = default;
+GeneralParametersWindow::~GeneralParametersWindow() = default;
 
-QLineEdit* FrmPar::AddField(int index, int limit, Keys keys, const QString& caption, QWidget* parent)
+QLineEdit* GeneralParametersWindow::AddField(ParameterField field, int limit, Keys keys, const QString& caption,
+                                             QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QStringLiteral("TxtPar%1").arg(index));
+    edit->setObjectName(QStringLiteral("TxtPar%1").arg(static_cast<int>(field)));
     edit->setAccessibleName(caption);
     edit->setMaxLength(limit);
     const QFontMetrics metrics(edit->font());
@@ -157,12 +160,12 @@ QLineEdit* FrmPar::AddField(int index, int limit, Keys keys, const QString& capt
         edit->setAcceptDrops(false);
     }
     edit->installEventFilter(this);
-    fields_.insert(index, edit);
+    fields_.insert(field, edit);
     rules_.insert(edit, FieldRule{limit, keys});
     return edit;
 }
 
-void FrmPar::BuildWindow()
+void GeneralParametersWindow::BuildWindow()
 {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MnuDatos"));
@@ -170,7 +173,7 @@ void FrmPar::BuildWindow()
     data->setObjectName(QStringLiteral("MnuDatosGenerales"));
     QAction* print = data->addAction(QStringLiteral("Imprimir"));
     print->setObjectName(QStringLiteral("MnuImprimir"));
-    connect(print, &QAction::triggered, this, &FrmPar::Imprimir);
+    connect(print, &QAction::triggered, this, &GeneralParametersWindow::Print);
 
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("FraPar"));
@@ -192,8 +195,9 @@ void FrmPar::BuildWindow()
     period->setObjectName(QStringLiteral("FraPeriodo"));
     auto* periodGrid = new QGridLayout(period);
     periodGrid->addWidget(caption(QStringLiteral("Meses acumulados a calcular:"), period), 0, 0);
-    periodGrid->addWidget(AddField(1, 2, Keys::Digits, QStringLiteral("Meses acumulados a calcular:"), period), 0, 1,
-                          Qt::AlignLeft);
+    periodGrid->addWidget(AddField(ParameterField::AccumulatedMonths, 2, Keys::Digits,
+                                   QStringLiteral("Meses acumulados a calcular:"), period),
+                          0, 1, Qt::AlignLeft);
     auto* reminder = new QLabel(QStringLiteral("Recuerde que para ejercicio anterior deberá tomar 12 meses. Excepto "
                                                "liquidación final del ejercicio anterior."),
                                 period);
@@ -207,30 +211,30 @@ void FrmPar::BuildWindow()
     header->setObjectName(QStringLiteral("FraCabecera"));
     auto* headerGrid = new QGridLayout(header);
     struct Row {
-        int index;
+        ParameterField field;
         int limit;
         Keys keys;
         const char* caption;
     };
     const Row headerRows[] = {
-        {2, 4, Keys::Digits, "Período presentado:"},
-        {3, 50, Keys::Any, "Razon Social del Empleador:"},
-        {4, 13, Keys::DigitsAndDash, "CUIT Empleador:"},
-        {5, 50, Keys::Any, "Dependencia DGI en la que se halla inscripto:"},
+        {ParameterField::PresentedYear, 4, Keys::Digits, "Período presentado:"},
+        {ParameterField::EmployerName, 50, Keys::Any, "Razon Social del Empleador:"},
+        {ParameterField::EmployerCuit, 13, Keys::DigitsAndDash, "CUIT Empleador:"},
+        {ParameterField::TaxOffice, 50, Keys::Any, "Dependencia DGI en la que se halla inscripto:"},
     };
     int row = 0;
     for (const Row& r : headerRows) {
         const QString text = QString::fromUtf8(r.caption);
         headerGrid->addWidget(caption(text, header), row, 0);
-        headerGrid->addWidget(AddField(r.index, r.limit, r.keys, text, header), row, 1, Qt::AlignLeft);
+        headerGrid->addWidget(AddField(r.field, r.limit, r.keys, text, header), row, 1, Qt::AlignLeft);
         ++row;
     }
     auto* dates = new QHBoxLayout;
     const QString fromCaption = QStringLiteral("Liquidación Anual/Final comprendida entre el");
     headerGrid->addWidget(caption(fromCaption, header), row, 0);
-    dates->addWidget(AddField(6, 10, Keys::DigitsAndSlash, fromCaption, header));
+    dates->addWidget(AddField(ParameterField::PeriodFrom, 10, Keys::DigitsAndSlash, fromCaption, header));
     dates->addWidget(caption(QStringLiteral("y el"), header));
-    dates->addWidget(AddField(7, 10, Keys::DigitsAndSlash, QStringLiteral("y el"), header));
+    dates->addWidget(AddField(ParameterField::PeriodTo, 10, Keys::DigitsAndSlash, QStringLiteral("y el"), header));
     dates->addStretch(1);
     headerGrid->addLayout(dates, row, 1);
     headerGrid->setColumnStretch(1, 1);
@@ -240,17 +244,17 @@ void FrmPar::BuildWindow()
     footer->setObjectName(QStringLiteral("FraPie"));
     auto* footerGrid = new QGridLayout(footer);
     const Row footerRows[] = {
-        {8, 50, Keys::Any, "Suscriptor:"},
-        {9, 50, Keys::Any, "Cargo del Suscriptor:"},
-        {10, 4, Keys::Digits, "Período Fiscal:"},
-        {15, 50, Keys::Any, "Lugar y Fecha:"},
-        {16, 99, Keys::Any, "Observaciones"},
+        {ParameterField::SignatoryName, 50, Keys::Any, "Suscriptor:"},
+        {ParameterField::SignatoryRole, 50, Keys::Any, "Cargo del Suscriptor:"},
+        {ParameterField::FiscalPeriod, 4, Keys::Digits, "Período Fiscal:"},
+        {ParameterField::PlaceAndDate, 50, Keys::Any, "Lugar y Fecha:"},
+        {ParameterField::Remarks, 99, Keys::Any, "Observaciones"},
     };
     row = 0;
     for (const Row& r : footerRows) {
         const QString text = QString::fromUtf8(r.caption);
         footerGrid->addWidget(caption(text, footer), row, 0);
-        QLineEdit* edit = AddField(r.index, r.limit, r.keys, text, footer);
+        QLineEdit* edit = AddField(r.field, r.limit, r.keys, text, footer);
         if (r.limit == 99)
             footerGrid->addWidget(edit, row, 1);
         else
@@ -276,25 +280,25 @@ void FrmPar::BuildWindow()
         label->setFixedWidth(captionWidth);
 
     auto* bottom = new QHBoxLayout;
-    chkAll_ = new QCheckBox(QStringLiteral("Listar Todos los Empleados"), frame_);
-    chkAll_->setObjectName(QStringLiteral("ChkAll"));
-    connect(chkAll_, &QCheckBox::clicked, this, &FrmPar::OnListAllClicked);
-    bottom->addWidget(chkAll_);
+    listAllCheck_ = new QCheckBox(QStringLiteral("Listar Todos los Empleados"), frame_);
+    listAllCheck_->setObjectName(QStringLiteral("ChkAll"));
+    connect(listAllCheck_, &QCheckBox::clicked, this, &GeneralParametersWindow::OnListAllClicked);
+    bottom->addWidget(listAllCheck_);
     bottom->addSpacing(24);
     auto* baseCaption = new QLabel(QStringLiteral("Monto Base F.1357"), frame_);
     bottom->addWidget(baseCaption);
-    txtMontoBase_ = new AmountEdit(frame_);
-    txtMontoBase_->setObjectName(QStringLiteral("TXTMontoBase"));
-    txtMontoBase_->setAccessibleName(QStringLiteral("Monto Base F.1357"));
-    txtMontoBase_->setMaxLength(16);
-    txtMontoBase_->setFixedWidth(txtMontoBase_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000,00")) +
-                                 16);
-    baseCaption->setBuddy(txtMontoBase_);
-    bottom->addWidget(txtMontoBase_);
+    baseAmountField_ = new AmountEdit(frame_);
+    baseAmountField_->setObjectName(QStringLiteral("TXTMontoBase"));
+    baseAmountField_->setAccessibleName(QStringLiteral("Monto Base F.1357"));
+    baseAmountField_->setMaxLength(16);
+    baseAmountField_->setFixedWidth(
+        baseAmountField_->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000,00")) + 16);
+    baseCaption->setBuddy(baseAmountField_);
+    bottom->addWidget(baseAmountField_);
     bottom->addStretch(1);
     auto* save = new QPushButton(QStringLiteral("&Guardar"), frame_);
     save->setObjectName(QStringLiteral("CmdPar1"));
-    connect(save, &QPushButton::clicked, this, [this] { Guardar(); });
+    connect(save, &QPushButton::clicked, this, [this] { Save(); });
     auto* quit = new QPushButton(QStringLiteral("&Salir"), frame_);
     quit->setObjectName(QStringLiteral("CmdPar0"));
     connect(quit, &QPushButton::clicked, this, [this] {
@@ -313,9 +317,9 @@ void FrmPar::BuildWindow()
     PlaceFrame();
 }
 
-void FrmPar::Load()
+void GeneralParametersWindow::Load()
 {
-    Fill();
+    LoadFields();
     if (QMdiArea* mdi = mainWindow_.MdiArea()) {
         QMdiSubWindow* frame = mdi->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -329,39 +333,39 @@ void FrmPar::Load()
     }
     PrepareWindow(context_, this);
     // The amount field shows its value with the separators PrepareWindow set.
-    txtMontoBase_->SetValue(context_.generalParameters.baseAmountF1357);
+    baseAmountField_->SetValue(context_.generalParameters.baseAmountF1357);
     mainWindow_.EnableMainMenu(false);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->show();
     else
         show();
-    TxtPar(1)->setFocus();
+    Field(ParameterField::AccumulatedMonths)->setFocus();
 }
 
-void FrmPar::Fill()
+void GeneralParametersWindow::LoadFields()
 {
     const GeneralParameters& p = context_.generalParameters;
-    TxtPar(1)->setText(QString::number(p.accumulatedMonths));
-    TxtPar(2)->setText(QString::number(p.presentedYear));
-    TxtPar(3)->setText(p.employerName.trimmed());
-    TxtPar(4)->setText(p.employerCuit.trimmed());
-    TxtPar(5)->setText(p.taxOffice.trimmed());
-    TxtPar(6)->setText(DateText(p.periodFrom));
-    TxtPar(7)->setText(DateText(p.periodTo));
-    TxtPar(8)->setText(p.signatoryName.trimmed());
-    TxtPar(9)->setText(p.signatoryRole.trimmed());
-    TxtPar(10)->setText(QString::number(p.fiscalPeriod));
-    TxtPar(15)->setText(p.placeAndDate.trimmed());
-    TxtPar(16)->setText(p.remarks.trimmed());
+    Field(ParameterField::AccumulatedMonths)->setText(QString::number(p.accumulatedMonths));
+    Field(ParameterField::PresentedYear)->setText(QString::number(p.presentedYear));
+    Field(ParameterField::EmployerName)->setText(p.employerName.trimmed());
+    Field(ParameterField::EmployerCuit)->setText(p.employerCuit.trimmed());
+    Field(ParameterField::TaxOffice)->setText(p.taxOffice.trimmed());
+    Field(ParameterField::PeriodFrom)->setText(DateText(p.periodFrom));
+    Field(ParameterField::PeriodTo)->setText(DateText(p.periodTo));
+    Field(ParameterField::SignatoryName)->setText(p.signatoryName.trimmed());
+    Field(ParameterField::SignatoryRole)->setText(p.signatoryRole.trimmed());
+    Field(ParameterField::FiscalPeriod)->setText(QString::number(p.fiscalPeriod));
+    Field(ParameterField::PlaceAndDate)->setText(p.placeAndDate.trimmed());
+    Field(ParameterField::Remarks)->setText(p.remarks.trimmed());
     for (QLineEdit* edit : std::as_const(fields_))
         edit->setCursorPosition(0);
-    chkAll_->setChecked(p.listAllEmployees != kFalse);
-    txtMontoBase_->SetValue(p.baseAmountF1357);
+    listAllCheck_->setChecked(FromRecordBoolean(p.listAllEmployees));
+    baseAmountField_->SetValue(p.baseAmountF1357);
 }
 
-bool FrmPar::ReadDate(int index, const QString& description, QDate& date)
+bool GeneralParametersWindow::ReadDate(ParameterField field, const QString& description, QDate& date)
 {
-    QLineEdit* edit = TxtPar(index);
+    QLineEdit* edit = Field(field);
     date = ParseFieldDate(edit->text());
     if (date.isValid())
         return true;
@@ -374,43 +378,44 @@ bool FrmPar::ReadDate(int index, const QString& description, QDate& date)
     return false;
 }
 
-bool FrmPar::Guardar()
+bool GeneralParametersWindow::Save()
 {
     // Everything is checked before the record changes: a refused save
     // leaves the record (and so the printout) as it was.
     QDate from;
     QDate to;
-    if (!ReadDate(6, QStringLiteral("La fecha \"Liquidación Anual/Final comprendida entre el\""), from))
+    if (!ReadDate(ParameterField::PeriodFrom,
+                  QStringLiteral("La fecha \"Liquidación Anual/Final comprendida entre el\""), from))
         return false;
-    if (!ReadDate(7, QStringLiteral("La fecha \"y el\" de la Liquidación Anual/Final"), to))
+    if (!ReadDate(ParameterField::PeriodTo, QStringLiteral("La fecha \"y el\" de la Liquidación Anual/Final"), to))
         return false;
     double base = 0;
     try {
-        base = txtMontoBase_->Value();
+        base = baseAmountField_->Value();
     } catch (const AppError&) {
         context_.ui.ShowMessage(MessageIcon::Warning, kCaption,
                                 QStringLiteral("\"Monto Base F.1357\" no es un importe válido: \"%1\".\nLos "
                                                "Parámetros Generales no se guardaron.")
-                                    .arg(txtMontoBase_->text()));
-        txtMontoBase_->setFocus();
+                                    .arg(baseAmountField_->text()));
+        baseAmountField_->setFocus();
         return false;
     }
 
     GeneralParameters& p = context_.generalParameters;
     const GeneralParameters before = p;
-    p.accumulatedMonths = WholeNumber(TxtPar(1)->text());
-    p.presentedYear = WholeNumber(TxtPar(2)->text());
-    p.fiscalPeriod = WholeNumber(TxtPar(10)->text());
-    p.employerName = TxtPar(3)->text().trimmed();
-    p.employerCuit = TxtPar(4)->text().trimmed();
-    p.taxOffice = TxtPar(5)->text().trimmed();
-    p.signatoryName = TxtPar(8)->text().trimmed();
-    p.signatoryRole = TxtPar(9)->text().trimmed();
-    p.placeAndDate = TxtPar(15)->text().trimmed();
-    p.remarks = TxtPar(16)->text().trimmed();
+    p.accumulatedMonths = WholeNumber(Field(ParameterField::AccumulatedMonths)->text());
+    p.presentedYear = WholeNumber(Field(ParameterField::PresentedYear)->text());
+    p.fiscalPeriod = WholeNumber(Field(ParameterField::FiscalPeriod)->text());
+    p.employerName = Field(ParameterField::EmployerName)->text().trimmed();
+    p.employerCuit = Field(ParameterField::EmployerCuit)->text().trimmed();
+    p.taxOffice = Field(ParameterField::TaxOffice)->text().trimmed();
+    p.signatoryName = Field(ParameterField::SignatoryName)->text().trimmed();
+    p.signatoryRole = Field(ParameterField::SignatoryRole)->text().trimmed();
+    p.placeAndDate = Field(ParameterField::PlaceAndDate)->text().trimmed();
+    p.remarks = Field(ParameterField::Remarks)->text().trimmed();
     p.periodFrom = from;
     p.periodTo = to;
-    p.listAllEmployees = chkAll_->isChecked() ? kTrue : kFalse;
+    p.listAllEmployees = ToRecordBoolean(listAllCheck_->isChecked());
     p.baseAmountF1357 = std::round(base * 10000.0) / 10000.0;
     if (SaveGeneralParameters(context_) == 0)
         return true;
@@ -421,7 +426,7 @@ bool FrmPar::Guardar()
     return false;
 }
 
-void FrmPar::Imprimir()
+void GeneralParametersWindow::Print()
 {
     PrintDialogRequest request;
     request.dialogTitle = QStringLiteral("Imprimir Parámetros Generales");
@@ -444,7 +449,7 @@ void FrmPar::Imprimir()
     PrintPar(context_, *printer);
 }
 
-void FrmPar::OnListAllClicked(bool checked)
+void GeneralParametersWindow::OnListAllClicked(bool checked)
 {
     if (!checked)
         return;
@@ -453,7 +458,7 @@ void FrmPar::OnListAllClicked(bool checked)
                                            "módulo y volver a ingresar al mismo."));
 }
 
-bool FrmPar::eventFilter(QObject* watched, QEvent* event)
+bool GeneralParametersWindow::eventFilter(QObject* watched, QEvent* event)
 {
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (!edit || event->type() != QEvent::KeyPress || !rules_.contains(edit))
@@ -488,19 +493,19 @@ bool FrmPar::eventFilter(QObject* watched, QEvent* event)
     return full;
 }
 
-void FrmPar::closeEvent(QCloseEvent* event)
+void GeneralParametersWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     mainWindow_.EnableMainMenu(true);
 }
 
-void FrmPar::resizeEvent(QResizeEvent* event)
+void GeneralParametersWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     PlaceFrame();
 }
 
-void FrmPar::PlaceFrame()
+void GeneralParametersWindow::PlaceFrame()
 {
     if (!frame_ || !menuBar_)
         return;
@@ -510,13 +515,13 @@ void FrmPar::PlaceFrame()
     frame_->move(qMax(0, (width() - frame_->width()) / 2), menuHeight + qMax(0, (innerHeight - frame_->height()) / 2));
 }
 
-void RegisterParametersWindow(MDIMenuPrincipal& mainWindow, RunContext& context, PrinterChooser* printerChooser)
+void RegisterParametersWindow(MainWindow& mainWindow, RunContext& context, PrinterChooser* printerChooser)
 {
     std::shared_ptr<PrinterChooser> fallback;
     if (!printerChooser)
         fallback = std::make_shared<SystemPrinterChooser>();
-    mainWindow.SetWindowOpener(11, [&mainWindow, &context, printerChooser, fallback] {
-        auto* window = new FrmPar(context, mainWindow, printerChooser ? *printerChooser : *fallback);
+    mainWindow.SetWindowOpener(MenuItem::GeneralParameters, [&mainWindow, &context, printerChooser, fallback] {
+        auto* window = new GeneralParametersWindow(context, mainWindow, printerChooser ? *printerChooser : *fallback);
         window->Load();
     });
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QMap>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 class RunContext;
-class MDIMenuPrincipal;
+class MainWindow;
 class PrinterChooser;
 class AmountEdit;
 class QCheckBox;
@@ -16,19 +17,37 @@ class QLineEdit;
 class QMenuBar;
 class QPrinter;
 
-// "Parámetros Generales": the window in which the user reviews, saves and
-// prints the general parameters. While it is open the main menu is disabled.
-class FrmPar final : public QWidget {
+// The text fields of the parameters window, numbered as the legacy control
+// array: the field of AccumulatedMonths is named TxtPar1.
+enum class ParameterField {
+    AccumulatedMonths = 1,
+    PresentedYear = 2,
+    EmployerName = 3,
+    EmployerCuit = 4,
+    TaxOffice = 5,
+    PeriodFrom = 6,
+    PeriodTo = 7,
+    SignatoryName = 8,
+    SignatoryRole = 9,
+    FiscalPeriod = 10,
+    PlaceAndDate = 15,
+    Remarks = 16,
+};
+
+// "Parámetros Generales" (legacy FrmPar): the window in which the user
+// reviews, saves and prints the general parameters. While it is open the
+// main menu is disabled.
+class GeneralParametersWindow final : public QWidget {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FrmPar)
+    Q_DISABLE_COPY_MOVE(GeneralParametersWindow)
 
 public:
     // Finds an installed printer by its device name; nullptr when none has it.
     using PrinterOpener = std::function<std::unique_ptr<QPrinter>(const QString& deviceName)>;
 
-    FrmPar(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterChooser& printerChooser,
-           QWidget* parent = nullptr);
-    ~FrmPar() override;
+    GeneralParametersWindow(RunContext& context, MainWindow& mainWindow, PrinterChooser& printerChooser,
+                            QWidget* parent = nullptr);
+    ~GeneralParametersWindow() override;
 
     // Fills the fields from the record in memory, shows the window as a child
     // of the main window and disables the main menu.
@@ -36,14 +55,14 @@ public:
     // "&Guardar": the fields into the record, then the record into TABLASS.
     // False, with nothing changed, when a date or the base amount is not
     // valid, or when the store reported a failure.
-    bool Guardar();
+    bool Save();
     // "Imprimir": asks for the printer and prints the record in memory.
-    void Imprimir();
+    void Print();
 
     // How a device name becomes a printer (installed printers by default).
     void SetPrinterOpener(PrinterOpener opener) { printerOpener_ = std::move(opener); }
 
-    QLineEdit* TxtPar(int index) const { return fields_.value(index); }
+    QLineEdit* Field(ParameterField field) const { return fields_.value(field); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -58,26 +77,25 @@ private:
     };
 
     void BuildWindow();
-    QLineEdit* AddField(int index, int limit, Keys keys, const QString& caption, QWidget* parent);
-    void Fill();
+    QLineEdit* AddField(ParameterField field, int limit, Keys keys, const QString& caption, QWidget* parent);
+    void LoadFields();
     void PlaceFrame();
     void OnListAllClicked(bool checked);
-    bool ReadDate(int index, const QString& description, QDate& date);
+    bool ReadDate(ParameterField field, const QString& description, QDate& date);
 
     RunContext& context_;
-    MDIMenuPrincipal& mainWindow_;
+    MainWindow& mainWindow_;
     PrinterChooser& printerChooser_;
     PrinterOpener printerOpener_;
 
     QMenuBar* menuBar_ = nullptr;
     QFrame* frame_ = nullptr;
-    QHash<int, QLineEdit*> fields_;
+    QMap<ParameterField, QLineEdit*> fields_;
     QHash<QLineEdit*, FieldRule> rules_;
-    QCheckBox* chkAll_ = nullptr;
-    AmountEdit* txtMontoBase_ = nullptr;
+    QCheckBox* listAllCheck_ = nullptr;
+    AmountEdit* baseAmountField_ = nullptr;
 };
 
-// Makes menu item 11 "&Parámetros Generales" open the window. Without a
+// Makes the menu item "&Parámetros Generales" open the window. Without a
 // chooser the window asks for the printer with the system's print dialog.
-void RegisterParametersWindow(MDIMenuPrincipal& mainWindow, RunContext& context,
-                              PrinterChooser* printerChooser = nullptr);
+void RegisterParametersWindow(MainWindow& mainWindow, RunContext& context, PrinterChooser* printerChooser = nullptr);

@@ -51,27 +51,30 @@ QPixmap LogoPicture()
     return picture;
 }
 
-struct MenuItem {
-    int index;
+struct MenuEntry {
+    MenuItem item;
     const char* caption;
 };
 
-const MenuItem kMenuItems[] = {
-    {11, "&Parámetros Generales"},
-    {20, "-"},
-    {21, "&Datos Complementarios"},
-    // Its own mnemonic: sharing "&P" with item 11 kept Alt+F, P from
+// A separator stands between two groups of items.
+const MenuEntry kMenuEntries[] = {
+    {MenuItem::GeneralParameters, "&Parámetros Generales"},
+    {MenuItem::ComplementaryData, "&Datos Complementarios"},
+    // Its own mnemonic: sharing "&P" with the parameters kept Alt+F, P from
     // reaching "Parámetros Generales".
-    {22, "Pasar Datos Compl. a &Ejercicio Anterior"},
-    {30, "-"},
-    {31, "&Formulario de Ganancias"},
-    {90, "-"},
-    {91, "&Salir"},
+    {MenuItem::PassToPreviousYear, "Pasar Datos Compl. a &Ejercicio Anterior"},
+    {MenuItem::Certificates, "&Formulario de Ganancias"},
+    {MenuItem::Exit, "&Salir"},
 };
+
+int ItemNumber(MenuItem item)
+{
+    return static_cast<int>(item);
+}
 
 } // namespace
 
-MDIMenuPrincipal::MDIMenuPrincipal(RunContext& context, QWidget* parent)
+MainWindow::MainWindow(RunContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context)
 {
     setObjectName(QStringLiteral("MDIMenuPrincipal"));
@@ -84,19 +87,19 @@ MDIMenuPrincipal::MDIMenuPrincipal(RunContext& context, QWidget* parent)
     mdiArea_->setObjectName(QStringLiteral("MdiArea"));
     layout->addWidget(mdiArea_, 0, 0);
 
-    picture1_ = new QWidget(client);
-    picture1_->setObjectName(QStringLiteral("Picture1"));
-    picture1_->setAutoFillBackground(true);
-    QPalette white = picture1_->palette();
+    logoPanel_ = new QWidget(client);
+    logoPanel_->setObjectName(QStringLiteral("Picture1"));
+    logoPanel_->setAutoFillBackground(true);
+    QPalette white = logoPanel_->palette();
     white.setColor(QPalette::Window, Qt::white);
-    picture1_->setPalette(white);
-    layout->addWidget(picture1_, 0, 0);
-    picture1_->raise();
+    logoPanel_->setPalette(white);
+    layout->addWidget(logoPanel_, 0, 0);
+    logoPanel_->raise();
 
-    picture2_ = new QLabel(picture1_);
-    picture2_->setObjectName(QStringLiteral("Picture2"));
-    picture2_->setPixmap(LogoPicture());
-    picture2_->adjustSize();
+    logo_ = new QLabel(logoPanel_);
+    logo_->setObjectName(QStringLiteral("Picture2"));
+    logo_->setPixmap(LogoPicture());
+    logo_->adjustSize();
     setCentralWidget(client);
 
     BuildMenu();
@@ -109,80 +112,81 @@ MDIMenuPrincipal::MDIMenuPrincipal(RunContext& context, QWidget* parent)
 
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, &MDIMenuPrincipal::ShowHelp);
+    connect(help, &QShortcut::activated, this, &MainWindow::ShowHelp);
 
 #if !defined(Q_OS_WIN)
     helpLauncher_ = QStringLiteral("xdg-open");
 #endif
 
     clock_ = new QTimer(this);
-    connect(clock_, &QTimer::timeout, this, &MDIMenuPrincipal::UpdateClockPanels);
+    connect(clock_, &QTimer::timeout, this, &MainWindow::UpdateClockPanels);
     clock_->start(1000);
     UpdateClockPanels();
 }
 
-MDIMenuPrincipal::~MDIMenuPrincipal() = default;
+MainWindow::~MainWindow() = default;
 
-void MDIMenuPrincipal::BuildMenu()
+void MainWindow::BuildMenu()
 {
-    mnuFX_ = menuBar()->addMenu(QStringLiteral("&Formulario de Ganancias"));
-    mnuFX_->setObjectName(QStringLiteral("MnuFX"));
-    for (const MenuItem& item : kMenuItems) {
-        QAction* action = nullptr;
-        if (QLatin1String(item.caption) == QLatin1String("-")) {
-            action = mnuFX_->addSeparator();
-        } else {
-            action = mnuFX_->addAction(QString::fromUtf8(item.caption));
-            const int index = item.index;
-            connect(action, &QAction::triggered, this, [this, index] { OnMenuItem(index); });
-        }
-        action->setObjectName(QStringLiteral("MnuF%1").arg(item.index));
-        mnuF_.insert(item.index, action);
+    mainMenu_ = menuBar()->addMenu(QStringLiteral("&Formulario de Ganancias"));
+    mainMenu_->setObjectName(QStringLiteral("MnuFX"));
+    int group = 0;
+    for (const MenuEntry& entry : kMenuEntries) {
+        const int number = ItemNumber(entry.item);
+        // The separator is named after its group: MnuF20 before item 21.
+        if (group != 0 && number / 10 != group)
+            mainMenu_->addSeparator()->setObjectName(QStringLiteral("MnuF%1").arg(number / 10 * 10));
+        group = number / 10;
+        QAction* action = mainMenu_->addAction(QString::fromUtf8(entry.caption));
+        action->setObjectName(QStringLiteral("MnuF%1").arg(number));
+        const MenuItem item = entry.item;
+        connect(action, &QAction::triggered, this, [this, item] { OnMenuItem(item); });
+        menuActions_.insert(item, action);
     }
     // Passing the complementary data to the previous year is not offered.
-    mnuF_.value(22)->setEnabled(false);
+    menuActions_.value(MenuItem::PassToPreviousYear)->setEnabled(false);
 }
 
-void MDIMenuPrincipal::BuildStatusBar()
+void MainWindow::BuildStatusBar()
 {
     QStatusBar* status = statusBar();
     status->setObjectName(QStringLiteral("Status"));
     const char* names[6] = {"Empresa", "Usuario", "Mayusculas", "NumLock", "Fecha", "Hora"};
     for (int i = 0; i < 6; ++i) {
-        panels_[i] = new QLabel(status);
-        panels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
-        panels_[i]->setAccessibleName(QLatin1String(names[i]));
-        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panels_[i]->setContentsMargins(4, 0, 4, 0);
-        status->addPermanentWidget(panels_[i], i == 0 ? 1 : 0);
+        statusPanels_[i] = new QLabel(status);
+        statusPanels_[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i + 1));
+        statusPanels_[i]->setAccessibleName(QLatin1String(names[i]));
+        statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusPanels_[i]->setContentsMargins(4, 0, 4, 0);
+        status->addPermanentWidget(statusPanels_[i], i == 0 ? 1 : 0);
     }
-    panels_[0]->setText(QStringLiteral("Empresa: "));
-    panels_[1]->setText(QStringLiteral("Usuario: "));
-    panels_[1]->setMinimumWidth(120);
-    panels_[2]->setText(QStringLiteral("MAYÚS"));
-    panels_[3]->setText(QStringLiteral("NÚM"));
+    statusPanels_[0]->setText(QStringLiteral("Empresa: "));
+    statusPanels_[1]->setText(QStringLiteral("Usuario: "));
+    statusPanels_[1]->setMinimumWidth(120);
+    statusPanels_[2]->setText(QStringLiteral("MAYÚS"));
+    statusPanels_[3]->setText(QStringLiteral("NÚM"));
 }
 
-void MDIMenuPrincipal::UpdateClockPanels()
+void MainWindow::UpdateClockPanels()
 {
     const QDateTime now = context_.clock.Now();
-    panels_[4]->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
-    panels_[5]->setText(now.time().toString(QStringLiteral("HH:mm")));
+    statusPanels_[4]->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
+    statusPanels_[5]->setText(now.time().toString(QStringLiteral("HH:mm")));
     const KeyboardLockState locks = ReadKeyboardLockState();
     // Like the indicators of a status bar: the text is greyed while off.
-    panels_[2]->setEnabled(locks.known && locks.capsLock);
-    panels_[3]->setEnabled(locks.known && locks.numLock);
+    statusPanels_[2]->setEnabled(locks.known && locks.capsLock);
+    statusPanels_[3]->setEnabled(locks.known && locks.numLock);
 }
 
-bool MDIMenuPrincipal::Start(const QString& commandLine)
+bool MainWindow::Start(const QString& commandLine)
 {
     try {
         setWindowTitle(windowTitle() + QStringLiteral(" Versión ") + context_.version.Text());
         context_.mainWindowTitle = windowTitle();
         helpFile_ = EnsureTrailingBackslash(context_.programFolder) + QStringLiteral("QORV.HLP");
         RunStartup(context_, commandLine);
-        panels_[0]->setText(QStringLiteral("Empresa: ") + context_.companyName);
-        panels_[1]->setText(QStringLiteral("Usuario: "));
+        statusPanels_[0]->setText(QStringLiteral("Empresa: ") + context_.companyName);
+        statusPanels_[1]->setText(QStringLiteral("Usuario: "));
     } catch (const AppError& error) {
         context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
                                 StartupFailureText(error.number, error.description));
@@ -192,43 +196,43 @@ bool MDIMenuPrincipal::Start(const QString& commandLine)
     return true;
 }
 
-void MDIMenuPrincipal::EnableMainMenu(bool enabled)
+void MainWindow::EnableMainMenu(bool enabled)
 {
-    mnuFX_->menuAction()->setEnabled(enabled);
-    mnuFX_->setEnabled(enabled);
+    mainMenu_->menuAction()->setEnabled(enabled);
+    mainMenu_->setEnabled(enabled);
 }
 
-void MDIMenuPrincipal::SetWindowOpener(int menuIndex, std::function<void()> opener)
+void MainWindow::SetWindowOpener(MenuItem item, std::function<void()> opener)
 {
-    openers_.insert(menuIndex, std::move(opener));
+    openers_.insert(item, std::move(opener));
 }
 
-void MDIMenuPrincipal::HideLogo()
+void MainWindow::HideLogo()
 {
-    picture1_->hide();
+    logoPanel_->hide();
 }
 
-void MDIMenuPrincipal::OnMenuItem(int index)
+void MainWindow::OnMenuItem(MenuItem item)
 {
-    switch (index) {
-    case 11:
+    switch (item) {
+    case MenuItem::GeneralParameters:
         if (LoadGeneralParameters(context_) != 0)
             return;
         break;
-    case 21:
-        context_.runOptions.mode = 2;
+    case MenuItem::ComplementaryData:
+        context_.runOptions.mode = RunMode::ComplementaryData;
         break;
-    case 31:
-        context_.runOptions.mode = 1;
+    case MenuItem::Certificates:
+        context_.runOptions.mode = RunMode::Certificates;
         break;
-    case 91:
+    case MenuItem::Exit:
         // Ends at once: no question and no exit guard.
         QCoreApplication::exit(0);
         return;
-    default:
+    case MenuItem::PassToPreviousYear:
         return;
     }
-    const auto opener = openers_.value(index);
+    const auto opener = openers_.value(item);
     if (!opener)
         return;
     HideLogo();
@@ -237,13 +241,13 @@ void MDIMenuPrincipal::OnMenuItem(int index)
     } catch (const AppError& error) {
         // An error raised while showing the print-range dialog is ignored;
         // the parameters window reports its own.
-        if (index == 11)
+        if (item == MenuItem::GeneralParameters)
             context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                     QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
     }
 }
 
-int MDIMenuPrincipal::LoadedWindowCount() const
+int MainWindow::LoadedWindowCount() const
 {
     // What the clerk has open: the working windows (a print-range dialog
     // hidden behind its editor is still open) and the dialogs on screen.
@@ -256,7 +260,7 @@ int MDIMenuPrincipal::LoadedWindowCount() const
     return count;
 }
 
-bool MDIMenuPrincipal::UserMayClose()
+bool MainWindow::UserMayClose()
 {
     if (LoadedWindowCount() <= 1)
         return true;
@@ -267,7 +271,7 @@ bool MDIMenuPrincipal::UserMayClose()
     return false;
 }
 
-void MDIMenuPrincipal::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Only a close asked for by the user is guarded.
     if (event->spontaneous() && !UserMayClose()) {
@@ -278,7 +282,7 @@ void MDIMenuPrincipal::closeEvent(QCloseEvent* event)
     QCoreApplication::exit(0);
 }
 
-bool MDIMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Ctrl+F4 closes the working window in front as its close box does,
     // wherever the focus is inside this window. It is taken before any
@@ -300,22 +304,22 @@ bool MDIMenuPrincipal::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MDIMenuPrincipal::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     PlaceLogo();
     QCoreApplication::processEvents();
 }
 
-void MDIMenuPrincipal::PlaceLogo()
+void MainWindow::PlaceLogo()
 {
-    const int left = (width() - picture2_->width()) / 2;
-    const int top = (height() - picture2_->height()) / 2 - 2 * statusBar()->height();
-    const QPoint inPanel = picture1_->mapFrom(this, QPoint(left, top));
-    picture2_->move(inPanel.x(), qMax(0, inPanel.y()));
+    const int left = (width() - logo_->width()) / 2;
+    const int top = (height() - logo_->height()) / 2 - 2 * statusBar()->height();
+    const QPoint inPanel = logoPanel_->mapFrom(this, QPoint(left, top));
+    logo_->move(inPanel.x(), qMax(0, inPanel.y()));
 }
 
-void MDIMenuPrincipal::ShowHelp()
+void MainWindow::ShowHelp()
 {
     // The help file keeps its registered name; where it is missing, the
     // document of the same name in HTML form is opened instead, beside the

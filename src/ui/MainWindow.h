@@ -12,15 +12,26 @@ class QMenu;
 class QAction;
 class QTimer;
 
-// The main window: an MDI parent whose single menu opens the working
-// windows, with the company in the status bar and the exit guard.
-class MDIMenuPrincipal final : public QMainWindow {
+// The items of the main menu, numbered as in the legacy menu: the tens
+// digit is the item's group, and each item's action is named MnuF<number>.
+enum class MenuItem {
+    GeneralParameters = 11,
+    ComplementaryData = 21,
+    PassToPreviousYear = 22, // not offered
+    Certificates = 31,
+    Exit = 91,
+};
+
+// The main window (legacy MDIMenuPrincipal): an MDI parent whose single
+// menu opens the working windows, with the company in the status bar and
+// the exit guard.
+class MainWindow final : public QMainWindow {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(MDIMenuPrincipal)
+    Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MDIMenuPrincipal(RunContext& context, QWidget* parent = nullptr);
-    ~MDIMenuPrincipal() override;
+    explicit MainWindow(RunContext& context, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Runs the start-up. On a failure it shows the start-up message and
     // returns false; the caller then ends the program.
@@ -30,8 +41,9 @@ public:
     QMdiArea* MdiArea() const { return mdiArea_; }
     QString HelpFile() const { return helpFile_; }
 
-    // The window that item 11, 21 or 31 of the menu opens, once it exists.
-    void SetWindowOpener(int menuIndex, std::function<void()> opener);
+    // The window that the parameters, complementary-data or certificates
+    // item of the menu opens, once it exists.
+    void SetWindowOpener(MenuItem item, std::function<void()> opener);
     // Hides the logo panel for good.
     void HideLogo();
 
@@ -55,18 +67,21 @@ protected:
 private:
     void BuildMenu();
     void BuildStatusBar();
-    void OnMenuItem(int index);
+    void OnMenuItem(MenuItem item);
     void UpdateClockPanels();
     void PlaceLogo();
 
     RunContext& context_;
     QMdiArea* mdiArea_ = nullptr;
-    QWidget* picture1_ = nullptr;
-    QLabel* picture2_ = nullptr;
-    QMenu* mnuFX_ = nullptr;
-    QMap<int, QAction*> mnuF_;
-    QMap<int, std::function<void()>> openers_;
-    QLabel* panels_[6] = {};
+    // The white panel over the workspace and the logo on it, until the
+    // first working window opens.
+    QWidget* logoPanel_ = nullptr;
+    QLabel* logo_ = nullptr;
+    QMenu* mainMenu_ = nullptr;
+    QMap<MenuItem, QAction*> menuActions_;
+    QMap<MenuItem, std::function<void()>> openers_;
+    // Company, user, caps lock, num lock, date and time.
+    QLabel* statusPanels_[6] = {};
     QTimer* clock_ = nullptr;
     QString helpFile_;
     QString helpLauncher_;

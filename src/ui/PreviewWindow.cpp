@@ -137,7 +137,8 @@ QScreen* ScreenOf(const QWidget* widget)
 
 } // namespace
 
-FrmPreview::FrmPreview(RunContext& context, QMdiArea* mdiArea, QWidget* parent) : QWidget(parent), context_(context)
+PreviewWindow::PreviewWindow(RunContext& context, QMdiArea* mdiArea, QWidget* parent)
+    : QWidget(parent), context_(context)
 {
     setObjectName(QStringLiteral("FrmPreview"));
     setWindowTitle(kCaption);
@@ -151,9 +152,9 @@ FrmPreview::FrmPreview(RunContext& context, QMdiArea* mdiArea, QWidget* parent) 
     }
 }
 
-FrmPreview::~FrmPreview() = default;
+PreviewWindow::~PreviewWindow() = default;
 
-void FrmPreview::BuildWindow()
+void PreviewWindow::BuildWindow()
 {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MnuListadoBar"));
@@ -171,35 +172,35 @@ void FrmPreview::BuildWindow()
     quit->setObjectName(QStringLiteral("MnuListado91"));
     connect(print, &QAction::triggered, this, [this] {
         if (source_)
-            source_->PrvPrint();
+            source_->Print();
     });
     connect(pdf, &QAction::triggered, this, [this] {
         if (source_)
-            source_->PrvExportPdf();
+            source_->ExportPdf();
     });
     connect(employeePdfs, &QAction::triggered, this, [this] {
         if (source_)
-            source_->PrvExportEmployeePdfs();
+            source_->ExportEmployeePdfs();
     });
     connect(quit, &QAction::triggered, this, [this] {
         if (source_)
-            source_->PrvClose();
+            source_->ClosePreview();
         else
             Unload();
     });
 
-    status_ = new QFrame(this);
-    status_->setObjectName(QStringLiteral("Status"));
-    status_->setFrameShape(QFrame::NoFrame);
-    status_->setAutoFillBackground(true);
-    QPalette strip = status_->palette();
+    strip_ = new QFrame(this);
+    strip_->setObjectName(QStringLiteral("Status"));
+    strip_->setFrameShape(QFrame::NoFrame);
+    strip_->setAutoFillBackground(true);
+    QPalette strip = strip_->palette();
     strip.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Button));
-    status_->setPalette(strip);
-    auto* row = new QHBoxLayout(status_);
+    strip_->setPalette(strip);
+    auto* row = new QHBoxLayout(strip_);
     row->setContentsMargins(4, 1, 2, 1);
     row->setSpacing(3);
 
-    auto* label1 = new QLabel(QStringLiteral("Página"), status_);
+    auto* label1 = new QLabel(QStringLiteral("Página"), strip_);
     label1->setObjectName(QStringLiteral("Label1"));
     row->addWidget(label1);
 
@@ -207,99 +208,99 @@ void FrmPreview::BuildWindow()
     const ButtonPicture pagePictures[] = {ButtonPicture::First, ButtonPicture::Previous, ButtonPicture::Next,
                                           ButtonPicture::Last};
     for (int i = 0; i < 4; ++i) {
-        cmdPage_[i] = new QToolButton(status_);
-        cmdPage_[i]->setObjectName(QStringLiteral("CmdPage%1").arg(i));
-        cmdPage_[i]->setToolTip(QString::fromUtf8(pageTips[i]));
-        cmdPage_[i]->setAccessibleName(QString::fromUtf8(pageTips[i]));
-        cmdPage_[i]->setIcon(ButtonIcon(pagePictures[i]));
-        cmdPage_[i]->setAutoRaise(true);
-        cmdPage_[i]->setFocusPolicy(Qt::TabFocus);
-        connect(cmdPage_[i], &QToolButton::clicked, this, [this, i] { OnPageButton(i); });
+        pageButtons_[i] = new QToolButton(strip_);
+        pageButtons_[i]->setObjectName(QStringLiteral("CmdPage%1").arg(i));
+        pageButtons_[i]->setToolTip(QString::fromUtf8(pageTips[i]));
+        pageButtons_[i]->setAccessibleName(QString::fromUtf8(pageTips[i]));
+        pageButtons_[i]->setIcon(ButtonIcon(pagePictures[i]));
+        pageButtons_[i]->setAutoRaise(true);
+        pageButtons_[i]->setFocusPolicy(Qt::TabFocus);
+        connect(pageButtons_[i], &QToolButton::clicked, this, [this, i] { OnPageButton(static_cast<PageButton>(i)); });
     }
-    txtPage_ = new QLineEdit(status_);
-    txtPage_->setObjectName(QStringLiteral("TxtPage"));
-    txtPage_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtPage_->setToolTip(QStringLiteral("Ingrese el Número de Página"));
-    txtPage_->setAccessibleName(QStringLiteral("Página"));
-    txtPage_->setFixedWidth(txtPage_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
-    txtPage_->setContextMenuPolicy(Qt::NoContextMenu);
-    txtPage_->setAcceptDrops(false);
-    txtPage_->installEventFilter(this);
-    lblPages_ = new QLabel(status_);
-    lblPages_->setObjectName(QStringLiteral("LblPages"));
-    lblPages_->setAccessibleName(QStringLiteral("Número de páginas"));
-    lblPages_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblPages_->setAlignment(Qt::AlignCenter);
-    lblPages_->setMinimumWidth(lblPages_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
-    row->addWidget(cmdPage_[0]);
-    row->addWidget(cmdPage_[1]);
-    row->addWidget(txtPage_);
-    row->addWidget(lblPages_);
-    row->addWidget(cmdPage_[2]);
-    row->addWidget(cmdPage_[3]);
+    pageField_ = new QLineEdit(strip_);
+    pageField_->setObjectName(QStringLiteral("TxtPage"));
+    pageField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pageField_->setToolTip(QStringLiteral("Ingrese el Número de Página"));
+    pageField_->setAccessibleName(QStringLiteral("Página"));
+    pageField_->setFixedWidth(pageField_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
+    pageField_->setContextMenuPolicy(Qt::NoContextMenu);
+    pageField_->setAcceptDrops(false);
+    pageField_->installEventFilter(this);
+    pageCountLabel_ = new QLabel(strip_);
+    pageCountLabel_->setObjectName(QStringLiteral("LblPages"));
+    pageCountLabel_->setAccessibleName(QStringLiteral("Número de páginas"));
+    pageCountLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    pageCountLabel_->setAlignment(Qt::AlignCenter);
+    pageCountLabel_->setMinimumWidth(pageCountLabel_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
+    row->addWidget(pageButtons_[0]);
+    row->addWidget(pageButtons_[1]);
+    row->addWidget(pageField_);
+    row->addWidget(pageCountLabel_);
+    row->addWidget(pageButtons_[2]);
+    row->addWidget(pageButtons_[3]);
     row->addSpacing(12);
 
-    auto* label2 = new QLabel(QStringLiteral("Zoom"), status_);
+    auto* label2 = new QLabel(QStringLiteral("Zoom"), strip_);
     label2->setObjectName(QStringLiteral("Label2"));
     row->addWidget(label2);
     const char* zoomTips[] = {"Zoom Alejar", "Zoom Acercar"};
     for (int i = 0; i < 2; ++i) {
-        cmdZoom_[i] = new QToolButton(status_);
-        cmdZoom_[i]->setObjectName(QStringLiteral("CmdZoom%1").arg(i));
-        cmdZoom_[i]->setToolTip(QString::fromUtf8(zoomTips[i]));
-        cmdZoom_[i]->setAccessibleName(QString::fromUtf8(zoomTips[i]));
-        cmdZoom_[i]->setIcon(ButtonIcon(i == 0 ? ButtonPicture::ZoomOut : ButtonPicture::ZoomIn));
-        cmdZoom_[i]->setAutoRaise(true);
-        cmdZoom_[i]->setFocusPolicy(Qt::TabFocus);
-        connect(cmdZoom_[i], &QToolButton::clicked, this, [this, i] { OnZoomButton(i); });
+        zoomButtons_[i] = new QToolButton(strip_);
+        zoomButtons_[i]->setObjectName(QStringLiteral("CmdZoom%1").arg(i));
+        zoomButtons_[i]->setToolTip(QString::fromUtf8(zoomTips[i]));
+        zoomButtons_[i]->setAccessibleName(QString::fromUtf8(zoomTips[i]));
+        zoomButtons_[i]->setIcon(ButtonIcon(i == 0 ? ButtonPicture::ZoomOut : ButtonPicture::ZoomIn));
+        zoomButtons_[i]->setAutoRaise(true);
+        zoomButtons_[i]->setFocusPolicy(Qt::TabFocus);
+        connect(zoomButtons_[i], &QToolButton::clicked, this, [this, i] { OnZoomButton(static_cast<ZoomButton>(i)); });
     }
-    comZoom_ = new QComboBox(status_);
-    comZoom_->setObjectName(QStringLiteral("ComZoom"));
-    comZoom_->setEditable(true);
-    comZoom_->setInsertPolicy(QComboBox::NoInsert);
-    comZoom_->setToolTip(QStringLiteral("Ingrese el Valor de Zoom"));
-    comZoom_->setAccessibleName(QStringLiteral("Zoom"));
-    comZoom_->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    comZoom_->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
-    comZoom_->lineEdit()->setAcceptDrops(false);
-    comZoom_->setCompleter(nullptr);
-    comZoom_->setMinimumContentsLength(4);
-    comZoom_->lineEdit()->setAccessibleName(QStringLiteral("Zoom"));
+    zoomList_ = new QComboBox(strip_);
+    zoomList_->setObjectName(QStringLiteral("ComZoom"));
+    zoomList_->setEditable(true);
+    zoomList_->setInsertPolicy(QComboBox::NoInsert);
+    zoomList_->setToolTip(QStringLiteral("Ingrese el Valor de Zoom"));
+    zoomList_->setAccessibleName(QStringLiteral("Zoom"));
+    zoomList_->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    zoomList_->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    zoomList_->lineEdit()->setAcceptDrops(false);
+    zoomList_->setCompleter(nullptr);
+    zoomList_->setMinimumContentsLength(4);
+    zoomList_->lineEdit()->setAccessibleName(QStringLiteral("Zoom"));
     // The list holds the keyboard focus for its edit field and hands the
     // keys on to it directly: the list is where they are seen.
-    comZoom_->installEventFilter(this);
-    comZoom_->lineEdit()->installEventFilter(this);
-    connect(comZoom_, &QComboBox::activated, this, [this](int index) {
-        comZoom_->setEditText(comZoom_->itemText(index));
+    zoomList_->installEventFilter(this);
+    zoomList_->lineEdit()->installEventFilter(this);
+    connect(zoomList_, &QComboBox::activated, this, [this](int index) {
+        zoomList_->setEditText(zoomList_->itemText(index));
         ApplyZoomText();
     });
-    row->addWidget(cmdZoom_[0]);
-    row->addWidget(comZoom_);
-    row->addWidget(cmdZoom_[1]);
+    row->addWidget(zoomButtons_[0]);
+    row->addWidget(zoomList_);
+    row->addWidget(zoomButtons_[1]);
     row->addSpacing(12);
 
-    lblCaption_ = new QLabel(status_);
-    lblCaption_->setObjectName(QStringLiteral("LblCaption"));
-    lblCaption_->setAccessibleName(QStringLiteral("Página mostrada"));
-    lblCaption_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    lblCaption_->setMinimumWidth(2);
-    lblCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(lblCaption_, 1);
+    captionLabel_ = new QLabel(strip_);
+    captionLabel_->setObjectName(QStringLiteral("LblCaption"));
+    captionLabel_->setAccessibleName(QStringLiteral("Página mostrada"));
+    captionLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    captionLabel_->setMinimumWidth(2);
+    captionLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(captionLabel_, 1);
 
-    fondo_ = new QWidget(this);
-    fondo_->setObjectName(QStringLiteral("Fondo"));
-    fondo_->setAutoFillBackground(true);
-    QPalette background = fondo_->palette();
+    pageBackground_ = new QWidget(this);
+    pageBackground_->setObjectName(QStringLiteral("Fondo"));
+    pageBackground_->setAutoFillBackground(true);
+    QPalette background = pageBackground_->palette();
     background.setColor(QPalette::Window, QGuiApplication::palette().color(QPalette::Dark));
-    fondo_->setPalette(background);
+    pageBackground_->setPalette(background);
     for (int i = 0; i < 3; ++i) {
-        pagina_[i] = new PagePictureView(&pictures_[i], fondo_);
-        pagina_[i]->setObjectName(QStringLiteral("Pagina%1").arg(i));
-        pagina_[i]->hide();
+        pageViews_[i] = new PagePictureView(&pictures_[i], pageBackground_);
+        pageViews_[i]->setObjectName(QStringLiteral("Pagina%1").arg(i));
+        pageViews_[i]->hide();
     }
-    auxPagina_ = new PagePictureView(&auxiliaryPage_, this);
-    auxPagina_->setObjectName(QStringLiteral("AuxPagina"));
-    auxPagina_->hide();
+    auxiliaryPageView_ = new PagePictureView(&auxiliaryPage_, this);
+    auxiliaryPageView_->setObjectName(QStringLiteral("AuxPagina"));
+    auxiliaryPageView_->hide();
 
     scrollH_ = new QScrollBar(Qt::Horizontal, this);
     scrollH_->setObjectName(QStringLiteral("ScrollH"));
@@ -309,14 +310,14 @@ void FrmPreview::BuildWindow()
         bar->setRange(0, 0);
         bar->setEnabled(false);
     }
-    connect(scrollH_, &QScrollBar::valueChanged, this, &FrmPreview::OnScrollH);
-    connect(scrollV_, &QScrollBar::valueChanged, this, &FrmPreview::OnScrollV);
+    connect(scrollH_, &QScrollBar::valueChanged, this, &PreviewWindow::OnScrollH);
+    connect(scrollV_, &QScrollBar::valueChanged, this, &PreviewWindow::OnScrollV);
 
-    setFocusProxy(txtPage_);
+    setFocusProxy(pageField_);
     resize(900, 700);
 }
 
-QSizeF FrmPreview::ScreenTwipsPerPixel() const
+QSizeF PreviewWindow::ScreenTwipsPerPixel() const
 {
     const QScreen* screen = ScreenOf(this);
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96.0;
@@ -324,79 +325,79 @@ QSizeF FrmPreview::ScreenTwipsPerPixel() const
     return QSizeF(1440.0 / (dpiX > 0 ? dpiX : 96.0), 1440.0 / (dpiY > 0 ? dpiY : 96.0));
 }
 
-int FrmPreview::PixelsX(double twips) const
+int PreviewWindow::PixelsX(double twips) const
 {
     return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel().width()));
 }
 
-int FrmPreview::PixelsY(double twips) const
+int PreviewWindow::PixelsY(double twips) const
 {
     return static_cast<int>(std::lround(twips / ScreenTwipsPerPixel().height()));
 }
 
-double FrmPreview::TwipsX(int pixels) const
+double PreviewWindow::TwipsX(int pixels) const
 {
     return pixels * ScreenTwipsPerPixel().width();
 }
 
-double FrmPreview::TwipsY(int pixels) const
+double PreviewWindow::TwipsY(int pixels) const
 {
     return pixels * ScreenTwipsPerPixel().height();
 }
 
-QImage& FrmPreview::PagePicture(int index)
+QImage& PreviewWindow::PagePicture(int index)
 {
     return pictures_[std::clamp(index, 0, 2)];
 }
 
-void FrmPreview::HidePagePicture(int index)
+void PreviewWindow::HidePagePicture(int index)
 {
-    pagina_[std::clamp(index, 0, 2)]->hide();
+    pageViews_[std::clamp(index, 0, 2)]->hide();
 }
 
-void FrmPreview::ShowPagePicture(int index)
+void PreviewWindow::ShowPagePicture(int index)
 {
-    QWidget* page = pagina_[std::clamp(index, 0, 2)];
+    QWidget* page = pageViews_[std::clamp(index, 0, 2)];
     const QImage& picture = pictures_[std::clamp(index, 0, 2)];
     page->resize(picture.size());
     page->show();
     page->update();
-    fondo_->update();
-    FrmResize();
+    pageBackground_->update();
+    LayOutWindow();
 }
 
-void FrmPreview::PlacePagePictures()
+void PreviewWindow::PlacePagePictures()
 {
     for (int i = 0; i < 3; ++i) {
         if (!pictures_[i].isNull())
-            pagina_[i]->resize(pictures_[i].size());
+            pageViews_[i]->resize(pictures_[i].size());
     }
     OnScrollH(scrollH_->value());
     OnScrollV(scrollV_->value());
 }
 
-void FrmPreview::OnScrollH(int position)
+void PreviewWindow::OnScrollH(int position)
 {
     const int left = PixelsX(kPageMargin - position * 10.0);
-    for (QWidget* page : pagina_)
+    for (QWidget* page : pageViews_)
         page->move(left, page->y());
 }
 
-void FrmPreview::OnScrollV(int position)
+void PreviewWindow::OnScrollV(int position)
 {
     const int top0 = PixelsY(kPageMargin - position * 10.0);
-    pagina_[0]->move(pagina_[0]->x(), top0);
-    const int top1 = top0 + pagina_[0]->height() + PixelsY(kPageMargin);
-    pagina_[1]->move(pagina_[1]->x(), top1);
-    pagina_[2]->move(pagina_[2]->x(), top1 + pagina_[1]->height() + PixelsY(kPageMargin));
+    pageViews_[0]->move(pageViews_[0]->x(), top0);
+    const int top1 = top0 + pageViews_[0]->height() + PixelsY(kPageMargin);
+    pageViews_[1]->move(pageViews_[1]->x(), top1);
+    pageViews_[2]->move(pageViews_[2]->x(), top1 + pageViews_[1]->height() + PixelsY(kPageMargin));
 }
 
-void FrmPreview::FrmResize()
+void PreviewWindow::LayOutWindow()
 {
     if (isMinimized() || !isVisible())
         return;
-    status_->hide();
-    fondo_->hide();
+    strip_->hide();
+    pageBackground_->hide();
     scrollH_->hide();
     scrollV_->hide();
 
@@ -405,9 +406,9 @@ void FrmPreview::FrmResize()
     menuBar_->setGeometry(0, 0, width(), menuHeight);
     const int innerWidth = width();
     const int innerHeight = height() - menuHeight;
-    const int stripHeight = std::max(PixelsY(kStripHeight), status_->sizeHint().height());
+    const int stripHeight = std::max(PixelsY(kStripHeight), strip_->sizeHint().height());
 
-    status_->setGeometry(0, menuHeight, innerWidth, stripHeight);
+    strip_->setGeometry(0, menuHeight, innerWidth, stripHeight);
 
     const int vbarWidth = scrollV_->sizeHint().width();
     const int hbarHeight = scrollH_->sizeHint().height();
@@ -415,12 +416,12 @@ void FrmPreview::FrmResize()
     const int fondoWidth = std::max(0, innerWidth - vbarWidth - PixelsX(180));
     const int fondoTop = menuHeight + stripHeight + PixelsY(kGap);
     const int fondoHeight = std::max(0, innerHeight - hbarHeight - stripHeight - PixelsY(240));
-    fondo_->setGeometry(fondoLeft, fondoTop, fondoWidth, fondoHeight);
+    pageBackground_->setGeometry(fondoLeft, fondoTop, fondoWidth, fondoHeight);
     scrollH_->setGeometry(fondoLeft, fondoTop + fondoHeight + PixelsY(kGap), fondoWidth, hbarHeight);
     scrollV_->setGeometry(fondoLeft + fondoWidth + PixelsX(kGap), fondoTop, vbarWidth, fondoHeight);
 
-    const double pageWidth = TwipsX(pagina_[0]->width());
-    const double pageHeight = TwipsY(pagina_[0]->height());
+    const double pageWidth = TwipsX(pageViews_[0]->width());
+    const double pageHeight = TwipsY(pageViews_[0]->height());
     // A bar that is not needed goes back to its start, or the pages would
     // stay scrolled out of sight with no bar to bring them back.
     const double overflowH = kPageMargin + pageWidth + kPageMargin - TwipsX(fondoWidth);
@@ -434,7 +435,7 @@ void FrmPreview::FrmResize()
         scrollH_->setEnabled(false);
     }
 
-    const double overflowV = kPageMargin + (pageHeight + kPageMargin) * (prvMultiPage_ + 1) - TwipsY(fondoHeight);
+    const double overflowV = kPageMargin + (pageHeight + kPageMargin) * (multiPage_ + 1) - TwipsY(fondoHeight);
     if (overflowV > 0) {
         scrollV_->setEnabled(true);
         scrollV_->setRange(0, RoundHalfEven(overflowV / 10.0));
@@ -446,46 +447,46 @@ void FrmPreview::FrmResize()
     }
     PlacePagePictures();
 
-    status_->show();
-    fondo_->show();
+    strip_->show();
+    pageBackground_->show();
     scrollH_->show();
     scrollV_->show();
 }
 
-void FrmPreview::resizeEvent(QResizeEvent* event)
+void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    FrmResize();
+    LayOutWindow();
 }
 
-void FrmPreview::SetPrvLastPage(int pages)
+void PreviewWindow::SetLastPage(int pages)
 {
-    prvLastPage_ = pages;
-    lblPages_->setText(QString::number(pages));
+    lastPage_ = pages;
+    pageCountLabel_->setText(QString::number(pages));
 }
 
-void FrmPreview::SetPrvPageRange(qint16 from, qint16 to)
+void PreviewWindow::SetPageRange(qint16 from, qint16 to)
 {
-    prvPageFrom_ = from;
-    prvPageTo_ = to;
+    pageFrom_ = from;
+    pageTo_ = to;
 }
 
-void FrmPreview::ClearZoomList()
+void PreviewWindow::ClearZoomList()
 {
-    comZoom_->clear();
+    zoomList_->clear();
 }
 
-void FrmPreview::InsertZoomAtTop(int zoom)
+void PreviewWindow::InsertZoomAtTop(int zoom)
 {
-    comZoom_->insertItem(0, QString::number(zoom));
+    zoomList_->insertItem(0, QString::number(zoom));
 }
 
-void FrmPreview::AppendToCaption(const QString& text)
+void PreviewWindow::AppendToCaption(const QString& text)
 {
     setWindowTitle(windowTitle() + text);
 }
 
-void FrmPreview::HideWindow()
+void PreviewWindow::HideWindow()
 {
     if (subWindow_)
         subWindow_->hide();
@@ -493,7 +494,7 @@ void FrmPreview::HideWindow()
         hide();
 }
 
-void FrmPreview::ShowWindow()
+void PreviewWindow::ShowWindow()
 {
     if (subWindow_) {
         subWindow_->showMaximized();
@@ -503,16 +504,16 @@ void FrmPreview::ShowWindow()
         showMaximized();
     }
     show();
-    FrmResize();
-    txtPage_->setFocus(Qt::OtherFocusReason);
+    LayOutWindow();
+    pageField_->setFocus(Qt::OtherFocusReason);
 }
 
-void FrmPreview::RepaintWindow()
+void PreviewWindow::RepaintWindow()
 {
     repaint();
 }
 
-void FrmPreview::Unload()
+void PreviewWindow::Unload()
 {
     if (unloading_)
         return;
@@ -526,12 +527,12 @@ void FrmPreview::Unload()
     }
 }
 
-int FrmPreview::Posiciona(const QString& caption)
+int PreviewWindow::ShowPageStatus(const QString& caption)
 {
     try {
-        txtPage_->setText(QString::number(prvPage_));
-        lblCaption_->setText(caption);
-        comZoom_->setEditText(QString::number(prvZoom_));
+        pageField_->setText(QString::number(page_));
+        captionLabel_->setText(caption);
+        zoomList_->setEditText(QString::number(zoom_));
         return 0;
     } catch (const AppError& error) {
         context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Posiciona Vista Preliminar"),
@@ -540,87 +541,85 @@ int FrmPreview::Posiciona(const QString& caption)
     }
 }
 
-void FrmPreview::RequestShow()
+void PreviewWindow::RequestShow()
 {
     if (source_)
-        source_->PrvShow();
+        source_->ShowPage();
 }
 
-void FrmPreview::OnPageButton(int index)
+void PreviewWindow::OnPageButton(PageButton button)
 {
-    int page = prvPage_;
-    switch (index) {
-    case 0:
-        if (prvPage_ >= 2)
+    int page = page_;
+    switch (button) {
+    case PageButton::First:
+        if (page_ >= 2)
             page = 1;
         break;
-    case 1:
-        if (prvPage_ >= 2)
-            page = prvPage_ - 1;
+    case PageButton::Previous:
+        if (page_ >= 2)
+            page = page_ - 1;
         break;
-    case 2:
-        if (prvPage_ < prvLastPage_)
-            page = prvPage_ + 1;
+    case PageButton::Next:
+        if (page_ < lastPage_)
+            page = page_ + 1;
         break;
-    case 3:
-        if (prvPage_ < prvLastPage_)
-            page = prvLastPage_;
+    case PageButton::Last:
+        if (page_ < lastPage_)
+            page = lastPage_;
         break;
-    default:
-        return;
     }
-    if (page == prvPage_)
+    if (page == page_)
         return;
-    prvPage_ = page;
+    page_ = page;
     RequestShow();
 }
 
-void FrmPreview::ApplyPageText()
+void PreviewWindow::ApplyPageText()
 {
     bool ok = false;
-    const double typed = txtPage_->text().trimmed().toDouble(&ok);
-    if (!ok || typed < 1 || typed > prvLastPage_) {
-        txtPage_->setText(QString::number(prvPage_));
+    const double typed = pageField_->text().trimmed().toDouble(&ok);
+    if (!ok || typed < 1 || typed > lastPage_) {
+        pageField_->setText(QString::number(page_));
         return;
     }
     const int page = RoundHalfEven(typed);
-    if (page == prvPage_)
+    if (page == page_)
         return;
-    prvPage_ = page;
+    page_ = page;
     RequestShow();
 }
 
-double FrmPreview::ZoomBoxValue() const
+double PreviewWindow::ZoomBoxValue() const
 {
     bool ok = false;
-    const double value = comZoom_->currentText().trimmed().toDouble(&ok);
+    const double value = zoomList_->currentText().trimmed().toDouble(&ok);
     return ok ? value : 0;
 }
 
-void FrmPreview::ApplyZoomText()
+void PreviewWindow::ApplyZoomText()
 {
     const double value = ZoomBoxValue();
     if (value < 20 || value > 400) {
-        comZoom_->setEditText(QString::number(prvZoom_));
+        zoomList_->setEditText(QString::number(zoom_));
         return;
     }
     const int zoom = RoundHalfEven(value);
-    if (zoom == prvZoom_)
+    if (zoom == zoom_)
         return;
-    prvZoom_ = static_cast<qint16>(zoom);
+    zoom_ = static_cast<qint16>(zoom);
     RequestShow();
 }
 
-void FrmPreview::OnZoomButton(int index)
+void PreviewWindow::OnZoomButton(ZoomButton button)
 {
     const double value = ZoomBoxValue();
     int zoom = 0;
-    if (index == 1) {
+    if (button == ZoomButton::In) {
         if (value >= 400)
             return;
         zoom = 400;
-        for (int i = comZoom_->count() - 1; i >= 0; --i) {
-            const double entry = comZoom_->itemText(i).toDouble();
+        for (int i = zoomList_->count() - 1; i >= 0; --i) {
+            const double entry = zoomList_->itemText(i).toDouble();
             if (entry > value) {
                 zoom = static_cast<int>(entry);
                 break;
@@ -630,26 +629,26 @@ void FrmPreview::OnZoomButton(int index)
         if (value <= 20)
             return;
         zoom = 20;
-        for (int i = 0; i < comZoom_->count(); ++i) {
-            const double entry = comZoom_->itemText(i).toDouble();
+        for (int i = 0; i < zoomList_->count(); ++i) {
+            const double entry = zoomList_->itemText(i).toDouble();
             if (entry < value) {
                 zoom = static_cast<int>(entry);
                 break;
             }
         }
     }
-    if (zoom == prvZoom_)
+    if (zoom == zoom_)
         return;
-    prvZoom_ = static_cast<qint16>(zoom);
+    zoom_ = static_cast<qint16>(zoom);
     RequestShow();
 }
 
-bool FrmPreview::eventFilter(QObject* watched, QEvent* event)
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QLineEdit* zoomEdit = comZoom_ ? comZoom_->lineEdit() : nullptr;
-    if (watched != txtPage_ && watched != zoomEdit && (watched != comZoom_ || !comZoom_))
+    QLineEdit* zoomEdit = zoomList_ ? zoomList_->lineEdit() : nullptr;
+    if (watched != pageField_ && watched != zoomEdit && (watched != zoomList_ || !zoomList_))
         return QWidget::eventFilter(watched, event);
-    QLineEdit* edit = watched == txtPage_ ? txtPage_ : zoomEdit;
+    QLineEdit* edit = watched == pageField_ ? pageField_ : zoomEdit;
 
     switch (event->type()) {
     case QEvent::FocusIn:
@@ -660,8 +659,8 @@ bool FrmPreview::eventFilter(QObject* watched, QEvent* event)
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason || unloading_)
             break;
-        if (watched == txtPage_)
-            txtPage_->setText(QString::number(prvPage_));
+        if (watched == pageField_)
+            pageField_->setText(QString::number(page_));
         else
             ApplyZoomText();
         break;
@@ -669,7 +668,7 @@ bool FrmPreview::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (watched == txtPage_)
+            if (watched == pageField_)
                 ApplyPageText();
             else
                 ApplyZoomText();
@@ -687,7 +686,7 @@ bool FrmPreview::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrmPreview::wheelEvent(QWheelEvent* event)
+void PreviewWindow::wheelEvent(QWheelEvent* event)
 {
     // The wheel over the pages scrolls them as the bars do: vertically, or
     // sideways for a sideways wheel or with Shift held.
@@ -701,7 +700,7 @@ void FrmPreview::wheelEvent(QWheelEvent* event)
     QCoreApplication::sendEvent(bar, event);
 }
 
-void FrmPreview::closeEvent(QCloseEvent* event)
+void PreviewWindow::closeEvent(QCloseEvent* event)
 {
     if (unloading_) {
         event->accept();
@@ -712,7 +711,7 @@ void FrmPreview::closeEvent(QCloseEvent* event)
     event->ignore();
     QTimer::singleShot(0, this, [this] {
         if (source_)
-            source_->PrvClose();
+            source_->ClosePreview();
         else
             Unload();
     });

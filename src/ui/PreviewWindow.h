@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/PreviewControl.h"
+#include "ui/PageButtons.h"
 
 #include <QImage>
 #include <QMdiSubWindow>
@@ -19,27 +20,27 @@ class QMenuBar;
 class QScrollBar;
 class QToolButton;
 
-// The print-preview window. It does not know what it shows: its source
-// form tells it how many pages there are and how large a page is, and
-// draws the pages into its page pictures when asked (PrvShow) on every page
-// or zoom change. Its menu prints (PrvPrint) and closes (PrvClose) through
-// the source form as well.
-class FrmPreview final : public QWidget, public PreviewWindow {
+// The print-preview window (legacy FrmPreview). It does not know what it
+// shows: its source window tells it how many pages there are and how large
+// a page is, and draws the pages into its page pictures when asked
+// (ShowPage) on every page or zoom change. Its menu prints (Print), exports
+// and closes (ClosePreview) through the source window as well.
+class PreviewWindow final : public QWidget, public PreviewControl {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FrmPreview)
+    Q_DISABLE_COPY_MOVE(PreviewWindow)
 
 public:
     // Created hidden as a child window of the MDI area (a top-level window
     // without one), with the caption "Tarkenby Software - ".
-    explicit FrmPreview(RunContext& context, QMdiArea* mdiArea = nullptr, QWidget* parent = nullptr);
-    ~FrmPreview() override;
+    explicit PreviewWindow(RunContext& context, QMdiArea* mdiArea = nullptr, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
 
     // PagePictures
-    double PrvZoom() const override { return prvZoom_; }
-    double PrvWidth() const override { return prvWidth_; }
-    double PrvHeight() const override { return prvHeight_; }
-    QColor PrvBackColor() const override { return prvBackColor_; }
-    void SetPrvMultiPage(int value) override { prvMultiPage_ = value; }
+    double PrvZoom() const override { return zoom_; }
+    double PrvWidth() const override { return pageWidth_; }
+    double PrvHeight() const override { return pageHeight_; }
+    QColor PrvBackColor() const override { return backColor_; }
+    void SetPrvMultiPage(int value) override { multiPage_ = value; }
     QSizeF ScreenTwipsPerPixel() const override;
     QImage& PagePicture(int index) override;
     void HidePagePicture(int index) override;
@@ -47,19 +48,19 @@ public:
     void PlacePagePictures() override;
     QImage& AuxiliaryPage() override { return auxiliaryPage_; }
 
-    // PreviewWindow
-    void SetFrmSource(PreviewSource* source) override { source_ = source; }
-    int PrvPage() const override { return prvPage_; }
-    void SetPrvPage(int page) override { prvPage_ = page; }
-    int PrvLastPage() const override { return prvLastPage_; }
-    void SetPrvLastPage(int pages) override;
-    void SetPrvZoom(qint16 zoom) override { prvZoom_ = zoom; }
-    void SetPrvWidth(double millimetres) override { prvWidth_ = millimetres; }
-    void SetPrvHeight(double millimetres) override { prvHeight_ = millimetres; }
-    void SetPrvBackColor(const QColor& color) override { prvBackColor_ = color; }
-    qint16 PrvPageFrom() const override { return prvPageFrom_; }
-    qint16 PrvPageTo() const override { return prvPageTo_; }
-    void SetPrvPageRange(qint16 from, qint16 to) override;
+    // PreviewControl
+    void SetSource(PreviewSource* source) override { source_ = source; }
+    int Page() const override { return page_; }
+    void SetPage(int page) override { page_ = page; }
+    int LastPage() const override { return lastPage_; }
+    void SetLastPage(int pages) override;
+    void SetZoom(qint16 zoom) override { zoom_ = zoom; }
+    void SetPageWidth(double millimetres) override { pageWidth_ = millimetres; }
+    void SetPageHeight(double millimetres) override { pageHeight_ = millimetres; }
+    void SetBackColor(const QColor& color) override { backColor_ = color; }
+    qint16 PageFrom() const override { return pageFrom_; }
+    qint16 PageTo() const override { return pageTo_; }
+    void SetPageRange(qint16 from, qint16 to) override;
     void ClearZoomList() override;
     void InsertZoomAtTop(int zoom) override;
     void AppendToCaption(const QString& text) override;
@@ -67,13 +68,11 @@ public:
     void ShowWindow() override;
     void RepaintWindow() override;
     void Unload() override;
-    int Posiciona(const QString& caption) override;
+    int ShowPageStatus(const QString& caption) override;
 
-    int PrvMultiPage() const { return prvMultiPage_; }
-    PreviewSource* FrmSource() const { return source_; }
     // Lays the window out: the strip, the page background and the scroll
     // bars, with the bars' ranges from the size of the pages.
-    void FrmResize();
+    void LayOutWindow();
     // The frame of the window in the MDI area (nullptr without one).
     QMdiSubWindow* SubWindow() const { return subWindow_; }
 
@@ -85,8 +84,10 @@ protected:
 
 private:
     void BuildWindow();
-    void OnPageButton(int index);
-    void OnZoomButton(int index);
+    enum class ZoomButton { Out, In };
+
+    void OnPageButton(PageButton button);
+    void OnZoomButton(ZoomButton button);
     void ApplyPageText();
     void ApplyZoomText();
     double ZoomBoxValue() const;
@@ -103,30 +104,32 @@ private:
     PreviewSource* source_ = nullptr;
     bool unloading_ = false;
 
-    int prvPage_ = 1;
-    int prvLastPage_ = 1;
-    int prvMultiPage_ = 0;
-    qint16 prvPageFrom_ = 1;
-    qint16 prvPageTo_ = 1;
-    double prvHeight_ = 279;
-    double prvWidth_ = 215;
-    qint16 prvZoom_ = 100;
-    QColor prvBackColor_{0xFF, 0xFF, 0xFF};
+    int page_ = 1;
+    int lastPage_ = 1;
+    int multiPage_ = 0;
+    qint16 pageFrom_ = 1;
+    qint16 pageTo_ = 1;
+    double pageHeight_ = 279; // millimetres
+    double pageWidth_ = 215;
+    qint16 zoom_ = 100;
+    QColor backColor_{0xFF, 0xFF, 0xFF};
 
     QImage pictures_[3];
     QImage auxiliaryPage_;
 
     QMenuBar* menuBar_ = nullptr;
-    QFrame* status_ = nullptr;
-    QToolButton* cmdPage_[4] = {};
-    QLineEdit* txtPage_ = nullptr;
-    QLabel* lblPages_ = nullptr;
-    QToolButton* cmdZoom_[2] = {};
-    QComboBox* comZoom_ = nullptr;
-    QLabel* lblCaption_ = nullptr;
-    QWidget* fondo_ = nullptr;
-    QWidget* pagina_[3] = {};
-    QWidget* auxPagina_ = nullptr;
+    QFrame* strip_ = nullptr;
+    // By PageButton.
+    QToolButton* pageButtons_[4] = {};
+    QLineEdit* pageField_ = nullptr;
+    QLabel* pageCountLabel_ = nullptr;
+    // By ZoomButton.
+    QToolButton* zoomButtons_[2] = {};
+    QComboBox* zoomList_ = nullptr;
+    QLabel* captionLabel_ = nullptr;
+    QWidget* pageBackground_ = nullptr;
+    QWidget* pageViews_[3] = {};
+    QWidget* auxiliaryPageView_ = nullptr;
     QScrollBar* scrollH_ = nullptr;
     QScrollBar* scrollV_ = nullptr;
 };

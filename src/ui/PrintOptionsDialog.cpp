@@ -63,7 +63,7 @@ QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-FrmPrint::FrmPrint(RunContext& context, PrinterAccess& printers, QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(RunContext& context, PrinterAccess& printers, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       context_(context), printers_(printers)
 {
@@ -72,44 +72,44 @@ FrmPrint::FrmPrint(RunContext& context, PrinterAccess& printers, QWidget* parent
     BuildWindow();
 }
 
-FrmPrint::~FrmPrint() = default;
+PrintOptionsDialog::~PrintOptionsDialog() = default;
 
-void FrmPrint::BuildWindow()
+void PrintOptionsDialog::BuildWindow()
 {
     auto* frameImpresora = new QGroupBox(QStringLiteral("Impresora"), this);
     frameImpresora->setObjectName(QStringLiteral("FraImpresora"));
     auto* printerGrid = new QGridLayout(frameImpresora);
 
-    comDevice_ = new QComboBox(frameImpresora);
-    comDevice_->setObjectName(QStringLiteral("ComDevice"));
-    comDevice_->setMinimumWidth(280);
-    lblBandeja_ = new QLabel(frameImpresora);
-    lblBandeja_->setObjectName(QStringLiteral("LblBandeja"));
-    lblBandeja_->setAccessibleName(QStringLiteral("Bandeja"));
-    lblPapel_ = new QLabel(frameImpresora);
-    lblPapel_->setObjectName(QStringLiteral("LblPapel"));
-    lblPapel_->setAccessibleName(QStringLiteral("Papel"));
-    chkOrient_ = new QCheckBox(QStringLiteral("Vertical"), frameImpresora);
-    chkOrient_->setObjectName(QStringLiteral("ChkOrient"));
-    txtZoom_ = new QLineEdit(frameImpresora);
-    txtZoom_->setObjectName(QStringLiteral("TxtZoom"));
-    txtZoom_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtZoom_->setMaximumWidth(90);
+    printerList_ = new QComboBox(frameImpresora);
+    printerList_->setObjectName(QStringLiteral("ComDevice"));
+    printerList_->setMinimumWidth(280);
+    trayLabel_ = new QLabel(frameImpresora);
+    trayLabel_->setObjectName(QStringLiteral("LblBandeja"));
+    trayLabel_->setAccessibleName(QStringLiteral("Bandeja"));
+    paperLabel_ = new QLabel(frameImpresora);
+    paperLabel_->setObjectName(QStringLiteral("LblPapel"));
+    paperLabel_->setAccessibleName(QStringLiteral("Papel"));
+    orientationCheck_ = new QCheckBox(QStringLiteral("Vertical"), frameImpresora);
+    orientationCheck_->setObjectName(QStringLiteral("ChkOrient"));
+    zoomField_ = new QLineEdit(frameImpresora);
+    zoomField_->setObjectName(QStringLiteral("TxtZoom"));
+    zoomField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    zoomField_->setMaximumWidth(90);
 
-    printerGrid->addWidget(Caption(QStringLiteral("&Nombre:"), comDevice_, frameImpresora), 0, 0);
-    printerGrid->addWidget(comDevice_, 0, 1, 1, 3);
+    printerGrid->addWidget(Caption(QStringLiteral("&Nombre:"), printerList_, frameImpresora), 0, 0);
+    printerGrid->addWidget(printerList_, 0, 1, 1, 3);
     auto* trayCaption = new QLabel(QStringLiteral("Bandeja:"), frameImpresora);
     printerGrid->addWidget(trayCaption, 1, 0);
-    printerGrid->addWidget(lblBandeja_, 1, 1, 1, 3);
+    printerGrid->addWidget(trayLabel_, 1, 1, 1, 3);
     auto* paperCaption = new QLabel(QStringLiteral("Papel:"), frameImpresora);
     printerGrid->addWidget(paperCaption, 2, 0);
-    printerGrid->addWidget(lblPapel_, 2, 1, 1, 3);
-    lblOrient_ = Caption(QStringLiteral("Orientación:"), chkOrient_, frameImpresora);
-    printerGrid->addWidget(lblOrient_, 3, 0);
-    printerGrid->addWidget(chkOrient_, 3, 1);
-    lblZoom_ = Caption(QStringLiteral("Escala %"), txtZoom_, frameImpresora);
-    printerGrid->addWidget(lblZoom_, 3, 2, Qt::AlignRight);
-    printerGrid->addWidget(txtZoom_, 3, 3);
+    printerGrid->addWidget(paperLabel_, 2, 1, 1, 3);
+    orientationCaption_ = Caption(QStringLiteral("Orientación:"), orientationCheck_, frameImpresora);
+    printerGrid->addWidget(orientationCaption_, 3, 0);
+    printerGrid->addWidget(orientationCheck_, 3, 1);
+    zoomCaption_ = Caption(QStringLiteral("Escala %"), zoomField_, frameImpresora);
+    printerGrid->addWidget(zoomCaption_, 3, 2, Qt::AlignRight);
+    printerGrid->addWidget(zoomField_, 3, 3);
     printerGrid->setColumnStretch(1, 1);
 
     auto* frameRango = new QGroupBox(QStringLiteral("Rango de Impresión"), this);
@@ -117,60 +117,60 @@ void FrmPrint::BuildWindow()
     auto* rangeLayout = new QVBoxLayout(frameRango);
 
     auto* pages = new QHBoxLayout();
-    txtPageFrom_ = new IntegerEdit(frameRango);
-    txtPageFrom_->setObjectName(QStringLiteral("TxtPageFrom"));
-    txtPageTo_ = new IntegerEdit(frameRango);
-    txtPageTo_->setObjectName(QStringLiteral("TxtPageTo"));
-    for (IntegerEdit* field : {txtPageFrom_, txtPageTo_}) {
+    pageFromField_ = new IntegerEdit(frameRango);
+    pageFromField_->setObjectName(QStringLiteral("TxtPageFrom"));
+    pageToField_ = new IntegerEdit(frameRango);
+    pageToField_->setObjectName(QStringLiteral("TxtPageTo"));
+    for (IntegerEdit* field : {pageFromField_, pageToField_}) {
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         field->setMaxLength(5);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
         field->installEventFilter(this);
     }
-    lblPageFrom_ = Caption(QStringLiteral("Páginas   desde"), txtPageFrom_, frameRango);
-    txtPageFrom_->setAccessibleName(QStringLiteral("Páginas desde"));
-    lblPageTo_ = Caption(QStringLiteral("hasta"), txtPageTo_, frameRango);
-    pages->addWidget(lblPageFrom_);
-    pages->addWidget(txtPageFrom_);
+    pageFromCaption_ = Caption(QStringLiteral("Páginas   desde"), pageFromField_, frameRango);
+    pageFromField_->setAccessibleName(QStringLiteral("Páginas desde"));
+    pageToCaption_ = Caption(QStringLiteral("hasta"), pageToField_, frameRango);
+    pages->addWidget(pageFromCaption_);
+    pages->addWidget(pageFromField_);
     pages->addSpacing(12);
-    pages->addWidget(lblPageTo_);
-    pages->addWidget(txtPageTo_);
+    pages->addWidget(pageToCaption_);
+    pages->addWidget(pageToField_);
     pages->addStretch(1);
     rangeLayout->addLayout(pages);
 
     auto* copies = new QHBoxLayout();
-    spinCopias_ = new QSpinBox(frameRango);
-    spinCopias_->setObjectName(QStringLiteral("SpinCopias"));
-    spinCopias_->setRange(1, 999);
-    spinCopias_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    copies->addWidget(Caption(QStringLiteral("Número de Copias"), spinCopias_, frameRango));
-    copies->addWidget(spinCopias_);
+    copiesSpin_ = new QSpinBox(frameRango);
+    copiesSpin_->setObjectName(QStringLiteral("SpinCopias"));
+    copiesSpin_->setRange(1, 999);
+    copiesSpin_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    copies->addWidget(Caption(QStringLiteral("Número de Copias"), copiesSpin_, frameRango));
+    copies->addWidget(copiesSpin_);
     copies->addStretch(1);
     rangeLayout->addLayout(copies);
 
-    chkIntercalar_ = new QCheckBox(QStringLiteral("&Intercalar Copias"), frameRango);
-    chkIntercalar_->setObjectName(QStringLiteral("ChkIntercalar"));
-    chkInvertir_ = new QCheckBox(QStringLiteral("&Invertir Orden de Impresión"), frameRango);
-    chkInvertir_->setObjectName(QStringLiteral("ChkInvertir"));
-    chkMejorar_ = new QCheckBox(QStringLiteral("&Mejorar Impresión No Postscript"), frameRango);
-    chkMejorar_->setObjectName(QStringLiteral("ChkMejorar"));
-    rangeLayout->addWidget(chkIntercalar_);
-    rangeLayout->addWidget(chkInvertir_);
-    rangeLayout->addWidget(chkMejorar_);
+    collateCheck_ = new QCheckBox(QStringLiteral("&Intercalar Copias"), frameRango);
+    collateCheck_->setObjectName(QStringLiteral("ChkIntercalar"));
+    reverseCheck_ = new QCheckBox(QStringLiteral("&Invertir Orden de Impresión"), frameRango);
+    reverseCheck_->setObjectName(QStringLiteral("ChkInvertir"));
+    indirectCheck_ = new QCheckBox(QStringLiteral("&Mejorar Impresión No Postscript"), frameRango);
+    indirectCheck_->setObjectName(QStringLiteral("ChkMejorar"));
+    rangeLayout->addWidget(collateCheck_);
+    rangeLayout->addWidget(reverseCheck_);
+    rangeLayout->addWidget(indirectCheck_);
 
-    optMode_ = new QGroupBox(QStringLiteral("Caras del Formulario"), frameRango);
-    optMode_->setObjectName(QStringLiteral("OptMode"));
-    optMode_->setAccessibleName(QStringLiteral("Caras del Formulario"));
-    auto* modeLayout = new QVBoxLayout(optMode_);
-    modeGroup_ = new QButtonGroup(this);
+    printModeGroupBox_ = new QGroupBox(QStringLiteral("Caras del Formulario"), frameRango);
+    printModeGroupBox_->setObjectName(QStringLiteral("OptMode"));
+    printModeGroupBox_->setAccessibleName(QStringLiteral("Caras del Formulario"));
+    auto* modeLayout = new QVBoxLayout(printModeGroupBox_);
+    printModeButtons_ = new QButtonGroup(this);
     for (int value = 0; value < 4; ++value) {
-        auto* option = new QRadioButton(QString::fromUtf8(kModeCaptions[value]), optMode_);
+        auto* option = new QRadioButton(QString::fromUtf8(kModeCaptions[value]), printModeGroupBox_);
         option->setObjectName(QStringLiteral("OptMode%1").arg(value));
-        modeGroup_->addButton(option, value);
+        printModeButtons_->addButton(option, value);
         modeLayout->addWidget(option);
-        optModeItems_[value] = option;
+        printModeOptions_[value] = option;
     }
-    rangeLayout->addWidget(optMode_);
+    rangeLayout->addWidget(printModeGroupBox_);
 
     auto* accept = new QPushButton(QStringLiteral("&Aceptar"), this);
     accept->setObjectName(QStringLiteral("CmdAceptar"));
@@ -188,83 +188,83 @@ void FrmPrint::BuildWindow()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(comDevice_, &QComboBox::currentIndexChanged, this, [this] { DeviceChange(); });
-    connect(chkOrient_, &QCheckBox::stateChanged, this, &FrmPrint::OrientationChanged);
-    connect(chkIntercalar_, &QCheckBox::stateChanged, this, [this](int state) {
+    connect(printerList_, &QComboBox::currentIndexChanged, this, [this] { PrinterChanged(); });
+    connect(orientationCheck_, &QCheckBox::stateChanged, this, &PrintOptionsDialog::OrientationChanged);
+    connect(collateCheck_, &QCheckBox::stateChanged, this, [this](int state) {
         if (state == Qt::PartiallyChecked)
-            chkIntercalar_->setCheckState(Qt::Unchecked);
+            collateCheck_->setCheckState(Qt::Unchecked);
     });
-    connect(accept, &QPushButton::clicked, this, &FrmPrint::Accept);
+    connect(accept, &QPushButton::clicked, this, &PrintOptionsDialog::Accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void FrmPrint::SetVisibilityByMode(qint16 mode)
+void PrintOptionsDialog::ShowControlsFor(PrintDialogLayout layout)
 {
-    const bool anyOther = mode != 0 && mode != 1;
-    const bool pages = mode == 0 || anyOther;
-    lblPageFrom_->setVisible(pages);
-    txtPageFrom_->setVisible(pages);
-    lblPageTo_->setVisible(pages);
-    txtPageTo_->setVisible(pages);
-    lblZoom_->setVisible(anyOther);
-    txtZoom_->setVisible(anyOther);
-    lblOrient_->setVisible(anyOther);
-    chkOrient_->setVisible(anyOther);
-    chkInvertir_->setVisible(pages);
+    const bool anyOther = layout != PrintDialogLayout::Run && layout != PrintDialogLayout::PrinterOnly;
+    const bool pages = layout == PrintDialogLayout::Run || anyOther;
+    pageFromCaption_->setVisible(pages);
+    pageFromField_->setVisible(pages);
+    pageToCaption_->setVisible(pages);
+    pageToField_->setVisible(pages);
+    zoomCaption_->setVisible(anyOther);
+    zoomField_->setVisible(anyOther);
+    orientationCaption_->setVisible(anyOther);
+    orientationCheck_->setVisible(anyOther);
+    reverseCheck_->setVisible(pages);
 }
 
-qint16 FrmPrint::Display(qint16 mode)
+qint16 PrintOptionsDialog::Display(PrintDialogLayout layout)
 {
     try {
-        SetVisibilityByMode(mode);
+        ShowControlsFor(layout);
 
-        PrintDialogProperties& p = properties_;
-        p.Ok = false;
-        if (p.MinPage <= 0)
-            p.MinPage = 1;
-        if (p.MaxPage < p.MinPage)
-            p.MaxPage = p.MinPage;
+        PrintOptions& p = properties_;
+        p.ok = false;
+        if (p.minPage <= 0)
+            p.minPage = 1;
+        if (p.maxPage < p.minPage)
+            p.maxPage = p.minPage;
 
-        setWindowTitle(p.DialogTitle.isEmpty() ? QStringLiteral("Imrimir") : p.DialogTitle);
+        setWindowTitle(p.dialogTitle.isEmpty() ? QStringLiteral("Imrimir") : p.dialogTitle);
 
         FillPrinters();
 
-        const bool pages = p.PageTo != 0;
-        txtPageFrom_->setEnabled(pages);
-        txtPageTo_->setEnabled(pages);
+        const bool pages = p.pageTo != 0;
+        pageFromField_->setEnabled(pages);
+        pageToField_->setEnabled(pages);
         if (pages) {
-            txtPageFrom_->SetValue(p.PageFrom);
-            txtPageTo_->SetValue(p.PageTo);
+            pageFromField_->SetValue(p.pageFrom);
+            pageToField_->SetValue(p.pageTo);
         } else {
-            txtPageFrom_->clear();
-            txtPageTo_->clear();
+            pageFromField_->clear();
+            pageToField_->clear();
         }
-        for (IntegerEdit* field : {txtPageFrom_, txtPageTo_}) {
+        for (IntegerEdit* field : {pageFromField_, pageToField_}) {
             QPalette palette = field->palette();
             palette.setColor(QPalette::Base, pages ? QGuiApplication::palette().color(QPalette::Base)
                                                    : QGuiApplication::palette().color(QPalette::Button));
             field->setPalette(palette);
         }
 
-        const bool copies = p.Copies != -1;
-        spinCopias_->setEnabled(copies);
-        chkIntercalar_->setEnabled(copies);
-        chkIntercalar_->setChecked(p.Collate);
-        spinCopias_->setValue(1);
+        const bool copies = p.copies != -1;
+        copiesSpin_->setEnabled(copies);
+        collateCheck_->setEnabled(copies);
+        collateCheck_->setChecked(p.collate);
+        copiesSpin_->setValue(1);
 
-        chkMejorar_->setChecked(p.Indirect);
-        chkInvertir_->setChecked(p.Reverse);
-        txtZoom_->setText(QString::number(p.Zoom, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+        indirectCheck_->setChecked(p.indirect);
+        reverseCheck_->setChecked(p.reverse);
+        zoomField_->setText(QString::number(p.zoom, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
                               .replace(QLatin1Char('.'), context_.regional.decimalSeparator));
-        chkOrient_->setChecked(p.Orientation);
-        OrientationChanged(chkOrient_->checkState());
-        if (QAbstractButton* option = modeGroup_->button(p.PrintMode))
+        orientationCheck_->setChecked(p.orientation);
+        OrientationChanged(orientationCheck_->checkState());
+        if (QAbstractButton* option = printModeButtons_->button(static_cast<int>(p.printMode)))
             option->setChecked(true);
         else {
-            modeGroup_->setExclusive(false);
-            for (QRadioButton* item : optModeItems_)
+            printModeButtons_->setExclusive(false);
+            for (QRadioButton* item : printModeOptions_)
                 item->setChecked(false);
-            modeGroup_->setExclusive(true);
+            printModeButtons_->setExclusive(true);
         }
 
         adjustSize();
@@ -272,7 +272,7 @@ qint16 FrmPrint::Display(qint16 mode)
             const QRect area = screen->availableGeometry();
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
         }
-        comDevice_->setFocus(Qt::OtherFocusReason);
+        printerList_->setFocus(Qt::OtherFocusReason);
         exec();
         return 0;
     } catch (const AppError& error) {
@@ -284,26 +284,27 @@ qint16 FrmPrint::Display(qint16 mode)
     }
 }
 
-void FrmPrint::FillPrinters()
+void PrintOptionsDialog::FillPrinters()
 {
     QStringList names = printers_.InstalledPrinters();
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
     {
-        const QSignalBlocker blocker(comDevice_);
-        comDevice_->clear();
-        comDevice_->addItems(names);
-        const int exact = static_cast<int>(names.indexOf(properties_.DeviceName));
-        comDevice_->setCurrentIndex(exact >= 0 ? exact : (names.isEmpty() ? -1 : 0));
+        const QSignalBlocker blocker(printerList_);
+        printerList_->clear();
+        printerList_->addItems(names);
+        const int exact = static_cast<int>(names.indexOf(properties_.deviceName));
+        printerList_->setCurrentIndex(exact >= 0 ? exact : (names.isEmpty() ? -1 : 0));
     }
-    lblBandeja_->clear();
-    lblPapel_->clear();
-    // Selecting the entry runs the device change, whether or not it moved.
-    if (comDevice_->currentIndex() >= 0)
-        DeviceChange();
+    trayLabel_->clear();
+    paperLabel_->clear();
+    // Selecting the entry runs the printer change, whether or not it moved.
+    if (printerList_->currentIndex() >= 0)
+        PrinterChanged();
 }
 
-void FrmPrint::ReportPrinterReadFailure(qint32 number, const QString& description)
+void PrintOptionsDialog::ReportPrinterReadFailure(qint32 number, const QString& description)
 {
     context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                             QStringLiteral("Error al leer datos de la impresora para el cuadro desplegable.\n%1 : %2")
@@ -311,9 +312,9 @@ void FrmPrint::ReportPrinterReadFailure(qint32 number, const QString& descriptio
                                 .arg(description));
 }
 
-void FrmPrint::DeviceChange()
+void PrintOptionsDialog::PrinterChanged()
 {
-    const QString name = comDevice_->currentText();
+    const QString name = printerList_->currentText();
     if (!printers_.MakeCurrent(name)) {
         ReportPrinterReadFailure(ErrorNumber::ItemNotFound, QStringLiteral("La impresora \"%1\" no está instalada.")
                                                                 .arg(name));
@@ -321,120 +322,120 @@ void FrmPrint::DeviceChange()
     }
     // Each step that fails leaves its label as it was and the next one runs.
     try {
-        lblBandeja_->setText(PaperBinName(printers_.CurrentTrayCode()));
+        trayLabel_->setText(PaperBinName(printers_.CurrentTrayCode()));
     } catch (const AppError& error) {
         ReportPrinterReadFailure(error.number, error.description);
     }
     try {
         const int code = printers_.CurrentPaperSizeCode();
         const QSizeF sheet = code == kUserDefinedPaperSize ? printers_.CurrentPageSizeTwips() : QSizeF();
-        lblPapel_->setText(PaperLabelText(code, sheet.width(), sheet.height(), context_.measurementUnits[0],
+        paperLabel_->setText(PaperLabelText(code, sheet.width(), sheet.height(), context_.measurementUnits[0],
                                           context_.regional.decimalSeparator));
     } catch (const AppError& error) {
         ReportPrinterReadFailure(error.number, error.description);
     }
     try {
-        chkOrient_->setChecked(printers_.CurrentOrientation() == 2);
+        orientationCheck_->setChecked(printers_.CurrentOrientation() == 2);
     } catch (const AppError& error) {
         ReportPrinterReadFailure(error.number, error.description);
     }
 }
 
-void FrmPrint::OrientationChanged(int state)
+void PrintOptionsDialog::OrientationChanged(int state)
 {
     if (state == Qt::PartiallyChecked) {
-        chkOrient_->setCheckState(Qt::Unchecked);
+        orientationCheck_->setCheckState(Qt::Unchecked);
         return;
     }
-    chkOrient_->setText(state == Qt::Checked ? QStringLiteral("Apaisada") : QStringLiteral("Vertical"));
+    orientationCheck_->setText(state == Qt::Checked ? QStringLiteral("Apaisada") : QStringLiteral("Vertical"));
 }
 
-bool FrmPrint::eventFilter(QObject* watched, QEvent* event)
+bool PrintOptionsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
-        if (watched == txtPageFrom_)
+        if (watched == pageFromField_)
             LeavePageFrom();
-        else if (watched == txtPageTo_)
+        else if (watched == pageToField_)
             LeavePageTo();
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void FrmPrint::LeavePageFrom()
+void PrintOptionsDialog::LeavePageFrom()
 {
-    if (!txtPageFrom_->isEnabled())
+    if (!pageFromField_->isEnabled())
         return;
-    int from = txtPageFrom_->Value();
-    if (from < properties_.MinPage)
-        from = properties_.MinPage;
-    if (from > properties_.MaxPage)
-        from = properties_.MaxPage;
-    txtPageFrom_->SetValue(from);
+    int from = pageFromField_->Value();
+    if (from < properties_.minPage)
+        from = properties_.minPage;
+    if (from > properties_.maxPage)
+        from = properties_.maxPage;
+    pageFromField_->SetValue(from);
 }
 
-void FrmPrint::LeavePageTo()
+void PrintOptionsDialog::LeavePageTo()
 {
-    if (!txtPageTo_->isEnabled())
+    if (!pageToField_->isEnabled())
         return;
-    int to = txtPageTo_->Value();
-    if (to > properties_.MaxPage)
-        to = properties_.MaxPage;
-    if (to < txtPageFrom_->Value())
-        to = txtPageFrom_->Value();
-    txtPageTo_->SetValue(to);
+    int to = pageToField_->Value();
+    if (to > properties_.maxPage)
+        to = properties_.maxPage;
+    if (to < pageFromField_->Value())
+        to = pageFromField_->Value();
+    pageToField_->SetValue(to);
 }
 
-double FrmPrint::ZoomFieldValue() const
+double PrintOptionsDialog::ZoomFieldValue() const
 {
-    QString text = txtZoom_->text().trimmed();
+    QString text = zoomField_->text().trimmed();
     text.replace(context_.regional.decimalSeparator, QStringLiteral("."));
     return std::round(LeadingNumber(text) * 10000.0) / 10000.0;
 }
 
-void FrmPrint::Accept()
+void PrintOptionsDialog::Accept()
 {
-    PrintDialogProperties& p = properties_;
-    p.DeviceName = comDevice_->currentText();
-    p.Orientation = chkOrient_->isChecked();
-    p.PageFrom = ToInt16(ClampToRange(txtPageFrom_->Value(), p.MinPage, p.MaxPage));
-    p.PageTo = ToInt16(ClampToRange(txtPageTo_->Value(), p.PageFrom, p.MaxPage));
-    p.Copies = static_cast<qint16>(spinCopias_->value());
-    p.Collate = chkIntercalar_->isChecked();
-    p.Indirect = chkMejorar_->checkState() != Qt::Unchecked;
-    p.Reverse = chkInvertir_->checkState() != Qt::Unchecked;
-    p.Zoom = ZoomFieldValue();
-    p.Ok = true;
-    p.PrintMode = static_cast<qint16>(std::max(0, modeGroup_->checkedId()));
+    PrintOptions& p = properties_;
+    p.deviceName = printerList_->currentText();
+    p.orientation = orientationCheck_->isChecked();
+    p.pageFrom = ToInt16(ClampToRange(pageFromField_->Value(), p.minPage, p.maxPage));
+    p.pageTo = ToInt16(ClampToRange(pageToField_->Value(), p.pageFrom, p.maxPage));
+    p.copies = static_cast<qint16>(copiesSpin_->value());
+    p.collate = collateCheck_->isChecked();
+    p.indirect = indirectCheck_->checkState() != Qt::Unchecked;
+    p.reverse = reverseCheck_->checkState() != Qt::Unchecked;
+    p.zoom = ZoomFieldValue();
+    p.ok = true;
+    p.printMode = static_cast<PrintMode>(std::max(0, printModeButtons_->checkedId()));
     accept();
 }
 
-PrintDialogResult FrmPrintChooser::ChoosePrinter(const PrintDialogRequest& request)
+PrintDialogResult PrintOptionsPrinterChooser::ChoosePrinter(const PrintDialogRequest& request)
 {
-    PrintDialogProperties& p = dialog_.Properties();
-    p.DialogTitle = request.dialogTitle;
-    p.DeviceName = request.deviceName;
-    p.Orientation = request.orientation;
-    p.Zoom = request.zoom;
-    p.PrintMode = static_cast<qint16>(request.printMode);
-    p.MinPage = static_cast<qint16>(request.minPage);
-    p.MaxPage = static_cast<qint16>(request.maxPage);
-    p.PageFrom = static_cast<qint16>(request.pageFrom);
-    p.PageTo = static_cast<qint16>(request.pageTo);
-    p.Copies = static_cast<qint16>(request.copies);
+    PrintOptions& p = dialog_.Properties();
+    p.dialogTitle = request.dialogTitle;
+    p.deviceName = request.deviceName;
+    p.orientation = request.orientation;
+    p.zoom = request.zoom;
+    p.printMode = static_cast<PrintMode>(request.printMode);
+    p.minPage = static_cast<qint16>(request.minPage);
+    p.maxPage = static_cast<qint16>(request.maxPage);
+    p.pageFrom = static_cast<qint16>(request.pageFrom);
+    p.pageTo = static_cast<qint16>(request.pageTo);
+    p.copies = static_cast<qint16>(request.copies);
     PrintDialogResult result;
-    result.error = dialog_.Display(1);
-    result.ok = result.error == 0 && p.Ok;
-    result.deviceName = p.DeviceName;
-    result.orientation = p.Orientation;
+    result.error = dialog_.Display(PrintDialogLayout::PrinterOnly);
+    result.ok = result.error == 0 && p.ok;
+    result.deviceName = p.deviceName;
+    result.orientation = p.orientation;
     return result;
 }
 
-QString FrmPrintChooser::CurrentPrinterName() const
+QString PrintOptionsPrinterChooser::CurrentPrinterName() const
 {
     return printers_.CurrentPrinterName();
 }
 
-bool FrmPrintChooser::CurrentPrinterIsLandscape() const
+bool PrintOptionsPrinterChooser::CurrentPrinterIsLandscape() const
 {
     if (printers_.CurrentPrinterName().isEmpty())
         return false;

@@ -48,28 +48,28 @@ const QString kPreviewTitle = QStringLiteral("Formulario 649");
 // its "&Cancelar".
 class ExportProgressWindow final : public ExportProgress {
 public:
-    ExportProgressWindow(ProgressDialog& dialog, UserInterface& ui) : dialog_(dialog), ui_(ui) {}
+    ExportProgressWindow(ProgressReporter& dialog, UserInterface& ui) : dialog_(dialog), ui_(ui) {}
 
     void Advance(int employee, int employeeCount) override
     {
         if (!shown_)
-            dialog_.SetAnswer(0);
-        dialog_.Display(shown_ ? ProgressDialog::UpdateOrShowWithCancel : ProgressDialog::ShowWithCancel,
+            dialog_.SetAnswer(ProgressAnswer::None);
+        dialog_.Display(shown_ ? ProgressAction::UpdateOrShowWithCancel : ProgressAction::ShowWithCancel,
                         ExportProgressText(employee, employeeCount), QStringLiteral("Archivo F.1357"));
         shown_ = true;
         ui_.ProcessEvents();
     }
-    bool CancelRequested() override { return dialog_.Answer() == ProgressDialog::CancelAnswer; }
+    bool CancelRequested() override { return dialog_.Answer() == ProgressAnswer::Cancel; }
     void Finish() override
     {
         if (shown_)
-            dialog_.Display(ProgressDialog::Close, QString(), QString());
-        dialog_.SetAnswer(0);
+            dialog_.Display(ProgressAction::Close, QString(), QString());
+        dialog_.SetAnswer(ProgressAnswer::None);
         shown_ = false;
     }
 
 private:
-    ProgressDialog& dialog_;
+    ProgressReporter& dialog_;
     UserInterface& ui_;
     bool shown_ = false;
 };
@@ -78,8 +78,16 @@ constexpr double kPageWidth = 215.0;
 // Screen twips per pixel at the 96 dots per inch the dialog's sizes assume.
 constexpr double kTwipsPerPixel = 15.0;
 
-const char* const kConditionValues[] = {"T", "C", "N"};
+// The condition options, in the order they are shown.
+const ConditionFilter kConditions[] = {ConditionFilter::All, ConditionFilter::ConditionZero,
+                                       ConditionFilter::OtherConditions};
 const char* const kConditionCaptions[] = {"T: Todos", "C: Condición 0", "N: Otras condiciones"};
+
+// The "Ordenado por" list holds the orders in the order of SortOrder.
+int SortOrderIndex(SortOrder order)
+{
+    return static_cast<int>(order);
+}
 
 QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
 {
@@ -117,59 +125,61 @@ void Guarded(UserInterface& ui, Action action)
 
 } // namespace
 
-FrmRango::FrmRango(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterAccess& printers, QWidget* parent)
+PrintRangeDialog::PrintRangeDialog(RunContext& context, MainWindow& mainWindow, PrinterAccess& printers,
+                                   QWidget* parent)
     : QWidget(parent), context_(context), mainWindow_(mainWindow), printers_(printers),
-      frmWait_(std::make_unique<FrmWait>(context.ui, &mainWindow)),
-      frmPrint_(std::make_unique<FrmPrint>(context, printers, &mainWindow)), pages_(context),
-      driver_(context, *frmPrint_, *frmWait_, printers, pages_)
+      progressDialog_(std::make_unique<ProgressDialog>(context.ui, &mainWindow)),
+      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, &mainWindow)), pages_(context),
+      driver_(context, *printOptionsDialog_, *progressDialog_, printers, pages_)
 {
     setObjectName(QStringLiteral("FrmRango"));
     setWindowTitle(QStringLiteral("Impresión"));
     BuildWindow();
 }
 
-FrmRango::~FrmRango()
+PrintRangeDialog::~PrintRangeDialog()
 {
     if (preview_)
-        driver_.PrvClose();
+        driver_.ClosePreview();
 }
 
-void FrmRango::BuildWindow()
+void PrintRangeDialog::BuildWindow()
 {
-    chkBlank_ = new QCheckBox(QStringLiteral("Formulario en Blanco"), this);
-    chkBlank_->setObjectName(QStringLiteral("ChkBlank"));
-    comOrden_ = new QComboBox(this);
-    comOrden_->setObjectName(QStringLiteral("ComOrden"));
-    comOrden_->setAccessibleName(QStringLiteral("Ordenado por"));
-    lblOrden_ = Caption(QStringLiteral("Ordenado por"), comOrden_, this);
-    lblOrden_->setObjectName(QStringLiteral("LblOrden"));
+    blankFormCheck_ = new QCheckBox(QStringLiteral("Formulario en Blanco"), this);
+    blankFormCheck_->setObjectName(QStringLiteral("ChkBlank"));
+    sortOrderList_ = new QComboBox(this);
+    sortOrderList_->setObjectName(QStringLiteral("ComOrden"));
+    sortOrderList_->setAccessibleName(QStringLiteral("Ordenado por"));
+    sortOrderCaption_ = Caption(QStringLiteral("Ordenado por"), sortOrderList_, this);
+    sortOrderCaption_->setObjectName(QStringLiteral("LblOrden"));
 
-    fraEmpleado_ = new QGroupBox(QStringLiteral("Empleado"), this);
-    fraEmpleado_->setObjectName(QStringLiteral("FraEmpleado"));
-    fraNombre_ = new QGroupBox(QStringLiteral("Nombre"), this);
-    fraNombre_->setObjectName(QStringLiteral("FraNombre"));
+    codeRangeGroup_ = new QGroupBox(QStringLiteral("Empleado"), this);
+    codeRangeGroup_->setObjectName(QStringLiteral("FraEmpleado"));
+    nameRangeGroup_ = new QGroupBox(QStringLiteral("Nombre"), this);
+    nameRangeGroup_->setObjectName(QStringLiteral("FraNombre"));
     const char* bounds[] = {"Desde", "Hasta"};
-    auto* employeeGrid = new QGridLayout(fraEmpleado_);
-    auto* nameGrid = new QGridLayout(fraNombre_);
+    auto* employeeGrid = new QGridLayout(codeRangeGroup_);
+    auto* nameGrid = new QGridLayout(nameRangeGroup_);
     // The controls are made in tab order, which is the order Enter follows.
     for (int i = 0; i < 2; ++i) {
         const QString bound = QString::fromLatin1(bounds[i]);
-        comEmpleado_[i] = RangeCombo(QStringLiteral("ComEmpleado%1").arg(i), QStringLiteral("Empleado ") + bound,
-                                     fraEmpleado_);
-        comEmpleado_[i]->setMinimumContentsLength(10);
-        employeeGrid->addWidget(Caption(bound, comEmpleado_[i], fraEmpleado_), i, 0);
-        employeeGrid->addWidget(comEmpleado_[i], i, 1);
+        codeRange_[i] = RangeCombo(QStringLiteral("ComEmpleado%1").arg(i), QStringLiteral("Empleado ") + bound,
+                                     codeRangeGroup_);
+        codeRange_[i]->setMinimumContentsLength(10);
+        employeeGrid->addWidget(Caption(bound, codeRange_[i], codeRangeGroup_), i, 0);
+        employeeGrid->addWidget(codeRange_[i], i, 1);
     }
     for (int i = 0; i < 2; ++i) {
         const QString bound = QString::fromLatin1(bounds[i]);
-        comNombre_[i] = RangeCombo(QStringLiteral("ComNombre%1").arg(i), QStringLiteral("Nombre ") + bound, fraNombre_);
-        comNombre_[i]->setMinimumContentsLength(30);
-        nameGrid->addWidget(Caption(bound, comNombre_[i], fraNombre_), i, 0);
-        nameGrid->addWidget(comNombre_[i], i, 1);
+        nameRange_[i] =
+            RangeCombo(QStringLiteral("ComNombre%1").arg(i), QStringLiteral("Nombre ") + bound, nameRangeGroup_);
+        nameRange_[i]->setMinimumContentsLength(30);
+        nameGrid->addWidget(Caption(bound, nameRange_[i], nameRangeGroup_), i, 0);
+        nameGrid->addWidget(nameRange_[i], i, 1);
     }
     employeeGrid->setColumnStretch(1, 1);
     nameGrid->setColumnStretch(1, 1);
-    for (QComboBox* combo : {comEmpleado_[0], comEmpleado_[1], comNombre_[0], comNombre_[1]}) {
+    for (QComboBox* combo : {codeRange_[0], codeRange_[1], nameRange_[0], nameRange_[1]}) {
         combo->installEventFilter(this);
         combo->lineEdit()->installEventFilter(this);
         // The list takes the focus for its edit field: the field is no stop
@@ -179,129 +189,131 @@ void FrmRango::BuildWindow()
         combo->setFocusPolicy(Qt::StrongFocus);
     }
 
-    chkEjAnt_ = new QCheckBox(QStringLiteral("Ejercicio Anterior"), this);
-    chkEjAnt_->setObjectName(QStringLiteral("ChkEjAnt"));
-    chkFinal_ = new QCheckBox(QStringLiteral("Liquidación Final"), this);
-    chkFinal_->setObjectName(QStringLiteral("ChkFinal"));
-    chkLiquidacion_ = new QCheckBox(QStringLiteral("Incl.Liquidación"), this);
-    chkLiquidacion_->setObjectName(QStringLiteral("CHKLiquidacion"));
-    chkLimpiaEA_ = new QCheckBox(QStringLiteral("Limpia Ejercicio Actual"), this);
-    chkLimpiaEA_->setObjectName(QStringLiteral("ChkLimpiaEA"));
-    chkLimpiaEA_->hide();
-    txtMeses_ = new QLineEdit(this);
-    txtMeses_->setObjectName(QStringLiteral("TxtMeses"));
-    txtMeses_->setAccessibleName(QStringLiteral("Meses"));
-    txtMeses_->setMaxLength(2);
-    txtMeses_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtMeses_->setFixedWidth(txtMeses_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-    lblMeses_ = Caption(QStringLiteral("Meses"), txtMeses_, this);
-    lblMeses_->setObjectName(QStringLiteral("LblMeses"));
+    previousYearCheck_ = new QCheckBox(QStringLiteral("Ejercicio Anterior"), this);
+    previousYearCheck_->setObjectName(QStringLiteral("ChkEjAnt"));
+    finalLiquidationCheck_ = new QCheckBox(QStringLiteral("Liquidación Final"), this);
+    finalLiquidationCheck_->setObjectName(QStringLiteral("ChkFinal"));
+    includeLiquidationCheck_ = new QCheckBox(QStringLiteral("Incl.Liquidación"), this);
+    includeLiquidationCheck_->setObjectName(QStringLiteral("CHKLiquidacion"));
+    clearCurrentYearCheck_ = new QCheckBox(QStringLiteral("Limpia Ejercicio Actual"), this);
+    clearCurrentYearCheck_->setObjectName(QStringLiteral("ChkLimpiaEA"));
+    clearCurrentYearCheck_->hide();
+    monthsField_ = new QLineEdit(this);
+    monthsField_->setObjectName(QStringLiteral("TxtMeses"));
+    monthsField_->setAccessibleName(QStringLiteral("Meses"));
+    monthsField_->setMaxLength(2);
+    monthsField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    monthsField_->setFixedWidth(monthsField_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    monthsCaption_ = Caption(QStringLiteral("Meses"), monthsField_, this);
+    monthsCaption_->setObjectName(QStringLiteral("LblMeses"));
 
-    optCondicion_ = new QGroupBox(QStringLiteral("Condición"), this);
-    optCondicion_->setObjectName(QStringLiteral("OptCondicion"));
-    optCondicion_->setAccessibleName(QStringLiteral("Condición"));
-    auto* conditionRow = new QHBoxLayout(optCondicion_);
-    conditionGroup_ = new QButtonGroup(this);
+    conditionGroupBox_ = new QGroupBox(QStringLiteral("Condición"), this);
+    conditionGroupBox_->setObjectName(QStringLiteral("OptCondicion"));
+    conditionGroupBox_->setAccessibleName(QStringLiteral("Condición"));
+    auto* conditionRow = new QHBoxLayout(conditionGroupBox_);
+    conditionButtons_ = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        conditionItems_[i] = new QRadioButton(QString::fromUtf8(kConditionCaptions[i]), optCondicion_);
-        conditionItems_[i]->setObjectName(QStringLiteral("OptCondicion%1").arg(i));
-        conditionGroup_->addButton(conditionItems_[i], i);
-        conditionRow->addWidget(conditionItems_[i]);
+        conditionOptions_[i] = new QRadioButton(QString::fromUtf8(kConditionCaptions[i]), conditionGroupBox_);
+        conditionOptions_[i]->setObjectName(QStringLiteral("OptCondicion%1").arg(i));
+        conditionButtons_->addButton(conditionOptions_[i], i);
+        conditionRow->addWidget(conditionOptions_[i]);
     }
     conditionRow->addStretch(1);
-    conditionItems_[0]->setChecked(true);
+    conditionOptions_[0]->setChecked(true);
 
     for (int i = 0; i < 2; ++i) {
-        txtFecha_[i] = new DateEdit(this);
-        txtFecha_[i]->setObjectName(QStringLiteral("TxtFecha%1").arg(i));
-        txtFecha_[i]->setFixedWidth(txtFecha_[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/000")) + 16);
+        periodFields_[i] = new DateEdit(this);
+        periodFields_[i]->setObjectName(QStringLiteral("TxtFecha%1").arg(i));
+        periodFields_[i]->setFixedWidth(periodFields_[i]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/000"))
+                                        + 16);
     }
-    lblFecha_[0] = Caption(QStringLiteral("Liquidación Anual/Final comprendida entre el:"), txtFecha_[0], this);
-    lblFecha_[1] = Caption(QStringLiteral("y el:"), txtFecha_[1], this);
-    txtFecha_[0]->setAccessibleName(QStringLiteral("Liquidación Anual/Final comprendida entre el:"));
-    txtFecha_[1]->setAccessibleName(QStringLiteral("y el:"));
+    periodCaptions_[0] =
+        Caption(QStringLiteral("Liquidación Anual/Final comprendida entre el:"), periodFields_[0], this);
+    periodCaptions_[1] = Caption(QStringLiteral("y el:"), periodFields_[1], this);
+    periodFields_[0]->setAccessibleName(QStringLiteral("Liquidación Anual/Final comprendida entre el:"));
+    periodFields_[1]->setAccessibleName(QStringLiteral("y el:"));
     for (int i = 0; i < 2; ++i)
-        lblFecha_[i]->setObjectName(QStringLiteral("LblFecha%1").arg(i));
+        periodCaptions_[i]->setObjectName(QStringLiteral("LblFecha%1").arg(i));
 
-    chkF1357_ = new QCheckBox(QStringLiteral("F.1357"), this);
-    chkF1357_->setObjectName(QStringLiteral("CHKF1357"));
-    frmF1357_ = new QGroupBox(this);
-    frmF1357_->setObjectName(QStringLiteral("FRMF1357"));
-    auto* sequenceRow = new QHBoxLayout(frmF1357_);
+    exportF1357Check_ = new QCheckBox(QStringLiteral("F.1357"), this);
+    exportF1357Check_->setObjectName(QStringLiteral("CHKF1357"));
+    sequenceFrame_ = new QGroupBox(this);
+    sequenceFrame_->setObjectName(QStringLiteral("FRMF1357"));
+    auto* sequenceRow = new QHBoxLayout(sequenceFrame_);
     sequenceRow->setContentsMargins(8, 4, 8, 4);
-    txtSecuencia_ = new QLineEdit(frmF1357_);
-    txtSecuencia_->setObjectName(QStringLiteral("TXTSecuencia"));
-    txtSecuencia_->setAccessibleName(QStringLiteral("Secuencia"));
-    txtSecuencia_->setMaxLength(2);
+    sequenceField_ = new QLineEdit(sequenceFrame_);
+    sequenceField_->setObjectName(QStringLiteral("TXTSecuencia"));
+    sequenceField_->setAccessibleName(QStringLiteral("Secuencia"));
+    sequenceField_->setMaxLength(2);
     // The sequence becomes part of the F.1357 file name and its header:
     // digits only, whatever is typed or pasted.
-    txtSecuencia_->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), txtSecuencia_));
-    txtSecuencia_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtSecuencia_->setFixedWidth(txtSecuencia_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
-    txtSecuencia_->setText(QStringLiteral("01"));
-    txtSecuencia_->installEventFilter(this);
-    auto* label1 = Caption(QStringLiteral("Secuencia"), txtSecuencia_, frmF1357_);
+    sequenceField_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), sequenceField_));
+    sequenceField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sequenceField_->setFixedWidth(sequenceField_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    sequenceField_->setText(QStringLiteral("01"));
+    sequenceField_->installEventFilter(this);
+    auto* label1 = Caption(QStringLiteral("Secuencia"), sequenceField_, sequenceFrame_);
     label1->setObjectName(QStringLiteral("Label1"));
     sequenceRow->addWidget(label1);
-    sequenceRow->addWidget(txtSecuencia_);
-    frmF1357_->setEnabled(false);
+    sequenceRow->addWidget(sequenceField_);
+    sequenceFrame_->setEnabled(false);
 
-    cmdAceptar_ = new QPushButton(QStringLiteral("&Aceptar"), this);
-    cmdAceptar_->setObjectName(QStringLiteral("CmdAceptar"));
-    cmdCancelar_ = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cmdCancelar_->setObjectName(QStringLiteral("CmdCancelar"));
+    acceptButton_ = new QPushButton(QStringLiteral("&Aceptar"), this);
+    acceptButton_->setObjectName(QStringLiteral("CmdAceptar"));
+    cancelButton_ = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cancelButton_->setObjectName(QStringLiteral("CmdCancelar"));
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
-    top->addWidget(chkBlank_);
+    top->addWidget(blankFormCheck_);
     top->addStretch(1);
-    top->addWidget(lblOrden_);
-    top->addWidget(comOrden_);
+    top->addWidget(sortOrderCaption_);
+    top->addWidget(sortOrderList_);
     layout->addLayout(top);
     auto* ranges = new QHBoxLayout();
-    ranges->addWidget(fraEmpleado_, 1);
-    ranges->addWidget(fraNombre_, 2);
+    ranges->addWidget(codeRangeGroup_, 1);
+    ranges->addWidget(nameRangeGroup_, 2);
     layout->addLayout(ranges);
     auto* options = new QHBoxLayout();
-    options->addWidget(chkEjAnt_);
+    options->addWidget(previousYearCheck_);
     options->addSpacing(12);
-    options->addWidget(chkFinal_);
+    options->addWidget(finalLiquidationCheck_);
     options->addSpacing(12);
-    options->addWidget(chkLiquidacion_);
-    options->addWidget(chkLimpiaEA_);
+    options->addWidget(includeLiquidationCheck_);
+    options->addWidget(clearCurrentYearCheck_);
     options->addStretch(1);
-    options->addWidget(lblMeses_);
-    options->addWidget(txtMeses_);
+    options->addWidget(monthsCaption_);
+    options->addWidget(monthsField_);
     layout->addLayout(options);
-    layout->addWidget(optCondicion_);
+    layout->addWidget(conditionGroupBox_);
     auto* dates = new QHBoxLayout();
-    dates->addWidget(lblFecha_[0]);
-    dates->addWidget(txtFecha_[0]);
+    dates->addWidget(periodCaptions_[0]);
+    dates->addWidget(periodFields_[0]);
     dates->addSpacing(12);
-    dates->addWidget(lblFecha_[1]);
-    dates->addWidget(txtFecha_[1]);
+    dates->addWidget(periodCaptions_[1]);
+    dates->addWidget(periodFields_[1]);
     dates->addStretch(1);
     layout->addLayout(dates);
     auto* bottom = new QHBoxLayout();
-    bottom->addWidget(chkF1357_);
-    bottom->addWidget(frmF1357_);
+    bottom->addWidget(exportF1357Check_);
+    bottom->addWidget(sequenceFrame_);
     bottom->addStretch(1);
-    bottom->addWidget(cmdAceptar_);
-    bottom->addWidget(cmdCancelar_);
+    bottom->addWidget(acceptButton_);
+    bottom->addWidget(cancelButton_);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(chkEjAnt_, &QCheckBox::clicked, this, [this] { ApplyEjAntRule(); });
-    connect(chkFinal_, &QCheckBox::toggled, this, [this] { ApplyFinalRule(); });
-    connect(chkBlank_, &QCheckBox::toggled, this, [this] { ApplyBlankRule(); });
-    connect(comOrden_, &QComboBox::currentIndexChanged, this, [this] { ApplyOrderRule(); });
-    connect(chkF1357_, &QCheckBox::toggled, this, [this] { ApplyF1357Rule(); });
-    connect(cmdAceptar_, &QPushButton::clicked, this, &FrmRango::Aceptar);
-    connect(cmdCancelar_, &QPushButton::clicked, this, &FrmRango::Cancelar);
+    connect(previousYearCheck_, &QCheckBox::clicked, this, [this] { ApplyPreviousYearRule(); });
+    connect(finalLiquidationCheck_, &QCheckBox::toggled, this, [this] { ApplyFinalRule(); });
+    connect(blankFormCheck_, &QCheckBox::toggled, this, [this] { ApplyBlankRule(); });
+    connect(sortOrderList_, &QComboBox::currentIndexChanged, this, [this] { ApplyOrderRule(); });
+    connect(exportF1357Check_, &QCheckBox::toggled, this, [this] { ApplyF1357Rule(); });
+    connect(acceptButton_, &QPushButton::clicked, this, &PrintRangeDialog::Accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &PrintRangeDialog::Cancel);
 }
 
-bool FrmRango::Load()
+bool PrintRangeDialog::Load()
 {
     QMdiArea* area = mainWindow_.MdiArea();
     subWindow_ = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -311,7 +323,7 @@ bool FrmRango::Load()
     subWindow_->setOption(QMdiSubWindow::RubberBandResize, false);
     mainWindow_.EnableMainMenu(false);
 
-    const bool complementary = context_.runOptions.mode == 2;
+    const bool complementary = context_.runOptions.mode == RunMode::ComplementaryData;
     try {
         LoadGeneralParameters(context_);
         const GeneralParameters& parameters = context_.generalParameters;
@@ -319,29 +331,29 @@ bool FrmRango::Load()
                                      : QStringLiteral("Formulario de Ganancias"));
         ApplyModeVisibility();
         if (!complementary) {
-            chkF1357_->setEnabled(true);
-            txtMeses_->setText(QString::number(parameters.accumulatedMonths));
+            exportF1357Check_->setEnabled(true);
+            monthsField_->setText(QString::number(parameters.accumulatedMonths));
             if (parameters.periodFrom.isValid())
-                txtFecha_[0]->SetDate(parameters.periodFrom);
+                periodFields_[0]->SetDate(parameters.periodFrom);
             if (parameters.periodTo.isValid())
-                txtFecha_[1]->SetDate(parameters.periodTo);
+                periodFields_[1]->SetDate(parameters.periodTo);
         }
-        chkEjAnt_->setChecked(parameters.previousYearMode != kFalse);
-        ApplyEjAntRule();
+        previousYearCheck_->setChecked(FromRecordBoolean(parameters.previousYearMode));
+        ApplyPreviousYearRule();
 
         const EmployeeList list = LoadEmployeeList(context_);
-        for (QComboBox* combo : {comEmpleado_[0], comEmpleado_[1], comNombre_[0], comNombre_[1]})
+        for (QComboBox* combo : {codeRange_[0], codeRange_[1], nameRange_[0], nameRange_[1]})
             combo->clear();
         // The order list is filled even without employees, so that the
         // stored order is never lost to an empty choice.
         {
-            const QSignalBlocker blocker(comOrden_);
-            comOrden_->clear();
-            comOrden_->addItem(QStringLiteral("Número"));
-            comOrden_->addItem(QStringLiteral("Apellido y Nombre"));
+            const QSignalBlocker blocker(sortOrderList_);
+            sortOrderList_->clear();
+            sortOrderList_->addItem(QStringLiteral("Número"));
+            sortOrderList_->addItem(QStringLiteral("Apellido y Nombre"));
         }
-        comOrden_->setCurrentIndex(-1);
-        comOrden_->setCurrentIndex(std::clamp(context_.runOptions.sortOrder, 0, 1));
+        sortOrderList_->setCurrentIndex(-1);
+        sortOrderList_->setCurrentIndex(SortOrderIndex(context_.runOptions.sortOrder));
 
         if (list.IsEmpty()) {
             context_.ui.ShowMessage(
@@ -351,17 +363,17 @@ bool FrmRango::Load()
                 CloseWindow();
                 return false;
             }
-            chkBlank_->setChecked(true);
-            chkBlank_->setEnabled(false);
+            blankFormCheck_->setChecked(true);
+            blankFormCheck_->setEnabled(false);
         } else {
             for (int i = 0; i < 2; ++i) {
-                comEmpleado_[i]->addItems(list.codes);
-                comNombre_[i]->addItems(list.names);
+                codeRange_[i]->addItems(list.codes);
+                nameRange_[i]->addItems(list.names);
             }
-            comEmpleado_[0]->setCurrentIndex(0);
-            comNombre_[0]->setCurrentIndex(0);
-            comEmpleado_[1]->setCurrentIndex(comEmpleado_[1]->count() - 1);
-            comNombre_[1]->setCurrentIndex(comNombre_[1]->count() - 1);
+            codeRange_[0]->setCurrentIndex(0);
+            nameRange_[0]->setCurrentIndex(0);
+            codeRange_[1]->setCurrentIndex(codeRange_[1]->count() - 1);
+            nameRange_[1]->setCurrentIndex(nameRange_[1]->count() - 1);
         }
 
         adjustSize();
@@ -383,40 +395,42 @@ bool FrmRango::Load()
     }
 }
 
-void FrmRango::FocusFirstControl()
+void PrintRangeDialog::FocusFirstControl()
 {
     // The first control the mode shows and leaves enabled, so that Enter
     // and the mnemonics work at once, also when the menu had the keyboard.
-    for (QWidget* control : std::initializer_list<QWidget*>{chkBlank_, comOrden_, comEmpleado_[0], comNombre_[0],
-                                                            chkEjAnt_, cmdAceptar_}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{blankFormCheck_, sortOrderList_, codeRange_[0],
+                                                            nameRange_[0], previousYearCheck_, acceptButton_}) {
         if (SafeSetFocus(control))
             return;
     }
 }
 
-void FrmRango::ReportOpeningFailure(qint32 number, const QString& description)
+void PrintRangeDialog::ReportOpeningFailure(qint32 number, const QString& description)
 {
-    const QString what = context_.runOptions.mode == 2 ? QStringLiteral("Datos Complementarios")
-                                                        : QStringLiteral("Formulario de Ganancias");
+    const QString what = context_.runOptions.mode == RunMode::ComplementaryData
+                             ? QStringLiteral("Datos Complementarios")
+                             : QStringLiteral("Formulario de Ganancias");
     context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                             QStringLiteral("No se pudo abrir el cuadro de diálogo de ") + what
                                 + QStringLiteral("\nMarca: \n%1 : %2").arg(number).arg(description));
 }
 
-void FrmRango::ApplyModeVisibility()
+void PrintRangeDialog::ApplyModeVisibility()
 {
-    const bool certificates = context_.runOptions.mode != 2;
-    chkEjAnt_->show();
-    comOrden_->show();
-    lblOrden_->show();
-    chkLimpiaEA_->hide();
-    for (QWidget* control : std::initializer_list<QWidget*>{txtMeses_, lblMeses_, chkBlank_, chkFinal_, optCondicion_,
-                                                            txtFecha_[0], txtFecha_[1], lblFecha_[0], lblFecha_[1],
-                                                            chkLiquidacion_, chkF1357_, frmF1357_})
+    const bool certificates = context_.runOptions.mode != RunMode::ComplementaryData;
+    previousYearCheck_->show();
+    sortOrderList_->show();
+    sortOrderCaption_->show();
+    clearCurrentYearCheck_->hide();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             monthsField_, monthsCaption_, blankFormCheck_, finalLiquidationCheck_, conditionGroupBox_,
+             periodFields_[0], periodFields_[1], periodCaptions_[0], periodCaptions_[1], includeLiquidationCheck_,
+             exportF1357Check_, sequenceFrame_})
         control->setVisible(certificates);
 }
 
-void FrmRango::Centre()
+void PrintRangeDialog::Centre()
 {
     // On the main window, above its middle by the menu and status bars.
     QMdiArea* area = mainWindow_.MdiArea();
@@ -428,102 +442,109 @@ void FrmRango::Centre()
     subWindow_->move(left, top);
 }
 
-void FrmRango::ApplyEjAntRule()
+void PrintRangeDialog::ApplyPreviousYearRule()
 {
-    if (chkEjAnt_->isChecked()) {
-        txtMeses_->setText(QStringLiteral("12"));
-        chkLiquidacion_->setChecked(false);
-        chkLiquidacion_->setEnabled(false);
+    if (previousYearCheck_->isChecked()) {
+        monthsField_->setText(QStringLiteral("12"));
+        includeLiquidationCheck_->setChecked(false);
+        includeLiquidationCheck_->setEnabled(false);
     } else {
-        txtMeses_->setText(QString::number(context_.generalParameters.accumulatedMonths));
-        chkLiquidacion_->setEnabled(true);
+        monthsField_->setText(QString::number(context_.generalParameters.accumulatedMonths));
+        includeLiquidationCheck_->setEnabled(true);
     }
 }
 
-QString FrmRango::ConditionValue() const
+ConditionFilter PrintRangeDialog::Condition() const
 {
-    const int id = conditionGroup_->checkedId();
-    return QString::fromLatin1(kConditionValues[id >= 0 ? id : 0]);
+    const int id = conditionButtons_->checkedId();
+    return kConditions[id >= 0 ? id : 0];
 }
 
-void FrmRango::SetConditionValue(const QString& value)
+void PrintRangeDialog::SetCondition(ConditionFilter condition)
 {
     for (int i = 0; i < 3; ++i) {
-        if (value == QLatin1String(kConditionValues[i]))
-            conditionItems_[i]->setChecked(true);
+        if (kConditions[i] == condition)
+            conditionOptions_[i]->setChecked(true);
     }
 }
 
-void FrmRango::ApplyFinalRule()
+void PrintRangeDialog::ApplyFinalRule()
 {
-    const bool optionsShown = optCondicion_->isVisibleTo(this);
-    const bool finalShown = chkFinal_->isVisibleTo(this);
+    const bool optionsShown = conditionGroupBox_->isVisibleTo(this);
+    const bool finalShown = finalLiquidationCheck_->isVisibleTo(this);
     if (optionsShown && finalShown) {
-        const bool final = chkFinal_->isChecked();
-        conditionItems_[0]->setEnabled(true);
-        conditionItems_[1]->setEnabled(final);
-        conditionItems_[2]->setEnabled(!final);
-        if (final && ConditionValue() == QLatin1String("N"))
-            SetConditionValue(QStringLiteral("C"));
-        else if (!final && ConditionValue() == QLatin1String("C"))
-            SetConditionValue(QStringLiteral("N"));
+        const bool final = finalLiquidationCheck_->isChecked();
+        conditionOptions_[0]->setEnabled(true);
+        conditionOptions_[1]->setEnabled(final);
+        conditionOptions_[2]->setEnabled(!final);
+        if (final && Condition() == ConditionFilter::OtherConditions)
+            SetCondition(ConditionFilter::ConditionZero);
+        else if (!final && Condition() == ConditionFilter::ConditionZero)
+            SetCondition(ConditionFilter::OtherConditions);
     } else {
-        for (QRadioButton* item : conditionItems_)
+        for (QRadioButton* item : conditionOptions_)
             item->setEnabled(true);
         if (!optionsShown)
-            SetConditionValue(QStringLiteral("T"));
+            SetCondition(ConditionFilter::All);
     }
 }
 
-void FrmRango::ApplyBlankRule()
+void PrintRangeDialog::ApplyBlankRule()
 {
-    const bool enabled = !chkBlank_->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{comEmpleado_[0], comEmpleado_[1], comNombre_[0],
-                                                            comNombre_[1], chkEjAnt_, txtMeses_, comOrden_, chkFinal_,
-                                                            optCondicion_, txtFecha_[0], txtFecha_[1]})
+    const bool enabled = !blankFormCheck_->isChecked();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             codeRange_[0], codeRange_[1], nameRange_[0], nameRange_[1], previousYearCheck_, monthsField_,
+             sortOrderList_, finalLiquidationCheck_, conditionGroupBox_, periodFields_[0], periodFields_[1]})
         control->setEnabled(enabled);
 }
 
-void FrmRango::ApplyOrderRule()
+void PrintRangeDialog::ApplyOrderRule()
 {
-    const bool byCode = comOrden_->currentIndex() == 0;
-    fraEmpleado_->setEnabled(byCode);
-    fraNombre_->setEnabled(comOrden_->currentIndex() == 1);
+    // With no order chosen neither range applies.
+    const int index = sortOrderList_->currentIndex();
+    codeRangeGroup_->setEnabled(index == SortOrderIndex(SortOrder::ByCode));
+    nameRangeGroup_->setEnabled(index == SortOrderIndex(SortOrder::ByName));
 }
 
-void FrmRango::ApplyF1357Rule()
+SortOrder PrintRangeDialog::SelectedSortOrder() const
 {
-    frmF1357_->setEnabled(chkF1357_->isChecked());
+    // No choice is taken as the first.
+    return sortOrderList_->currentIndex() == SortOrderIndex(SortOrder::ByName) ? SortOrder::ByName : SortOrder::ByCode;
 }
 
-void FrmRango::LeaveSequence()
+void PrintRangeDialog::ApplyF1357Rule()
 {
-    txtSecuencia_->setText(PaddedSequence(txtSecuencia_->text()));
+    sequenceFrame_->setEnabled(exportF1357Check_->isChecked());
 }
 
-QComboBox* FrmRango::DesdeOf(QComboBox* hasta) const
+void PrintRangeDialog::LeaveSequence()
 {
-    if (hasta == comEmpleado_[1])
-        return comEmpleado_[0];
-    if (hasta == comNombre_[1])
-        return comNombre_[0];
+    sequenceField_->setText(PaddedSequence(sequenceField_->text()));
+}
+
+QComboBox* PrintRangeDialog::RangeStartOf(QComboBox* rangeEnd) const
+{
+    if (rangeEnd == codeRange_[1])
+        return codeRange_[0];
+    if (rangeEnd == nameRange_[1])
+        return nameRange_[0];
     return nullptr;
 }
 
-void FrmRango::CopyRangeStart(QComboBox* hasta)
+void PrintRangeDialog::CopyRangeStart(QComboBox* rangeEnd)
 {
-    QComboBox* desde = DesdeOf(hasta);
-    if (!desde)
+    QComboBox* rangeStart = RangeStartOf(rangeEnd);
+    if (!rangeStart)
         return;
-    const int index = hasta->findText(desde->currentText(), Qt::MatchFixedString);
+    const int index = rangeEnd->findText(rangeStart->currentText(), Qt::MatchFixedString);
     if (index >= 0)
-        hasta->setCurrentIndex(index);
-    hasta->setEditText(desde->currentText());
+        rangeEnd->setCurrentIndex(index);
+    rangeEnd->setEditText(rangeStart->currentText());
 }
 
-bool FrmRango::eventFilter(QObject* watched, QEvent* event)
+bool PrintRangeDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txtSecuencia_) {
+    if (watched == sequenceField_) {
         if (event->type() == QEvent::FocusOut)
             LeaveSequence();
         return QWidget::eventFilter(watched, event);
@@ -533,14 +554,14 @@ bool FrmRango::eventFilter(QObject* watched, QEvent* event)
     QComboBox* combo = qobject_cast<QComboBox*>(watched);
     if (!combo && watched->parent())
         combo = qobject_cast<QComboBox*>(watched->parent());
-    const bool rangeCombo = combo && (combo == comEmpleado_[0] || combo == comEmpleado_[1] || combo == comNombre_[0]
-                                      || combo == comNombre_[1]);
+    const bool rangeCombo = combo && (combo == codeRange_[0] || combo == codeRange_[1] || combo == nameRange_[0]
+                                      || combo == nameRange_[1]);
     if (!rangeCombo)
         return QWidget::eventFilter(watched, event);
 
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F5 && DesdeOf(combo)) {
+        if (key->key() == Qt::Key_F5 && RangeStartOf(combo)) {
             CopyRangeStart(combo);
             return true;
         }
@@ -548,58 +569,58 @@ bool FrmRango::eventFilter(QObject* watched, QEvent* event)
             FocusNextControl(this);
             return true;
         }
-    } else if (event->type() == QEvent::MouseButtonDblClick && DesdeOf(combo)) {
+    } else if (event->type() == QEvent::MouseButtonDblClick && RangeStartOf(combo)) {
         CopyRangeStart(combo);
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-bool FrmRango::DatesAreValid()
+bool PrintRangeDialog::DatesAreValid()
 {
     for (int i = 0; i < 2; ++i) {
-        if (txtFecha_[i]->isVisibleTo(this) && !txtFecha_[i]->IsEmptyOrValid()) {
+        if (periodFields_[i]->isVisibleTo(this) && !periodFields_[i]->IsEmptyOrValid()) {
             context_.ui.ShowMessage(MessageIcon::Warning, windowTitle(),
                                     QStringLiteral("La fecha de \"%1\" no es válida. Escríbala como DD/MM/AA.")
-                                        .arg(lblFecha_[i]->text()));
-            txtFecha_[i]->setFocus(Qt::OtherFocusReason);
+                                        .arg(periodCaptions_[i]->text()));
+            periodFields_[i]->setFocus(Qt::OtherFocusReason);
             return false;
         }
     }
     return true;
 }
 
-void FrmRango::Aceptar()
+void PrintRangeDialog::Accept()
 {
     Guarded(context_.ui, [this] {
-        if (context_.runOptions.mode == 2)
-            AceptarComplementary();
+        if (context_.runOptions.mode == RunMode::ComplementaryData)
+            AcceptComplementaryData();
         else
-            AceptarCertificates();
+            AcceptCertificates();
     });
 }
 
-void FrmRango::AceptarCertificates()
+void PrintRangeDialog::AcceptCertificates()
 {
     if (!DatesAreValid())
         return;
     RunChoices choices;
-    choices.blankForm = chkBlank_->isChecked();
-    choices.finalLiquidation = chkFinal_->isChecked();
-    choices.previousYearMode = chkEjAnt_->isChecked();
-    choices.monthsText = txtMeses_->text();
-    choices.rangeCodeFrom = comEmpleado_[0]->currentText();
-    choices.rangeCodeTo = comEmpleado_[1]->currentText();
-    choices.rangeNameFrom = comNombre_[0]->currentText();
-    choices.rangeNameTo = comNombre_[1]->currentText();
-    choices.periodFrom = txtFecha_[0]->Date();
-    choices.periodTo = txtFecha_[1]->Date();
-    choices.sortOrder = std::max(0, comOrden_->currentIndex());
-    choices.conditionFilter = ConditionValue();
-    choices.includeCurrentLiquidation = chkLiquidacion_->isChecked();
-    choices.exportF1357 = chkF1357_->isChecked();
+    choices.blankForm = blankFormCheck_->isChecked();
+    choices.finalLiquidation = finalLiquidationCheck_->isChecked();
+    choices.previousYearMode = previousYearCheck_->isChecked();
+    choices.monthsText = monthsField_->text();
+    choices.rangeCodeFrom = codeRange_[0]->currentText();
+    choices.rangeCodeTo = codeRange_[1]->currentText();
+    choices.rangeNameFrom = nameRange_[0]->currentText();
+    choices.rangeNameTo = nameRange_[1]->currentText();
+    choices.periodFrom = periodFields_[0]->Date();
+    choices.periodTo = periodFields_[1]->Date();
+    choices.sortOrder = SelectedSortOrder();
+    choices.conditionFilter = Condition();
+    choices.includeCurrentLiquidation = includeLiquidationCheck_->isChecked();
+    choices.exportF1357 = exportF1357Check_->isChecked();
     LeaveSequence();
-    choices.exportSequence = txtSecuencia_->text();
+    choices.exportSequence = sequenceField_->text();
 
     context_.ui.SetBusy(true);
     struct Restore {
@@ -607,42 +628,42 @@ void FrmRango::AceptarCertificates()
         ~Restore() { ui.SetBusy(false); }
     } restore{context_.ui};
 
-    ExportProgressWindow exportProgress(*frmWait_, context_.ui);
+    ExportProgressWindow exportProgress(*progressDialog_, context_.ui);
     if (StartCertificateRun(context_, context_, choices, &exportProgress) != RunStartResult::Started) {
-        PrvClose();
+        ClosePreview();
         return;
     }
-    FrmPreview* preview = preview_;
+    PreviewWindow* preview = preview_;
     if (preview) {
         // The window of the previous run shows this one.
         preview->setWindowTitle(QStringLiteral("Tarkenby Software - "));
     } else {
-        preview = new FrmPreview(context_, mainWindow_.MdiArea());
+        preview = new PreviewWindow(context_, mainWindow_.MdiArea());
         preview_ = preview;
         connect(preview, &QObject::destroyed, this, [this] { driver_.ForgetPreview(); });
     }
-    if (IniPreview(this, preview, context_.pageCount, kPageHeight, kPageWidth, kPreviewTitle))
-        PrvClose();
+    if (OpenPreview(this, preview, context_.pageCount, kPageHeight, kPageWidth, kPreviewTitle))
+        ClosePreview();
     else
-        PrvShow();
+        ShowPage();
 }
 
-void FrmRango::AceptarComplementary()
+void PrintRangeDialog::AcceptComplementaryData()
 {
     GeneralParameters& parameters = context_.generalParameters;
-    parameters.previousYearMode = chkEjAnt_->isChecked() ? kTrue : kFalse;
-    parameters.rangeCodeFrom = comEmpleado_[0]->currentText().trimmed();
-    parameters.rangeCodeTo = comEmpleado_[1]->currentText().trimmed();
-    parameters.rangeNameFrom = comNombre_[0]->currentText().trimmed();
-    parameters.rangeNameTo = comNombre_[1]->currentText().trimmed();
-    context_.runOptions.sortOrder = std::max(0, comOrden_->currentIndex());
+    parameters.previousYearMode = ToRecordBoolean(previousYearCheck_->isChecked());
+    parameters.rangeCodeFrom = codeRange_[0]->currentText().trimmed();
+    parameters.rangeCodeTo = codeRange_[1]->currentText().trimmed();
+    parameters.rangeNameFrom = nameRange_[0]->currentText().trimmed();
+    parameters.rangeNameTo = nameRange_[1]->currentText().trimmed();
+    context_.runOptions.sortOrder = SelectedSortOrder();
     // A save that failed has said so; the editor does not open on choices
     // that were not stored.
     if (SaveGeneralParameters(context_) != 0)
         return;
 
-    QPointer<FrmRango> self(this);
-    const qint16 result = FrmDC::Open(context_, mainWindow_.MdiArea(), [self] {
+    QPointer<PrintRangeDialog> self(this);
+    const qint16 result = ComplementaryDataEditor::Open(context_, mainWindow_.MdiArea(), [self] {
         if (self)
             self->ShowAgain();
     });
@@ -650,7 +671,7 @@ void FrmRango::AceptarComplementary()
         subWindow_->hide();
 }
 
-void FrmRango::ShowAgain()
+void PrintRangeDialog::ShowAgain()
 {
     if (!subWindow_)
         return;
@@ -659,12 +680,12 @@ void FrmRango::ShowAgain()
     FocusFirstControl();
 }
 
-void FrmRango::Cancelar()
+void PrintRangeDialog::Cancel()
 {
     CloseWindow();
 }
 
-void FrmRango::CloseWindow()
+void PrintRangeDialog::CloseWindow()
 {
     if (subWindow_)
         subWindow_->close();
@@ -672,7 +693,7 @@ void FrmRango::CloseWindow()
         close();
 }
 
-void FrmRango::closeEvent(QCloseEvent* event)
+void PrintRangeDialog::closeEvent(QCloseEvent* event)
 {
     if (driver_.Running()) {
         // The print loop still uses this window: the run is interrupted
@@ -686,37 +707,37 @@ void FrmRango::closeEvent(QCloseEvent* event)
         closing_ = true;
         // The preview shows this dialog's run: it does not outlive it.
         if (preview_)
-            driver_.PrvClose();
-        frmWait_->Display(ProgressDialog::Close, QString(), QString());
+            driver_.ClosePreview();
+        progressDialog_->Display(ProgressAction::Close, QString(), QString());
         mainWindow_.EnableMainMenu(true);
     }
     event->accept();
 }
 
-bool FrmRango::IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int vLastPage, double vHeight, double vWidth,
-                          const QString& vTitle)
+bool PrintRangeDialog::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
+                                   double width, const QString& title)
 {
-    return driver_.IniPreview(vFrmSource, Prv, vLastPage, vHeight, vWidth, vTitle);
+    return driver_.OpenPreview(source, preview, lastPage, height, width, title);
 }
 
-void FrmRango::PrvShow()
+void PrintRangeDialog::ShowPage()
 {
-    Guarded(context_.ui, [this] { driver_.PrvShow(); });
+    Guarded(context_.ui, [this] { driver_.ShowPage(); });
 }
 
-void FrmRango::PrvPrint()
+void PrintRangeDialog::Print()
 {
-    Guarded(context_.ui, [this] { driver_.PrvPrint(); });
+    Guarded(context_.ui, [this] { driver_.Print(); });
     FinishDeferredCloses();
 }
 
-void FrmRango::FinishDeferredCloses()
+void PrintRangeDialog::FinishDeferredCloses()
 {
     if (driver_.Running())
         return;
     if (closePreviewAfterRun_) {
         closePreviewAfterRun_ = false;
-        PrvClose();
+        ClosePreview();
     }
     if (closeAfterRun_) {
         closeAfterRun_ = false;
@@ -724,7 +745,7 @@ void FrmRango::FinishDeferredCloses()
     }
 }
 
-void FrmRango::PrvExportPdf()
+void PrintRangeDialog::ExportPdf()
 {
     Guarded(context_.ui, [this] {
         if (driver_.Running())
@@ -741,7 +762,7 @@ void FrmRango::PrvExportPdf()
             return;
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
             path += QStringLiteral(".pdf");
-        if (driver_.PrvExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
+        if (driver_.ExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
             context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
                                     QStringLiteral("Los formularios se exportaron al archivo:\n")
                                         + QDir::toNativeSeparators(path));
@@ -749,7 +770,7 @@ void FrmRango::PrvExportPdf()
     FinishDeferredCloses();
 }
 
-void FrmRango::PrvExportEmployeePdfs()
+void PrintRangeDialog::ExportEmployeePdfs()
 {
     const QString title = QStringLiteral("Exportar un PDF por empleado");
     Guarded(context_.ui, [this, &title] {
@@ -767,7 +788,7 @@ void FrmRango::PrvExportEmployeePdfs()
         if (folder.isEmpty())
             return;
         int written = 0;
-        if (driver_.PrvExportEmployeePdfs(folder, &written) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
+        if (driver_.ExportEmployeePdfs(folder, &written) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
             context_.ui.ShowMessage(MessageIcon::Information, title,
                                     QStringLiteral("Se exportaron %1 certificados, uno por empleado, a la carpeta:\n%2\n"
                                                    "La lista de los archivos está en entrega.csv.")
@@ -777,7 +798,7 @@ void FrmRango::PrvExportEmployeePdfs()
     FinishDeferredCloses();
 }
 
-void FrmRango::PrvClose()
+void PrintRangeDialog::ClosePreview()
 {
     if (driver_.Running()) {
         // Closing the preview while it prints interrupts the run the way
@@ -786,7 +807,7 @@ void FrmRango::PrvClose()
         closePreviewAfterRun_ = true;
         return;
     }
-    driver_.PrvClose();
+    driver_.ClosePreview();
     preview_ = nullptr;
     setEnabled(true);
     if (subWindow_ && subWindow_->isVisible()) {
@@ -800,15 +821,15 @@ void FrmRango::PrvClose()
     FocusFirstControl();
 }
 
-void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, RunContext& context, PrinterAccess* printers)
+void RegisterPrintRangeWindow(MainWindow& mainWindow, RunContext& context, PrinterAccess* printers)
 {
     std::shared_ptr<PrinterAccess> installed;
     if (!printers)
         installed = std::make_shared<SystemPrinters>();
     auto open = [&mainWindow, &context, printers, installed] {
-        auto* dialog = new FrmRango(context, mainWindow, printers ? *printers : *installed);
+        auto* dialog = new PrintRangeDialog(context, mainWindow, printers ? *printers : *installed);
         dialog->Load();
     };
-    mainWindow.SetWindowOpener(21, open);
-    mainWindow.SetWindowOpener(31, open);
+    mainWindow.SetWindowOpener(MenuItem::ComplementaryData, open);
+    mainWindow.SetWindowOpener(MenuItem::Certificates, open);
 }

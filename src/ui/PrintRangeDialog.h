@@ -3,6 +3,7 @@
 #include "ui/PreviewWindow.h"
 #include "printing/PreviewControl.h"
 #include "printing/PrintDriver.h"
+#include "engine/parameters/RunOptions.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -13,10 +14,10 @@
 
 class RunContext;
 class DateEdit;
-class FrmPrint;
-class FrmWait;
-class MDIMenuPrincipal;
+class MainWindow;
+class PrintOptionsDialog;
 class PrinterAccess;
+class ProgressDialog;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -27,35 +28,36 @@ class QMdiSubWindow;
 class QPushButton;
 class QRadioButton;
 
-// The print-range dialog ("Impresión"): every run starts here. In mode 1 it
-// takes the range of employees and the options of a certificate run and
-// opens the preview; in mode 2 it takes the range whose complementary data
-// the editor pages through. While it is loaded the main menu is disabled.
-class FrmRango final : public QWidget, public PreviewSource {
+// The print-range dialog ("Impresión", legacy FrmRango): every run starts
+// here. For certificates it takes the range of employees and the options of
+// a run and opens the preview; for the complementary data it takes the range
+// whose data the editor pages through. While it is loaded the main menu is
+// disabled.
+class PrintRangeDialog final : public QWidget, public PreviewSource {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FrmRango)
+    Q_DISABLE_COPY_MOVE(PrintRangeDialog)
 
 public:
-    FrmRango(RunContext& context, MDIMenuPrincipal& mainWindow, PrinterAccess& printers, QWidget* parent = nullptr);
-    ~FrmRango() override;
+    PrintRangeDialog(RunContext& context, MainWindow& mainWindow, PrinterAccess& printers, QWidget* parent = nullptr);
+    ~PrintRangeDialog() override;
 
     // Loads the dialog in the mode of context.runOptions and shows it. False
-    // when it did not stay open (a failure reported, or no employee in
-    // mode 2); the window is then closed.
+    // when it did not stay open (a failure reported, or no employee for the
+    // complementary data); the window is then closed.
     bool Load();
 
     // "&Aceptar" and "&Cancelar".
-    void Aceptar();
-    void Cancelar();
+    void Accept();
+    void Cancel();
 
     // The preview and print drivers.
-    bool IniPreview(PreviewSource* vFrmSource, PreviewWindow* Prv, int vLastPage, double vHeight, double vWidth,
-                    const QString& vTitle);
-    void PrvShow() override;
-    void PrvPrint() override;
-    void PrvClose() override;
-    void PrvExportPdf() override;
-    void PrvExportEmployeePdfs() override;
+    bool OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height, double width,
+                     const QString& title);
+    void ShowPage() override;
+    void Print() override;
+    void ClosePreview() override;
+    void ExportPdf() override;
+    void ExportEmployeePdfs() override;
 
     // How "Exportar a PDF…" asks for the file (a save dialog by default);
     // an empty answer cancels.
@@ -66,13 +68,13 @@ public:
     using FolderChooser = std::function<QString(const QString& suggestedFolder)>;
     void SetFolderChooser(FolderChooser chooser) { folderChooser_ = std::move(chooser); }
 
-    FrmPreview* Preview() const { return preview_; }
-    FrmPrint& PrintDialogWindow() const { return *frmPrint_; }
-    FrmWait& WaitWindow() const { return *frmWait_; }
+    PreviewWindow* Preview() const { return preview_; }
+    PrintOptionsDialog& PrintOptionsWindow() const { return *printOptionsDialog_; }
+    ProgressDialog& ProgressWindow() const { return *progressDialog_; }
     QMdiSubWindow* SubWindow() const { return subWindow_; }
 
-    // The value of the condition option list: "T", "C" or "N".
-    QString ConditionValue() const;
+    // The choice of the condition option list.
+    ConditionFilter Condition() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,18 +83,20 @@ protected:
 private:
     void BuildWindow();
     void ApplyModeVisibility();
-    void ApplyEjAntRule();
+    void ApplyPreviousYearRule();
     void ApplyFinalRule();
     void ApplyBlankRule();
     void ApplyOrderRule();
     void ApplyF1357Rule();
     void LeaveSequence();
-    void CopyRangeStart(QComboBox* hasta);
-    QComboBox* DesdeOf(QComboBox* hasta) const;
-    void SetConditionValue(const QString& value);
+    // F5 or a double click in the "Hasta" list of a range copies its "Desde".
+    void CopyRangeStart(QComboBox* rangeEnd);
+    QComboBox* RangeStartOf(QComboBox* rangeEnd) const;
+    void SetCondition(ConditionFilter condition);
+    SortOrder SelectedSortOrder() const;
     void Centre();
-    void AceptarCertificates();
-    void AceptarComplementary();
+    void AcceptCertificates();
+    void AcceptComplementaryData();
     bool DatesAreValid();
     void ShowAgain();
     void CloseWindow();
@@ -101,13 +105,13 @@ private:
     void FinishDeferredCloses();
 
     RunContext& context_;
-    MDIMenuPrincipal& mainWindow_;
+    MainWindow& mainWindow_;
     PrinterAccess& printers_;
-    std::unique_ptr<FrmWait> frmWait_;
-    std::unique_ptr<FrmPrint> frmPrint_;
+    std::unique_ptr<ProgressDialog> progressDialog_;
+    std::unique_ptr<PrintOptionsDialog> printOptionsDialog_;
     CertificatePages pages_;
     PrintDriver driver_;
-    QPointer<FrmPreview> preview_;
+    QPointer<PreviewWindow> preview_;
     QPointer<QMdiSubWindow> subWindow_;
     PdfFileChooser pdfFileChooser_;
     FolderChooser folderChooser_;
@@ -116,32 +120,35 @@ private:
     bool closeAfterRun_ = false;
     bool closePreviewAfterRun_ = false;
 
-    QCheckBox* chkBlank_ = nullptr;
-    QLabel* lblOrden_ = nullptr;
-    QComboBox* comOrden_ = nullptr;
-    QGroupBox* fraEmpleado_ = nullptr;
-    QGroupBox* fraNombre_ = nullptr;
-    QComboBox* comEmpleado_[2] = {};
-    QComboBox* comNombre_[2] = {};
-    QCheckBox* chkEjAnt_ = nullptr;
-    QCheckBox* chkFinal_ = nullptr;
-    QLabel* lblMeses_ = nullptr;
-    QLineEdit* txtMeses_ = nullptr;
-    QGroupBox* optCondicion_ = nullptr;
-    QButtonGroup* conditionGroup_ = nullptr;
-    QRadioButton* conditionItems_[3] = {};
-    QCheckBox* chkLimpiaEA_ = nullptr;
-    QCheckBox* chkLiquidacion_ = nullptr;
-    QLabel* lblFecha_[2] = {};
-    DateEdit* txtFecha_[2] = {};
-    QCheckBox* chkF1357_ = nullptr;
-    QGroupBox* frmF1357_ = nullptr;
-    QLineEdit* txtSecuencia_ = nullptr;
-    QPushButton* cmdAceptar_ = nullptr;
-    QPushButton* cmdCancelar_ = nullptr;
+    QCheckBox* blankFormCheck_ = nullptr;
+    QLabel* sortOrderCaption_ = nullptr;
+    QComboBox* sortOrderList_ = nullptr;
+    QGroupBox* codeRangeGroup_ = nullptr;
+    QGroupBox* nameRangeGroup_ = nullptr;
+    // "Desde" and "Hasta" of the two ranges.
+    QComboBox* codeRange_[2] = {};
+    QComboBox* nameRange_[2] = {};
+    QCheckBox* previousYearCheck_ = nullptr;
+    QCheckBox* finalLiquidationCheck_ = nullptr;
+    QLabel* monthsCaption_ = nullptr;
+    QLineEdit* monthsField_ = nullptr;
+    QGroupBox* conditionGroupBox_ = nullptr;
+    QButtonGroup* conditionButtons_ = nullptr;
+    // By ConditionFilter.
+    QRadioButton* conditionOptions_[3] = {};
+    QCheckBox* clearCurrentYearCheck_ = nullptr;
+    QCheckBox* includeLiquidationCheck_ = nullptr;
+    // The period of the annual or final liquidation: from and to.
+    QLabel* periodCaptions_[2] = {};
+    DateEdit* periodFields_[2] = {};
+    QCheckBox* exportF1357Check_ = nullptr;
+    QGroupBox* sequenceFrame_ = nullptr;
+    QLineEdit* sequenceField_ = nullptr;
+    QPushButton* acceptButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
 };
 
-// Makes menu items 21 "&Datos Complementarios" and 31 "&Formulario de
+// Makes the menu items "&Datos Complementarios" and "&Formulario de
 // Ganancias" open the dialog. Without printers of their own the installed
 // printers are used.
-void RegisterPrintRangeWindow(MDIMenuPrincipal& mainWindow, RunContext& context, PrinterAccess* printers = nullptr);
+void RegisterPrintRangeWindow(MainWindow& mainWindow, RunContext& context, PrinterAccess* printers = nullptr);

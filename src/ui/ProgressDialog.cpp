@@ -17,8 +17,10 @@
 
 namespace {
 
-// The standard message-box answers, by button number.
+// The captions of the standard message-box answers, by answer number.
 const char* const kCaptions[] = {nullptr, "&Aceptar", "&Cancelar", "An&ular", "&Reintentar", "&Ignorar", "&Si", "&No"};
+constexpr int kFirstAnswer = static_cast<int>(ProgressAnswer::Ok);
+constexpr int kLastAnswer = static_cast<int>(ProgressAnswer::No);
 
 // Sizes of the window's two layouts, in twips: the minimum window, what the
 // window adds around its label, and the gaps around the label.
@@ -47,74 +49,76 @@ QScreen* ScreenOf(const QWidget* widget)
 
 } // namespace
 
-FrmWait::FrmWait(UserInterface& ui, QWidget* parent)
+ProgressDialog::ProgressDialog(UserInterface& ui, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui_(ui)
 {
     setObjectName(QStringLiteral("FrmWait"));
     setModal(false);
 
-    lblWait_ = new QLabel(this);
-    lblWait_->setObjectName(QStringLiteral("LblWait"));
-    lblWait_->setTextFormat(Qt::PlainText);
-    lblWait_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    messageLabel_ = new QLabel(this);
+    messageLabel_->setObjectName(QStringLiteral("LblWait"));
+    messageLabel_->setTextFormat(Qt::PlainText);
+    messageLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    for (int number = 1; number <= 7; ++number) {
+    for (int number = kFirstAnswer; number <= kLastAnswer; ++number) {
+        const auto answer = static_cast<ProgressAnswer>(number);
         auto* button = new QPushButton(QString::fromUtf8(kCaptions[number]), this);
         button->setObjectName(QStringLiteral("CmdWait%1").arg(number));
         button->setAutoDefault(false);
         button->hide();
-        connect(button, &QPushButton::clicked, this, [this, number] { answer_ = static_cast<qint16>(number); });
-        cmdWait_[number] = button;
+        connect(button, &QPushButton::clicked, this, [this, answer] { answer_ = answer; });
+        answerButtons_[number] = button;
     }
 }
 
-FrmWait::~FrmWait() = default;
+ProgressDialog::~ProgressDialog() = default;
 
-QPushButton* FrmWait::CmdWait(int number) const
+QPushButton* ProgressDialog::AnswerButton(ProgressAnswer answer) const
 {
-    return number >= 1 && number <= 7 ? cmdWait_[number] : nullptr;
+    const int number = static_cast<int>(answer);
+    return number >= kFirstAnswer && number <= kLastAnswer ? answerButtons_[number] : nullptr;
 }
 
-double FrmWait::TwipsPerPixelX() const
+double ProgressDialog::TwipsPerPixelX() const
 {
     const QScreen* screen = ScreenOf(this);
     const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-double FrmWait::TwipsPerPixelY() const
+double ProgressDialog::TwipsPerPixelY() const
 {
     const QScreen* screen = ScreenOf(this);
     const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
     return 1440.0 / (dpi > 0 ? dpi : 96.0);
 }
 
-qint16 FrmWait::Display(qint16 func, const QString& xMsg, const QString& xTitle)
+qint16 ProgressDialog::Display(ProgressAction action, const QString& message, const QString& title)
 {
-    msg_ = xMsg;
-    title_ = xTitle;
+    message_ = message;
+    title_ = title;
     try {
-        switch (func) {
-        case ShowWithCancel:
+        switch (action) {
+        case ProgressAction::ShowWithCancel:
             ShowMessage(true);
             break;
-        case ShowMessageOnly:
+        case ProgressAction::ShowMessageOnly:
             ShowMessage(false);
             break;
-        case UpdateOrShowWithCancel:
+        case ProgressAction::UpdateOrShowWithCancel:
             if (isVisible())
                 UpdateMessage();
             else
                 ShowMessage(true);
             break;
-        case UpdateOrShowMessageOnly:
+        case ProgressAction::UpdateOrShowMessageOnly:
             if (isVisible())
                 UpdateMessage();
             else
                 ShowMessage(false);
             break;
-        default:
-            answer_ = 0;
+        default: // Close, and any other value
+            answer_ = ProgressAnswer::None;
             Unload();
             break;
         }
@@ -134,7 +138,7 @@ qint16 FrmWait::Display(qint16 func, const QString& xMsg, const QString& xTitle)
     }
 }
 
-void FrmWait::ShowMessage(bool withCancel)
+void ProgressDialog::ShowMessage(bool withCancel)
 {
     // While it offers "&Cancelar" the notice is the only window the user
     // can reach: the operation that polls it goes on using the others (the
@@ -149,15 +153,15 @@ void FrmWait::ShowMessage(bool withCancel)
     }
     setAttribute(Qt::WA_ShowWithoutActivating, !withCancel);
     setWindowTitle(title_);
-    lblWait_->setText(LabelText(msg_));
-    lblWait_->adjustSize();
-    lblWait_->show();
+    messageLabel_->setText(LabelText(message_));
+    messageLabel_->adjustSize();
+    messageLabel_->show();
 
     const double tppX = TwipsPerPixelX();
     const double tppY = TwipsPerPixelY();
-    const int labelWidth = static_cast<int>(std::lround(lblWait_->width() * tppX));
-    const int labelHeight = static_cast<int>(std::lround(lblWait_->height() * tppY));
-    QPushButton* cancel = cmdWait_[CancelAnswer];
+    const int labelWidth = static_cast<int>(std::lround(messageLabel_->width() * tppX));
+    const int labelHeight = static_cast<int>(std::lround(messageLabel_->height() * tppY));
+    QPushButton* cancel = AnswerButton(ProgressAnswer::Cancel);
     cancel->adjustSize();
     const int buttonHeight = static_cast<int>(std::lround(cancel->height() * tppY));
 
@@ -171,15 +175,15 @@ void FrmWait::ShowMessage(bool withCancel)
     const int innerHeight = this->height();
     if (withCancel) {
         const int labelTop = static_cast<int>(std::lround(kGap / tppY));
-        lblWait_->move((innerWidth - lblWait_->width()) / 2, labelTop);
+        messageLabel_->move((innerWidth - messageLabel_->width()) / 2, labelTop);
         cancel->move((innerWidth - cancel->width()) / 2,
-                     labelTop + lblWait_->height() + static_cast<int>(std::lround(kGap / tppY)));
+                     labelTop + messageLabel_->height() + static_cast<int>(std::lround(kGap / tppY)));
         cancel->show();
     } else {
-        lblWait_->move((innerWidth - lblWait_->width()) / 2, (innerHeight - lblWait_->height()) / 2);
+        messageLabel_->move((innerWidth - messageLabel_->width()) / 2, (innerHeight - messageLabel_->height()) / 2);
         cancel->hide();
     }
-    answer_ = 0;
+    answer_ = ProgressAnswer::None;
 
     if (const QScreen* screen = ScreenOf(this)) {
         const QRect area = screen->availableGeometry();
@@ -195,24 +199,24 @@ void FrmWait::ShowMessage(bool withCancel)
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void FrmWait::UpdateMessage()
+void ProgressDialog::UpdateMessage()
 {
     // The window keeps its size and place; the label its left and top edges.
-    const QPoint corner = lblWait_->pos();
-    lblWait_->setText(LabelText(msg_));
-    lblWait_->adjustSize();
-    lblWait_->move(corner);
+    const QPoint corner = messageLabel_->pos();
+    messageLabel_->setText(LabelText(message_));
+    messageLabel_->adjustSize();
+    messageLabel_->move(corner);
     repaint();
 }
 
-void FrmWait::Unload()
+void ProgressDialog::Unload()
 {
     unloading_ = true;
     hide();
     unloading_ = false;
 }
 
-void FrmWait::closeEvent(QCloseEvent* event)
+void ProgressDialog::closeEvent(QCloseEvent* event)
 {
     // No close box: only the caller closes the window.
     if (unloading_)
@@ -221,7 +225,7 @@ void FrmWait::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void FrmWait::keyPressEvent(QKeyEvent* event)
+void ProgressDialog::keyPressEvent(QKeyEvent* event)
 {
     // Escape would close a dialog; this one stays until its caller closes it.
     if (event->key() == Qt::Key_Escape) {

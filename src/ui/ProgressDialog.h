@@ -9,23 +9,24 @@ class QLabel;
 class QPushButton;
 class UserInterface;
 
-// The message and progress dialog: a small modeless notice that shows one
-// message while a long operation runs, optionally with a "&Cancelar" button
-// that the operation polls through Answer. The user cannot close it.
-class FrmWait final : public QDialog, public ProgressDialog {
+// The message and progress dialog (legacy FrmWait): a small modeless notice
+// that shows one message while a long operation runs, optionally with a
+// "&Cancelar" button that the operation polls through Answer. The user
+// cannot close it.
+class ProgressDialog final : public QDialog, public ProgressReporter {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(FrmWait)
+    Q_DISABLE_COPY_MOVE(ProgressDialog)
 
 public:
     // Failures are reported through ui.
-    explicit FrmWait(UserInterface& ui, QWidget* parent = nullptr);
-    ~FrmWait() override;
+    explicit ProgressDialog(UserInterface& ui, QWidget* parent = nullptr);
+    ~ProgressDialog() override;
 
-    qint16 Display(qint16 func, const QString& xMsg, const QString& xTitle) override;
-    qint16 Answer() const override { return answer_; }
-    void SetAnswer(qint16 answer) override { answer_ = answer; }
+    qint16 Display(ProgressAction action, const QString& message, const QString& title) override;
+    ProgressAnswer Answer() const override { return answer_; }
+    void SetAnswer(ProgressAnswer answer) override { answer_ = answer; }
 
-    QString Msg() const { return msg_; }
+    QString Message() const { return message_; }
     QString Title() const { return title_; }
     // The size the last layout gave the window, in twips.
     QSize SizeTwips() const { return sizeTwips_; }
@@ -33,7 +34,8 @@ public:
     double TwipsPerPixelX() const;
     double TwipsPerPixelY() const;
 
-    QPushButton* CmdWait(int number) const;
+    // The button that gives this answer (none for ProgressAnswer::None).
+    QPushButton* AnswerButton(ProgressAnswer answer) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -45,11 +47,12 @@ private:
     void Unload();
 
     UserInterface& ui_;
-    qint16 answer_ = 0;
-    QString msg_;
+    ProgressAnswer answer_ = ProgressAnswer::None;
+    QString message_;
     QString title_;
     QSize sizeTwips_;
-    QLabel* lblWait_ = nullptr;
-    QPushButton* cmdWait_[8] = {};
+    QLabel* messageLabel_ = nullptr;
+    // By answer: index 0 (no answer) stays empty.
+    QPushButton* answerButtons_[8] = {};
     bool unloading_ = false;
 };

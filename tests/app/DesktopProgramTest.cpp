@@ -150,7 +150,7 @@ protected:
     }
 
     RunContext& context() { return company.context; }
-    MDIMenuPrincipal& Main() { return program->MainWindow(); }
+    MainWindow& Main() { return program->Window(); }
     QWindow* MainWindowHandle() { return Main().windowHandle(); }
 
     // The close the window system sends when the clerk clicks the close box
@@ -188,16 +188,16 @@ protected:
         ReturnFromPopup();
     }
 
-    FrmRango* OpenRange(int menuItem)
+    PrintRangeDialog* OpenRange(int menuItem)
     {
         QAction* item = Main().findChild<QAction*>(QStringLiteral("MnuF%1").arg(menuItem));
         EXPECT_NE(item, nullptr);
         item->trigger();
         QApplication::processEvents();
-        return Main().MdiArea()->findChild<FrmRango*>();
+        return Main().MdiArea()->findChild<PrintRangeDialog*>();
     }
 
-    FrmPreview* Accept(FrmRango* dialog)
+    PreviewWindow* Accept(PrintRangeDialog* dialog)
     {
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
         QApplication::processEvents();
@@ -206,7 +206,7 @@ protected:
 
     // "&Imprimir" of the preview, the print dialog accepted as it comes
     // (with "Mejorar Impresión No Postscript" when asked).
-    void Print(FrmPreview* preview, bool indirect)
+    void Print(PreviewWindow* preview, bool indirect)
     {
         bool dialogSeen = false;
         QTimer::singleShot(0, [&dialogSeen, indirect] {
@@ -223,12 +223,12 @@ protected:
 
     // While the run prints: the events run on every printed side, and
     // `action` once the progress dialog is on screen (after `sides` sides).
-    void DuringPrinting(FrmRango* dialog, std::function<void()> action, int sides = 1)
+    void DuringPrinting(PrintRangeDialog* dialog, std::function<void()> action, int sides = 1)
     {
         auto seen = std::make_shared<int>(0);
         company.ui.onProcessEvents = [dialog, action, seen, sides] {
             QCoreApplication::processEvents();
-            if (!dialog || !dialog->WaitWindow().isVisible() || ++*seen != sides)
+            if (!dialog || !dialog->ProgressWindow().isVisible() || ++*seen != sides)
                 return;
             action();
             QCoreApplication::processEvents();
@@ -262,7 +262,7 @@ TEST_F(DesktopProgramTest, TheCloseBoxClosesTheProgramWhenNoWindowIsOpen)
     EXPECT_TRUE(company.ui.messages.empty());
 
     // A print-range dialog opened and cancelled leaves nothing open either.
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(Main().LoadedWindowCount(), 2);
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CmdCancelar")), Qt::LeftButton);
@@ -291,7 +291,7 @@ TEST_F(DesktopProgramTest, KeyboardFromTheMenuToTheEditorAndBack)
 {
     // Alt+F, D: "&Datos Complementarios".
     MenuKeys(Qt::Key_D);
-    auto* dialog = Main().MdiArea()->findChild<FrmRango*>();
+    auto* dialog = Main().MdiArea()->findChild<PrintRangeDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Datos Complementarios"));
     // Opened with its first control focused, not the menu bar.
@@ -302,13 +302,14 @@ TEST_F(DesktopProgramTest, KeyboardFromTheMenuToTheEditorAndBack)
 
     // Alt+A accepts: the editor opens on the range.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
-    auto* editor = Main().MdiArea()->findChild<FrmDC*>();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = Main().MdiArea()->findChild<FrmDC*>()) != nullptr; }, 5000));
+    auto* editor = Main().MdiArea()->findChild<ComplementaryDataEditor*>();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = Main().MdiArea()->findChild<ComplementaryDataEditor*>()) != nullptr; }, 5000));
     ASSERT_EQ(FocusedName(), QStringLiteral("TxtDC4"));
     TypeText(QApplication::focusWidget(), QStringLiteral("AGENCIA 7"));
 
     // Esc closes the editor, saving the employee as the close box does.
-    QPointer<FrmDC> watched(editor);
+    QPointer<ComplementaryDataEditor> watched(editor);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     DeletePendingWindows();
     EXPECT_TRUE(watched.isNull());
@@ -331,7 +332,7 @@ TEST_F(DesktopProgramTest, KeyboardFromTheMenuToTheEditorAndBack)
 
     // Alt+F, P reaches "&Parámetros Generales" at once.
     MenuKeys(Qt::Key_P);
-    auto* parameters = Main().MdiArea()->findChild<FrmPar*>();
+    auto* parameters = Main().MdiArea()->findChild<GeneralParametersWindow*>();
     ASSERT_NE(parameters, nullptr);
     EXPECT_EQ(FocusedName(), QStringLiteral("TxtPar1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
@@ -342,9 +343,9 @@ TEST_F(DesktopProgramTest, KeyboardFromTheMenuToTheEditorAndBack)
 
 TEST_F(DesktopProgramTest, CtrlF4ClosesThePreviewAndTheDialog)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
-    QPointer<FrmPreview> preview(Accept(dialog));
+    QPointer<PreviewWindow> preview(Accept(dialog));
     ASSERT_FALSE(preview.isNull());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
     DeletePendingWindows();
@@ -362,15 +363,15 @@ TEST_F(DesktopProgramTest, CtrlF4ClosesThePreviewAndTheDialog)
 // windows the run uses, and the whole run prints.
 TEST_F(DesktopProgramTest, WhilePrintingOnlyTheProgressDialogTakesInput)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
-    QPointer<FrmRango> watchedDialog(dialog);
-    FrmPreview* preview = Accept(dialog);
+    QPointer<PrintRangeDialog> watchedDialog(dialog);
+    PreviewWindow* preview = Accept(dialog);
     ASSERT_NE(preview, nullptr);
     bool acted = false;
     DuringPrinting(dialog, [&] {
         acted = true;
-        EXPECT_EQ(QApplication::activeModalWidget(), &dialog->WaitWindow());
+        EXPECT_EQ(QApplication::activeModalWidget(), &dialog->ProgressWindow());
         QWindow* window = MainWindowHandle();
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 300));
         QTest::keyPress(window, Qt::Key_Control);
@@ -390,7 +391,7 @@ TEST_F(DesktopProgramTest, WhilePrintingOnlyTheProgressDialogTakesInput)
     EXPECT_TRUE(company.ui.messages.empty()) << MessageTexts().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(PdfPageCount(printed[0]), 4); // both employees, fronts then backs
-    EXPECT_FALSE(dialog->WaitWindow().isVisible());
+    EXPECT_FALSE(dialog->ProgressWindow().isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -399,10 +400,10 @@ TEST_F(DesktopProgramTest, WhilePrintingOnlyTheProgressDialogTakesInput)
 // and the dialog closes once the run has ended.
 TEST_F(DesktopProgramTest, ClosingTheDialogWhilePrintingInterruptsTheRunFirst)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
-    QPointer<FrmRango> watchedDialog(dialog);
-    QPointer<FrmPreview> preview(Accept(dialog));
+    QPointer<PrintRangeDialog> watchedDialog(dialog);
+    QPointer<PreviewWindow> preview(Accept(dialog));
     ASSERT_FALSE(preview.isNull());
     DuringPrinting(dialog, [&] { dialog->SubWindow()->close(); }, 2);
     Print(preview, true);
@@ -421,9 +422,9 @@ TEST_F(DesktopProgramTest, ClosingTheDialogWhilePrintingInterruptsTheRunFirst)
 // progress dialog's "&Cancelar" does: the clerk is told, nothing more prints.
 TEST_F(DesktopProgramTest, ClosingThePreviewWhilePrintingInterruptsTheRun)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
-    QPointer<FrmPreview> preview(Accept(dialog));
+    QPointer<PreviewWindow> preview(Accept(dialog));
     ASSERT_FALSE(preview.isNull());
     DuringPrinting(dialog, [&] { preview->SubWindow()->close(); }, 2);
     Print(preview, false);
@@ -442,10 +443,10 @@ TEST_F(DesktopProgramTest, ClosingThePreviewWhilePrintingInterruptsTheRun)
 // own size and place, not maximised over the grey workspace.
 TEST_F(DesktopProgramTest, TheDialogComesBackAtItsOwnSizeAfterThePreview)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
     const QRect before = dialog->SubWindow()->geometry();
-    FrmPreview* preview = Accept(dialog);
+    PreviewWindow* preview = Accept(dialog);
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(preview->SubWindow()->isMaximized());
     preview->findChild<QAction*>(QStringLiteral("MnuListado91"))->trigger();
@@ -459,9 +460,9 @@ TEST_F(DesktopProgramTest, TheDialogComesBackAtItsOwnSizeAfterThePreview)
 
 TEST_F(DesktopProgramTest, TypedZoomIsAppliedWithinItsRangeAndRefusedOutside)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
-    FrmPreview* preview = Accept(dialog);
+    PreviewWindow* preview = Accept(dialog);
     ASSERT_NE(preview, nullptr);
     auto* zoom = preview->findChild<QComboBox*>(QStringLiteral("ComZoom"));
     auto* page = preview->findChild<QLineEdit*>(QStringLiteral("TxtPage"));
@@ -491,9 +492,9 @@ TEST_F(DesktopProgramTest, TypedZoomIsAppliedWithinItsRangeAndRefusedOutside)
 
 TEST_F(DesktopProgramTest, TheWheelScrollsThePages)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
-    FrmPreview* preview = Accept(dialog);
+    PreviewWindow* preview = Accept(dialog);
     ASSERT_NE(preview, nullptr);
     auto* bar = preview->findChild<QScrollBar*>(QStringLiteral("ScrollV"));
     ASSERT_TRUE(bar->isEnabled());
@@ -517,7 +518,7 @@ TEST_F(DesktopProgramTest, TheParametersPrintoutOffersTheCurrentPrinterAndCancel
     QAction* item = Main().findChild<QAction*>(QStringLiteral("MnuF11"));
     item->trigger();
     QApplication::processEvents();
-    auto* parameters = Main().MdiArea()->findChild<FrmPar*>();
+    auto* parameters = Main().MdiArea()->findChild<GeneralParametersWindow*>();
     ASSERT_NE(parameters, nullptr);
     QString offered;
     QTimer::singleShot(0, [&offered] {
@@ -542,7 +543,7 @@ TEST_F(DesktopProgramTest, ARefusedSaveOfTheParametersStartsNoRun)
                           QStringLiteral("CREATE TRIGGER RECHAZO_%1 BEFORE %1 ON TABLASS BEGIN "
                                          "SELECT RAISE(ABORT, 'solo lectura'); END")
                               .arg(QLatin1String(when)));
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
     dialog->findChild<QCheckBox*>(QStringLiteral("ChkEjAnt"))->setChecked(true);
     EXPECT_EQ(Accept(dialog), nullptr);
@@ -550,7 +551,7 @@ TEST_F(DesktopProgramTest, ARefusedSaveOfTheParametersStartsNoRun)
     ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("solo lectura")));
     EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Error al escribir Parámetros Generales.\n")));
-    EXPECT_TRUE(Main().MdiArea()->findChildren<FrmPreview*>().isEmpty());
+    EXPECT_TRUE(Main().MdiArea()->findChildren<PreviewWindow*>().isEmpty());
     EXPECT_EQ(Main().MdiArea()->activeSubWindow(), dialog->SubWindow());
     dialog->SubWindow()->close();
     DeletePendingWindows();
@@ -559,14 +560,14 @@ TEST_F(DesktopProgramTest, ARefusedSaveOfTheParametersStartsNoRun)
     company.ui.messages.clear();
     Main().findChild<QAction*>(QStringLiteral("MnuF11"))->trigger();
     QApplication::processEvents();
-    auto* parameters = Main().MdiArea()->findChild<FrmPar*>();
+    auto* parameters = Main().MdiArea()->findChild<GeneralParametersWindow*>();
     ASSERT_NE(parameters, nullptr);
     const qint16 storedMonths = context().generalParameters.accumulatedMonths;
-    parameters->TxtPar(1)->setText(QStringLiteral("3"));
-    EXPECT_FALSE(parameters->Guardar());
+    parameters->Field(ParameterField::AccumulatedMonths)->setText(QStringLiteral("3"));
+    EXPECT_FALSE(parameters->Save());
     ASSERT_FALSE(company.ui.messages.empty());
     EXPECT_TRUE(company.ui.messages.back().text.startsWith(QStringLiteral("Error al escribir Parámetros Generales.")));
-    EXPECT_EQ(parameters->TxtPar(1)->text(), QStringLiteral("3"));
+    EXPECT_EQ(parameters->Field(ParameterField::AccumulatedMonths)->text(), QStringLiteral("3"));
     EXPECT_EQ(context().generalParameters.accumulatedMonths, storedMonths);
 }
 
@@ -574,10 +575,10 @@ TEST_F(DesktopProgramTest, ARefusedSaveOfTheParametersStartsNoRun)
 
 TEST_F(DesktopProgramTest, EveryInputIsNamedOnTheAccessibilityBus)
 {
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(UnnamedInputs(dialog), QStringList());
-    FrmPreview* preview = Accept(dialog);
+    PreviewWindow* preview = Accept(dialog);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(UnnamedInputs(preview), QStringList());
     QStringList unnamedInPrintDialog{QStringLiteral("not shown")};
@@ -596,10 +597,10 @@ TEST_F(DesktopProgramTest, WindowsCarryTheProgramIcon)
     const QIcon icon = Main().windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_NE(icon.pixmap(32).toImage(), Main().style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(32).toImage());
-    FrmRango* dialog = OpenRange(31);
+    PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->SubWindow()->windowIcon().pixmap(32).toImage(), icon.pixmap(32).toImage());
-    EXPECT_EQ(dialog->PrintDialogWindow().windowIcon().pixmap(32).toImage(), icon.pixmap(32).toImage());
+    EXPECT_EQ(dialog->PrintOptionsWindow().windowIcon().pixmap(32).toImage(), icon.pixmap(32).toImage());
 }
 
 TEST_F(DesktopProgramTest, F1WithoutAnythingToShowTheHelpSaysSo)

@@ -122,7 +122,7 @@ protected:
         program.reset();
     }
 
-    MDIMenuPrincipal& Main() { return program->MainWindow(); }
+    MainWindow& Main() { return program->Window(); }
 
     PrintRunCompany company;
     SystemPrinters printers;
@@ -147,10 +147,10 @@ TEST_F(PrintQueueTest, ThePrintDialogShowsTheQueuesOwnPaper)
     QAction* item = Main().findChild<QAction*>(QStringLiteral("MnuF31"));
     item->trigger();
     QApplication::processEvents();
-    auto* dialog = Main().MdiArea()->findChild<FrmRango*>();
+    auto* dialog = Main().MdiArea()->findChild<PrintRangeDialog*>();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
-    FrmPreview* preview = dialog->Preview();
+    PreviewWindow* preview = dialog->Preview();
     ASSERT_NE(preview, nullptr);
     QString paper;
     QTimer::singleShot(0, [&paper, &queue] {
@@ -176,10 +176,10 @@ TEST_F(PrintQueueTest, ARunPrintedWithTheAuxiliaryPageCannotBeDisturbed)
     QAction* item = Main().findChild<QAction*>(QStringLiteral("MnuF31"));
     item->trigger();
     QApplication::processEvents();
-    QPointer<FrmRango> dialog = Main().MdiArea()->findChild<FrmRango*>();
+    QPointer<PrintRangeDialog> dialog = Main().MdiArea()->findChild<PrintRangeDialog*>();
     ASSERT_FALSE(dialog.isNull());
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
-    FrmPreview* preview = dialog->Preview();
+    PreviewWindow* preview = dialog->Preview();
     ASSERT_NE(preview, nullptr);
 
     // While it prints the clerk clicks the main window, presses Ctrl+Tab
@@ -187,7 +187,7 @@ TEST_F(PrintQueueTest, ARunPrintedWithTheAuxiliaryPageCannotBeDisturbed)
     bool acted = false;
     company.ui.onProcessEvents = [&] {
         QCoreApplication::processEvents();
-        if (acted || !dialog || !dialog->WaitWindow().isVisible())
+        if (acted || !dialog || !dialog->ProgressWindow().isVisible())
             return;
         acted = true;
         QWindow* window = Main().windowHandle();

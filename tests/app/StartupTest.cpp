@@ -349,7 +349,7 @@ TEST_F(StartupTest, AFailedOpeningLeavesTheStartupsHourglass)
 
 TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
 {
-    MDIMenuPrincipal window(context);
+    MainWindow window(context);
     ASSERT_TRUE(window.Start(CommandLine()));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
@@ -403,16 +403,16 @@ TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
 
 TEST_F(StartupTest, MenuItemsSetTheModeAndOpenTheirWindows)
 {
-    MDIMenuPrincipal window(context);
+    MainWindow window(context);
     ASSERT_TRUE(window.Start(CommandLine()));
     int opened = 0;
-    window.SetWindowOpener(31, [&] { ++opened; });
+    window.SetWindowOpener(MenuItem::Certificates, [&] { ++opened; });
     window.findChild<QAction*>(QStringLiteral("MnuF21"))->trigger();
-    EXPECT_EQ(context.runOptions.mode, 2);
+    EXPECT_EQ(context.runOptions.mode, RunMode::ComplementaryData);
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("Picture1"))->isVisibleTo(&window));
     window.findChild<QAction*>(QStringLiteral("MnuF31"))->trigger();
-    EXPECT_EQ(context.runOptions.mode, 1);
+    EXPECT_EQ(context.runOptions.mode, RunMode::Certificates);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("Picture1"))->isVisibleTo(&window));
     CloseAllDatabases(context);
@@ -420,7 +420,7 @@ TEST_F(StartupTest, MenuItemsSetTheModeAndOpenTheirWindows)
 
 TEST_F(StartupTest, StartupFailureShowsTheMessageAndStops)
 {
-    MDIMenuPrincipal window(context);
+    MainWindow window(context);
     EXPECT_FALSE(window.Start(company.directory.path() + QStringLiteral(" X0001")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);

@@ -23,24 +23,24 @@ protected:
         context.mainWindowTitle = QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4");
         printers.names = {QStringLiteral("Laser"), QStringLiteral("PDF")};
         printers.current = QStringLiteral("Laser");
-        ASSERT_FALSE(driver.IniPreview(nullptr, &preview, 5, 279.0, 215.0, QStringLiteral("Formulario 649")));
+        ASSERT_FALSE(driver.OpenPreview(nullptr, &preview, 5, 279.0, 215.0, QStringLiteral("Formulario 649")));
         log.clear();
     }
 
     // The user accepts the dialog with these choices.
-    void Choose(int from, int to, int copies, bool collate, int mode, bool reverse = false, bool indirect = false,
-                const QString& device = QStringLiteral("Laser"))
+    void Choose(int from, int to, int copies, bool collate, PrintMode mode, bool reverse = false,
+                bool indirect = false, const QString& device = QStringLiteral("Laser"))
     {
-        dialog.answer = [=](PrintDialogProperties& p) {
-            p.PageFrom = static_cast<qint16>(from);
-            p.PageTo = static_cast<qint16>(to);
-            p.Copies = static_cast<qint16>(copies);
-            p.Collate = collate;
-            p.PrintMode = static_cast<qint16>(mode);
-            p.Reverse = reverse;
-            p.Indirect = indirect;
-            p.DeviceName = device;
-            p.Ok = true;
+        dialog.answer = [=](PrintOptions& p) {
+            p.pageFrom = static_cast<qint16>(from);
+            p.pageTo = static_cast<qint16>(to);
+            p.copies = static_cast<qint16>(copies);
+            p.collate = collate;
+            p.printMode = mode;
+            p.reverse = reverse;
+            p.indirect = indirect;
+            p.deviceName = device;
+            p.ok = true;
         };
     }
 
@@ -60,7 +60,7 @@ protected:
     {
         QStringList texts;
         for (const auto& call : progress.calls) {
-            if (call.func == ProgressDialog::UpdateOrShowWithCancel)
+            if (call.action == ProgressAction::UpdateOrShowWithCancel)
                 texts << call.message;
         }
         return texts;
@@ -78,7 +78,7 @@ protected:
     PrintDriver driver{context, dialog, progress, printers, pages};
 };
 
-TEST_F(PrintDriverTest, IniPreviewPreparesTheWindowForTheRun)
+TEST_F(PrintDriverTest, OpenPreviewPreparesTheWindowForTheRun)
 {
     EXPECT_EQ(preview.zoomList, (QList<int>{200, 150, 120, 100, 85, 75, 50, 32, 20}));
     EXPECT_EQ(preview.page, 1);
@@ -93,11 +93,11 @@ TEST_F(PrintDriverTest, IniPreviewPreparesTheWindowForTheRun)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(PrintDriverTest, IniPreviewThatFailsReportsUnloadsAndAnswersTrue)
+TEST_F(PrintDriverTest, OpenPreviewThatFailsReportsUnloadsAndAnswersTrue)
 {
     FakePreview broken{log};
     broken.failOnHide = true;
-    EXPECT_TRUE(driver.IniPreview(nullptr, &broken, 3, 279.0, 215.0, QStringLiteral("Formulario 649")));
+    EXPECT_TRUE(driver.OpenPreview(nullptr, &broken, 3, 279.0, 215.0, QStringLiteral("Formulario 649")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Error al iniciar vista previa.\n7 : Memoria insuficiente"));
@@ -105,45 +105,45 @@ TEST_F(PrintDriverTest, IniPreviewThatFailsReportsUnloadsAndAnswersTrue)
     EXPECT_EQ(driver.Preview(), nullptr);
 }
 
-TEST_F(PrintDriverTest, PrvShowNamesTheEmployeeAndDrawsBothSidesOnThePreview)
+TEST_F(PrintDriverTest, ShowPageNamesTheEmployeeAndDrawsBothSidesOnThePreview)
 {
     preview.page = 3;
     preview.zoom = 75;
-    progress.answer = 2;
-    driver.PrvShow();
-    EXPECT_EQ(log, (EventLog{QStringLiteral("posiciona 3 \"0003 : EMPLEADO 3\""), QStringLiteral("front 3 on 0 at 75"),
+    progress.answer = ProgressAnswer::Cancel;
+    driver.ShowPage();
+    EXPECT_EQ(log, (EventLog{QStringLiteral("status 3 \"0003 : EMPLEADO 3\""), QStringLiteral("front 3 on 0 at 75"),
                              QStringLiteral("back 3 on 0 at 75"), QStringLiteral("progress closed")}));
-    EXPECT_EQ(progress.answer, 0);
+    EXPECT_EQ(progress.answer, ProgressAnswer::None);
     EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, false}));
 }
 
-TEST_F(PrintDriverTest, PrvShowOfABlankFormHasNoCaption)
+TEST_F(PrintDriverTest, ShowPageOfABlankFormHasNoCaption)
 {
     context.runOptions.blankForm = true;
     context.employeeSelection.Close();
-    driver.PrvShow();
-    EXPECT_EQ(log.value(0), QStringLiteral("posiciona 1 \"\""));
+    driver.ShowPage();
+    EXPECT_EQ(log.value(0), QStringLiteral("status 1 \"\""));
     EXPECT_EQ(log.value(1), QStringLiteral("front 1 on 0 at 100 blank"));
     EXPECT_EQ(log.value(2), QStringLiteral("back 1 on 0 at 100 blank"));
 }
 
-TEST_F(PrintDriverTest, PrvPrintPreparesTheDialog)
+TEST_F(PrintDriverTest, PrintPreparesTheDialog)
 {
     printers.current = QStringLiteral("PDF");
-    dialog.properties.Indirect = true; // kept from the last time
-    driver.PrvPrint();
-    EXPECT_EQ(dialog.displayedMode, 0);
-    EXPECT_EQ(dialog.given.Zoom, 100);
-    EXPECT_EQ(dialog.given.MinPage, 1);
-    EXPECT_EQ(dialog.given.MaxPage, 5);
-    EXPECT_EQ(dialog.given.PageFrom, 1);
-    EXPECT_EQ(dialog.given.PageTo, 5);
-    EXPECT_EQ(dialog.given.Copies, 1);
-    EXPECT_FALSE(dialog.given.Collate);
-    EXPECT_EQ(dialog.given.DialogTitle, QStringLiteral("Imprimir"));
-    EXPECT_EQ(dialog.given.DeviceName, QStringLiteral("PDF"));
-    EXPECT_EQ(dialog.given.PrintMode, 0);
-    EXPECT_TRUE(dialog.given.Indirect);
+    dialog.properties.indirect = true; // kept from the last time
+    driver.Print();
+    EXPECT_EQ(dialog.displayedLayout, PrintDialogLayout::Run);
+    EXPECT_EQ(dialog.given.zoom, 100);
+    EXPECT_EQ(dialog.given.minPage, 1);
+    EXPECT_EQ(dialog.given.maxPage, 5);
+    EXPECT_EQ(dialog.given.pageFrom, 1);
+    EXPECT_EQ(dialog.given.pageTo, 5);
+    EXPECT_EQ(dialog.given.copies, 1);
+    EXPECT_FALSE(dialog.given.collate);
+    EXPECT_EQ(dialog.given.dialogTitle, QStringLiteral("Imprimir"));
+    EXPECT_EQ(dialog.given.deviceName, QStringLiteral("PDF"));
+    EXPECT_EQ(dialog.given.printMode, PrintMode::FrontsThenBacks);
+    EXPECT_TRUE(dialog.given.indirect);
     // Cancelled: nothing printed, the preview as it was.
     EXPECT_TRUE(PrintedSides().isEmpty());
     EXPECT_FALSE(log.join(QLatin1Char('|')).contains(QLatin1String("document")));
@@ -155,7 +155,7 @@ struct SequenceCase {
     int to;
     int copies;
     bool collate;
-    int mode;
+    PrintMode mode;
     bool reverse;
     const char* sides;
     const char* copyTexts; // the copy line of each update, "1/2" ...
@@ -173,7 +173,7 @@ TEST_P(PrintSequence, SidesCopiesAndOrderInOneDocument)
     const SequenceCase& c = GetParam();
     Choose(c.from, c.to, c.copies, c.collate, c.mode, c.reverse);
     preview.page = 4;
-    driver.PrvPrint();
+    driver.Print();
 
     EXPECT_EQ(PrintedSides().join(QLatin1Char(' ')), QString::fromLatin1(c.sides));
     // One document: started once, a new page before every side but the
@@ -192,29 +192,31 @@ TEST_P(PrintSequence, SidesCopiesAndOrderInOneDocument)
 
     // Back on the page shown before, with an empty caption; nothing redrawn.
     EXPECT_EQ(preview.page, 4);
-    EXPECT_EQ(log.last(), QStringLiteral("posiciona 4 \"\""));
+    EXPECT_EQ(log.last(), QStringLiteral("status 4 \"\""));
     EXPECT_TRUE(ui.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Driver, PrintSequence,
     ::testing::Values(
-        SequenceCase{"TwoCopiesNotCollated", 2, 4, 2, false, 0, false, "F2 F2 F3 F3 F4 F4 B2 B2 B3 B3 B4 B4",
-                     "1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2"},
-        SequenceCase{"TwoCopiesCollated", 2, 4, 2, true, 0, false, "F2 F3 F4 B2 B3 B4 F2 F3 F4 B2 B3 B4",
-                     "1/2 1/2 1/2 1/2 1/2 1/2 2/2 2/2 2/2 2/2 2/2 2/2"},
-        SequenceCase{"BothSidesReversed", 1, 3, 1, false, 3, true, "F3 B3 F2 B2 F1 B1", "1/1 1/1 1/1 1/1 1/1 1/1"},
-        SequenceCase{"FrontsOnly", 1, 3, 1, false, 1, false, "F1 F2 F3", "1/1 1/1 1/1"},
-        SequenceCase{"BacksOnly", 2, 3, 1, false, 2, false, "B2 B3", "1/1 1/1"},
-        SequenceCase{"BacksOnlyReversedWithCopies", 4, 5, 2, false, 2, true, "B5 B5 B4 B4", "1/2 2/2 1/2 2/2"}),
-    [](const ::testing::TestParamInfo<SequenceCase>& testInfo) { return std::string(testInfo.param.name); });
+        SequenceCase{"TwoCopiesNotCollated", 2, 4, 2, false, PrintMode::FrontsThenBacks, false,
+                     "F2 F2 F3 F3 F4 F4 B2 B2 B3 B3 B4 B4", "1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2 1/2 2/2"},
+        SequenceCase{"TwoCopiesCollated", 2, 4, 2, true, PrintMode::FrontsThenBacks, false,
+                     "F2 F3 F4 B2 B3 B4 F2 F3 F4 B2 B3 B4", "1/2 1/2 1/2 1/2 1/2 1/2 2/2 2/2 2/2 2/2 2/2 2/2"},
+        SequenceCase{"BothSidesReversed", 1, 3, 1, false, PrintMode::BothSides, true, "F3 B3 F2 B2 F1 B1",
+                     "1/1 1/1 1/1 1/1 1/1 1/1"},
+        SequenceCase{"FrontsOnly", 1, 3, 1, false, PrintMode::FrontsOnly, false, "F1 F2 F3", "1/1 1/1 1/1"},
+        SequenceCase{"BacksOnly", 2, 3, 1, false, PrintMode::BacksOnly, false, "B2 B3", "1/1 1/1"},
+        SequenceCase{"BacksOnlyReversedWithCopies", 4, 5, 2, false, PrintMode::BacksOnly, true, "B5 B5 B4 B4",
+                     "1/2 2/2 1/2 2/2"}),
+    [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintDriverTest, ProgressShowsTheRunPositionWithBlanksInTheSignPosition)
 {
-    Choose(2, 4, 1, false, 1);
-    driver.PrvPrint();
+    Choose(2, 4, 1, false, PrintMode::FrontsOnly);
+    driver.Print();
     ASSERT_FALSE(progress.calls.empty());
-    EXPECT_EQ(progress.calls[0].func, ProgressDialog::ShowWithCancel);
+    EXPECT_EQ(progress.calls[0].action, ProgressAction::ShowWithCancel);
     EXPECT_EQ(progress.calls[0].title, QStringLiteral("Imprimiendo"));
     EXPECT_EQ(progress.calls[0].message, QString(30, QLatin1Char(' ')) + QStringLiteral("Procesando Impresión...")
                                              + QString(30, QLatin1Char(' ')) + QStringLiteral("\n")
@@ -223,17 +225,17 @@ TEST_F(PrintDriverTest, ProgressShowsTheRunPositionWithBlanksInTheSignPosition)
                                               QStringLiteral("Página  2 de  3\nCopia 1 de 1"),
                                               QStringLiteral("Página  3 de  3\nCopia 1 de 1")}));
     EXPECT_EQ(ui.processEventsCount, 3);
-    EXPECT_EQ(progress.calls.back().func, ProgressDialog::Close);
+    EXPECT_EQ(progress.calls.back().action, ProgressAction::Close);
 }
 
 TEST_F(PrintDriverTest, IndirectPrintingDrawsOnTheAuxiliaryPageAtTheDialogsScale)
 {
-    Choose(1, 1, 1, false, 3, false, true);
-    dialog.answer = [inner = dialog.answer](PrintDialogProperties& p) {
+    Choose(1, 1, 1, false, PrintMode::BothSides, false, true);
+    dialog.answer = [inner = dialog.answer](PrintOptions& p) {
         inner(p);
-        p.Zoom = 90;
+        p.zoom = 90;
     };
-    driver.PrvPrint();
+    driver.Print();
     EXPECT_EQ(PrintedSides(), (QStringList{QStringLiteral("F1"), QStringLiteral("B1")}));
     EXPECT_TRUE(log.contains(QStringLiteral("front 1 on 2 at 90")));
     EXPECT_TRUE(log.contains(QStringLiteral("back 1 on 2 at 90")));
@@ -241,9 +243,9 @@ TEST_F(PrintDriverTest, IndirectPrintingDrawsOnTheAuxiliaryPageAtTheDialogsScale
 
 TEST_F(PrintDriverTest, InterruptingTheFrontPassPrintsNoBackPage)
 {
-    Choose(1, 5, 1, false, 0);
+    Choose(1, 5, 1, false, PrintMode::FrontsThenBacks);
     progress.cancelOnUpdate = 3; // pressed while the third front is announced
-    driver.PrvPrint();
+    driver.Print();
     EXPECT_EQ(PrintedSides(), (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
     EXPECT_EQ(log.count(QStringLiteral("end document")), 1);
     ASSERT_EQ(ui.messages.size(), 1u);
@@ -256,9 +258,9 @@ TEST_F(PrintDriverTest, InterruptingTheFrontPassPrintsNoBackPage)
 
 TEST_F(PrintDriverTest, AFailedPageEndsTheDocumentAndStops)
 {
-    Choose(1, 3, 1, false, 0);
+    Choose(1, 3, 1, false, PrintMode::FrontsThenBacks);
     pages.failOnCall = 2;
-    driver.PrvPrint();
+    driver.Print();
     EXPECT_EQ(PrintedSides(), (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
     EXPECT_EQ(log.count(QStringLiteral("end document")), 1);
     EXPECT_EQ(log.indexOf(QStringLiteral("end document")), log.indexOf(QStringLiteral("front 2 on 1 at 100")) + 1);
@@ -266,8 +268,8 @@ TEST_F(PrintDriverTest, AFailedPageEndsTheDocumentAndStops)
 
 TEST_F(PrintDriverTest, APrinterThatIsNotInstalledIsReportedAndNothingIsPrinted)
 {
-    Choose(1, 3, 1, false, 0, false, false, QStringLiteral("Impresora Borrada"));
-    driver.PrvPrint();
+    Choose(1, 3, 1, false, PrintMode::FrontsThenBacks, false, false, QStringLiteral("Impresora Borrada"));
+    driver.Print();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);
@@ -280,8 +282,8 @@ TEST_F(PrintDriverTest, WithoutAnyPrinterTheUserIsToldThatNothingWasPrinted)
 {
     printers.names.clear();
     printers.current.clear();
-    Choose(1, 3, 1, false, 0, false, false, QString());
-    driver.PrvPrint();
+    Choose(1, 3, 1, false, PrintMode::FrontsThenBacks, false, false, QString());
+    driver.Print();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
     EXPECT_FALSE(log.join(QLatin1Char('|')).contains(QLatin1String("document")));
@@ -289,21 +291,21 @@ TEST_F(PrintDriverTest, WithoutAnyPrinterTheUserIsToldThatNothingWasPrinted)
 
 TEST_F(PrintDriverTest, PrintingMakesTheChosenPrinterCurrent)
 {
-    Choose(1, 1, 1, false, 1, false, false, QStringLiteral("PDF"));
-    driver.PrvPrint();
+    Choose(1, 1, 1, false, PrintMode::FrontsOnly, false, false, QStringLiteral("PDF"));
+    driver.Print();
     EXPECT_EQ(printers.current, QStringLiteral("PDF"));
     EXPECT_TRUE(log.contains(QStringLiteral("open document \"Formulario 649\" on PDF")));
     EXPECT_EQ(preview.pageFrom, 1);
     EXPECT_EQ(preview.pageTo, 1);
 }
 
-TEST_F(PrintDriverTest, PrvCloseUnloadsThePreviewOnce)
+TEST_F(PrintDriverTest, ClosePreviewUnloadsThePreviewOnce)
 {
-    driver.PrvClose();
-    driver.PrvClose();
+    driver.ClosePreview();
+    driver.ClosePreview();
     EXPECT_EQ(log.count(QStringLiteral("unload")), 1);
     EXPECT_EQ(driver.Preview(), nullptr);
-    driver.PrvShow(); // nothing left to draw on
+    driver.ShowPage(); // nothing left to draw on
     EXPECT_EQ(pages.calls, 0);
 }
 

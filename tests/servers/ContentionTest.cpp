@@ -16,14 +16,14 @@ const QString kLockNotice = QStringLiteral("Pasaron 3 minutos y hay registros bl
 ComplementaryDataEntry SavedEntry()
 {
     ComplementaryDataEntry entry;
-    entry.NOMBRE = QStringLiteral("PÉREZ, JUAN");
-    entry.DEPINSEMP = QStringLiteral("AGENCIA 10");
-    entry.EMPRESA1 = QStringLiteral("OTRA S.A.");
-    entry.CUIT1 = QStringLiteral("30-11111111-2");
-    entry.NETO1 = QStringLiteral("1234.5");
-    entry.IMPDGS1 = QStringLiteral("12.34");
-    entry.IMPOD2 = QStringLiteral("-7.5");
-    entry.OTRASD2 = QStringLiteral("Otras Deducciones / Cuota Sindical");
+    entry.employeeName = QStringLiteral("PÉREZ, JUAN");
+    entry.employeeTaxOffice = QStringLiteral("AGENCIA 10");
+    entry.otherEmployer1Name = QStringLiteral("OTRA S.A.");
+    entry.otherEmployer1Cuit = QStringLiteral("30-11111111-2");
+    entry.otherEmployer1Gross = QStringLiteral("1234.5");
+    entry.otherEmployer1UnionFees = QStringLiteral("12.34");
+    entry.unionDues = QStringLiteral("-7.5");
+    entry.unionDuesConcept = QStringLiteral("Otras Deducciones / Cuota Sindical");
     return entry;
 }
 
@@ -113,15 +113,15 @@ TEST_P(ContentionTest, SaveWaitsForTheRowLockShowsTheNoticeAndStoresWhatWasSaved
     bool found = false;
     const ComplementaryData stored = ReadComplementaryData(Context(), QStringLiteral("0001"), 0, &found);
     ASSERT_TRUE(found);
-    EXPECT_EQ(stored.NOMBRE, QStringLiteral("PÉREZ, JUAN"));
-    EXPECT_EQ(stored.DEPINSEMP, QStringLiteral("AGENCIA 10"));
-    EXPECT_EQ(stored.EMPRESA1, QStringLiteral("OTRA S.A."));
-    EXPECT_EQ(stored.CUIT1, QStringLiteral("30-11111111-2"));
-    EXPECT_EQ(stored.NETO1, 1234.5);
-    EXPECT_EQ(stored.IMPDGS1, 12.34);
-    EXPECT_EQ(stored.IMPOD2, -7.5);
-    EXPECT_EQ(stored.NETO2, 0);
-    EXPECT_EQ(stored.OTRASD2, QStringLiteral("Otras Deducciones / Cuota Sindical"));
+    EXPECT_EQ(stored.employeeName, QStringLiteral("PÉREZ, JUAN"));
+    EXPECT_EQ(stored.employeeTaxOffice, QStringLiteral("AGENCIA 10"));
+    EXPECT_EQ(stored.otherEmployer1Name, QStringLiteral("OTRA S.A."));
+    EXPECT_EQ(stored.otherEmployer1Cuit, QStringLiteral("30-11111111-2"));
+    EXPECT_EQ(stored.otherEmployer1Gross, 1234.5);
+    EXPECT_EQ(stored.otherEmployer1UnionFees, 12.34);
+    EXPECT_EQ(stored.unionDues, -7.5);
+    EXPECT_EQ(stored.otherEmployer2Gross, 0);
+    EXPECT_EQ(stored.unionDuesConcept, QStringLiteral("Otras Deducciones / Cuota Sindical"));
     EXPECT_EQ(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM DATOSCOM")).toInt(), 1);
 }
 
@@ -142,8 +142,8 @@ TEST_P(ContentionTest, ReadOfALockedTableWaitsAndTellsTheUser)
     const ComplementaryData stored = ReadComplementaryData(Context(), QStringLiteral("0001"), 0, &found);
 
     EXPECT_TRUE(found);
-    EXPECT_EQ(stored.DEPINSEMP, QStringLiteral("AGENCIA 1"));
-    EXPECT_EQ(stored.NETO1, 10);
+    EXPECT_EQ(stored.employeeTaxOffice, QStringLiteral("AGENCIA 1"));
+    EXPECT_EQ(stored.otherEmployer1Gross, 10);
     EXPECT_EQ(Clock().pauseCount, 2);
     ASSERT_EQ(Ui().messages.size(), 1u);
     EXPECT_TRUE(Ui().messages[0].text.endsWith(QStringLiteral("para volver a intentar la lectura.")));

@@ -62,12 +62,12 @@ TEST_P(HostileDataTest, ComplementaryTextsAreStoredAsQuotedAndNothingElseRuns)
     const std::vector<HostileCase> cases = HostileCases();
     for (const HostileCase& c : cases) {
         ComplementaryDataEntry entry;
-        entry.NOMBRE = c.text;
-        entry.DEPINSEMP = c.text;
-        entry.EMPRESA1 = c.text;
-        entry.CUIT1 = c.cuit;
-        entry.OTRASD1 = c.text;
-        entry.NETO1 = QStringLiteral("1");
+        entry.employeeName = c.text;
+        entry.employeeTaxOffice = c.text;
+        entry.otherEmployer1Name = c.text;
+        entry.otherEmployer1Cuit = c.cuit;
+        entry.mandatoryDeductionsConcept = c.text;
+        entry.otherEmployer1Gross = QStringLiteral("1");
         // The code as the payroll stores it (its own quoting made it).
         SaveComplementaryData(Context(), Literal(c.code), 0, false, entry);
     }
@@ -95,8 +95,8 @@ TEST_P(HostileDataTest, ComplementaryTextsAreStoredAsQuotedAndNothingElseRuns)
         bool found = false;
         const ComplementaryData read = ReadComplementaryData(Context(), Literal(c.code), 0, &found);
         EXPECT_TRUE(found);
-        EXPECT_EQ(read.EMPRESA1, text);
-        EXPECT_EQ(read.NETO1, 1);
+        EXPECT_EQ(read.otherEmployer1Name, text);
+        EXPECT_EQ(read.otherEmployer1Gross, 1);
     }
     EXPECT_TRUE(Ui().messages.empty());
 }
@@ -142,7 +142,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
         {QStringLiteral("\""), QStringLiteral("O'BRIEN, SEÁN")},
         {WithNul("", "C"), QStringLiteral("𝔊")},
     };
-    options.sortOrder = 1;
+    options.sortOrder = SortOrder::ByName;
     for (const auto& [from, to] : nameRanges) {
         SCOPED_TRACE(from.toStdString() + " .. " + to.toStdString());
         parameters.rangeNameFrom = from;
@@ -158,7 +158,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
         EXPECT_EQ(selected(BuildSelectionSql(parameters, options)), expected);
     }
 
-    options.sortOrder = 0;
+    options.sortOrder = SortOrder::ByCode;
     parameters.rangeCodeFrom = QStringLiteral("'; DELETE FROM VALORES; --");
     parameters.rangeCodeTo = QStringLiteral("𝔊\\'");
     QStringList allCodes;
@@ -199,8 +199,8 @@ TEST_P(HostileDataTest, TextsLongerThanTheirColumnAreRefusedWholeOrStoredWhole)
                                            "VALUES ('0001', 0, 'ANTES', 5)")));
     const QString longText = QString(499, QChar(u'Ñ')) + QLatin1Char('\'');
     ComplementaryDataEntry entry;
-    entry.EMPRESA1 = longText;
-    entry.NETO1 = QStringLiteral("6");
+    entry.otherEmployer1Name = longText;
+    entry.otherEmployer1Gross = QStringLiteral("6");
     SaveComplementaryData(Context(), QStringLiteral("0001"), 0, true, entry);
 
     if (GetParam() == Engine::Sqlite) {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Everything the print driver did, in order, as short texts.
@@ -18,7 +19,7 @@ using EventLog = QStringList;
 
 // A preview window without a window: its settings, the page pictures of
 // PagePictureHolder and a log of the calls the drivers make.
-class FakePreview final : public PreviewWindow {
+class FakePreview final : public PreviewControl {
 public:
     explicit FakePreview(EventLog& log) : log_(log) {}
 
@@ -34,22 +35,22 @@ public:
     void PlacePagePictures() override { holder.PlacePagePictures(); }
     QImage& AuxiliaryPage() override { return holder.AuxiliaryPage(); }
 
-    void SetFrmSource(PreviewSource* value) override { source = value; }
-    int PrvPage() const override { return page; }
-    void SetPrvPage(int value) override { page = value; }
-    int PrvLastPage() const override { return lastPage; }
-    void SetPrvLastPage(int pages) override
+    void SetSource(PreviewSource* value) override { source = value; }
+    int Page() const override { return page; }
+    void SetPage(int value) override { page = value; }
+    int LastPage() const override { return lastPage; }
+    void SetLastPage(int pages) override
     {
         lastPage = pages;
         pagesLabel = QString::number(pages);
     }
-    void SetPrvZoom(qint16 value) override { zoom = value; }
-    void SetPrvWidth(double value) override { width = value; }
-    void SetPrvHeight(double value) override { height = value; }
-    void SetPrvBackColor(const QColor& color) override { backColor = color; }
-    qint16 PrvPageFrom() const override { return pageFrom; }
-    qint16 PrvPageTo() const override { return pageTo; }
-    void SetPrvPageRange(qint16 from, qint16 to) override
+    void SetZoom(qint16 value) override { zoom = value; }
+    void SetPageWidth(double value) override { width = value; }
+    void SetPageHeight(double value) override { height = value; }
+    void SetBackColor(const QColor& color) override { backColor = color; }
+    qint16 PageFrom() const override { return pageFrom; }
+    qint16 PageTo() const override { return pageTo; }
+    void SetPageRange(qint16 from, qint16 to) override
     {
         pageFrom = from;
         pageTo = to;
@@ -70,10 +71,10 @@ public:
         unloaded = true;
         log_ << QStringLiteral("unload");
     }
-    int Posiciona(const QString& text) override
+    int ShowPageStatus(const QString& text) override
     {
         pageCaption = text;
-        log_ << QStringLiteral("posiciona %1 \"%2\"").arg(page).arg(text);
+        log_ << QStringLiteral("status %1 \"%2\"").arg(page).arg(text);
         return 0;
     }
 
@@ -102,56 +103,56 @@ private:
 
 // The print dialog as a script: Display runs `answer` (which plays the
 // user) and notes the properties it was given.
-class FakePrintDialog final : public PrintDialog {
+class FakePrintDialog final : public PrintOptionsPrompt {
 public:
-    PrintDialogProperties& Properties() override { return properties; }
-    qint16 Display(qint16 mode) override
+    PrintOptions& Properties() override { return properties; }
+    qint16 Display(PrintDialogLayout layout) override
     {
-        displayedMode = mode;
+        displayedLayout = layout;
         given = properties;
-        properties.Ok = false;
+        properties.ok = false;
         if (answer)
             answer(properties);
         return result;
     }
 
-    PrintDialogProperties properties;
-    PrintDialogProperties given;
-    std::function<void(PrintDialogProperties&)> answer;
-    qint16 displayedMode = -1;
+    PrintOptions properties;
+    PrintOptions given;
+    std::function<void(PrintOptions&)> answer;
+    std::optional<PrintDialogLayout> displayedLayout;
     qint16 result = 0;
 };
 
 // The progress dialog as a recorder; pressing "&Cancelar" is simulated on
 // the n-th update.
-class FakeProgress final : public ProgressDialog {
+class FakeProgress final : public ProgressReporter {
 public:
     explicit FakeProgress(EventLog& log) : log_(log) {}
 
-    qint16 Display(qint16 func, const QString& message, const QString& title) override
+    qint16 Display(ProgressAction action, const QString& message, const QString& title) override
     {
-        calls.push_back({func, message, title});
-        if (func == UpdateOrShowWithCancel && ++updates == cancelOnUpdate)
-            answer = CancelAnswer;
-        if (func == ShowWithCancel || func == ShowMessageOnly)
-            answer = 0;
-        if (func != ShowWithCancel && func != ShowMessageOnly && func != UpdateOrShowWithCancel
-            && func != UpdateOrShowMessageOnly) {
-            answer = 0;
+        calls.push_back({action, message, title});
+        if (action == ProgressAction::UpdateOrShowWithCancel && ++updates == cancelOnUpdate)
+            answer = ProgressAnswer::Cancel;
+        if (action == ProgressAction::ShowWithCancel || action == ProgressAction::ShowMessageOnly)
+            answer = ProgressAnswer::None;
+        if (action != ProgressAction::ShowWithCancel && action != ProgressAction::ShowMessageOnly
+            && action != ProgressAction::UpdateOrShowWithCancel && action != ProgressAction::UpdateOrShowMessageOnly) {
+            answer = ProgressAnswer::None;
             log_ << QStringLiteral("progress closed");
         }
         return 0;
     }
-    qint16 Answer() const override { return answer; }
-    void SetAnswer(qint16 value) override { answer = value; }
+    ProgressAnswer Answer() const override { return answer; }
+    void SetAnswer(ProgressAnswer value) override { answer = value; }
 
     struct Call {
-        qint16 func;
+        ProgressAction action;
         QString message;
         QString title;
     };
     std::vector<Call> calls;
-    qint16 answer = 0;
+    ProgressAnswer answer = ProgressAnswer::None;
     int updates = 0;
     int cancelOnUpdate = 0; // 0: never
 private:

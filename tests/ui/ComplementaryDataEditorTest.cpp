@@ -32,7 +32,7 @@ EmployeeRecord Employee(const QString& code, const QString& name)
 
 const QString kCaption = QStringLiteral("Carga de Datos Complementarios");
 
-class FrmDCTest : public ::testing::Test {
+class ComplementaryDataEditorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureSpanishApplication(); }
 
@@ -47,7 +47,7 @@ protected:
         GeneralParameters& p = company.context.generalParameters;
         p.rangeCodeFrom = QStringLiteral("0001");
         p.rangeCodeTo = QStringLiteral("0003");
-        company.context.runOptions.sortOrder = 0;
+        company.context.runOptions.sortOrder = SortOrder::ByCode;
 
         mdi = std::make_unique<QMdiArea>();
         mdi->resize(1280, 1000);
@@ -66,9 +66,9 @@ protected:
     // Opens the editor as the print-range dialog does after "&Aceptar".
     qint16 Open()
     {
-        editor = new FrmDC(company.context, mdi.get());
+        editor = new ComplementaryDataEditor(company.context, mdi.get());
         editor->SetOnClosed([this] { ++closedCalls; });
-        const qint16 result = editor->IniDC();
+        const qint16 result = editor->Start();
         QApplication::processEvents();
         return result;
     }
@@ -124,15 +124,15 @@ protected:
 
     TestCompany company;
     std::unique_ptr<QMdiArea> mdi;
-    QPointer<FrmDC> editor;
+    QPointer<ComplementaryDataEditor> editor;
     int closedCalls = 0;
 };
 
-TEST_F(FrmDCTest, OpensOnTheFirstEmployeeOfTheRange)
+TEST_F(ComplementaryDataEditorTest, OpensOnTheFirstEmployeeOfTheRange)
 {
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(editor->windowTitle(), kCaption);
-    EXPECT_EQ(editor->DCPage(), 1);
+    EXPECT_EQ(editor->Page(), 1);
     EXPECT_EQ(LabelText(QStringLiteral("LblPages")), QStringLiteral("3"));
     EXPECT_EQ(Field(QStringLiteral("TxtPage"))->text(), QStringLiteral("1"));
     EXPECT_EQ(LabelText(QStringLiteral("LblNumero")), QStringLiteral("0001"));
@@ -153,12 +153,12 @@ TEST_F(FrmDCTest, OpensOnTheFirstEmployeeOfTheRange)
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
-TEST_F(FrmDCTest, TypedAmountIsStoredWhenThePageChangesAndUntouchedEmployeesGetNoRow)
+TEST_F(ComplementaryDataEditorTest, TypedAmountIsStoredWhenThePageChangesAndUntouchedEmployeesGetNoRow)
 {
     ASSERT_EQ(Open(), 0);
     Type(QStringLiteral("TxtDCn40"), QStringLiteral("1234.5")); // C.Sindical, first other employer
     Page(2);
-    EXPECT_EQ(editor->DCPage(), 2);
+    EXPECT_EQ(editor->Page(), 2);
     EXPECT_EQ(LabelText(QStringLiteral("LblNumero")), QStringLiteral("0002"));
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("IMPDGS1")).toDouble(), 1234.5);
     EXPECT_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("NOMBRE")).toString(), QStringLiteral("PEREZ JUAN"));
@@ -175,7 +175,7 @@ TEST_F(FrmDCTest, TypedAmountIsStoredWhenThePageChangesAndUntouchedEmployeesGetN
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
-TEST_F(FrmDCTest, ClosingSavesTheShownEmployee)
+TEST_F(ComplementaryDataEditorTest, ClosingSavesTheShownEmployee)
 {
     ASSERT_EQ(Open(), 0);
     Page(3);
@@ -191,7 +191,7 @@ TEST_F(FrmDCTest, ClosingSavesTheShownEmployee)
     EXPECT_EQ(StoredRows(), 1);
 }
 
-TEST_F(FrmDCTest, PreviousYearUsesItsOwnRowAndPayrollColumn)
+TEST_F(ComplementaryDataEditorTest, PreviousYearUsesItsOwnRowAndPayrollColumn)
 {
     company.context.generalParameters.previousYearMode = kTrue;
     ASSERT_EQ(Open(), 0);
@@ -202,7 +202,7 @@ TEST_F(FrmDCTest, PreviousYearUsesItsOwnRowAndPayrollColumn)
     EXPECT_FALSE(Stored(QStringLiteral("0001"), 0, QStringLiteral("IMPPS")).isValid());
 }
 
-TEST_F(FrmDCTest, AStoredRowIsShownWithItsSum)
+TEST_F(ComplementaryDataEditorTest, AStoredRowIsShownWithItsSum)
 {
     ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, DEPINSEMP, EMPRESA2, CUIT2, "
@@ -221,38 +221,38 @@ TEST_F(FrmDCTest, AStoredRowIsShownWithItsSum)
     EXPECT_EQ(LabelText(QStringLiteral("LBLODEmp")), QStringLiteral("       10,00"));
 }
 
-TEST_F(FrmDCTest, PageButtonsSaveAndReloadEvenWhenThePageStays)
+TEST_F(ComplementaryDataEditorTest, PageButtonsSaveAndReloadEvenWhenThePageStays)
 {
     ASSERT_EQ(Open(), 0);
     Type(QStringLiteral("TxtDC4"), QStringLiteral("AGENCIA 1"));
     EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QString());
     Page(1); // "Página Anterior" on page 1
-    EXPECT_EQ(editor->DCPage(), 1);
+    EXPECT_EQ(editor->Page(), 1);
     EXPECT_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("DEPINSEMP")).toString(), QStringLiteral("AGENCIA 1"));
     // Reloaded from the row it now has: the sum is shown.
     EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QStringLiteral("        0,00"));
     EXPECT_EQ(Field(QStringLiteral("TxtDC4"))->text(), QStringLiteral("AGENCIA 1"));
 
     Page(3);
-    EXPECT_EQ(editor->DCPage(), 3);
+    EXPECT_EQ(editor->Page(), 3);
     Page(2); // "Proxima Página" on the last page
-    EXPECT_EQ(editor->DCPage(), 3);
+    EXPECT_EQ(editor->Page(), 3);
     EXPECT_EQ(Field(QStringLiteral("TxtPage"))->text(), QStringLiteral("3"));
     Page(1);
-    EXPECT_EQ(editor->DCPage(), 2);
+    EXPECT_EQ(editor->Page(), 2);
     EXPECT_EQ(LabelText(QStringLiteral("LblNumero")), QStringLiteral("0002"));
     Page(0);
-    EXPECT_EQ(editor->DCPage(), 1);
+    EXPECT_EQ(editor->Page(), 1);
     EXPECT_EQ(LabelText(QStringLiteral("LblNumero")), QStringLiteral("0001"));
     EXPECT_EQ(StoredRows(), 1);
 }
 
-TEST_F(FrmDCTest, OrderedByNameTheRangeIsOfNames)
+TEST_F(ComplementaryDataEditorTest, OrderedByNameTheRangeIsOfNames)
 {
     GeneralParameters& p = company.context.generalParameters;
     p.rangeNameFrom = QStringLiteral("GOMEZ");
     p.rangeNameTo = QStringLiteral("LOPEZ");
-    company.context.runOptions.sortOrder = 1;
+    company.context.runOptions.sortOrder = SortOrder::ByName;
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(LabelText(QStringLiteral("LblPages")), QStringLiteral("2"));
     EXPECT_EQ(Field(QStringLiteral("TxtDC2"))->text(), QStringLiteral("GOMEZ ANA"));
@@ -260,7 +260,7 @@ TEST_F(FrmDCTest, OrderedByNameTheRangeIsOfNames)
     EXPECT_EQ(Field(QStringLiteral("TxtDC2"))->text(), QStringLiteral("LOPEZ O'BRIEN"));
 }
 
-TEST_F(FrmDCTest, EmptyRangeTellsTheUserAndClosesTheWindow)
+TEST_F(ComplementaryDataEditorTest, EmptyRangeTellsTheUserAndClosesTheWindow)
 {
     company.context.generalParameters.rangeCodeFrom = QStringLiteral("5000");
     company.context.generalParameters.rangeCodeTo = QStringLiteral("5999");
@@ -275,12 +275,12 @@ TEST_F(FrmDCTest, EmptyRangeTellsTheUserAndClosesTheWindow)
     EXPECT_EQ(closedCalls, 0); // the print-range dialog never left
 }
 
-TEST_F(FrmDCTest, ApostropheInTheRangeDoesNotBreakTheQuery)
+TEST_F(ComplementaryDataEditorTest, ApostropheInTheRangeDoesNotBreakTheQuery)
 {
     GeneralParameters& p = company.context.generalParameters;
     p.rangeNameFrom = QStringLiteral("O'BRIEN");
     p.rangeNameTo = QStringLiteral("Z' OR '1'='1");
-    company.context.runOptions.sortOrder = 1;
+    company.context.runOptions.sortOrder = SortOrder::ByName;
     ASSERT_EQ(Open(), 0);
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
     // Only the names between the two texts: the text did not widen the range.
@@ -289,7 +289,7 @@ TEST_F(FrmDCTest, ApostropheInTheRangeDoesNotBreakTheQuery)
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
-TEST_F(FrmDCTest, EmployeeWithoutPayrollTotalsIsReportedAndStillSaved)
+TEST_F(ComplementaryDataEditorTest, EmployeeWithoutPayrollTotalsIsReportedAndStillSaved)
 {
     ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
                                   QStringLiteral("DELETE FROM VALORES WHERE EMPLEADO = '0002'")));
@@ -316,9 +316,10 @@ struct AmountKeyCase {
     QString expected;
 };
 
-class FrmDCAmountKeys : public FrmDCTest, public ::testing::WithParamInterface<AmountKeyCase> {};
+class ComplementaryDataEditorAmountKeys : public ComplementaryDataEditorTest,
+                                          public ::testing::WithParamInterface<AmountKeyCase> {};
 
-TEST_P(FrmDCAmountKeys, FollowTheKeyRules)
+TEST_P(ComplementaryDataEditorAmountKeys, FollowTheKeyRules)
 {
     const AmountKeyCase& c = GetParam();
     ASSERT_EQ(Open(), 0);
@@ -334,7 +335,7 @@ TEST_P(FrmDCAmountKeys, FollowTheKeyRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FrmDCAmountKeys,
+    Cases, ComplementaryDataEditorAmountKeys,
     ::testing::Values(
         AmountKeyCase{"ThirdDecimalRefused", QString(), -1, 0, QStringLiteral("12,345"), QStringLiteral("12,34")},
         AmountKeyCase{"PointBecomesTheSeparator", QString(), -1, 0, QStringLiteral("7.5"), QStringLiteral("7,5")},
@@ -353,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("0,00")}),
     [](const ::testing::TestParamInfo<AmountKeyCase>& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(FrmDCTest, SpaceInAnAmountGivesZeroSelected)
+TEST_F(ComplementaryDataEditorTest, SpaceInAnAmountGivesZeroSelected)
 {
     ASSERT_EQ(Open(), 0);
     Type(QStringLiteral("TxtDCn2"), QStringLiteral("45 "));
@@ -364,7 +365,7 @@ TEST_F(FrmDCTest, SpaceInAnAmountGivesZeroSelected)
     EXPECT_EQ(edit->text(), QString());
 }
 
-TEST_F(FrmDCTest, CuitFieldTakesDigitsAndDashesUpToThirteen)
+TEST_F(ComplementaryDataEditorTest, CuitFieldTakesDigitsAndDashesUpToThirteen)
 {
     ASSERT_EQ(Open(), 0);
     QLineEdit* cuit = Field(QStringLiteral("TxtDCc10"));
@@ -379,7 +380,7 @@ TEST_F(FrmDCTest, CuitFieldTakesDigitsAndDashesUpToThirteen)
     EXPECT_EQ(cuit->text(), QString());
 }
 
-TEST_F(FrmDCTest, TextFieldTakesAnythingUpToItsLength)
+TEST_F(ComplementaryDataEditorTest, TextFieldTakesAnythingUpToItsLength)
 {
     ASSERT_EQ(Open(), 0);
     QLineEdit* name = Field(QStringLiteral("TxtDC10"));
@@ -387,7 +388,7 @@ TEST_F(FrmDCTest, TextFieldTakesAnythingUpToItsLength)
     EXPECT_EQ(name->text(), QString(48, QLatin1Char('A')) + QStringLiteral("ñ-"));
 }
 
-TEST_F(FrmDCTest, EnteringSelectsAllAndF2GoesToTheStart)
+TEST_F(ComplementaryDataEditorTest, EnteringSelectsAllAndF2GoesToTheStart)
 {
     ASSERT_EQ(Open(), 0);
     QLineEdit* edit = Field(QStringLiteral("TxtDCn3"));
@@ -399,7 +400,7 @@ TEST_F(FrmDCTest, EnteringSelectsAllAndF2GoesToTheStart)
     EXPECT_EQ(edit->cursorPosition(), 0);
 }
 
-TEST_F(FrmDCTest, EnterWalksTheFieldsInOrder)
+TEST_F(ComplementaryDataEditorTest, EnterWalksTheFieldsInOrder)
 {
     ASSERT_EQ(Open(), 0);
     Enter(QStringLiteral("TxtDC4"));
@@ -426,9 +427,10 @@ struct ArrowCase {
     const char* to;
 };
 
-class FrmDCArrows : public FrmDCTest, public ::testing::WithParamInterface<ArrowCase> {};
+class ComplementaryDataEditorArrows : public ComplementaryDataEditorTest,
+                                      public ::testing::WithParamInterface<ArrowCase> {};
 
-TEST_P(FrmDCArrows, MoveByTheTable)
+TEST_P(ComplementaryDataEditorArrows, MoveByTheTable)
 {
     const ArrowCase& c = GetParam();
     ASSERT_EQ(Open(), 0);
@@ -443,7 +445,7 @@ TEST_P(FrmDCArrows, MoveByTheTable)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FrmDCArrows,
+    Cases, ComplementaryDataEditorArrows,
     ::testing::Values(ArrowCase{"LeftAtTheStart", "TxtDCn1", Qt::Key_Left, 0, "TxtDCn0"},
                       ArrowCase{"LeftWithAllSelected", "TxtDCn10", Qt::Key_Left, -1, "TxtDCc10"},
                       ArrowCase{"LeftInsideTheText", "TxtDCn1", Qt::Key_Left, 2, "TxtDCn1"},
@@ -464,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{"DownFromTheLast", "TxtDCn65", Qt::Key_Down, 2, "TxtDCn65"}),
     [](const ::testing::TestParamInfo<ArrowCase>& testInfo) { return std::string(testInfo.param.name); });
 
-TEST_F(FrmDCTest, LeftAndRightThatActAreSwallowed)
+TEST_F(ComplementaryDataEditorTest, LeftAndRightThatActAreSwallowed)
 {
     ASSERT_EQ(Open(), 0);
     QLineEdit* edit = Field(QStringLiteral("TxtDCn0"));
@@ -478,7 +480,7 @@ TEST_F(FrmDCTest, LeftAndRightThatActAreSwallowed)
     EXPECT_EQ(edit->cursorPosition(), 1);
 }
 
-TEST_F(FrmDCTest, LeavingAnAmountFieldWritesZeroAndRefreshesTheSum)
+TEST_F(ComplementaryDataEditorTest, LeavingAnAmountFieldWritesZeroAndRefreshesTheSum)
 {
     ASSERT_EQ(Open(), 0);
     Type(QStringLiteral("TxtDCn60"), QStringLiteral("100,10"));
@@ -502,7 +504,7 @@ TEST_F(FrmDCTest, LeavingAnAmountFieldWritesZeroAndRefreshesTheSum)
 
 // Stored values longer than a field's typing limit are shown and saved back
 // whole; the limit holds back only what is typed.
-TEST_F(FrmDCTest, StoredValuesAreNeverCutToTheTypingLimit)
+TEST_F(ComplementaryDataEditorTest, StoredValuesAreNeverCutToTheTypingLimit)
 {
     const QString office = QStringLiteral("DEPENDENCIA ") + QString(48, QLatin1Char('X')); // 60 characters
     const QString employer = QString(55, QLatin1Char('E'));
@@ -542,7 +544,7 @@ TEST_F(FrmDCTest, StoredValuesAreNeverCutToTheTypingLimit)
     EXPECT_EQ(Field(QStringLiteral("TxtDCn0"))->text().size(), 13);
 }
 
-TEST_F(FrmDCTest, SumarAddsTheSixDeductions)
+TEST_F(ComplementaryDataEditorTest, SumarAddsTheSixDeductions)
 {
     ASSERT_EQ(Open(), 0);
     Field(QStringLiteral("TxtDCn60"))->setText(QStringLiteral("100,10"));
@@ -553,7 +555,7 @@ TEST_F(FrmDCTest, SumarAddsTheSixDeductions)
     EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QStringLiteral("      300,31"));
 }
 
-TEST_F(FrmDCTest, EveryFieldIsNamedForTheUser)
+TEST_F(ComplementaryDataEditorTest, EveryFieldIsNamedForTheUser)
 {
     ASSERT_EQ(Open(), 0);
     for (QLineEdit* edit : editor->findChildren<QLineEdit*>())
@@ -566,7 +568,7 @@ TEST_F(FrmDCTest, EveryFieldIsNamedForTheUser)
         EXPECT_EQ(Control<QToolButton>(QStringLiteral("CmdPage%1").arg(i))->toolTip(), QString::fromUtf8(tips[i]));
 }
 
-TEST_F(FrmDCTest, WindowLooksRight)
+TEST_F(ComplementaryDataEditorTest, WindowLooksRight)
 {
     ASSERT_EQ(Open(), 0);
     Field(QStringLiteral("TxtDC4"))->setText(QStringLiteral("AGENCIA Nº 10 - ROSARIO"));

@@ -52,14 +52,14 @@ public:
     bool landscape = true;
 };
 
-class FrmParTest : public ::testing::Test {
+class GeneralParametersWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureSpanishApplication(); }
 
     void SetUp() override
     {
         company.context.companyName = QStringLiteral("EMPRESA DE PRUEBA S.R.L.");
-        mainWindow = std::make_unique<MDIMenuPrincipal>(company.context);
+        mainWindow = std::make_unique<MainWindow>(company.context);
         mainWindow->resize(1280, 1000);
         mainWindow->show();
         mainWindow->activateWindow();
@@ -82,7 +82,7 @@ protected:
         ASSERT_NE(item, nullptr);
         item->trigger();
         QApplication::processEvents();
-        window = mainWindow->findChild<FrmPar*>();
+        window = mainWindow->findChild<GeneralParametersWindow*>();
         ASSERT_NE(window, nullptr);
         window->SetPrinterOpener([this](const QString& name) -> std::unique_ptr<QPrinter> {
             openedPrinters << name;
@@ -103,7 +103,7 @@ protected:
     }
 
     bool MainMenuEnabled() const { return mainWindow->findChild<QMenu*>(QStringLiteral("MnuFX"))->isEnabled(); }
-    QLineEdit* TxtPar(int index) { return window->TxtPar(index); }
+    QLineEdit* Field(ParameterField field) { return window->Field(field); }
     QPushButton* Button(const QString& name) { return window->findChild<QPushButton*>(name); }
     QCheckBox* ChkAll() { return window->findChild<QCheckBox*>(QStringLiteral("ChkAll")); }
     AmountEdit* MontoBase() { return window->findChild<AmountEdit*>(QStringLiteral("TXTMontoBase")); }
@@ -120,22 +120,22 @@ protected:
 
     TestCompany company;
     FakePrinterChooser chooser;
-    std::unique_ptr<MDIMenuPrincipal> mainWindow;
-    QPointer<FrmPar> window;
+    std::unique_ptr<MainWindow> mainWindow;
+    QPointer<GeneralParametersWindow> window;
     QStringList openedPrinters;
     QString pdfPath;
 };
 
-TEST_F(FrmParTest, OpensFromTheMenuWithTheDefaultsOfAnEmptyTable)
+TEST_F(GeneralParametersWindowTest, OpensFromTheMenuWithTheDefaultsOfAnEmptyTable)
 {
     OpenFromMenu();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Parámetros Generales"));
-    EXPECT_EQ(TxtPar(1)->text(), QStringLiteral("12"));
-    EXPECT_EQ(TxtPar(2)->text(), QStringLiteral("2000"));
-    EXPECT_EQ(TxtPar(6)->text(), QStringLiteral("01/01/2000"));
-    EXPECT_EQ(TxtPar(7)->text(), QStringLiteral("31/12/2000"));
-    EXPECT_EQ(TxtPar(10)->text(), QStringLiteral("2000"));
-    EXPECT_EQ(TxtPar(3)->text(), QString());
+    EXPECT_EQ(Field(ParameterField::AccumulatedMonths)->text(), QStringLiteral("12"));
+    EXPECT_EQ(Field(ParameterField::PresentedYear)->text(), QStringLiteral("2000"));
+    EXPECT_EQ(Field(ParameterField::PeriodFrom)->text(), QStringLiteral("01/01/2000"));
+    EXPECT_EQ(Field(ParameterField::PeriodTo)->text(), QStringLiteral("31/12/2000"));
+    EXPECT_EQ(Field(ParameterField::FiscalPeriod)->text(), QStringLiteral("2000"));
+    EXPECT_EQ(Field(ParameterField::EmployerName)->text(), QString());
     EXPECT_EQ(MontoBase()->text(), QStringLiteral("1000000,00"));
     EXPECT_FALSE(ChkAll()->isChecked());
     EXPECT_FALSE(MainMenuEnabled());
@@ -147,7 +147,7 @@ TEST_F(FrmParTest, OpensFromTheMenuWithTheDefaultsOfAnEmptyTable)
     EXPECT_FALSE(Stored(QStringLiteral("F649101")).isValid()); // nothing saved on closing
 }
 
-TEST_F(FrmParTest, ShowsTheStoredParametersTrimmed)
+TEST_F(GeneralParametersWindowTest, ShowsTheStoredParametersTrimmed)
 {
     company.SetParameter(QStringLiteral("F649101"), QStringLiteral("201106-1    T"));
     company.SetParameter(QStringLiteral("F649102"),
@@ -157,23 +157,23 @@ TEST_F(FrmParTest, ShowsTheStoredParametersTrimmed)
     company.SetParameter(QStringLiteral("F649105"), QStringLiteral("2011").leftJustified(50) + QStringLiteral("Rosario"));
     company.SetParameter(QStringLiteral("F649106"), QStringLiteral("Observación 1"), 250000);
     OpenFromMenu();
-    EXPECT_EQ(TxtPar(1)->text(), QStringLiteral("6"));
-    EXPECT_EQ(TxtPar(2)->text(), QStringLiteral("2011"));
-    EXPECT_EQ(TxtPar(3)->text(), QStringLiteral("METALÚRGICA DEL SUR S.A."));
-    EXPECT_EQ(TxtPar(4)->text(), QStringLiteral("30-12345678-9"));
-    EXPECT_EQ(TxtPar(5)->text(), QStringLiteral("AGENCIA 10"));
-    EXPECT_EQ(TxtPar(6)->text(), QStringLiteral("01/01/2011"));
-    EXPECT_EQ(TxtPar(7)->text(), QStringLiteral("30/06/2011"));
-    EXPECT_EQ(TxtPar(10)->text(), QStringLiteral("2011"));
-    EXPECT_EQ(TxtPar(15)->text(), QStringLiteral("Rosario"));
-    EXPECT_EQ(TxtPar(16)->text(), QStringLiteral("Observación 1"));
+    EXPECT_EQ(Field(ParameterField::AccumulatedMonths)->text(), QStringLiteral("6"));
+    EXPECT_EQ(Field(ParameterField::PresentedYear)->text(), QStringLiteral("2011"));
+    EXPECT_EQ(Field(ParameterField::EmployerName)->text(), QStringLiteral("METALÚRGICA DEL SUR S.A."));
+    EXPECT_EQ(Field(ParameterField::EmployerCuit)->text(), QStringLiteral("30-12345678-9"));
+    EXPECT_EQ(Field(ParameterField::TaxOffice)->text(), QStringLiteral("AGENCIA 10"));
+    EXPECT_EQ(Field(ParameterField::PeriodFrom)->text(), QStringLiteral("01/01/2011"));
+    EXPECT_EQ(Field(ParameterField::PeriodTo)->text(), QStringLiteral("30/06/2011"));
+    EXPECT_EQ(Field(ParameterField::FiscalPeriod)->text(), QStringLiteral("2011"));
+    EXPECT_EQ(Field(ParameterField::PlaceAndDate)->text(), QStringLiteral("Rosario"));
+    EXPECT_EQ(Field(ParameterField::Remarks)->text(), QStringLiteral("Observación 1"));
     EXPECT_EQ(MontoBase()->text(), QStringLiteral("250000,00"));
     // Loading with the option already on shows no warning.
     EXPECT_TRUE(ChkAll()->isChecked());
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
-TEST_F(FrmParTest, GuardarWritesTheSixRows)
+TEST_F(GeneralParametersWindowTest, GuardarWritesTheSixRows)
 {
     OpenFromMenu();
     auto retype = [](QLineEdit* edit, const QString& text) {
@@ -181,18 +181,18 @@ TEST_F(FrmParTest, GuardarWritesTheSixRows)
         edit->selectAll();
         TypeText(edit, text);
     };
-    retype(TxtPar(1), QStringLiteral("6"));
-    retype(TxtPar(2), QStringLiteral("2023"));
-    retype(TxtPar(3), QStringLiteral("  O'HARA HNOS. S.A.  "));
-    retype(TxtPar(4), QStringLiteral("30-12345678-9"));
-    retype(TxtPar(5), QStringLiteral("AGENCIA 10"));
-    retype(TxtPar(6), QStringLiteral("1/1/2023"));
-    retype(TxtPar(7), QStringLiteral("31/12/23"));
-    retype(TxtPar(8), QStringLiteral("ANA GÓMEZ"));
-    retype(TxtPar(9), QStringLiteral("APODERADA"));
-    retype(TxtPar(10), QStringLiteral("2023"));
-    retype(TxtPar(15), QStringLiteral("Rosario, 31/01/2024"));
-    retype(TxtPar(16), QStringLiteral("Sin observaciones"));
+    retype(Field(ParameterField::AccumulatedMonths), QStringLiteral("6"));
+    retype(Field(ParameterField::PresentedYear), QStringLiteral("2023"));
+    retype(Field(ParameterField::EmployerName), QStringLiteral("  O'HARA HNOS. S.A.  "));
+    retype(Field(ParameterField::EmployerCuit), QStringLiteral("30-12345678-9"));
+    retype(Field(ParameterField::TaxOffice), QStringLiteral("AGENCIA 10"));
+    retype(Field(ParameterField::PeriodFrom), QStringLiteral("1/1/2023"));
+    retype(Field(ParameterField::PeriodTo), QStringLiteral("31/12/23"));
+    retype(Field(ParameterField::SignatoryName), QStringLiteral("ANA GÓMEZ"));
+    retype(Field(ParameterField::SignatoryRole), QStringLiteral("APODERADA"));
+    retype(Field(ParameterField::FiscalPeriod), QStringLiteral("2023"));
+    retype(Field(ParameterField::PlaceAndDate), QStringLiteral("Rosario, 31/01/2024"));
+    retype(Field(ParameterField::Remarks), QStringLiteral("Sin observaciones"));
     QTest::mouseClick(ChkAll(), Qt::LeftButton);
     MontoBase()->setText(QStringLiteral("250000,5"));
     QTest::mouseClick(Button(QStringLiteral("CmdPar1")), Qt::LeftButton);
@@ -227,21 +227,22 @@ TEST_F(FrmParTest, GuardarWritesTheSixRows)
 
 struct DateCase {
     const char* name;
-    int field;
+    ParameterField field;
     QString text;
     const char* named; // part of the message that names the field
 };
 
-class FrmParBadDates : public FrmParTest, public ::testing::WithParamInterface<DateCase> {};
+class GeneralParametersWindowBadDates : public GeneralParametersWindowTest,
+                                        public ::testing::WithParamInterface<DateCase> {};
 
-TEST_P(FrmParBadDates, RefuseTheSaveNamingTheField)
+TEST_P(GeneralParametersWindowBadDates, RefuseTheSaveNamingTheField)
 {
     const DateCase& c = GetParam();
     OpenFromMenu();
     const GeneralParameters before = company.context.generalParameters;
-    TxtPar(1)->setText(QStringLiteral("3"));
-    TxtPar(c.field)->setText(c.text);
-    EXPECT_FALSE(window->Guardar());
+    Field(ParameterField::AccumulatedMonths)->setText(QStringLiteral("3"));
+    Field(c.field)->setText(c.text);
+    EXPECT_FALSE(window->Save());
 
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const auto& message = company.ui.messages[0];
@@ -252,34 +253,37 @@ TEST_P(FrmParBadDates, RefuseTheSaveNamingTheField)
     EXPECT_EQ(company.context.generalParameters.accumulatedMonths, before.accumulatedMonths);
     EXPECT_FALSE(Stored(QStringLiteral("F649101")).isValid());
     EXPECT_FALSE(window.isNull());
-    EXPECT_EQ(FocusedName(), QStringLiteral("TxtPar%1").arg(c.field));
+    EXPECT_EQ(FocusedName(), QStringLiteral("TxtPar%1").arg(static_cast<int>(c.field)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FrmParBadDates,
-    ::testing::Values(DateCase{"NoSuchDay", 6, QStringLiteral("31/02/2015"), "Liquidación Anual/Final comprendida entre el"},
-                      DateCase{"Empty", 7, QString(), "\"y el\""},
-                      DateCase{"NoYear", 7, QStringLiteral("31/12"), "\"y el\""},
-                      DateCase{"MonthThirteen", 6, QStringLiteral("01/13/2015"), "comprendida entre el"},
-                      DateCase{"ThreeDigitYear", 6, QStringLiteral("01/01/201"), "comprendida entre el"}),
-    [](const ::testing::TestParamInfo<DateCase>& testInfo) { return std::string(testInfo.param.name); });
+    Cases, GeneralParametersWindowBadDates,
+    ::testing::Values(
+        DateCase{"NoSuchDay", ParameterField::PeriodFrom, QStringLiteral("31/02/2015"),
+                 "Liquidación Anual/Final comprendida entre el"},
+        DateCase{"Empty", ParameterField::PeriodTo, QString(), "\"y el\""},
+        DateCase{"NoYear", ParameterField::PeriodTo, QStringLiteral("31/12"), "\"y el\""},
+        DateCase{"MonthThirteen", ParameterField::PeriodFrom, QStringLiteral("01/13/2015"), "comprendida entre el"},
+        DateCase{"ThreeDigitYear", ParameterField::PeriodFrom, QStringLiteral("01/01/201"), "comprendida entre el"}),
+    [](const ::testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
 
 struct KeyCase {
     const char* name;
-    int field;
+    ParameterField field;
     QString initial;
     bool selectAll;
     QString typed;
     QString expected;
 };
 
-class FrmParKeys : public FrmParTest, public ::testing::WithParamInterface<KeyCase> {};
+class GeneralParametersWindowKeys : public GeneralParametersWindowTest,
+                                    public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(FrmParKeys, FilterByField)
+TEST_P(GeneralParametersWindowKeys, FilterByField)
 {
     const KeyCase& c = GetParam();
     OpenFromMenu();
-    QLineEdit* edit = TxtPar(c.field);
+    QLineEdit* edit = Field(c.field);
     edit->setFocus();
     edit->setText(c.initial);
     if (c.selectAll)
@@ -289,28 +293,33 @@ TEST_P(FrmParKeys, FilterByField)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FrmParKeys,
-    ::testing::Values(
-        KeyCase{"ThirdMonthDigitRefused", 1, QStringLiteral("12"), false, QStringLiteral("3"), QStringLiteral("12")},
-        KeyCase{"SelectedMonthsRetyped", 1, QStringLiteral("12"), true, QStringLiteral("6"), QStringLiteral("6")},
-        KeyCase{"YearTakesDigitsOnly", 2, QString(), false, QStringLiteral("2-0/1a3"), QStringLiteral("2013")},
-        KeyCase{"CuitTakesDashes", 4, QString(), false, QStringLiteral("30-1234/5678-9x"),
-                QStringLiteral("30-12345678-9")},
-        KeyCase{"DateTakesSlashes", 6, QString(), false, QStringLiteral("01-/01/2023."), QStringLiteral("01/01/2023")},
-        KeyCase{"DateFull", 7, QStringLiteral("31/12/2023"), false, QStringLiteral("1"), QStringLiteral("31/12/2023")},
-        KeyCase{"NameTakesAnything", 3, QString(), false, QStringLiteral("O'Hara/Ñandú-1"),
-                QStringLiteral("O'Hara/Ñandú-1")},
-        KeyCase{"FiftyFirstCharacterRefused", 3, QString(50, QLatin1Char('x')), false, QStringLiteral("y"),
-                QString(50, QLatin1Char('x'))},
-        KeyCase{"FiscalPeriodFour", 10, QStringLiteral("2023"), false, QStringLiteral("4"), QStringLiteral("2023")},
-        KeyCase{"RemarksNinetyNine", 16, QString(98, QLatin1Char('r')), false, QStringLiteral("st"),
-                QString(98, QLatin1Char('r')) + QStringLiteral("s")}),
-    [](const ::testing::TestParamInfo<KeyCase>& testInfo) { return std::string(testInfo.param.name); });
+    Cases, GeneralParametersWindowKeys,
+    ::testing::Values(KeyCase{"ThirdMonthDigitRefused", ParameterField::AccumulatedMonths, QStringLiteral("12"), false,
+                              QStringLiteral("3"), QStringLiteral("12")},
+                      KeyCase{"SelectedMonthsRetyped", ParameterField::AccumulatedMonths, QStringLiteral("12"), true,
+                              QStringLiteral("6"), QStringLiteral("6")},
+                      KeyCase{"YearTakesDigitsOnly", ParameterField::PresentedYear, QString(), false,
+                              QStringLiteral("2-0/1a3"), QStringLiteral("2013")},
+                      KeyCase{"CuitTakesDashes", ParameterField::EmployerCuit, QString(), false,
+                              QStringLiteral("30-1234/5678-9x"), QStringLiteral("30-12345678-9")},
+                      KeyCase{"DateTakesSlashes", ParameterField::PeriodFrom, QString(), false,
+                              QStringLiteral("01-/01/2023."), QStringLiteral("01/01/2023")},
+                      KeyCase{"DateFull", ParameterField::PeriodTo, QStringLiteral("31/12/2023"), false,
+                              QStringLiteral("1"), QStringLiteral("31/12/2023")},
+                      KeyCase{"NameTakesAnything", ParameterField::EmployerName, QString(), false,
+                              QStringLiteral("O'Hara/Ñandú-1"), QStringLiteral("O'Hara/Ñandú-1")},
+                      KeyCase{"FiftyFirstCharacterRefused", ParameterField::EmployerName, QString(50, QLatin1Char('x')),
+                              false, QStringLiteral("y"), QString(50, QLatin1Char('x'))},
+                      KeyCase{"FiscalPeriodFour", ParameterField::FiscalPeriod, QStringLiteral("2023"), false,
+                              QStringLiteral("4"), QStringLiteral("2023")},
+                      KeyCase{"RemarksNinetyNine", ParameterField::Remarks, QString(98, QLatin1Char('r')), false,
+                              QStringLiteral("st"), QString(98, QLatin1Char('r')) + QStringLiteral("s")}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(FrmParTest, BackspaceWorksInAFullField)
+TEST_F(GeneralParametersWindowTest, BackspaceWorksInAFullField)
 {
     OpenFromMenu();
-    QLineEdit* edit = TxtPar(3);
+    QLineEdit* edit = Field(ParameterField::EmployerName);
     edit->setFocus();
     edit->setText(QString(50, QLatin1Char('x')));
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -318,7 +327,7 @@ TEST_F(FrmParTest, BackspaceWorksInAFullField)
     EXPECT_EQ(edit->text(), QString(49, QLatin1Char('x')) + QStringLiteral("y"));
 }
 
-TEST_F(FrmParTest, TickingListAllWarnsEveryTime)
+TEST_F(GeneralParametersWindowTest, TickingListAllWarnsEveryTime)
 {
     OpenFromMenu();
     const QString text = QStringLiteral("Si habilita la opción de listar todos los empleados deberá cerrar este módulo y "
@@ -343,13 +352,13 @@ int PdfPageCount(const QString& path)
     return static_cast<int>(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
 
-TEST_F(FrmParTest, PrintsTheRecordInMemoryOnOnePage)
+TEST_F(GeneralParametersWindowTest, PrintsTheRecordInMemoryOnOnePage)
 {
     company.SetParameter(QStringLiteral("F649101"), QStringLiteral("202312 0    N"));
     company.SetParameter(QStringLiteral("F649102"),
                          QStringLiteral("METALÚRGICA DEL SUR S.A.").leftJustified(50) + QStringLiteral("30-12345678-9"));
     OpenFromMenu();
-    TxtPar(1)->setText(QStringLiteral("7")); // edited, not saved
+    Field(ParameterField::AccumulatedMonths)->setText(QStringLiteral("7")); // edited, not saved
     chooser.answer = PrintDialogResult{0, true, kPdfPrinter, false};
     window->findChild<QAction*>(QStringLiteral("MnuImprimir"))->trigger();
 
@@ -385,24 +394,24 @@ TEST_F(FrmParTest, PrintsTheRecordInMemoryOnOnePage)
     EXPECT_TRUE(text.contains(QStringLiteral("Período Presentado: 2023")));
 }
 
-TEST_F(FrmParTest, CancelledDialogPrintsNothing)
+TEST_F(GeneralParametersWindowTest, CancelledDialogPrintsNothing)
 {
     OpenFromMenu();
     chooser.answer = PrintDialogResult{0, false, kPdfPrinter, false};
-    window->Imprimir();
+    window->Print();
     chooser.answer = PrintDialogResult{5, true, kPdfPrinter, false}; // the dialog failed and said so
-    window->Imprimir();
+    window->Print();
     EXPECT_EQ(chooser.requests.size(), 2u);
     EXPECT_TRUE(openedPrinters.isEmpty());
     EXPECT_FALSE(QFile::exists(pdfPath));
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
-TEST_F(FrmParTest, PrinterNoLongerInstalledIsReported)
+TEST_F(GeneralParametersWindowTest, PrinterNoLongerInstalledIsReported)
 {
     OpenFromMenu();
     chooser.answer = PrintDialogResult{0, true, QStringLiteral("Impresora retirada"), false};
-    window->Imprimir();
+    window->Print();
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Error"));
@@ -413,7 +422,7 @@ TEST_F(FrmParTest, PrinterNoLongerInstalledIsReported)
 // TestPrintQueue.h): the job is accepted, nothing is reported, and the page
 // that comes out of the queue is the printout of the record. Without the
 // queue the test is skipped, which under CI is a failure (TestMain.cpp).
-TEST_F(FrmParTest, PrintsOnAnInstalledQueue)
+TEST_F(GeneralParametersWindowTest, PrintsOnAnInstalledQueue)
 {
     const TestPrintQueue queue = FindTestPrintQueue();
     if (!queue.missing.isEmpty())
@@ -428,7 +437,7 @@ TEST_F(FrmParTest, PrintsOnAnInstalledQueue)
     });
     const QStringList before = PdfFilesIn(queue.folder);
     chooser.answer = PrintDialogResult{0, true, queue.name, false};
-    window->Imprimir();
+    window->Print();
     EXPECT_TRUE(company.ui.messages.empty()) << company.ui.messages.front().text.toStdString();
 
     const QString printed = WaitForPrintedPdf(queue.folder, before);
@@ -444,18 +453,18 @@ TEST_F(FrmParTest, PrintsOnAnInstalledQueue)
     EXPECT_TRUE(text.contains(QStringLiteral("Período Presentado: 2023"))) << text.toStdString();
 }
 
-TEST_F(FrmParTest, EveryFieldIsNamedForTheUser)
+TEST_F(GeneralParametersWindowTest, EveryFieldIsNamedForTheUser)
 {
     OpenFromMenu();
     for (QLineEdit* edit : window->findChildren<QLineEdit*>())
         EXPECT_FALSE(edit->accessibleName().isEmpty()) << edit->objectName().toStdString();
-    EXPECT_EQ(TxtPar(3)->accessibleName(), QStringLiteral("Razon Social del Empleador:"));
+    EXPECT_EQ(Field(ParameterField::EmployerName)->accessibleName(), QStringLiteral("Razon Social del Empleador:"));
     EXPECT_EQ(MontoBase()->accessibleName(), QStringLiteral("Monto Base F.1357"));
     EXPECT_EQ(Button(QStringLiteral("CmdPar1"))->text(), QStringLiteral("&Guardar"));
     EXPECT_EQ(Button(QStringLiteral("CmdPar0"))->text(), QStringLiteral("&Salir"));
 }
 
-TEST_F(FrmParTest, WindowLooksRight)
+TEST_F(GeneralParametersWindowTest, WindowLooksRight)
 {
     OpenFromMenu();
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());

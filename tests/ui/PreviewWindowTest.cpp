@@ -51,23 +51,23 @@ public:
     QStringList drawn;
 };
 
-// The source form: the real drivers on recorders, counting the requests.
+// The source window: the real drivers on recorders, counting the requests.
 class Source final : public PreviewSource {
 public:
     explicit Source(PrintDriver& driver) : driver_(driver) {}
-    void PrvShow() override
+    void ShowPage() override
     {
         ++shows;
-        driver_.PrvShow();
+        driver_.ShowPage();
     }
-    void PrvPrint() override { ++prints; }
-    void PrvClose() override
+    void Print() override { ++prints; }
+    void ClosePreview() override
     {
         ++closes;
-        driver_.PrvClose();
+        driver_.ClosePreview();
     }
-    void PrvExportPdf() override { ++exports; }
-    void PrvExportEmployeePdfs() override { ++employeeExports; }
+    void ExportPdf() override { ++exports; }
+    void ExportEmployeePdfs() override { ++employeeExports; }
     int employeeExports = 0;
     int shows = 0;
     int prints = 0;
@@ -78,7 +78,7 @@ private:
     PrintDriver& driver_;
 };
 
-class FrmPreviewTest : public ::testing::Test {
+class PreviewWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureSpanishApplication(); }
 
@@ -92,9 +92,9 @@ protected:
 
     void Open(int pages)
     {
-        preview = new FrmPreview(context, mdi.get());
-        ASSERT_FALSE(driver.IniPreview(&source, preview, pages, 279.0, 215.0, QStringLiteral("Formulario 649")));
-        source.PrvShow();
+        preview = new PreviewWindow(context, mdi.get());
+        ASSERT_FALSE(driver.OpenPreview(&source, preview, pages, 279.0, 215.0, QStringLiteral("Formulario 649")));
+        source.ShowPage();
         source.shows = 0;
         QApplication::processEvents();
     }
@@ -130,10 +130,10 @@ protected:
     PrintDriver driver{context, dialog, progress, printers, pages};
     Source source{driver};
     std::unique_ptr<QMdiArea> mdi;
-    QPointer<FrmPreview> preview;
+    QPointer<PreviewWindow> preview;
 };
 
-TEST_F(FrmPreviewTest, OpensMaximisedOnPageOneWithTheZoomListAndTheTitle)
+TEST_F(PreviewWindowTest, OpensMaximisedOnPageOneWithTheZoomListAndTheTitle)
 {
     Open(5);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Tarkenby Software - Formulario 649"));
@@ -160,7 +160,7 @@ TEST_F(FrmPreviewTest, OpensMaximisedOnPageOneWithTheZoomListAndTheTitle)
     EXPECT_TRUE(SaveScreenshot(preview, QStringLiteral("FrmPreview.png")));
 }
 
-TEST_F(FrmPreviewTest, PageButtonsMoveWithinTheRunAndAskForTheNewPage)
+TEST_F(PreviewWindowTest, PageButtonsMoveWithinTheRunAndAskForTheNewPage)
 {
     Open(5);
     struct Step {
@@ -172,7 +172,7 @@ TEST_F(FrmPreviewTest, PageButtonsMoveWithinTheRunAndAskForTheNewPage)
                           {"CmdPage1", 4, 3}, {"CmdPage0", 1, 4}, {"CmdPage1", 1, 4}, {"CmdPage0", 1, 4}};
     for (const Step& step : steps) {
         Click(QString::fromLatin1(step.button));
-        EXPECT_EQ(preview->PrvPage(), step.page) << step.button;
+        EXPECT_EQ(preview->Page(), step.page) << step.button;
         EXPECT_EQ(source.shows, step.shows) << step.button;
         EXPECT_EQ(PageText(), QString::number(step.page)) << step.button;
     }
@@ -180,16 +180,16 @@ TEST_F(FrmPreviewTest, PageButtonsMoveWithinTheRunAndAskForTheNewPage)
               QStringLiteral("F2@100 B2@100 F5@100 B5@100 F4@100 B4@100 F1@100 B1@100"));
 }
 
-TEST_F(FrmPreviewTest, ASinglePageDoesNotMove)
+TEST_F(PreviewWindowTest, ASinglePageDoesNotMove)
 {
     Open(1);
     for (int i = 0; i < 4; ++i)
         Click(QStringLiteral("CmdPage%1").arg(i));
     EXPECT_EQ(source.shows, 0);
-    EXPECT_EQ(preview->PrvPage(), 1);
+    EXPECT_EQ(preview->Page(), 1);
 }
 
-TEST_F(FrmPreviewTest, TypedPagesApplyOnlyWithEnterAndWithinTheRun)
+TEST_F(PreviewWindowTest, TypedPagesApplyOnlyWithEnterAndWithinTheRun)
 {
     Open(5);
     auto* page = Control<QLineEdit>(QStringLiteral("TxtPage"));
@@ -206,7 +206,7 @@ TEST_F(FrmPreviewTest, TypedPagesApplyOnlyWithEnterAndWithinTheRun)
     EXPECT_EQ(PageText(), QStringLiteral("1"));
     EXPECT_EQ(source.shows, 0);
     type(QStringLiteral("x3-"), true); // only the digit reaches the box
-    EXPECT_EQ(preview->PrvPage(), 3);
+    EXPECT_EQ(preview->Page(), 3);
     EXPECT_EQ(source.shows, 1);
     type(QStringLiteral("3"), true); // the page shown: nothing
     EXPECT_EQ(source.shows, 1);
@@ -214,10 +214,10 @@ TEST_F(FrmPreviewTest, TypedPagesApplyOnlyWithEnterAndWithinTheRun)
     EXPECT_EQ(PageText(), QStringLiteral("2"));
     Control<QComboBox>(QStringLiteral("ComZoom"))->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(PageText(), QStringLiteral("3"));
-    EXPECT_EQ(preview->PrvPage(), 3);
+    EXPECT_EQ(preview->Page(), 3);
 }
 
-TEST_F(FrmPreviewTest, ZoomButtonsStepThroughTheListAndTypedZoomsAnyValueInRange)
+TEST_F(PreviewWindowTest, ZoomButtonsStepThroughTheListAndTypedZoomsAnyValueInRange)
 {
     Open(2);
     struct Step {
@@ -247,7 +247,7 @@ TEST_F(FrmPreviewTest, ZoomButtonsStepThroughTheListAndTypedZoomsAnyValueInRange
     EXPECT_EQ(pages.drawn.last(), QStringLiteral("B1@200"));
 }
 
-TEST_F(FrmPreviewTest, ChoosingAListedZoomApplies)
+TEST_F(PreviewWindowTest, ChoosingAListedZoomApplies)
 {
     Open(2);
     auto* zoom = Control<QComboBox>(QStringLiteral("ComZoom"));
@@ -259,7 +259,7 @@ TEST_F(FrmPreviewTest, ChoosingAListedZoomApplies)
     EXPECT_EQ(source.shows, 1);
 }
 
-TEST_F(FrmPreviewTest, ScrollBarsFollowThePagesSize)
+TEST_F(PreviewWindowTest, ScrollBarsFollowThePagesSize)
 {
     Open(2);
     auto* vertical = Control<QScrollBar>(QStringLiteral("ScrollV"));
@@ -296,7 +296,7 @@ TEST_F(FrmPreviewTest, ScrollBarsFollowThePagesSize)
     EXPECT_EQ(LayoutProblems(preview), QString());
 }
 
-TEST_F(FrmPreviewTest, MenuAndCloseBoxAskTheSource)
+TEST_F(PreviewWindowTest, MenuAndCloseBoxAskTheSource)
 {
     Open(2);
     preview->findChild<QAction*>(QStringLiteral("MnuListado83"))->trigger();
@@ -312,7 +312,7 @@ TEST_F(FrmPreviewTest, MenuAndCloseBoxAskTheSource)
     EXPECT_TRUE(mdi->subWindowList().isEmpty());
 }
 
-TEST_F(FrmPreviewTest, SalirAsksTheSourceToClose)
+TEST_F(PreviewWindowTest, SalirAsksTheSourceToClose)
 {
     Open(2);
     preview->findChild<QAction*>(QStringLiteral("MnuListado91"))->trigger();

@@ -25,7 +25,7 @@
 
 namespace {
 
-class FrmPrintTest : public ::testing::Test {
+class PrintOptionsDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureSpanishApplication(); }
 
@@ -39,17 +39,17 @@ protected:
                                                   QString()};
         printers.facts[QStringLiteral("Zeta")] = {7, 1, 1, QSizeF(12240, 15840), QString()};
         printers.current = QStringLiteral("Zeta");
-        PrintDialogProperties& p = dialog.Properties();
-        p.DeviceName = QStringLiteral("Zeta");
-        p.MinPage = 1;
-        p.MaxPage = 12;
-        p.PageFrom = 1;
-        p.PageTo = 12;
+        PrintOptions& p = dialog.Properties();
+        p.deviceName = QStringLiteral("Zeta");
+        p.minPage = 1;
+        p.maxPage = 12;
+        p.pageFrom = 1;
+        p.pageTo = 12;
     }
 
     // Runs Display while `user` plays the user on the open dialog; the user
     // ends with "&Aceptar" or "&Cancelar".
-    qint16 DisplayWith(qint16 mode, const std::function<void()>& user)
+    qint16 DisplayWith(PrintDialogLayout layout, const std::function<void()>& user)
     {
         bool ran = false;
         QTimer::singleShot(0, &dialog, [&] {
@@ -61,7 +61,7 @@ protected:
             if (dialog.isVisible())
                 dialog.reject();
         });
-        const qint16 result = dialog.Display(mode);
+        const qint16 result = dialog.Display(layout);
         EXPECT_TRUE(ran);
         return result;
     }
@@ -90,28 +90,29 @@ protected:
     RunContext context{ui, clock};
     EventLog log;
     RecordingPrinters printers{log};
-    FrmPrint dialog{context, printers};
+    PrintOptionsDialog dialog{context, printers};
 };
 
-TEST_F(FrmPrintTest, CorrectsTheBoundsAndCaptionsTheWindow)
+TEST_F(PrintOptionsDialogTest, CorrectsTheBoundsAndCaptionsTheWindow)
 {
-    PrintDialogProperties& p = dialog.Properties();
-    p.MinPage = 0;
-    p.MaxPage = 0;
-    p.DialogTitle.clear();
-    p.Ok = true;
-    EXPECT_EQ(DisplayWith(0, [&] { EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Imrimir")); }), 0);
-    EXPECT_EQ(p.MinPage, 1);
-    EXPECT_EQ(p.MaxPage, 1);
-    EXPECT_FALSE(p.Ok);
+    PrintOptions& p = dialog.Properties();
+    p.minPage = 0;
+    p.maxPage = 0;
+    p.dialogTitle.clear();
+    p.ok = true;
+    EXPECT_EQ(DisplayWith(PrintDialogLayout::Run, [&] { EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Imrimir")); }),
+              0);
+    EXPECT_EQ(p.minPage, 1);
+    EXPECT_EQ(p.maxPage, 1);
+    EXPECT_FALSE(p.ok);
 
-    p.DialogTitle = QStringLiteral("Imprimir");
-    DisplayWith(0, [&] { EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Imprimir")); });
+    p.dialogTitle = QStringLiteral("Imprimir");
+    DisplayWith(PrintDialogLayout::Run, [&] { EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Imprimir")); });
 }
 
-TEST_F(FrmPrintTest, ListsThePrintersSortedAndShowsTheSelectedOnesTrayPaperAndOrientation)
+TEST_F(PrintOptionsDialogTest, ListsThePrintersSortedAndShowsTheSelectedOnesTrayPaperAndOrientation)
 {
-    DisplayWith(0, [&] {
+    DisplayWith(PrintDialogLayout::Run, [&] {
         auto* devices = Control<QComboBox>(QStringLiteral("ComDevice"));
         ASSERT_EQ(devices->count(), 3);
         EXPECT_EQ(devices->itemText(0), QStringLiteral("alfa"));
@@ -137,31 +138,31 @@ TEST_F(FrmPrintTest, ListsThePrintersSortedAndShowsTheSelectedOnesTrayPaperAndOr
     });
 }
 
-TEST_F(FrmPrintTest, AnUnknownPrinterNameSelectsTheFirstPrinterAndMakesItCurrent)
+TEST_F(PrintOptionsDialogTest, AnUnknownPrinterNameSelectsTheFirstPrinterAndMakesItCurrent)
 {
-    dialog.Properties().DeviceName = QStringLiteral("Impresora Borrada");
-    DisplayWith(0, [&] {
+    dialog.Properties().deviceName = QStringLiteral("Impresora Borrada");
+    DisplayWith(PrintDialogLayout::Run, [&] {
         EXPECT_EQ(Control<QComboBox>(QStringLiteral("ComDevice"))->currentText(), QStringLiteral("alfa"));
         EXPECT_EQ(printers.current, QStringLiteral("alfa"));
     });
 }
 
-TEST_F(FrmPrintTest, CancelLeavesOkFalseButTheChosenPrinterCurrent)
+TEST_F(PrintOptionsDialogTest, CancelLeavesOkFalseButTheChosenPrinterCurrent)
 {
-    PrintDialogProperties& p = dialog.Properties();
-    DisplayWith(0, [&] {
+    PrintOptions& p = dialog.Properties();
+    DisplayWith(PrintDialogLayout::Run, [&] {
         Control<QComboBox>(QStringLiteral("ComDevice"))->setCurrentIndex(1);
         Click(QStringLiteral("CmdCancelar"));
     });
-    EXPECT_FALSE(p.Ok);
-    EXPECT_EQ(p.DeviceName, QStringLiteral("Zeta"));
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.deviceName, QStringLiteral("Zeta"));
     EXPECT_EQ(printers.current, QStringLiteral("Beta"));
 }
 
-TEST_F(FrmPrintTest, APrinterThatCannotTellItsPaperIsReportedAndTheOtherStepsGoOn)
+TEST_F(PrintOptionsDialogTest, APrinterThatCannotTellItsPaperIsReportedAndTheOtherStepsGoOn)
 {
     printers.facts[QStringLiteral("Beta")].failing = QStringLiteral("paper");
-    DisplayWith(0, [&] {
+    DisplayWith(PrintDialogLayout::Run, [&] {
         Control<QComboBox>(QStringLiteral("ComDevice"))->setCurrentIndex(1);
         EXPECT_EQ(Text(QStringLiteral("LblBandeja")), QStringLiteral("Bandeja Superior"));
         // The paper label keeps what it showed.
@@ -173,9 +174,9 @@ TEST_F(FrmPrintTest, APrinterThatCannotTellItsPaperIsReportedAndTheOtherStepsGoO
               QStringLiteral("Error al leer datos de la impresora para el cuadro desplegable.\n482 : Error de impresora"));
 }
 
-TEST_F(FrmPrintTest, PageFieldsAreKeptWithinTheRangeWhenLeft)
+TEST_F(PrintOptionsDialogTest, PageFieldsAreKeptWithinTheRangeWhenLeft)
 {
-    DisplayWith(0, [&] {
+    DisplayWith(PrintDialogLayout::Run, [&] {
         TypeAndLeave(QStringLiteral("TxtPageFrom"), QStringLiteral("0"));
         EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtPageFrom"))->text(), QStringLiteral("1"));
         TypeAndLeave(QStringLiteral("TxtPageTo"), QStringLiteral("99"));
@@ -191,10 +192,10 @@ TEST_F(FrmPrintTest, PageFieldsAreKeptWithinTheRangeWhenLeft)
     });
 }
 
-TEST_F(FrmPrintTest, NoPageRangeDisablesAndEmptiesThePageFields)
+TEST_F(PrintOptionsDialogTest, NoPageRangeDisablesAndEmptiesThePageFields)
 {
-    dialog.Properties().PageTo = 0;
-    DisplayWith(0, [&] {
+    dialog.Properties().pageTo = 0;
+    DisplayWith(PrintDialogLayout::Run, [&] {
         for (const char* name : {"TxtPageFrom", "TxtPageTo"}) {
             auto* field = Control<QLineEdit>(QString::fromLatin1(name));
             EXPECT_FALSE(field->isEnabled());
@@ -203,56 +204,61 @@ TEST_F(FrmPrintTest, NoPageRangeDisablesAndEmptiesThePageFields)
     });
 }
 
-TEST_F(FrmPrintTest, CopiesMinusOneDisablesTheSpinnerAndCollationAndTheSpinnerStartsAtOne)
+TEST_F(PrintOptionsDialogTest, CopiesMinusOneDisablesTheSpinnerAndCollationAndTheSpinnerStartsAtOne)
 {
-    PrintDialogProperties& p = dialog.Properties();
-    p.Copies = -1;
-    DisplayWith(0, [&] {
+    PrintOptions& p = dialog.Properties();
+    p.copies = -1;
+    DisplayWith(PrintDialogLayout::Run, [&] {
         EXPECT_FALSE(Control<QSpinBox>(QStringLiteral("SpinCopias"))->isEnabled());
         EXPECT_FALSE(Control<QCheckBox>(QStringLiteral("ChkIntercalar"))->isEnabled());
     });
-    p.Copies = 3;
-    p.Collate = true;
-    DisplayWith(0, [&] {
+    p.copies = 3;
+    p.collate = true;
+    DisplayWith(PrintDialogLayout::Run, [&] {
         EXPECT_TRUE(Control<QSpinBox>(QStringLiteral("SpinCopias"))->isEnabled());
         EXPECT_EQ(Control<QSpinBox>(QStringLiteral("SpinCopias"))->value(), 1);
         EXPECT_TRUE(Control<QCheckBox>(QStringLiteral("ChkIntercalar"))->isChecked());
     });
 }
 
-TEST_F(FrmPrintTest, ControlsShownByMode)
+TEST_F(PrintOptionsDialogTest, ControlsShownByLayout)
 {
     struct Case {
-        qint16 mode;
+        PrintDialogLayout layout;
         bool pages, reverse, zoomAndOrientation;
     };
-    for (const Case c : {Case{0, true, true, false}, Case{1, false, false, false}, Case{5, true, true, true}}) {
-        DisplayWith(c.mode, [&] {
-            EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtPageFrom"))->isVisible(), c.pages) << c.mode;
-            EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtPageTo"))->isVisible(), c.pages) << c.mode;
-            EXPECT_EQ(Control<QCheckBox>(QStringLiteral("ChkInvertir"))->isVisible(), c.reverse) << c.mode;
-            EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtZoom"))->isVisible(), c.zoomAndOrientation) << c.mode;
-            EXPECT_EQ(Control<QCheckBox>(QStringLiteral("ChkOrient"))->isVisible(), c.zoomAndOrientation) << c.mode;
+    // Any layout but the first two shows every control.
+    for (const Case c : {Case{PrintDialogLayout::Run, true, true, false},
+                         Case{PrintDialogLayout::PrinterOnly, false, false, false},
+                         Case{PrintDialogLayout::Full, true, true, true},
+                         Case{static_cast<PrintDialogLayout>(5), true, true, true}}) {
+        const int mode = static_cast<int>(c.layout);
+        DisplayWith(c.layout, [&] {
+            EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtPageFrom"))->isVisible(), c.pages) << mode;
+            EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtPageTo"))->isVisible(), c.pages) << mode;
+            EXPECT_EQ(Control<QCheckBox>(QStringLiteral("ChkInvertir"))->isVisible(), c.reverse) << mode;
+            EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtZoom"))->isVisible(), c.zoomAndOrientation) << mode;
+            EXPECT_EQ(Control<QCheckBox>(QStringLiteral("ChkOrient"))->isVisible(), c.zoomAndOrientation) << mode;
             for (const char* always : {"SpinCopias", "ChkIntercalar", "ChkMejorar", "OptMode", "ComDevice",
                                        "LblBandeja", "LblPapel", "CmdAceptar", "CmdCancelar"}) {
                 QWidget* control = dialog.findChild<QWidget*>(QString::fromLatin1(always));
                 ASSERT_NE(control, nullptr) << always;
-                EXPECT_TRUE(control->isVisible()) << always << " mode " << c.mode;
+                EXPECT_TRUE(control->isVisible()) << always << " mode " << mode;
             }
-            EXPECT_EQ(LayoutProblems(&dialog), QString()) << c.mode;
+            EXPECT_EQ(LayoutProblems(&dialog), QString()) << mode;
         });
     }
 }
 
-TEST_F(FrmPrintTest, AcceptReturnsWhatTheControlsHold)
+TEST_F(PrintOptionsDialogTest, AcceptReturnsWhatTheControlsHold)
 {
-    PrintDialogProperties& p = dialog.Properties();
-    p.Indirect = true;
-    p.Reverse = false;
-    p.PrintMode = 2;
-    p.Zoom = 80;
-    p.Orientation = false;
-    DisplayWith(0, [&] {
+    PrintOptions& p = dialog.Properties();
+    p.indirect = true;
+    p.reverse = false;
+    p.printMode = PrintMode::BacksOnly;
+    p.zoom = 80;
+    p.orientation = false;
+    DisplayWith(PrintDialogLayout::Run, [&] {
         EXPECT_TRUE(Control<QCheckBox>(QStringLiteral("ChkMejorar"))->isChecked());
         EXPECT_TRUE(Control<QRadioButton>(QStringLiteral("OptMode2"))->isChecked());
         EXPECT_EQ(Control<QRadioButton>(QStringLiteral("OptMode3"))->text(), QStringLiteral("Ambos (Para Doble Faz)"));
@@ -265,22 +271,22 @@ TEST_F(FrmPrintTest, AcceptReturnsWhatTheControlsHold)
         Control<QRadioButton>(QStringLiteral("OptMode3"))->setChecked(true);
         Click(QStringLiteral("CmdAceptar"));
     });
-    EXPECT_TRUE(p.Ok);
-    EXPECT_EQ(p.DeviceName, QStringLiteral("alfa"));
-    EXPECT_TRUE(p.Orientation);
-    EXPECT_EQ(p.PageFrom, 3);
-    EXPECT_EQ(p.PageTo, 7);
-    EXPECT_EQ(p.Copies, 4);
-    EXPECT_TRUE(p.Collate);
-    EXPECT_TRUE(p.Reverse);
-    EXPECT_TRUE(p.Indirect);
-    EXPECT_EQ(p.PrintMode, 3);
-    EXPECT_EQ(p.Zoom, 80); // the hidden scale carries its value through
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.deviceName, QStringLiteral("alfa"));
+    EXPECT_TRUE(p.orientation);
+    EXPECT_EQ(p.pageFrom, 3);
+    EXPECT_EQ(p.pageTo, 7);
+    EXPECT_EQ(p.copies, 4);
+    EXPECT_TRUE(p.collate);
+    EXPECT_TRUE(p.reverse);
+    EXPECT_TRUE(p.indirect);
+    EXPECT_EQ(p.printMode, PrintMode::BothSides);
+    EXPECT_EQ(p.zoom, 80); // the hidden scale carries its value through
 }
 
-TEST_F(FrmPrintTest, TheGeneralParametersWindowAsksThroughModeOne)
+TEST_F(PrintOptionsDialogTest, TheGeneralParametersWindowAsksWithThePrinterOnlyLayout)
 {
-    FrmPrintChooser chooser(dialog, printers);
+    PrintOptionsPrinterChooser chooser(dialog, printers);
     // It offers the program's current printer as it lies.
     EXPECT_EQ(chooser.CurrentPrinterName(), QStringLiteral("Zeta"));
     EXPECT_FALSE(chooser.CurrentPrinterIsLandscape());

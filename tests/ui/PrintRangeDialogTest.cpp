@@ -70,7 +70,7 @@ QString PdfPageText(const QString& path, int page)
 
 // A company of three employees with income tax withheld, the main window
 // and the dialog in it, on recording printers.
-class FrmRangoTest : public ::testing::Test {
+class PrintRangeDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureSpanishApplication(); }
 
@@ -85,7 +85,7 @@ protected:
         printers.names = {QStringLiteral("Laser")};
         printers.current = QStringLiteral("Laser");
 
-        main = std::make_unique<MDIMenuPrincipal>(context());
+        main = std::make_unique<MainWindow>(context());
         main->resize(1280, 960);
         main->show();
         main->activateWindow();
@@ -103,10 +103,10 @@ protected:
 
     RunContext& context() { return company.context; }
 
-    bool Open(int mode)
+    bool Open(RunMode mode)
     {
         context().runOptions.mode = mode;
-        dialog = new FrmRango(context(), *main, printers);
+        dialog = new PrintRangeDialog(context(), *main, printers);
         const bool loaded = dialog->Load();
         QApplication::processEvents();
         return loaded;
@@ -124,7 +124,7 @@ protected:
     QRadioButton* Condition(int i) { return Control<QRadioButton>(QStringLiteral("OptCondicion%1").arg(i)); }
     bool MainMenuEnabled() { return main->findChild<QMenu*>(QStringLiteral("MnuFX"))->menuAction()->isEnabled(); }
 
-    FrmPreview* Accept()
+    PreviewWindow* Accept()
     {
         QTest::mouseClick(Control<QPushButton>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
         QApplication::processEvents();
@@ -134,13 +134,13 @@ protected:
     PrintRunCompany company;
     EventLog log;
     RecordingPrinters printers{log};
-    std::unique_ptr<MDIMenuPrincipal> main;
-    QPointer<FrmRango> dialog;
+    std::unique_ptr<MainWindow> main;
+    QPointer<PrintRangeDialog> dialog;
 };
 
-TEST_F(FrmRangoTest, OpensForCertificatesWithTheEmployeesAndTheStoredOptions)
+TEST_F(PrintRangeDialogTest, OpensForCertificatesWithTheEmployeesAndTheStoredOptions)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Formulario de Ganancias"));
     EXPECT_FALSE(MainMenuEnabled());
     for (const char* shown : {"ChkBlank", "ComOrden", "LblOrden", "ComEmpleado0", "ComNombre1", "ChkEjAnt", "ChkFinal",
@@ -166,16 +166,16 @@ TEST_F(FrmRangoTest, OpensForCertificatesWithTheEmployeesAndTheStoredOptions)
     EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtFecha1"))->text(), QStringLiteral("30/06/15"));
     EXPECT_TRUE(Check(QStringLiteral("CHKF1357"))->isEnabled());
     EXPECT_FALSE(Control<QGroupBox>(QStringLiteral("FRMF1357"))->isEnabled());
-    EXPECT_EQ(dialog->ConditionValue(), QStringLiteral("T"));
+    EXPECT_EQ(dialog->Condition(), ConditionFilter::All);
     EXPECT_EQ(LayoutProblems(dialog), QString());
     EXPECT_TRUE(SaveScreenshot(dialog, QStringLiteral("FrmRango-formulario.png")));
 }
 
-TEST_F(FrmRangoTest, OpensForComplementaryDataWithOnlyTheRangeAndTheYear)
+TEST_F(PrintRangeDialogTest, OpensForComplementaryDataWithOnlyTheRangeAndTheYear)
 {
     context().generalParameters.previousYearMode = kTrue;
     company.StoreRunParameters(true, 7);
-    ASSERT_TRUE(Open(2));
+    ASSERT_TRUE(Open(RunMode::ComplementaryData));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Datos Complementarios"));
     for (const char* shown : {"ChkEjAnt", "ComOrden", "LblOrden", "ComEmpleado0", "ComNombre0"})
         EXPECT_TRUE(Control<QWidget>(QString::fromLatin1(shown))->isVisible()) << shown;
@@ -184,14 +184,14 @@ TEST_F(FrmRangoTest, OpensForComplementaryDataWithOnlyTheRangeAndTheYear)
                                "FRMF1357"})
         EXPECT_FALSE(Control<QWidget>(QString::fromLatin1(hidden))->isVisible()) << hidden;
     EXPECT_TRUE(Check(QStringLiteral("ChkEjAnt"))->isChecked());
-    EXPECT_EQ(dialog->ConditionValue(), QStringLiteral("T"));
+    EXPECT_EQ(dialog->Condition(), ConditionFilter::All);
     EXPECT_EQ(LayoutProblems(dialog), QString());
     EXPECT_TRUE(SaveScreenshot(dialog, QStringLiteral("FrmRango-complementarios.png")));
 }
 
-TEST_F(FrmRangoTest, PreviousYearSetsTwelveMonthsAndExcludesTheLiquidationInProgress)
+TEST_F(PrintRangeDialogTest, PreviousYearSetsTwelveMonthsAndExcludesTheLiquidationInProgress)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     auto* months = Control<QLineEdit>(QStringLiteral("TxtMeses"));
     auto* liquidation = Check(QStringLiteral("CHKLiquidacion"));
     liquidation->setChecked(true);
@@ -204,9 +204,9 @@ TEST_F(FrmRangoTest, PreviousYearSetsTwelveMonthsAndExcludesTheLiquidationInProg
     EXPECT_TRUE(liquidation->isEnabled());
 }
 
-TEST_F(FrmRangoTest, FinalLiquidationDecidesWhichConditionsCanBeChosen)
+TEST_F(PrintRangeDialogTest, FinalLiquidationDecidesWhichConditionsCanBeChosen)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     auto* final = Check(QStringLiteral("ChkFinal"));
     EXPECT_TRUE(Condition(0)->isEnabled());
     EXPECT_FALSE(Condition(1)->isEnabled());
@@ -214,20 +214,20 @@ TEST_F(FrmRangoTest, FinalLiquidationDecidesWhichConditionsCanBeChosen)
 
     Condition(2)->setChecked(true);
     final->setChecked(true);
-    EXPECT_EQ(dialog->ConditionValue(), QStringLiteral("C"));
+    EXPECT_EQ(dialog->Condition(), ConditionFilter::ConditionZero);
     EXPECT_TRUE(Condition(1)->isEnabled());
     EXPECT_FALSE(Condition(2)->isEnabled());
 
     final->setChecked(false);
-    EXPECT_EQ(dialog->ConditionValue(), QStringLiteral("N"));
+    EXPECT_EQ(dialog->Condition(), ConditionFilter::OtherConditions);
     Condition(0)->setChecked(true);
     final->setChecked(true);
-    EXPECT_EQ(dialog->ConditionValue(), QStringLiteral("T"));
+    EXPECT_EQ(dialog->Condition(), ConditionFilter::All);
 }
 
-TEST_F(FrmRangoTest, BlankFormOrderAndExportBoxesEnableTheirControls)
+TEST_F(PrintRangeDialogTest, BlankFormOrderAndExportBoxesEnableTheirControls)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     const char* blanked[] = {"ComEmpleado0", "ComEmpleado1", "ComNombre0", "ComNombre1", "ChkEjAnt", "TxtMeses",
                              "ComOrden",     "ChkFinal",     "OptCondicion", "TxtFecha0", "TxtFecha1"};
     // Each control's own state (the name lists also follow their frame).
@@ -251,9 +251,9 @@ TEST_F(FrmRangoTest, BlankFormOrderAndExportBoxesEnableTheirControls)
     EXPECT_FALSE(Control<QGroupBox>(QStringLiteral("FRMF1357"))->isEnabled());
 }
 
-TEST_F(FrmRangoTest, TheSequenceIsPaddedToTwoDigitsWhenLeft)
+TEST_F(PrintRangeDialogTest, TheSequenceIsPaddedToTwoDigitsWhenLeft)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     Check(QStringLiteral("CHKF1357"))->setChecked(true);
     auto* sequence = Control<QLineEdit>(QStringLiteral("TXTSecuencia"));
     EXPECT_EQ(sequence->maxLength(), 2);
@@ -269,9 +269,9 @@ TEST_F(FrmRangoTest, TheSequenceIsPaddedToTwoDigitsWhenLeft)
     }
 }
 
-TEST_F(FrmRangoTest, RangeListsCopyTheStartAndMoveOnWithEnter)
+TEST_F(PrintRangeDialogTest, RangeListsCopyTheStartAndMoveOnWithEnter)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     auto* from = Combo(QStringLiteral("ComEmpleado0"));
     auto* to = Combo(QStringLiteral("ComEmpleado1"));
     from->setCurrentIndex(1);
@@ -295,10 +295,10 @@ TEST_F(FrmRangoTest, RangeListsCopyTheStartAndMoveOnWithEnter)
     EXPECT_EQ(FocusedName(), QStringLiteral("ChkEjAnt"));
 }
 
-TEST_F(FrmRangoTest, WithoutEmployeesOnlyBlankFormsOrNothing)
+TEST_F(PrintRangeDialogTest, WithoutEmployeesOnlyBlankFormsOrNothing)
 {
     company.Exec(context().payrollDatabase, QStringLiteral("UPDATE VALORES SET VALORES51 = 0, VALORES68 = 0"));
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Advertencia"));
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Warning);
@@ -309,16 +309,16 @@ TEST_F(FrmRangoTest, WithoutEmployeesOnlyBlankFormsOrNothing)
     dialog->SubWindow()->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    EXPECT_FALSE(Open(2));
+    EXPECT_FALSE(Open(RunMode::ComplementaryData));
     EXPECT_EQ(company.ui.messages.size(), 2u);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(MainMenuEnabled());
 }
 
-TEST_F(FrmRangoTest, CancelClosesTheDialogAndEnablesTheMenu)
+TEST_F(PrintRangeDialogTest, CancelClosesTheDialogAndEnablesTheMenu)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     QTest::mouseClick(Control<QPushButton>(QStringLiteral("CmdCancelar")), Qt::LeftButton);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(dialog.isNull());
@@ -326,15 +326,15 @@ TEST_F(FrmRangoTest, CancelClosesTheDialogAndEnablesTheMenu)
     EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
 }
 
-TEST_F(FrmRangoTest, AcceptOpensThePreviewOnTheFirstEmployeeAndSalirComesBack)
+TEST_F(PrintRangeDialogTest, AcceptOpensThePreviewOnTheFirstEmployeeAndSalirComesBack)
 {
-    ASSERT_TRUE(Open(1));
-    FrmPreview* preview = Accept();
+    ASSERT_TRUE(Open(RunMode::Certificates));
+    PreviewWindow* preview = Accept();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Tarkenby Software - Formulario 649"));
-    EXPECT_EQ(preview->PrvPage(), 1);
+    EXPECT_EQ(preview->Page(), 1);
     // The previous-year employee is not in a run of the current year.
-    EXPECT_EQ(preview->PrvLastPage(), 2);
+    EXPECT_EQ(preview->LastPage(), 2);
     EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QStringLiteral("0001 : PEREZ, JUAN"));
     EXPECT_FALSE(preview->PagePicture(0).isNull());
     EXPECT_FALSE(preview->PagePicture(1).isNull());
@@ -343,7 +343,7 @@ TEST_F(FrmRangoTest, AcceptOpensThePreviewOnTheFirstEmployeeAndSalirComesBack)
     EXPECT_FALSE(company.ui.busy);
     EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("FrmPreview-certificado.png")));
 
-    QPointer<FrmPreview> watched(preview);
+    QPointer<PreviewWindow> watched(preview);
     preview->findChild<QAction*>(QStringLiteral("MnuListado91"))->trigger();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull());
@@ -357,9 +357,9 @@ TEST_F(FrmRangoTest, AcceptOpensThePreviewOnTheFirstEmployeeAndSalirComesBack)
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Tarkenby Software - Formulario 649"));
 }
 
-TEST_F(FrmRangoTest, AnEmptyRangeIsReportedAndNoPreviewOpens)
+TEST_F(PrintRangeDialogTest, AnEmptyRangeIsReportedAndNoPreviewOpens)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     Combo(QStringLiteral("ComEmpleado0"))->setEditText(QStringLiteral("0100"));
     Combo(QStringLiteral("ComEmpleado1"))->setEditText(QStringLiteral("0200"));
     EXPECT_EQ(Accept(), nullptr);
@@ -369,23 +369,23 @@ TEST_F(FrmRangoTest, AnEmptyRangeIsReportedAndNoPreviewOpens)
     EXPECT_EQ(main->MdiArea()->activeSubWindow(), dialog->SubWindow());
 }
 
-TEST_F(FrmRangoTest, TheExportFileIsCompleteBeforeThePreviewAndNothingInThePreviewChangesIt)
+TEST_F(PrintRangeDialogTest, TheExportFileIsCompleteBeforeThePreviewAndNothingInThePreviewChangesIt)
 {
     const QString path = company.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
     auto fileBytes = [&path] {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no existe)");
     };
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     Check(QStringLiteral("ChkFinal"))->setChecked(true);
     Check(QStringLiteral("CHKF1357"))->setChecked(true);
-    FrmPreview* preview = Accept();
+    PreviewWindow* preview = Accept();
     ASSERT_NE(preview, nullptr);
     // The header and the five records of both employees of a final run (the
     // third has only previous-year income), before anything was paged.
     const QByteArray produced = fileBytes();
     EXPECT_EQ(produced.count('\n'), 1 + 5 * 2);
-    EXPECT_FALSE(dialog->WaitWindow().isVisible());
+    EXPECT_FALSE(dialog->ProgressWindow().isVisible());
 
     // Going back to the dialog while the preview is open, then paging on:
     // no page fails, the file stays as produced.
@@ -399,7 +399,7 @@ TEST_F(FrmRangoTest, TheExportFileIsCompleteBeforeThePreviewAndNothingInThePrevi
     EXPECT_EQ(fileBytes(), produced);
 }
 
-TEST_F(FrmRangoTest, CancellingTheExportLeavesTheEarlierFileAndOpensNoPreview)
+TEST_F(PrintRangeDialogTest, CancellingTheExportLeavesTheEarlierFileAndOpensNoPreview)
 {
     const QString path = company.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
     {
@@ -407,16 +407,16 @@ TEST_F(FrmRangoTest, CancellingTheExportLeavesTheEarlierFileAndOpensNoPreview)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("archivo anterior\r\n");
     }
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     Check(QStringLiteral("ChkFinal"))->setChecked(true);
     Check(QStringLiteral("CHKF1357"))->setChecked(true);
     // The clerk presses the progress dialog's "&Cancelar" as soon as it shows.
     QString shownText;
     QTimer::singleShot(0, dialog, [this, &shownText] {
-        auto* text = dialog->WaitWindow().findChild<QLabel*>(QStringLiteral("LblWait"));
+        auto* text = dialog->ProgressWindow().findChild<QLabel*>(QStringLiteral("LblWait"));
         // The dialog keeps its words together with non-breaking blanks.
         shownText = text ? text->text().replace(QChar(0x00A0), QLatin1Char(' ')) : QString();
-        auto* cancel = dialog->WaitWindow().findChild<QPushButton*>(QStringLiteral("CmdWait2"));
+        auto* cancel = dialog->ProgressWindow().findChild<QPushButton*>(QStringLiteral("CmdWait2"));
         ASSERT_NE(cancel, nullptr);
         ASSERT_TRUE(cancel->isVisible());
         cancel->click();
@@ -431,13 +431,13 @@ TEST_F(FrmRangoTest, CancellingTheExportLeavesTheEarlierFileAndOpensNoPreview)
     EXPECT_TRUE(QDir(company.FilePath(QString())).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
-TEST_F(FrmRangoTest, ComplementaryModeHandsTheRangeToTheEditorAndComesBackWhenItCloses)
+TEST_F(PrintRangeDialogTest, ComplementaryModeHandsTheRangeToTheEditorAndComesBackWhenItCloses)
 {
-    ASSERT_TRUE(Open(2));
+    ASSERT_TRUE(Open(RunMode::ComplementaryData));
     Combo(QStringLiteral("ComEmpleado1"))->setCurrentIndex(1);
     Accept();
     EXPECT_EQ(context().generalParameters.rangeCodeTo, QStringLiteral("0002"));
-    auto* editor = main->MdiArea()->findChild<FrmDC*>();
+    auto* editor = main->MdiArea()->findChild<ComplementaryDataEditor*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->PageCount(), 2);
     EXPECT_FALSE(dialog->SubWindow()->isVisible());
@@ -449,9 +449,9 @@ TEST_F(FrmRangoTest, ComplementaryModeHandsTheRangeToTheEditorAndComesBackWhenIt
     EXPECT_FALSE(MainMenuEnabled());
 }
 
-TEST_F(FrmRangoTest, ExportToPdfWritesEachEmployeesFrontAndBackTogether)
+TEST_F(PrintRangeDialogTest, ExportToPdfWritesEachEmployeesFrontAndBackTogether)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("certificados.pdf"));
     QString suggested;
@@ -459,7 +459,7 @@ TEST_F(FrmRangoTest, ExportToPdfWritesEachEmployeesFrontAndBackTogether)
         suggested = proposal;
         return path;
     });
-    FrmPreview* preview = Accept();
+    PreviewWindow* preview = Accept();
     ASSERT_NE(preview, nullptr);
     QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("CmdPage2")), Qt::LeftButton);
     preview->findChild<QAction*>(QStringLiteral("MnuListadoPdf"))->trigger();
@@ -479,20 +479,20 @@ TEST_F(FrmRangoTest, ExportToPdfWritesEachEmployeesFrontAndBackTogether)
     EXPECT_EQ(company.ui.messages[0].text,
               QStringLiteral("Los formularios se exportaron al archivo:\n") + QDir::toNativeSeparators(path));
     // The preview is back on the page it showed, with its employee.
-    EXPECT_EQ(preview->PrvPage(), 2);
+    EXPECT_EQ(preview->Page(), 2);
     EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QStringLiteral("0002 : GOMEZ, ANA"));
 }
 
-TEST_F(FrmRangoTest, ExportingOnePdfPerEmployeeFillsTheChosenFolder)
+TEST_F(PrintRangeDialogTest, ExportingOnePdfPerEmployeeFillsTheChosenFolder)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     QTemporaryDir folder;
     QString suggested;
     dialog->SetFolderChooser([&](const QString& proposal) {
         suggested = proposal;
         return folder.path();
     });
-    FrmPreview* preview = Accept();
+    PreviewWindow* preview = Accept();
     ASSERT_NE(preview, nullptr);
     QTest::mouseClick(preview->findChild<QToolButton*>(QStringLiteral("CmdPage2")), Qt::LeftButton);
     QAction* item = preview->findChild<QAction*>(QStringLiteral("MnuListadoPdfEmpleado"));
@@ -501,7 +501,7 @@ TEST_F(FrmRangoTest, ExportingOnePdfPerEmployeeFillsTheChosenFolder)
     // What the progress dialog shows each time the export lets the clerk
     // press "&Cancelar".
     QStringList shown;
-    auto* text = dialog->WaitWindow().findChild<QLabel*>(QStringLiteral("LblWait"));
+    auto* text = dialog->ProgressWindow().findChild<QLabel*>(QStringLiteral("LblWait"));
     ASSERT_NE(text, nullptr);
     company.ui.onProcessEvents = [&] {
         if (text->isVisible())
@@ -527,13 +527,13 @@ TEST_F(FrmRangoTest, ExportingOnePdfPerEmployeeFillsTheChosenFolder)
                              "está en entrega.csv.")
                   .arg(QDir::toNativeSeparators(folder.path())));
     // The preview is back on the page it showed, with its employee.
-    EXPECT_EQ(preview->PrvPage(), 2);
+    EXPECT_EQ(preview->Page(), 2);
     EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QStringLiteral("0002 : GOMEZ, ANA"));
 }
 
-TEST_F(FrmRangoTest, CancellingThePerEmployeeExportLeavesTheFolderAsItWas)
+TEST_F(PrintRangeDialogTest, CancellingThePerEmployeeExportLeavesTheFolderAsItWas)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     QTemporaryDir folder;
     const QString earlier = folder.filePath(QStringLiteral("F649-2015-20000000013-PEREZ_JUAN.pdf"));
     {
@@ -542,11 +542,11 @@ TEST_F(FrmRangoTest, CancellingThePerEmployeeExportLeavesTheFolderAsItWas)
         file.write("anterior");
     }
     dialog->SetFolderChooser([&](const QString&) { return folder.path(); });
-    FrmPreview* preview = Accept();
+    PreviewWindow* preview = Accept();
     ASSERT_NE(preview, nullptr);
     // The clerk presses "&Cancelar" as soon as the progress dialog shows.
     QTimer::singleShot(0, dialog, [this] {
-        auto* cancel = dialog->WaitWindow().findChild<QPushButton*>(QStringLiteral("CmdWait2"));
+        auto* cancel = dialog->ProgressWindow().findChild<QPushButton*>(QStringLiteral("CmdWait2"));
         ASSERT_NE(cancel, nullptr);
         ASSERT_TRUE(cancel->isVisible());
         cancel->click();
@@ -561,16 +561,16 @@ TEST_F(FrmRangoTest, CancellingThePerEmployeeExportLeavesTheFolderAsItWas)
     EXPECT_EQ(file.readAll(), QByteArray("anterior"));
 }
 
-TEST_F(FrmRangoTest, ABlankFormHasNoEmployeeToExportOnePdfFor)
+TEST_F(PrintRangeDialogTest, ABlankFormHasNoEmployeeToExportOnePdfFor)
 {
-    ASSERT_TRUE(Open(1));
+    ASSERT_TRUE(Open(RunMode::Certificates));
     Check(QStringLiteral("ChkBlank"))->setChecked(true);
     bool asked = false;
     dialog->SetFolderChooser([&](const QString&) {
         asked = true;
         return QString();
     });
-    FrmPreview* preview = Accept();
+    PreviewWindow* preview = Accept();
     ASSERT_NE(preview, nullptr);
     preview->findChild<QAction*>(QStringLiteral("MnuListadoPdfEmpleado"))->trigger();
     EXPECT_FALSE(asked);
@@ -581,7 +581,7 @@ TEST_F(FrmRangoTest, ABlankFormHasNoEmployeeToExportOnePdfFor)
 
 // The keyboard path of a clerk: the menu, "&Aceptar", pages and zoom,
 // "&Imprimir" and "&Salir", all from the keyboard.
-class KeyboardPath : public FrmRangoTest {
+class KeyboardPath : public PrintRangeDialogTest {
 protected:
     // Where no window system hands the activation back to the main window
     // when a menu closes (the offscreen platform), the test does.
@@ -614,7 +614,7 @@ TEST_F(KeyboardPath, MenuAcceptPagesZoomPrintAndBack)
     QTest::keyClick(menu, Qt::Key_F); // "&Formulario de Ganancias"
     QApplication::processEvents();
     ReturnFromPopup();
-    dialog = main->MdiArea()->findChild<FrmRango*>();
+    dialog = main->MdiArea()->findChild<PrintRangeDialog*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Formulario de Ganancias"));
     EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("teclado-1-dialogo.png")));
@@ -624,10 +624,10 @@ TEST_F(KeyboardPath, MenuAcceptPagesZoomPrintAndBack)
     EXPECT_TRUE(QTest::qWaitFor([this] { return dialog->Preview() != nullptr; }, 5000));
     QApplication::processEvents();
 
-    FrmPreview* preview = dialog->Preview();
+    PreviewWindow* preview = dialog->Preview();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), QStringLiteral("Tarkenby Software - Formulario 649"));
-    EXPECT_EQ(preview->PrvPage(), 1);
+    EXPECT_EQ(preview->Page(), 1);
     auto* caption = preview->findChild<QLabel*>(QStringLiteral("LblCaption"));
     EXPECT_EQ(caption->text(), QStringLiteral("0001 : PEREZ, JUAN"));
     EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("teclado-2-vista-previa.png")));
@@ -636,7 +636,7 @@ TEST_F(KeyboardPath, MenuAcceptPagesZoomPrintAndBack)
     const QImage first = preview->PagePicture(0).copy();
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(preview->PrvPage(), 2);
+    EXPECT_EQ(preview->Page(), 2);
     EXPECT_EQ(caption->text(), QStringLiteral("0002 : GOMEZ, ANA"));
     EXPECT_NE(preview->PagePicture(0), first);
 
@@ -670,10 +670,10 @@ TEST_F(KeyboardPath, MenuAcceptPagesZoomPrintAndBack)
     EXPECT_TRUE(PdfPageText(printed, 1).contains(QStringLiteral("PEREZ, JUAN")));
     EXPECT_TRUE(PdfPageText(printed, 2).contains(QStringLiteral("GOMEZ, ANA")));
     EXPECT_TRUE(PdfPageText(printed, 4).contains(QStringLiteral("COMPLEMENTARIA")));
-    EXPECT_EQ(preview->PrvPage(), 2);
+    EXPECT_EQ(preview->Page(), 2);
 
     // "&Salir" goes back to the dialog.
-    QPointer<FrmPreview> watched(preview);
+    QPointer<PreviewWindow> watched(preview);
     QTest::keyClick(bar, Qt::Key_L, Qt::AltModifier);
     listado = QApplication::activePopupWidget();
     ASSERT_NE(listado, nullptr);

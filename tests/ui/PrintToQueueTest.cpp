@@ -36,18 +36,18 @@ TEST(PrintToQueue, TheDialogAndTheDriverPrintTheChosenPagesOnAnInstalledPrinter)
     company.context.measurementUnits = LoadDisplaySettings(QString());
     company.context.regional = ReadRegionalSettings();
 
-    MDIMenuPrincipal main(company.context);
+    MainWindow main(company.context);
     main.resize(1280, 960);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     SystemPrinters printers;
-    company.context.runOptions.mode = 1;
-    auto* dialog = new FrmRango(company.context, main, printers);
+    company.context.runOptions.mode = RunMode::Certificates;
+    auto* dialog = new PrintRangeDialog(company.context, main, printers);
     ASSERT_TRUE(dialog->Load());
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
-    FrmPreview* preview = dialog->Preview();
+    PreviewWindow* preview = dialog->Preview();
     ASSERT_NE(preview, nullptr);
-    ASSERT_EQ(preview->PrvLastPage(), 3);
+    ASSERT_EQ(preview->LastPage(), 3);
 
     const QStringList before = PdfFilesIn(queue.folder);
     // The user picks the queue, pages 2 to 3, both sides of each page.
@@ -82,7 +82,7 @@ TEST(PrintToQueue, TheDialogAndTheDriverPrintTheChosenPagesOnAnInstalledPrinter)
     EXPECT_TRUE(pageText(2).contains(QStringLiteral("COMPLEMENTARIA")));
     EXPECT_TRUE(pageText(3).contains(QStringLiteral("ACOSTA, LUIS")));
     EXPECT_TRUE(pageText(4).contains(QStringLiteral("COMPLEMENTARIA")));
-    EXPECT_EQ(preview->PrvPage(), 1);
+    EXPECT_EQ(preview->Page(), 1);
 }
 
 } // namespace

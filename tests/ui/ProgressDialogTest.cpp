@@ -13,7 +13,7 @@
 
 namespace {
 
-class FrmWaitTest : public ::testing::Test {
+class ProgressDialogTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureSpanishApplication(); }
 
@@ -22,26 +22,27 @@ protected:
     int Px(int twips) const { return qRound(twips / wait.TwipsPerPixelX()); }
 
     RecordingUserInterface ui;
-    FrmWait wait{ui};
+    ProgressDialog wait{ui};
 };
 
-TEST_F(FrmWaitTest, AShortMessageAloneGivesTheSmallestWindowWithTheLabelInItsMiddle)
+TEST_F(ProgressDialogTest, AShortMessageAloneGivesTheSmallestWindowWithTheLabelInItsMiddle)
 {
-    ASSERT_EQ(wait.Display(9, QStringLiteral("Un momento"), QStringLiteral("Listado")), 0);
+    ASSERT_EQ(wait.Display(ProgressAction::ShowMessageOnly, QStringLiteral("Un momento"), QStringLiteral("Listado")),
+              0);
     EXPECT_TRUE(wait.isVisible());
     EXPECT_EQ(wait.windowTitle(), QStringLiteral("Listado"));
     EXPECT_EQ(wait.SizeTwips(), QSize(3000, 1500));
     EXPECT_EQ(wait.size(), QSize(Px(3000), Px(1500)));
-    EXPECT_EQ(wait.Msg(), QStringLiteral("Un momento"));
+    EXPECT_EQ(wait.Message(), QStringLiteral("Un momento"));
     EXPECT_NEAR(Label()->geometry().center().x(), wait.rect().center().x(), 1);
     EXPECT_NEAR(Label()->geometry().center().y(), wait.rect().center().y(), 1);
     EXPECT_FALSE(Cancel()->isVisible());
     EXPECT_TRUE(SaveScreenshot(&wait, QStringLiteral("FrmWait-mensaje.png")));
 }
 
-TEST_F(FrmWaitTest, TheProgressLayoutHasTheCancelButtonBelowTheLabel)
+TEST_F(ProgressDialogTest, TheProgressLayoutHasTheCancelButtonBelowTheLabel)
 {
-    ASSERT_EQ(wait.Display(6, PrintingProgressText(), QStringLiteral("Imprimiendo")), 0);
+    ASSERT_EQ(wait.Display(ProgressAction::ShowWithCancel, PrintingProgressText(), QStringLiteral("Imprimiendo")), 0);
     const QSize label(qRound(Label()->width() * wait.TwipsPerPixelX()), qRound(Label()->height() * wait.TwipsPerPixelY()));
     const int buttonHeight = qRound(Cancel()->height() * wait.TwipsPerPixelY());
     EXPECT_EQ(wait.SizeTwips(), QSize(std::max(3000, 390 + label.width()),
@@ -54,76 +55,85 @@ TEST_F(FrmWaitTest, TheProgressLayoutHasTheCancelButtonBelowTheLabel)
     EXPECT_EQ(Cancel()->y(), Label()->y() + Label()->height() + Px(150));
     EXPECT_NEAR(Cancel()->geometry().center().x(), wait.rect().center().x(), 1);
     EXPECT_LE(Cancel()->geometry().bottom(), wait.height());
-    EXPECT_EQ(wait.Answer(), 0);
+    EXPECT_EQ(wait.Answer(), ProgressAnswer::None);
     EXPECT_TRUE(SaveScreenshot(&wait, QStringLiteral("FrmWait-imprimiendo.png")));
 }
 
-TEST_F(FrmWaitTest, SevenButtonsOfWhichOnlyCancelShows)
+TEST_F(ProgressDialogTest, SevenButtonsOfWhichOnlyCancelShows)
 {
-    wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+    wait.Display(ProgressAction::ShowWithCancel, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
     const char* captions[] = {"&Aceptar", "&Cancelar", "An&ular", "&Reintentar", "&Ignorar", "&Si", "&No"};
     for (int number = 1; number <= 7; ++number) {
-        QPushButton* button = wait.CmdWait(number);
+        const auto answer = static_cast<ProgressAnswer>(number);
+        QPushButton* button = wait.AnswerButton(answer);
         ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->objectName(), QStringLiteral("CmdWait%1").arg(number));
         EXPECT_EQ(button->text(), QString::fromUtf8(captions[number - 1]));
-        EXPECT_EQ(button->isVisible(), number == 2) << number;
+        EXPECT_EQ(button->isVisible(), answer == ProgressAnswer::Cancel) << number;
     }
 }
 
-TEST_F(FrmWaitTest, AnUpdateWhileClosedShowsTheCancelLayout)
+TEST_F(ProgressDialogTest, AnUpdateWhileClosedShowsTheCancelLayout)
 {
-    ASSERT_EQ(wait.Display(26, QStringLiteral("Página  1 de  3\nCopia 1 de 1"), QStringLiteral("Imprimiendo")), 0);
+    ASSERT_EQ(wait.Display(ProgressAction::UpdateOrShowWithCancel, QStringLiteral("Página  1 de  3\nCopia 1 de 1"),
+                           QStringLiteral("Imprimiendo")),
+              0);
     EXPECT_TRUE(wait.isVisible());
     EXPECT_TRUE(Cancel()->isVisible());
-    EXPECT_EQ(wait.Msg(), QStringLiteral("Página  1 de  3\nCopia 1 de 1"));
+    EXPECT_EQ(wait.Message(), QStringLiteral("Página  1 de  3\nCopia 1 de 1"));
     EXPECT_EQ(wait.Title(), QStringLiteral("Imprimiendo"));
 
-    wait.Display(100, QString(), QString());
-    ASSERT_EQ(wait.Display(29, QStringLiteral("Un momento"), QStringLiteral("Listado")), 0);
+    wait.Display(ProgressAction::Close, QString(), QString());
+    ASSERT_EQ(
+        wait.Display(ProgressAction::UpdateOrShowMessageOnly, QStringLiteral("Un momento"), QStringLiteral("Listado")),
+        0);
     EXPECT_TRUE(wait.isVisible());
     EXPECT_FALSE(Cancel()->isVisible());
     EXPECT_EQ(wait.SizeTwips(), QSize(3000, 1500));
 }
 
-TEST_F(FrmWaitTest, AnUpdateWhileShownChangesOnlyTheText)
+TEST_F(ProgressDialogTest, AnUpdateWhileShownChangesOnlyTheText)
 {
-    wait.Display(6, QStringLiteral("Corto"), QStringLiteral("Imprimiendo"));
+    wait.Display(ProgressAction::ShowWithCancel, QStringLiteral("Corto"), QStringLiteral("Imprimiendo"));
     const QSize size = wait.size();
     const QPoint corner = Label()->pos();
     const QPoint place = wait.pos();
-    wait.Display(26, QStringLiteral("Un texto bastante más largo que el primero de todos"), QStringLiteral("Otro"));
-    EXPECT_EQ(Label()->text().replace(QChar(0x00A0), QLatin1Char(' ')), QStringLiteral("Un texto bastante más largo que el primero de todos"));
+    wait.Display(ProgressAction::UpdateOrShowWithCancel,
+                 QStringLiteral("Un texto bastante más largo que el primero de todos"), QStringLiteral("Otro"));
+    EXPECT_EQ(Label()->text().replace(QChar(0x00A0), QLatin1Char(' ')),
+              QStringLiteral("Un texto bastante más largo que el primero de todos"));
     EXPECT_EQ(wait.size(), size);
     EXPECT_EQ(wait.pos(), place);
     EXPECT_EQ(Label()->pos(), corner);
     EXPECT_EQ(wait.windowTitle(), QStringLiteral("Imprimiendo"));
 }
 
-TEST_F(FrmWaitTest, CancelOnlySetsTheAnswerUntilTheNextDisplay)
+TEST_F(ProgressDialogTest, CancelOnlySetsTheAnswerUntilTheNextDisplay)
 {
-    wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+    wait.Display(ProgressAction::ShowWithCancel, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
     QTest::mouseClick(Cancel(), Qt::LeftButton);
-    EXPECT_EQ(wait.Answer(), 2);
+    EXPECT_EQ(wait.Answer(), ProgressAnswer::Cancel);
     EXPECT_TRUE(wait.isVisible());
     // The user cannot close it either.
     wait.close();
     QTest::keyClick(&wait, Qt::Key_Escape);
     EXPECT_TRUE(wait.isVisible());
-    EXPECT_EQ(wait.Answer(), 2);
-    wait.Display(26, QStringLiteral("Página  2 de  3"), QStringLiteral("Imprimiendo"));
-    EXPECT_EQ(wait.Answer(), 2);
-    wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
-    EXPECT_EQ(wait.Answer(), 0);
+    EXPECT_EQ(wait.Answer(), ProgressAnswer::Cancel);
+    wait.Display(ProgressAction::UpdateOrShowWithCancel, QStringLiteral("Página  2 de  3"),
+                 QStringLiteral("Imprimiendo"));
+    EXPECT_EQ(wait.Answer(), ProgressAnswer::Cancel);
+    wait.Display(ProgressAction::ShowWithCancel, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+    EXPECT_EQ(wait.Answer(), ProgressAnswer::None);
 }
 
-TEST_F(FrmWaitTest, AnyOtherFunctionClosesTheWindowAndClearsTheAnswer)
+TEST_F(ProgressDialogTest, AnyOtherFunctionClosesTheWindowAndClearsTheAnswer)
 {
     for (qint16 func : {qint16(0), qint16(1), qint16(100), qint16(77)}) {
-        wait.Display(6, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
-        wait.SetAnswer(2);
-        EXPECT_EQ(wait.Display(func, QString(), QString()), 0);
+        wait.Display(ProgressAction::ShowWithCancel, QStringLiteral("Procesando"), QStringLiteral("Imprimiendo"));
+        wait.SetAnswer(ProgressAnswer::Cancel);
+        EXPECT_EQ(wait.Display(static_cast<ProgressAction>(func), QString(), QString()), 0);
         EXPECT_FALSE(wait.isVisible()) << func;
-        EXPECT_EQ(wait.Answer(), 0) << func;
+        EXPECT_EQ(wait.Answer(), ProgressAnswer::None) << func;
     }
     EXPECT_TRUE(ui.messages.empty());
 }

@@ -8,39 +8,44 @@ class CompanySession;
 
 // One DATOSCOM row: the data of an employee and fiscal year that the payroll
 // system does not hold. A missing row reads as empty texts and zero amounts.
+// The fields are named for their meaning; the column is in the comment.
 struct ComplementaryData {
-    QString EMPLEADO;
-    qint16 EA = 0; // 0 current fiscal year, -1 previous
-    QString NOMBRE;
-    QString DEPINSEMP;
-    double IMPPS = 0;
-    double NOCORCONYUGE = 0;
-    double NOCORHIJOS = 0;
-    double NOCOROTROS = 0;
-    QString EMPRESA1;
-    QString CUIT1;
-    double NETO1 = 0;
-    double NETO3 = 0;
-    double IMPCM1 = 0;
-    double IMPDGS1 = 0;
-    QString EMPRESA2;
-    QString CUIT2;
-    double NETO2 = 0;
-    double NETO4 = 0;
-    double IMPCM2 = 0;
-    double IMPDGS2 = 0;
-    QString OTRASD1;
-    double IMPOD1 = 0;
-    QString OTRASD2;
-    double IMPOD2 = 0;
-    QString OTRASD3;
-    double IMPOD3 = 0;
-    QString PSEGURO;
-    double GVIAJANTES = 0;
-    QString DONAC1;
-    double IMPDD1 = 0;
-    QString DONAC2;
-    double IMPDD2 = 0;
+    QString employeeCode;              // EMPLEADO
+    qint16 fiscalYearKey = 0;          // EA: 0 current fiscal year, -1 previous
+    QString employeeName;              // NOMBRE
+    QString employeeTaxOffice;         // DEPINSEMP: where the employee is registered
+    double nonTaxableRemuneration = 0; // IMPPS
+    // The family allowances that do not apply.
+    double spouseAllowanceNotApplicable = 0;          // NOCORCONYUGE
+    double childrenAllowanceNotApplicable = 0;        // NOCORHIJOS
+    double otherDependantsAllowanceNotApplicable = 0; // NOCOROTROS
+    // Up to two other employers or payers: what they paid and withheld.
+    QString otherEmployer1Name;                    // EMPRESA1 (name and address)
+    QString otherEmployer1Cuit;                    // CUIT1
+    double otherEmployer1Gross = 0;                // NETO1
+    double otherEmployer1PensionContributions = 0; // NETO3
+    double otherEmployer1HealthInsurance = 0;      // IMPCM1
+    double otherEmployer1UnionFees = 0;            // IMPDGS1
+    QString otherEmployer2Name;                    // EMPRESA2
+    QString otherEmployer2Cuit;                    // CUIT2
+    double otherEmployer2Gross = 0;                // NETO2
+    double otherEmployer2PensionContributions = 0; // NETO4
+    double otherEmployer2HealthInsurance = 0;      // IMPCM2
+    double otherEmployer2UnionFees = 0;            // IMPDGS2
+    // The six further deductions: the fixed concept the editor writes and
+    // its amount.
+    QString mandatoryDeductionsConcept;      // OTRASD1
+    double mandatoryDeductions = 0;          // IMPOD1
+    QString unionDuesConcept;                // OTRASD2
+    double unionDues = 0;                    // IMPOD2
+    QString mutualGuaranteeConcept;          // OTRASD3
+    double mutualGuaranteeContributions = 0; // IMPOD3
+    QString travelExpensesConcept;           // PSEGURO
+    double travelExpenses = 0;               // GVIAJANTES
+    QString pensionFundsConcept;             // DONAC1
+    double pensionFundContributions = 0;     // IMPDD1
+    QString workClothingConcept;             // DONAC2
+    double workClothing = 0;                 // IMPDD2
 };
 
 // EA value of the current run: -1 in previous-year mode, else 0.
@@ -58,37 +63,37 @@ struct RegionalSettings;
 // What the editor holds for one employee and fiscal year when it saves: the
 // texts as entered and every amount as the text of its entry field.
 struct ComplementaryDataEntry {
-    QString NOMBRE;
-    QString DEPINSEMP;
-    QString EMPRESA1;
-    QString CUIT1;
-    QString EMPRESA2;
-    QString CUIT2;
-    QString OTRASD1;
-    QString OTRASD2;
-    QString OTRASD3;
-    QString PSEGURO;
-    QString DONAC1;
-    QString DONAC2;
+    QString employeeName;               // NOMBRE
+    QString employeeTaxOffice;          // DEPINSEMP
+    QString otherEmployer1Name;         // EMPRESA1
+    QString otherEmployer1Cuit;         // CUIT1
+    QString otherEmployer2Name;         // EMPRESA2
+    QString otherEmployer2Cuit;         // CUIT2
+    QString mandatoryDeductionsConcept; // OTRASD1
+    QString unionDuesConcept;           // OTRASD2
+    QString mutualGuaranteeConcept;     // OTRASD3
+    QString travelExpensesConcept;      // PSEGURO
+    QString pensionFundsConcept;        // DONAC1
+    QString workClothingConcept;        // DONAC2
 
-    QString IMPPS;
-    QString NOCORCONYUGE;
-    QString NOCORHIJOS;
-    QString NOCOROTROS;
-    QString NETO1;
-    QString NETO2;
-    QString NETO3;
-    QString NETO4;
-    QString IMPCM1;
-    QString IMPCM2;
-    QString IMPDGS1;
-    QString IMPDGS2;
-    QString IMPOD1;
-    QString IMPOD2;
-    QString IMPOD3;
-    QString GVIAJANTES;
-    QString IMPDD1;
-    QString IMPDD2;
+    QString nonTaxableRemuneration;                // IMPPS
+    QString spouseAllowanceNotApplicable;          // NOCORCONYUGE
+    QString childrenAllowanceNotApplicable;        // NOCORHIJOS
+    QString otherDependantsAllowanceNotApplicable; // NOCOROTROS
+    QString otherEmployer1Gross;                   // NETO1
+    QString otherEmployer2Gross;                   // NETO2
+    QString otherEmployer1PensionContributions;    // NETO3
+    QString otherEmployer2PensionContributions;    // NETO4
+    QString otherEmployer1HealthInsurance;         // IMPCM1
+    QString otherEmployer2HealthInsurance;         // IMPCM2
+    QString otherEmployer1UnionFees;               // IMPDGS1
+    QString otherEmployer2UnionFees;               // IMPDGS2
+    QString mandatoryDeductions;                   // IMPOD1
+    QString unionDues;                             // IMPOD2
+    QString mutualGuaranteeContributions;          // IMPOD3
+    QString travelExpenses;                        // GVIAJANTES
+    QString pensionFundContributions;              // IMPDD1
+    QString workClothing;                          // IMPDD2
 };
 
 // One statement of a save and the operation name it is run under.

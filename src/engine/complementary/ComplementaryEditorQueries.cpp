@@ -12,15 +12,16 @@
 #include <QMetaType>
 #include <QVariant>
 
-QString EditorEmployeesSql(int sortOrder)
+QString EditorEmployeesSql(SortOrder sortOrder)
 {
     return QStringLiteral("SELECT EMPLEADO, NOMBRE, NROCUIL FROM EMPLEADO ORDER BY ")
-           + (sortOrder == 1 ? QStringLiteral("EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO") : QStringLiteral("EMPLEADO.EMPLEADO"));
+           + (sortOrder == SortOrder::ByName ? QStringLiteral("EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO")
+                                             : QStringLiteral("EMPLEADO.EMPLEADO"));
 }
 
 bool OpenEditorEmployees(CompanySession& company, const RunOptions& options, ResultSet& employees)
 {
-    const int sortOrder = options.sortOrder;
+    const SortOrder sortOrder = options.sortOrder;
     QString sql = EditorEmployeesSql(sortOrder);
     if (!OpenRecordset(company, employees, sql, company.dialect.cursorType, company.dialect.cursorLocation,
                        company.payrollDatabase))
@@ -28,7 +29,7 @@ bool OpenEditorEmployees(CompanySession& company, const RunOptions& options, Res
     // The range and order of the lists the clerk picked it from, whatever
     // the engine's collation.
     const GeneralParameters& parameters = company.generalParameters;
-    const bool byName = sortOrder == 1;
+    const bool byName = sortOrder == SortOrder::ByName;
     employees.SelectRows(RangeInListOrder(employees.ColumnTexts(byName ? QStringLiteral("NOMBRE")
                                                                        : QStringLiteral("EMPLEADO")),
                                           byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,

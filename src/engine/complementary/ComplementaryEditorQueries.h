@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ListOrder.h"
+
 #include <QString>
 
 class CompanySession;
@@ -9,9 +11,8 @@ struct GeneralParameters;
 
 // What the complementary-data editor reads besides the DATOSCOM row.
 
-// Every employee, by code (sortOrder 0) or by name (sortOrder 1):
-// EMPLEADO, NOMBRE and NROCUIL.
-QString EditorEmployeesSql(int sortOrder);
+// Every employee, by code or by name: EMPLEADO, NOMBRE and NROCUIL.
+QString EditorEmployeesSql(SortOrder sortOrder);
 
 // Opens that selection on the payroll database and keeps the employees of
 // the range of company.generalParameters, in the order of the print-range

@@ -52,8 +52,8 @@ qint16 CurrentFiscalYearKey(const CompanySession& company)
 ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool* found)
 {
     ComplementaryData data;
-    data.EMPLEADO = employeeCode;
-    data.EA = ea;
+    data.employeeCode = employeeCode;
+    data.fiscalYearKey = ea;
 
     // The code as the payroll stores it, bound: an apostrophe in it finds
     // the employee's own row.
@@ -74,36 +74,36 @@ ComplementaryData ReadComplementaryData(CompanySession& company, const QString& 
         return StoredAmount(row, QString::fromLatin1(column), regional);
     };
 
-    data.NOMBRE = text("NOMBRE");
-    data.DEPINSEMP = text("DEPINSEMP");
-    data.IMPPS = amount("IMPPS");
-    data.NOCORCONYUGE = amount("NOCORCONYUGE");
-    data.NOCORHIJOS = amount("NOCORHIJOS");
-    data.NOCOROTROS = amount("NOCOROTROS");
-    data.EMPRESA1 = text("EMPRESA1");
-    data.CUIT1 = text("CUIT1");
-    data.NETO1 = amount("NETO1");
-    data.NETO3 = amount("NETO3");
-    data.IMPCM1 = amount("IMPCM1");
-    data.IMPDGS1 = amount("IMPDGS1");
-    data.EMPRESA2 = text("EMPRESA2");
-    data.CUIT2 = text("CUIT2");
-    data.NETO2 = amount("NETO2");
-    data.NETO4 = amount("NETO4");
-    data.IMPCM2 = amount("IMPCM2");
-    data.IMPDGS2 = amount("IMPDGS2");
-    data.OTRASD1 = text("OTRASD1");
-    data.IMPOD1 = amount("IMPOD1");
-    data.OTRASD2 = text("OTRASD2");
-    data.IMPOD2 = amount("IMPOD2");
-    data.OTRASD3 = text("OTRASD3");
-    data.IMPOD3 = amount("IMPOD3");
-    data.PSEGURO = text("PSEGURO");
-    data.GVIAJANTES = amount("GVIAJANTES");
-    data.DONAC1 = text("DONAC1");
-    data.IMPDD1 = amount("IMPDD1");
-    data.DONAC2 = text("DONAC2");
-    data.IMPDD2 = amount("IMPDD2");
+    data.employeeName = text("NOMBRE");
+    data.employeeTaxOffice = text("DEPINSEMP");
+    data.nonTaxableRemuneration = amount("IMPPS");
+    data.spouseAllowanceNotApplicable = amount("NOCORCONYUGE");
+    data.childrenAllowanceNotApplicable = amount("NOCORHIJOS");
+    data.otherDependantsAllowanceNotApplicable = amount("NOCOROTROS");
+    data.otherEmployer1Name = text("EMPRESA1");
+    data.otherEmployer1Cuit = text("CUIT1");
+    data.otherEmployer1Gross = amount("NETO1");
+    data.otherEmployer1PensionContributions = amount("NETO3");
+    data.otherEmployer1HealthInsurance = amount("IMPCM1");
+    data.otherEmployer1UnionFees = amount("IMPDGS1");
+    data.otherEmployer2Name = text("EMPRESA2");
+    data.otherEmployer2Cuit = text("CUIT2");
+    data.otherEmployer2Gross = amount("NETO2");
+    data.otherEmployer2PensionContributions = amount("NETO4");
+    data.otherEmployer2HealthInsurance = amount("IMPCM2");
+    data.otherEmployer2UnionFees = amount("IMPDGS2");
+    data.mandatoryDeductionsConcept = text("OTRASD1");
+    data.mandatoryDeductions = amount("IMPOD1");
+    data.unionDuesConcept = text("OTRASD2");
+    data.unionDues = amount("IMPOD2");
+    data.mutualGuaranteeConcept = text("OTRASD3");
+    data.mutualGuaranteeContributions = amount("IMPOD3");
+    data.travelExpensesConcept = text("PSEGURO");
+    data.travelExpenses = amount("GVIAJANTES");
+    data.pensionFundsConcept = text("DONAC1");
+    data.pensionFundContributions = amount("IMPDD1");
+    data.workClothingConcept = text("DONAC2");
+    data.workClothing = amount("IMPDD2");
 
     CloseRecordset(row);
     return data;
@@ -117,36 +117,41 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
     // save before anything is written.
     auto amount = [&regional](const QString& fieldText) { return ParseAmountText(fieldText, regional); };
     ComplementaryData value;
-    value.IMPPS = amount(entry.IMPPS);
-    value.NOCORCONYUGE = amount(entry.NOCORCONYUGE);
-    value.NOCORHIJOS = amount(entry.NOCORHIJOS);
-    value.NOCOROTROS = amount(entry.NOCOROTROS);
-    value.NETO1 = amount(entry.NETO1);
-    value.NETO2 = amount(entry.NETO2);
-    value.NETO3 = amount(entry.NETO3);
-    value.NETO4 = amount(entry.NETO4);
-    value.IMPCM1 = amount(entry.IMPCM1);
-    value.IMPCM2 = amount(entry.IMPCM2);
-    value.IMPDGS1 = amount(entry.IMPDGS1);
-    value.IMPDGS2 = amount(entry.IMPDGS2);
-    value.IMPOD1 = amount(entry.IMPOD1);
-    value.IMPOD2 = amount(entry.IMPOD2);
-    value.IMPOD3 = amount(entry.IMPOD3);
-    value.GVIAJANTES = amount(entry.GVIAJANTES);
-    value.IMPDD1 = amount(entry.IMPDD1);
-    value.IMPDD2 = amount(entry.IMPDD2);
+    value.nonTaxableRemuneration = amount(entry.nonTaxableRemuneration);
+    value.spouseAllowanceNotApplicable = amount(entry.spouseAllowanceNotApplicable);
+    value.childrenAllowanceNotApplicable = amount(entry.childrenAllowanceNotApplicable);
+    value.otherDependantsAllowanceNotApplicable = amount(entry.otherDependantsAllowanceNotApplicable);
+    value.otherEmployer1Gross = amount(entry.otherEmployer1Gross);
+    value.otherEmployer2Gross = amount(entry.otherEmployer2Gross);
+    value.otherEmployer1PensionContributions = amount(entry.otherEmployer1PensionContributions);
+    value.otherEmployer2PensionContributions = amount(entry.otherEmployer2PensionContributions);
+    value.otherEmployer1HealthInsurance = amount(entry.otherEmployer1HealthInsurance);
+    value.otherEmployer2HealthInsurance = amount(entry.otherEmployer2HealthInsurance);
+    value.otherEmployer1UnionFees = amount(entry.otherEmployer1UnionFees);
+    value.otherEmployer2UnionFees = amount(entry.otherEmployer2UnionFees);
+    value.mandatoryDeductions = amount(entry.mandatoryDeductions);
+    value.unionDues = amount(entry.unionDues);
+    value.mutualGuaranteeContributions = amount(entry.mutualGuaranteeContributions);
+    value.travelExpenses = amount(entry.travelExpenses);
+    value.pensionFundContributions = amount(entry.pensionFundContributions);
+    value.workClothing = amount(entry.workClothing);
 
     QList<ComplementaryStatement> statements;
 
     if (!rowFound) {
         bool anyText = false;
-        for (const QString* text : {&entry.DEPINSEMP, &entry.EMPRESA1, &entry.EMPRESA2, &entry.CUIT1, &entry.CUIT2})
+        for (const QString* text : {&entry.employeeTaxOffice, &entry.otherEmployer1Name, &entry.otherEmployer2Name,
+                                    &entry.otherEmployer1Cuit, &entry.otherEmployer2Cuit})
             anyText = anyText || !text->trimmed().isEmpty();
         bool anyAmount = false;
-        for (double item : {value.IMPPS, value.NOCORCONYUGE, value.NOCORHIJOS, value.NOCOROTROS, value.NETO1,
-                            value.NETO2, value.NETO3, value.NETO4, value.IMPCM1, value.IMPCM2, value.IMPDGS1,
-                            value.IMPDGS2, value.IMPOD1, value.IMPOD2, value.IMPOD3, value.GVIAJANTES, value.IMPDD1,
-                            value.IMPDD2})
+        for (double item :
+             {value.nonTaxableRemuneration, value.spouseAllowanceNotApplicable, value.childrenAllowanceNotApplicable,
+              value.otherDependantsAllowanceNotApplicable, value.otherEmployer1Gross, value.otherEmployer2Gross,
+              value.otherEmployer1PensionContributions, value.otherEmployer2PensionContributions,
+              value.otherEmployer1HealthInsurance, value.otherEmployer2HealthInsurance, value.otherEmployer1UnionFees,
+              value.otherEmployer2UnionFees, value.mandatoryDeductions, value.unionDues,
+              value.mutualGuaranteeContributions, value.travelExpenses, value.pensionFundContributions,
+              value.workClothing})
             anyAmount = anyAmount || item != 0;
         // An employee looked at and left untouched gets no row.
         if (!anyText && !anyAmount)
@@ -160,36 +165,36 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
     auto number = [](double amountValue) { return InvariantNumberText(amountValue); };
 
     const std::pair<const char*, QString> assignments[] = {
-        {"NOMBRE", text(entry.NOMBRE)},
-        {"DEPINSEMP", text(entry.DEPINSEMP)},
-        {"NOCORCONYUGE", number(value.NOCORCONYUGE)},
-        {"NOCORHIJOS", number(value.NOCORHIJOS)},
-        {"NOCOROTROS", number(value.NOCOROTROS)},
-        {"EMPRESA1", text(entry.EMPRESA1)},
-        {"CUIT1", text(entry.CUIT1)},
-        {"NETO1", number(value.NETO1)},
-        {"EMPRESA2", text(entry.EMPRESA2)},
-        {"CUIT2", text(entry.CUIT2)},
-        {"NETO2", number(value.NETO2)},
-        {"NETO3", number(value.NETO3)},
-        {"NETO4", number(value.NETO4)},
-        {"IMPCM1", number(value.IMPCM1)},
-        {"IMPCM2", number(value.IMPCM2)},
-        {"PSEGURO", text(entry.PSEGURO)},
-        {"IMPPS", number(value.IMPPS)},
-        {"IMPDGS1", number(value.IMPDGS1)},
-        {"IMPDGS2", number(value.IMPDGS2)},
-        {"DONAC1", text(entry.DONAC1)},
-        {"DONAC2", text(entry.DONAC2)},
-        {"OTRASD1", text(entry.OTRASD1)},
-        {"GVIAJANTES", number(value.GVIAJANTES)},
-        {"IMPOD1", number(value.IMPOD1)},
-        {"OTRASD2", text(entry.OTRASD2)},
-        {"IMPOD2", number(value.IMPOD2)},
-        {"OTRASD3", text(entry.OTRASD3)},
-        {"IMPOD3", number(value.IMPOD3)},
-        {"IMPDD1", number(value.IMPDD1)},
-        {"IMPDD2", number(value.IMPDD2)},
+        {"NOMBRE", text(entry.employeeName)},
+        {"DEPINSEMP", text(entry.employeeTaxOffice)},
+        {"NOCORCONYUGE", number(value.spouseAllowanceNotApplicable)},
+        {"NOCORHIJOS", number(value.childrenAllowanceNotApplicable)},
+        {"NOCOROTROS", number(value.otherDependantsAllowanceNotApplicable)},
+        {"EMPRESA1", text(entry.otherEmployer1Name)},
+        {"CUIT1", text(entry.otherEmployer1Cuit)},
+        {"NETO1", number(value.otherEmployer1Gross)},
+        {"EMPRESA2", text(entry.otherEmployer2Name)},
+        {"CUIT2", text(entry.otherEmployer2Cuit)},
+        {"NETO2", number(value.otherEmployer2Gross)},
+        {"NETO3", number(value.otherEmployer1PensionContributions)},
+        {"NETO4", number(value.otherEmployer2PensionContributions)},
+        {"IMPCM1", number(value.otherEmployer1HealthInsurance)},
+        {"IMPCM2", number(value.otherEmployer2HealthInsurance)},
+        {"PSEGURO", text(entry.travelExpensesConcept)},
+        {"IMPPS", number(value.nonTaxableRemuneration)},
+        {"IMPDGS1", number(value.otherEmployer1UnionFees)},
+        {"IMPDGS2", number(value.otherEmployer2UnionFees)},
+        {"DONAC1", text(entry.pensionFundsConcept)},
+        {"DONAC2", text(entry.workClothingConcept)},
+        {"OTRASD1", text(entry.mandatoryDeductionsConcept)},
+        {"GVIAJANTES", number(value.travelExpenses)},
+        {"IMPOD1", number(value.mandatoryDeductions)},
+        {"OTRASD2", text(entry.unionDuesConcept)},
+        {"IMPOD2", number(value.unionDues)},
+        {"OTRASD3", text(entry.mutualGuaranteeConcept)},
+        {"IMPOD3", number(value.mutualGuaranteeContributions)},
+        {"IMPDD1", number(value.pensionFundContributions)},
+        {"IMPDD2", number(value.workClothing)},
     };
     QStringList parts;
     for (const auto& [column, assigned] : assignments)

@@ -121,24 +121,24 @@ LiquidationSources PreviousYearSources(const ResultSet& row, const RegionalSetti
 
 void CopyComplementaryAmounts(const ComplementaryData& data, EmployeeLiquidation& liquidation)
 {
-    liquidation.NETO1 = data.NETO1;
-    liquidation.NETO2 = data.NETO2;
-    liquidation.NETO3 = data.NETO3;
-    liquidation.NETO4 = data.NETO4;
-    liquidation.IMPCM1 = data.IMPCM1;
-    liquidation.IMPCM2 = data.IMPCM2;
-    liquidation.IMPPS = data.IMPPS;
-    liquidation.IMPDGS1 = data.IMPDGS1;
-    liquidation.IMPDGS2 = data.IMPDGS2;
-    liquidation.IMPOD1 = data.IMPOD1;
-    liquidation.IMPOD2 = data.IMPOD2;
-    liquidation.IMPOD3 = data.IMPOD3;
-    liquidation.IMPDD1 = data.IMPDD1;
-    liquidation.IMPDD2 = data.IMPDD2;
-    liquidation.GVIAJANTES = data.GVIAJANTES;
-    liquidation.NOCORCONYUGE = data.NOCORCONYUGE;
-    liquidation.NOCORHIJOS = data.NOCORHIJOS;
-    liquidation.NOCOROTROS = data.NOCOROTROS;
+    liquidation.NETO1 = data.otherEmployer1Gross;
+    liquidation.NETO2 = data.otherEmployer2Gross;
+    liquidation.NETO3 = data.otherEmployer1PensionContributions;
+    liquidation.NETO4 = data.otherEmployer2PensionContributions;
+    liquidation.IMPCM1 = data.otherEmployer1HealthInsurance;
+    liquidation.IMPCM2 = data.otherEmployer2HealthInsurance;
+    liquidation.IMPPS = data.nonTaxableRemuneration;
+    liquidation.IMPDGS1 = data.otherEmployer1UnionFees;
+    liquidation.IMPDGS2 = data.otherEmployer2UnionFees;
+    liquidation.IMPOD1 = data.mandatoryDeductions;
+    liquidation.IMPOD2 = data.unionDues;
+    liquidation.IMPOD3 = data.mutualGuaranteeContributions;
+    liquidation.IMPDD1 = data.pensionFundContributions;
+    liquidation.IMPDD2 = data.workClothing;
+    liquidation.GVIAJANTES = data.travelExpenses;
+    liquidation.NOCORCONYUGE = data.spouseAllowanceNotApplicable;
+    liquidation.NOCORHIJOS = data.childrenAllowanceNotApplicable;
+    liquidation.NOCOROTROS = data.otherDependantsAllowanceNotApplicable;
 }
 
 // The VALORES column of each source in the current and in the previous

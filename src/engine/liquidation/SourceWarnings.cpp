@@ -34,12 +34,24 @@ QStringList NegativeSourceAmounts(const ResultSet& row, const ComplementaryData&
             warnings << Named(column.toUpper(), value);
     }
     const std::pair<const char*, double> amounts[] = {
-        {"IMPPS", c.IMPPS},     {"NOCORCONYUGE", c.NOCORCONYUGE}, {"NOCORHIJOS", c.NOCORHIJOS},
-        {"NOCOROTROS", c.NOCOROTROS}, {"NETO1", c.NETO1},         {"NETO2", c.NETO2},
-        {"NETO3", c.NETO3},     {"NETO4", c.NETO4},               {"IMPCM1", c.IMPCM1},
-        {"IMPCM2", c.IMPCM2},   {"IMPDGS1", c.IMPDGS1},           {"IMPDGS2", c.IMPDGS2},
-        {"IMPOD1", c.IMPOD1},   {"IMPOD2", c.IMPOD2},             {"IMPOD3", c.IMPOD3},
-        {"GVIAJANTES", c.GVIAJANTES}, {"IMPDD1", c.IMPDD1},       {"IMPDD2", c.IMPDD2},
+        {"IMPPS", c.nonTaxableRemuneration},
+        {"NOCORCONYUGE", c.spouseAllowanceNotApplicable},
+        {"NOCORHIJOS", c.childrenAllowanceNotApplicable},
+        {"NOCOROTROS", c.otherDependantsAllowanceNotApplicable},
+        {"NETO1", c.otherEmployer1Gross},
+        {"NETO2", c.otherEmployer2Gross},
+        {"NETO3", c.otherEmployer1PensionContributions},
+        {"NETO4", c.otherEmployer2PensionContributions},
+        {"IMPCM1", c.otherEmployer1HealthInsurance},
+        {"IMPCM2", c.otherEmployer2HealthInsurance},
+        {"IMPDGS1", c.otherEmployer1UnionFees},
+        {"IMPDGS2", c.otherEmployer2UnionFees},
+        {"IMPOD1", c.mandatoryDeductions},
+        {"IMPOD2", c.unionDues},
+        {"IMPOD3", c.mutualGuaranteeContributions},
+        {"GVIAJANTES", c.travelExpenses},
+        {"IMPDD1", c.pensionFundContributions},
+        {"IMPDD2", c.workClothing},
     };
     for (const auto& [name, value] : amounts) {
         if (value < 0)

@@ -9,6 +9,16 @@ class CompanySession;
 constexpr qint16 kTrue = -1;
 constexpr qint16 kFalse = 0;
 
+// Such a boolean as the windows' check boxes hold it, and back.
+constexpr bool FromRecordBoolean(qint16 value)
+{
+    return value != kFalse;
+}
+constexpr qint16 ToRecordBoolean(bool value)
+{
+    return value ? kTrue : kFalse;
+}
+
 // The data of the certificate that are the same for every employee, the
 // options of the last run and two values of the payroll company key.
 struct GeneralParameters {

@@ -1,15 +1,39 @@
 #pragma once
 
+#include "core/ListOrder.h"
+
 #include <QString>
+
+// What the print-range dialog opens for: a certificate run or the
+// complementary-data editor.
+enum class RunMode { Certificates = 1, ComplementaryData = 2 };
+
+// The employees a run takes by their payroll condition ("Condición").
+enum class ConditionFilter {
+    All,             // "T: Todos"
+    ConditionZero,   // "C: Condición 0"
+    OtherConditions, // "N: Otras condiciones"
+};
+
+// The filter of a condition letter ("T", "C" or "N"; only the first character
+// counts); any other text takes every employee.
+inline ConditionFilter ConditionFilterFromLetter(const QString& letter)
+{
+    if (letter.startsWith(QLatin1Char('C')))
+        return ConditionFilter::ConditionZero;
+    if (letter.startsWith(QLatin1Char('N')))
+        return ConditionFilter::OtherConditions;
+    return ConditionFilter::All;
+}
 
 // The options of the current run, taken at "&Aceptar" of the print-range
 // dialog; they live until the next run.
 struct RunOptions {
-    int mode = 1;      // 1 certificates, 2 complementary data
-    int sortOrder = 0; // 0 by code, 1 by name
+    RunMode mode = RunMode::Certificates;
+    SortOrder sortOrder = SortOrder::ByCode;
     bool blankForm = false;
     bool finalLiquidation = false;
-    QString conditionFilter = QStringLiteral("T");
+    ConditionFilter conditionFilter = ConditionFilter::All;
     bool includeCurrentLiquidation = false;
     bool exportF1357 = false;
     QString exportSequence = QStringLiteral("01");

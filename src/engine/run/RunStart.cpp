@@ -33,7 +33,7 @@ void StoreChoices(CompanySession& company, CertificateRun& run, const RunChoices
     parameters.periodFrom = choices.periodFrom;
     parameters.periodTo = choices.periodTo;
     options.sortOrder = choices.sortOrder;
-    options.conditionFilter = choices.conditionFilter.left(1);
+    options.conditionFilter = choices.conditionFilter;
     options.includeCurrentLiquidation = choices.includeCurrentLiquidation;
     options.exportF1357 = choices.exportF1357;
     options.exportSequence = PaddedSequence(choices.exportSequence);
@@ -73,9 +73,9 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
                   + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO)");
 
     QStringList conditions;
-    if (options.conditionFilter == QStringLiteral("C"))
+    if (options.conditionFilter == ConditionFilter::ConditionZero)
         conditions << QStringLiteral("EMPLEADO.CONDICION = ") + QuoteSqlText(QStringLiteral("0"));
-    else if (options.conditionFilter == QStringLiteral("N"))
+    else if (options.conditionFilter == ConditionFilter::OtherConditions)
         conditions << QStringLiteral("EMPLEADO.CONDICION <> ") + QuoteSqlText(QStringLiteral("0"));
 
     const bool previousYear = parameters.previousYearMode != kFalse;
@@ -96,12 +96,12 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
     }
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += options.sortOrder == 1 ? QStringLiteral(" ORDER BY EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO")
-                                  : QStringLiteral(" ORDER BY EMPLEADO.EMPLEADO");
+    sql += options.sortOrder == SortOrder::ByName ? QStringLiteral(" ORDER BY EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO")
+                                                  : QStringLiteral(" ORDER BY EMPLEADO.EMPLEADO");
     return sql;
 }
 
-void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, int sortOrder)
+void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, SortOrder sortOrder)
 {
     const QStringList codes = selection.ColumnTexts(QStringLiteral("EMPLEADO"));
     QSet<QString> seen;
@@ -114,7 +114,7 @@ void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& param
                                .arg(code));
         seen.insert(code);
     }
-    const bool byName = sortOrder == 1;
+    const bool byName = sortOrder == SortOrder::ByName;
     const QStringList keys = byName ? selection.ColumnTexts(QStringLiteral("NOMBRE")) : codes;
     selection.SelectRows(RangeInListOrder(keys, byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,
                                           byName ? parameters.rangeNameTo : parameters.rangeCodeTo));

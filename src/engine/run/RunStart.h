@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/parameters/RunOptions.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -9,7 +11,6 @@ class CompanySession;
 class ExportProgress;
 class ResultSet;
 struct GeneralParameters;
-struct RunOptions;
 
 // The choices of the print-range dialog in certificate mode, as its controls
 // hold them when "&Aceptar" is pressed.
@@ -24,8 +25,8 @@ struct RunChoices {
     QString rangeNameTo;            // ComNombre(1)
     QDate periodFrom;               // TxtFecha(0); null is the empty date
     QDate periodTo;                 // TxtFecha(1)
-    int sortOrder = 0;              // ComOrden: 0 by code, 1 by name
-    QString conditionFilter = QStringLiteral("T"); // OptCondicion: "T", "C" or "N"
+    SortOrder sortOrder = SortOrder::ByCode;               // ComOrden
+    ConditionFilter conditionFilter = ConditionFilter::All; // OptCondicion
     bool includeCurrentLiquidation = false;        // CHKLiquidacion
     bool exportF1357 = false;                      // CHKF1357
     QString exportSequence = QStringLiteral("01"); // TXTSecuencia
@@ -74,7 +75,7 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
 // (by code or by name after sortOrder), in list order. Throws AppError 3022
 // naming the code when an employee code appears twice (a payroll table
 // without its key would otherwise give two certificates for one person).
-void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, int sortOrder);
+void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, SortOrder sortOrder);
 
 // The employees the dialog offers in its four range lists, each list sorted
 // as a Spanish reader expects (app/ListOrder.h).

@@ -347,8 +347,8 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         choices.monthsText = QString::number(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
         choices.periodFrom = stored.periodFrom;
         choices.periodTo = stored.periodTo;
-        choices.sortOrder = options.sortOrder;
-        choices.conditionFilter = options.conditionFilter;
+        choices.sortOrder = options.sortOrder == 1 ? SortOrder::ByName : SortOrder::ByCode;
+        choices.conditionFilter = ConditionFilterFromLetter(options.conditionFilter);
         choices.includeCurrentLiquidation = options.includeCurrentLiquidation;
         choices.exportF1357 = options.exportF1357;
         choices.exportSequence = options.exportSequence;

@@ -21,13 +21,13 @@ RegionalSettings CommaDecimal()
 ComplementaryDataEntry EmptyEntry()
 {
     ComplementaryDataEntry entry;
-    entry.NOMBRE = QStringLiteral("PEREZ, JUAN");
-    entry.OTRASD1 = QStringLiteral("Descuentos obligatorios establecidos por ley");
-    entry.OTRASD2 = QStringLiteral("Otras Deducciones / Cuota Sindical");
-    entry.OTRASD3 = QStringLiteral("Aportes a Soc. Garantía Recíproca");
-    entry.PSEGURO = QStringLiteral("Gastos Estimativos para corredores y viajantes");
-    entry.DONAC1 = QStringLiteral("Aportes Cajas Complem./Fdos Compens. Previsionales");
-    entry.DONAC2 = QStringLiteral("Indumentaria/Equipamiento Uso Exclusivo Oblig.");
+    entry.employeeName = QStringLiteral("PEREZ, JUAN");
+    entry.mandatoryDeductionsConcept = QStringLiteral("Descuentos obligatorios establecidos por ley");
+    entry.unionDuesConcept = QStringLiteral("Otras Deducciones / Cuota Sindical");
+    entry.mutualGuaranteeConcept = QStringLiteral("Aportes a Soc. Garantía Recíproca");
+    entry.travelExpensesConcept = QStringLiteral("Gastos Estimativos para corredores y viajantes");
+    entry.pensionFundsConcept = QStringLiteral("Aportes Cajas Complem./Fdos Compens. Previsionales");
+    entry.workClothingConcept = QStringLiteral("Indumentaria/Equipamiento Uso Exclusivo Oblig.");
     return entry;
 }
 
@@ -66,16 +66,16 @@ QString UpdateText(const QString& ea, const QMap<QString, QString>& changed)
 TEST(ComplementaryStatements, NoRowAndNothingEnteredWritesNothing)
 {
     ComplementaryDataEntry entry = EmptyEntry();
-    entry.DEPINSEMP = QStringLiteral("   ");
-    entry.NETO1 = QStringLiteral("0");
-    entry.IMPOD2 = QStringLiteral("0.00");
+    entry.employeeTaxOffice = QStringLiteral("   ");
+    entry.otherEmployer1Gross = QStringLiteral("0");
+    entry.unionDues = QStringLiteral("0.00");
     EXPECT_TRUE(ComplementaryDataStatements(QStringLiteral("0001"), 0, false, entry, PointDecimal()).isEmpty());
 }
 
 TEST(ComplementaryStatements, NoRowWithOneAmountInsertsThenUpdates)
 {
     ComplementaryDataEntry entry = EmptyEntry();
-    entry.IMPDGS1 = QStringLiteral("150.25");
+    entry.otherEmployer1UnionFees = QStringLiteral("150.25");
     const auto statements = ComplementaryDataStatements(QStringLiteral("0001"), 0, false, entry, PointDecimal());
     ASSERT_EQ(statements.size(), 2);
     EXPECT_EQ(statements[0].sql, QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?,  0)"));
@@ -97,8 +97,8 @@ TEST(ComplementaryStatements, ExistingRowIsUpdatedEvenWhenEverythingIsEmpty)
 TEST(ComplementaryStatements, TextsAreTrimmedAndApostrophesReplacedTheCodeGoesAsStored)
 {
     ComplementaryDataEntry entry = EmptyEntry();
-    entry.EMPRESA1 = QStringLiteral("  O'Higgins S.A.  ");
-    entry.CUIT1 = QStringLiteral("30-12345678-1");
+    entry.otherEmployer1Name = QStringLiteral("  O'Higgins S.A.  ");
+    entry.otherEmployer1Cuit = QStringLiteral("30-12345678-1");
     const auto statements =
         ComplementaryDataStatements(QStringLiteral("D'01"), -1, false, entry, PointDecimal());
     ASSERT_EQ(statements.size(), 2);
@@ -124,7 +124,7 @@ TEST(ComplementaryStatements, AmountsFollowTheRegionalSeparators)
     };
     for (const Case& c : cases) {
         ComplementaryDataEntry entry = EmptyEntry();
-        entry.NETO1 = QString::fromLatin1(c.entered);
+        entry.otherEmployer1Gross = QString::fromLatin1(c.entered);
         const auto statements = ComplementaryDataStatements(QStringLiteral("0001"), 0, true, entry, CommaDecimal());
         ASSERT_EQ(statements.size(), 1);
         EXPECT_EQ(statements[0].sql, UpdateText(QStringLiteral(" 0"),
@@ -136,7 +136,7 @@ TEST(ComplementaryStatements, AmountsFollowTheRegionalSeparators)
 TEST(ComplementaryStatements, AmountThatIsNotANumberStopsTheSave)
 {
     ComplementaryDataEntry entry = EmptyEntry();
-    entry.IMPOD1 = QStringLiteral("12a");
+    entry.mandatoryDeductions = QStringLiteral("12a");
     EXPECT_THROW(ComplementaryDataStatements(QStringLiteral("0001"), 0, false, entry, PointDecimal()), AppError);
 }
 

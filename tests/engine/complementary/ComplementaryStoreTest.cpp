@@ -42,10 +42,10 @@ TEST_F(ComplementaryStore, MissingRowReadsAsEmptyAndZero)
     bool found = true;
     const ComplementaryData data = ReadComplementaryData(company.context, QStringLiteral("0001"), 0, &found);
     EXPECT_FALSE(found);
-    EXPECT_EQ(data.EMPLEADO, QStringLiteral("0001"));
-    EXPECT_TRUE(data.DEPINSEMP.isEmpty());
-    EXPECT_EQ(data.NETO1, 0);
-    EXPECT_EQ(data.IMPDD2, 0);
+    EXPECT_EQ(data.employeeCode, QStringLiteral("0001"));
+    EXPECT_TRUE(data.employeeTaxOffice.isEmpty());
+    EXPECT_EQ(data.otherEmployer1Gross, 0);
+    EXPECT_EQ(data.workClothing, 0);
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -53,28 +53,28 @@ TEST_F(ComplementaryStore, SavedEntryReadsBackUnderACommaDecimalSeparator)
 {
     company.context.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
     ComplementaryDataEntry entry;
-    entry.NOMBRE = QStringLiteral("PEREZ, JUAN ");
-    entry.DEPINSEMP = QStringLiteral("Agencia 'Norte'");
-    entry.EMPRESA1 = QStringLiteral("OTRA S.A.");
-    entry.CUIT1 = QStringLiteral("30-11111111-1");
-    entry.NETO1 = QStringLiteral("1.234,5");
-    entry.IMPDGS1 = QStringLiteral("12,34");
-    entry.NOCORHIJOS = QStringLiteral("");
-    entry.OTRASD2 = QStringLiteral("Otras Deducciones / Cuota Sindical");
+    entry.employeeName = QStringLiteral("PEREZ, JUAN ");
+    entry.employeeTaxOffice = QStringLiteral("Agencia 'Norte'");
+    entry.otherEmployer1Name = QStringLiteral("OTRA S.A.");
+    entry.otherEmployer1Cuit = QStringLiteral("30-11111111-1");
+    entry.otherEmployer1Gross = QStringLiteral("1.234,5");
+    entry.otherEmployer1UnionFees = QStringLiteral("12,34");
+    entry.childrenAllowanceNotApplicable = QStringLiteral("");
+    entry.unionDuesConcept = QStringLiteral("Otras Deducciones / Cuota Sindical");
     SaveComplementaryData(company.context, QStringLiteral("0001"), 0, false, entry);
     EXPECT_TRUE(company.ui.messages.empty());
 
     bool found = false;
     const ComplementaryData data = ReadComplementaryData(company.context, QStringLiteral("0001"), 0, &found);
     ASSERT_TRUE(found);
-    EXPECT_EQ(data.NOMBRE, QStringLiteral("PEREZ, JUAN"));
-    EXPECT_EQ(data.DEPINSEMP, QStringLiteral("Agencia ’Norte’"));
-    EXPECT_EQ(data.EMPRESA1, QStringLiteral("OTRA S.A."));
-    EXPECT_EQ(data.CUIT1, QStringLiteral("30-11111111-1"));
-    EXPECT_DOUBLE_EQ(data.NETO1, 1234.5);
-    EXPECT_DOUBLE_EQ(data.IMPDGS1, 12.34);
-    EXPECT_EQ(data.NOCORHIJOS, 0);
-    EXPECT_EQ(data.OTRASD2, QStringLiteral("Otras Deducciones / Cuota Sindical"));
+    EXPECT_EQ(data.employeeName, QStringLiteral("PEREZ, JUAN"));
+    EXPECT_EQ(data.employeeTaxOffice, QStringLiteral("Agencia ’Norte’"));
+    EXPECT_EQ(data.otherEmployer1Name, QStringLiteral("OTRA S.A."));
+    EXPECT_EQ(data.otherEmployer1Cuit, QStringLiteral("30-11111111-1"));
+    EXPECT_DOUBLE_EQ(data.otherEmployer1Gross, 1234.5);
+    EXPECT_DOUBLE_EQ(data.otherEmployer1UnionFees, 12.34);
+    EXPECT_EQ(data.childrenAllowanceNotApplicable, 0);
+    EXPECT_EQ(data.unionDuesConcept, QStringLiteral("Otras Deducciones / Cuota Sindical"));
     // Stored as a number, not as a text in the user's format.
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("NETO1"), 0).toDouble(), 1234.5);
 }
@@ -88,20 +88,20 @@ TEST_F(ComplementaryStore, UntouchedEmployeeWithoutRowGetsNoRow)
 TEST_F(ComplementaryStore, PreviousYearSaveLeavesTheCurrentYearRowAlone)
 {
     ComplementaryDataEntry current;
-    current.NETO1 = QStringLiteral("100");
+    current.otherEmployer1Gross = QStringLiteral("100");
     SaveComplementaryData(company.context, QStringLiteral("0001"), 0, false, current);
 
     ComplementaryDataEntry previous;
-    previous.NETO1 = QStringLiteral("200");
+    previous.otherEmployer1Gross = QStringLiteral("200");
     SaveComplementaryData(company.context, QStringLiteral("0001"), -1, false, previous);
-    previous.NETO1 = QStringLiteral("250");
+    previous.otherEmployer1Gross = QStringLiteral("250");
     SaveComplementaryData(company.context, QStringLiteral("0001"), -1, true, previous);
 
     EXPECT_EQ(RowCount(), 2);
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("NETO1"), 0).toDouble(), 100);
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("NETO1"), -1).toDouble(), 250);
-    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.context, QStringLiteral("0001"), -1).NETO1, 250);
-    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.context, QStringLiteral("0001"), 0).NETO1, 100);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.context, QStringLiteral("0001"), -1).otherEmployer1Gross, 250);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.context, QStringLiteral("0001"), 0).otherEmployer1Gross, 100);
 }
 
 TEST_F(ComplementaryStore, AmountsKeptAsTextAreReadUnderTheRegionalSettings)
@@ -114,9 +114,9 @@ TEST_F(ComplementaryStore, AmountsKeptAsTextAreReadUnderTheRegionalSettings)
     bool found = false;
     const ComplementaryData data = ReadComplementaryData(company.context, QStringLiteral("0001"), 0, &found);
     EXPECT_TRUE(found);
-    EXPECT_DOUBLE_EQ(data.NETO2, 1500.25);
-    EXPECT_EQ(data.GVIAJANTES, 0);
-    EXPECT_EQ(data.IMPOD3, 0);
+    EXPECT_DOUBLE_EQ(data.otherEmployer2Gross, 1500.25);
+    EXPECT_EQ(data.travelExpenses, 0);
+    EXPECT_EQ(data.mutualGuaranteeContributions, 0);
 }
 
 TEST_F(ComplementaryStore, CurrentFiscalYearKeyFollowsThePreviousYearMode)

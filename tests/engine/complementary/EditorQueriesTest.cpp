@@ -31,11 +31,12 @@ protected:
             company.AddEmployee(Employee(QString::fromUtf8(code), QString::fromUtf8(name)));
     }
 
-    QStringList Names(int sortOrder, const QString& from, const QString& to)
+    QStringList Names(SortOrder sortOrder, const QString& from, const QString& to)
     {
         GeneralParameters& p = company.context.generalParameters;
-        (sortOrder == 1 ? p.rangeNameFrom : p.rangeCodeFrom) = from;
-        (sortOrder == 1 ? p.rangeNameTo : p.rangeCodeTo) = to;
+        const bool byName = sortOrder == SortOrder::ByName;
+        (byName ? p.rangeNameFrom : p.rangeCodeFrom) = from;
+        (byName ? p.rangeNameTo : p.rangeCodeTo) = to;
         company.context.runOptions.sortOrder = sortOrder;
         ResultSet employees;
         QStringList names;
@@ -52,24 +53,24 @@ protected:
 TEST_F(EditorEmployeesTest, RangesFollowTheListsOfTheDialog)
 {
     // By name: Spanish order, letter case and accents as a reader expects.
-    EXPECT_EQ(Names(1, QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("VILLALBA, JUAN")),
+    EXPECT_EQ(Names(SortOrder::ByName, QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("VILLALBA, JUAN")),
               (QStringList{QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("de la FUENTE, ANA"),
                            QStringLiteral("GALVAN, ROSA"), QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA"),
                            QStringLiteral("O'BRIEN, EDUARDO"), QStringLiteral("R\u00cdOS, LUIS"),
                            QStringLiteral("ROJAS, EVA"), QStringLiteral("VILLALBA, JUAN")}));
     // A range ending at LOPEZ holds every name that begins with it.
-    EXPECT_EQ(Names(1, QStringLiteral("LOPEZ"), QStringLiteral("LOPEZ")),
+    EXPECT_EQ(Names(SortOrder::ByName, QStringLiteral("LOPEZ"), QStringLiteral("LOPEZ")),
               (QStringList{QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA")}));
     // Straight or typographic apostrophe, the employee is found.
     for (const QString& typed : {QStringLiteral("O'BRIEN, EDUARDO"), QStringLiteral("O\u2019BRIEN, EDUARDO")})
-        EXPECT_EQ(Names(1, typed, typed), QStringList{QStringLiteral("O'BRIEN, EDUARDO")});
+        EXPECT_EQ(Names(SortOrder::ByName, typed, typed), QStringList{QStringLiteral("O'BRIEN, EDUARDO")});
     // By code: 0005 holds 0005A; a code stored with a blank in front is in order.
-    EXPECT_EQ(Names(0, QStringLiteral("0005"), QStringLiteral("0005")),
+    EXPECT_EQ(Names(SortOrder::ByCode, QStringLiteral("0005"), QStringLiteral("0005")),
               (QStringList{QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA")}));
-    EXPECT_EQ(Names(0, QStringLiteral("0007"), QStringLiteral("0008")),
+    EXPECT_EQ(Names(SortOrder::ByCode, QStringLiteral("0007"), QStringLiteral("0008")),
               (QStringList{QStringLiteral("ROJAS, EVA"), QStringLiteral("GALVAN, ROSA")}));
     // Range texts never reach the SQL: one that looks like SQL finds nobody.
-    EXPECT_TRUE(Names(1, QStringLiteral("X' OR '1'='1"), QStringLiteral("X' OR '1'='1")).isEmpty());
+    EXPECT_TRUE(Names(SortOrder::ByName, QStringLiteral("X' OR '1'='1"), QStringLiteral("X' OR '1'='1")).isEmpty());
 }
 
 class EmployeeOtherDeductionsTest : public ::testing::Test {

@@ -96,7 +96,7 @@ TEST_F(RunStart, CodeRangeUpperBoundTakesLongerCodes)
 TEST_F(RunStart, NameRangeInNameOrder)
 {
     RunChoices choices = CodeRange(QString(), QString());
-    choices.sortOrder = 1;
+    choices.sortOrder = SortOrder::ByName;
     choices.rangeNameFrom = QStringLiteral("  ACOSTA, LUIS ");
     choices.rangeNameTo = QStringLiteral("LOPEZ");
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
@@ -108,12 +108,12 @@ TEST_F(RunStart, ConditionFilterOnFinalAndAnnualRuns)
 {
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.finalLiquidation = true;
-    choices.conditionFilter = QStringLiteral("C");
+    choices.conditionFilter = ConditionFilter::ConditionZero;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0006")}));
 
     choices.finalLiquidation = false;
-    choices.conditionFilter = QStringLiteral("N");
+    choices.conditionFilter = ConditionFilter::OtherConditions;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0005A")}));
 }

@@ -26,26 +26,27 @@ struct SelectionCase {
     bool finalLiquidation;
     bool exportF1357;
     bool listAll;
-    const char* condition;
+    ConditionFilter condition;
     QString expectedConditions; // after WHERE
 };
 
 TEST(SelectionSql, ConditionsForEveryCombinationOfOptions)
 {
     const SelectionCase cases[] = {
-        {"current year", false, false, false, false, "T", QStringLiteral("VALORES.VALORES51 > 0")},
-        {"previous year", true, false, false, false, "T", QStringLiteral("VALORES.VALORES68 > 0")},
-        {"previous year and final", true, true, false, false, "T",
+        {"current year", false, false, false, false, ConditionFilter::All, QStringLiteral("VALORES.VALORES51 > 0")},
+        {"previous year", true, false, false, false, ConditionFilter::All, QStringLiteral("VALORES.VALORES68 > 0")},
+        {"previous year and final", true, true, false, false, ConditionFilter::All,
          QStringLiteral("VALORES.VALORES51 > 0 AND VALORES.VALORES68 > 0")},
-        {"condition C", false, true, false, false, "C",
+        {"condition C", false, true, false, false, ConditionFilter::ConditionZero,
          QStringLiteral("EMPLEADO.CONDICION = '0' AND VALORES.VALORES51 > 0")},
-        {"condition N", false, false, false, false, "N",
+        {"condition N", false, false, false, false, ConditionFilter::OtherConditions,
          QStringLiteral("EMPLEADO.CONDICION <> '0' AND VALORES.VALORES51 > 0")},
-        {"F.1357 current year", false, false, true, false, "T", kCurrentF1357},
-        {"F.1357 previous year", true, false, true, false, "T", kPreviousF1357},
-        {"F.1357 previous year and final", true, true, true, false, "T", kCurrentF1357 + " AND " + kPreviousF1357},
-        {"every employee listed", false, false, false, true, "T", QString()},
-        {"every employee listed with F.1357", false, true, true, true, "T", kCurrentF1357},
+        {"F.1357 current year", false, false, true, false, ConditionFilter::All, kCurrentF1357},
+        {"F.1357 previous year", true, false, true, false, ConditionFilter::All, kPreviousF1357},
+        {"F.1357 previous year and final", true, true, true, false, ConditionFilter::All,
+         kCurrentF1357 + " AND " + kPreviousF1357},
+        {"every employee listed", false, false, false, true, ConditionFilter::All, QString()},
+        {"every employee listed with F.1357", false, true, true, true, ConditionFilter::All, kCurrentF1357},
     };
     for (const SelectionCase& c : cases) {
         GeneralParameters parameters;
@@ -57,10 +58,16 @@ TEST(SelectionSql, ConditionsForEveryCombinationOfOptions)
         RunOptions options;
         options.finalLiquidation = c.finalLiquidation;
         options.exportF1357 = c.exportF1357;
-        options.conditionFilter = QString::fromLatin1(c.condition);
+        options.conditionFilter = c.condition;
         const QString where = c.expectedConditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.expectedConditions;
         EXPECT_EQ(BuildSelectionSql(parameters, options), kSelect + where + kCodeOrder) << c.name;
     }
+    // The letters ganancias-lote takes name the same filters; any other
+    // text takes every employee.
+    EXPECT_EQ(ConditionFilterFromLetter(QStringLiteral("T")), ConditionFilter::All);
+    EXPECT_EQ(ConditionFilterFromLetter(QStringLiteral("C")), ConditionFilter::ConditionZero);
+    EXPECT_EQ(ConditionFilterFromLetter(QStringLiteral("N")), ConditionFilter::OtherConditions);
+    EXPECT_EQ(ConditionFilterFromLetter(QString()), ConditionFilter::All);
 }
 
 TEST(SelectionSql, RangeTextsNeverReachTheSql)
@@ -75,7 +82,7 @@ TEST(SelectionSql, RangeTextsNeverReachTheSql)
     parameters.rangeNameTo = QStringLiteral("LOPEZ");
     RunOptions options;
     EXPECT_EQ(BuildSelectionSql(parameters, options), kSelect + kCodeOrder);
-    options.sortOrder = 1;
+    options.sortOrder = SortOrder::ByName;
     EXPECT_EQ(BuildSelectionSql(parameters, options),
               kSelect + QStringLiteral(" ORDER BY EMPLEADO.NOMBRE, EMPLEADO.EMPLEADO"));
 }
