@@ -441,7 +441,8 @@ void FrmPar::Imprimir()
     }
     printer->setPageOrientation(choice.orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
     context_.ui.ProcessEvents();
-    PrintPar(context_, *printer);
+    PrintGeneralParameters(context_.ui, *printer, context_.generalParameters, context_.companyName,
+                           context_.clock.Now().date());
 }
 
 void FrmPar::OnListAllClicked(bool checked)
