@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run/PageProduction.h"
 #include "render/PageFrame.h"
 #include "render/PageTargets.h"
 
@@ -22,15 +23,19 @@ public:
                             qint16 Blank) = 0;
 };
 
-// DispF649Anv and DispF649Rev on the run of a context.
+// The certificate's front and back pages of the run of a context: each side
+// takes its content from the engine (the back that follows its front takes
+// the front's) and draws it inside the page frame, which reports a failure
+// of either.
 class CertificatePages final : public PageOperations {
 public:
-    explicit CertificatePages(AppContext& context) : context_(context) {}
+    explicit CertificatePages(AppContext& context) : context_(context), producer_(context) {}
     qint16 DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
                     qint16 Blank) override;
 
 private:
     AppContext& context_;
+    PageProducer producer_;
 };
 
 // How a print run ended.

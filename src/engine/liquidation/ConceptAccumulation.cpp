@@ -8,7 +8,6 @@
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ColumnValues.h"
-#include "engine/liquidation/PageReads.h"
 #include "engine/liquidation/TaxTables.h"
 
 #include <cmath>
@@ -92,8 +91,7 @@ void StoreEntry(const PackedConceptEntry& entry, ConceptArrays& arrays)
     arrays.conceptUnitValue[c] = entry.unitValue;
 }
 
-void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArrays& arrays,
-                   QList<PackedConceptEntry>& read)
+void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArrays& arrays)
 {
     const QByteArray concepts = ReadByteColumn(row, QStringLiteral("CONCEPTOS"));
     const QByteArray quantities = ReadByteColumn(row, QStringLiteral("CANTIDADES"));
@@ -102,14 +100,12 @@ void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArr
     const QByteArray unitValues =
         ReadByteColumn(row, QStringLiteral("VALOR1")) + ReadByteColumn(row, QStringLiteral("VALOR2"));
     for (const PackedConceptEntry& entry :
-         DecodePackedConcepts(employeeCode, concepts, quantities, amounts, unitValues)) {
+         DecodePackedConcepts(employeeCode, concepts, quantities, amounts, unitValues))
         StoreEntry(entry, arrays);
-        read.append(entry);
-    }
 }
 
 void ReadPerConceptRow(AppContext& context, const ResultSet& row, const QString& employeeCode,
-                       ConceptArrays& arrays, QList<PackedConceptEntry>& read)
+                       ConceptArrays& arrays)
 {
     const int conceptNumber = RoundHalfEven(LeadingNumber(row.Value(QStringLiteral("CONCEPTO")).toString()));
     CheckConceptNumber(employeeCode, conceptNumber);
@@ -119,25 +115,12 @@ void ReadPerConceptRow(AppContext& context, const ResultSet& row, const QString&
     entry.unitValue = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), context.regional);
     entry.amount = ReadAmountColumnOrZero(row, QStringLiteral("IMPORTE"), context.regional);
     StoreEntry(entry, arrays);
-    read.append(entry);
-}
-
-// A TABLASS text, read once per page (the front and the back page of an
-// employee ask for the same keys).
-QString PageParameter(AppContext& context, const QString& key)
-{
-    QString text;
-    if (context.pageReads.FindParameter(key, text))
-        return text;
-    text = ReadParameter(context, key);
-    context.pageReads.KeepParameter(key, text);
-    return text;
 }
 
 // Sign of a concept in the gross remuneration: character 27 of its QV011 key.
 int ConceptSign(AppContext& context, int conceptNumber)
 {
-    const QString text = PageParameter(context, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
+    const QString text = ReadParameter(context, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
     const QString sign = text.mid(26, 1);
     if (sign == QLatin1String("+"))
         return 1;
@@ -200,14 +183,6 @@ void ReadLiquidationConcepts(AppContext& context, QString& employeeCode, Concept
     const bool perConcept = context.generalParameters.payrollTableVariant == QLatin1String("P");
     const QString table = perConcept ? QStringLiteral("LIQUIDAP") : QStringLiteral("LIQUIDAC");
     const QString requested = employeeCode;
-    QList<PackedConceptEntry> read;
-    QString returned;
-    if (context.pageReads.TakeLiquidation(requested, read, returned)) {
-        for (const PackedConceptEntry& entry : read)
-            StoreEntry(entry, arrays);
-        employeeCode = returned;
-        return;
-    }
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE EMPLEADO = ?").arg(table);
     const QVariantList code{employeeCode};
     employeeCode.clear();
@@ -216,13 +191,12 @@ void ReadLiquidationConcepts(AppContext& context, QString& employeeCode, Concept
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             employeeCode = rows.Text(QStringLiteral("EMPLEADO"));
             if (perConcept)
-                ReadPerConceptRow(context, rows, requested, arrays, read);
+                ReadPerConceptRow(context, rows, requested, arrays);
             else
-                ReadPackedRow(rows, requested, arrays, read);
+                ReadPackedRow(rows, requested, arrays);
         }
     }
     CloseRecordset(rows);
-    context.pageReads.KeepLiquidation(requested, read, employeeCode);
 }
 
 void AccumulateLiquidation(AppContext& context, const std::array<double, kConceptCount>& conceptAmount,
@@ -245,7 +219,7 @@ void AccumulateLiquidation(AppContext& context, const std::array<double, kConcep
     workingValues[50] = RoundToCents(workingValues[50] + conceptAmount[330] + conceptAmount[331] + conceptAmount[334]);
     workingValues[64] = RoundToCents(workingValues[64] + conceptAmount[333] + conceptAmount[336]);
 
-    const QString text = PageParameter(context, QStringLiteral("QV12199"));
+    const QString text = ReadParameter(context, QStringLiteral("QV12199"));
     double healthConcepts = 0;
     for (int k = 0; k < 5; ++k) {
         const int conceptNumber = RoundHalfEven(LeadingNumber(FieldAt(text, 31 + 3 * k, 33 + 3 * k)));
@@ -326,20 +300,17 @@ void ApplyAccumulatorDefinitions(AppContext& context, const QString& group,
 {
     if (group.trimmed().isEmpty())
         return;
-    PageReads::DefinitionRows definitions;
-    if (!context.pageReads.FindDefinitions(group, definitions)) {
-        const QString prefix = QStringLiteral("QVAP1") + group;
-        ResultSet rows;
-        if (OpenTablesQuery(context, rows,
-                            QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
-                                .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
-                                     QuoteSqlText(prefix + QStringLiteral("9999"))))) {
-            for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-                definitions.append({rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION"))});
-        }
-        CloseRecordset(rows);
-        context.pageReads.KeepDefinitions(group, definitions);
+    QList<QPair<QString, QString>> definitions; // CLAVE, FUNCION
+    const QString prefix = QStringLiteral("QVAP1") + group;
+    ResultSet rows;
+    if (OpenTablesQuery(context, rows,
+                        QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
+                            .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
+                                 QuoteSqlText(prefix + QStringLiteral("9999"))))) {
+        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+            definitions.append({rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION"))});
     }
+    CloseRecordset(rows);
     for (const auto& [key, text] : definitions)
         ApplyAccumulatorDefinitionRow(group, key, text, conceptAmount, workingValues);
 }

@@ -48,16 +48,36 @@ const QString& ValoresColumn(int number)
     return names.at(static_cast<size_t>(number));
 }
 
-WorkingValues ReadWorkingValues(const ResultSet& row, const RegionalSettings& regional)
+// How an amount column is read: ReadNumberColumn (a null fails the page) or
+// ReadAmountColumnOrZero.
+using AmountColumnReader = double (*)(const ResultSet&, const QString&, const RegionalSettings&);
+
+WorkingValues ReadWorkingValues(const ResultSet& row, const RegionalSettings& regional,
+                                AmountColumnReader read = ReadNumberColumn)
 {
     WorkingValues values{};
     for (int k = 49; k <= 65; ++k)
-        values[static_cast<size_t>(k)] = ReadNumberColumn(row, ValoresColumn(k), regional);
+        values[static_cast<size_t>(k)] = read(row, ValoresColumn(k), regional);
     for (int k = 93; k <= 95; ++k)
-        values[static_cast<size_t>(k - 10)] = ReadNumberColumn(row, ValoresColumn(k), regional);
+        values[static_cast<size_t>(k - 10)] = read(row, ValoresColumn(k), regional);
     for (int k = 101; k <= 120; ++k)
-        values[static_cast<size_t>(k + 65)] = ReadNumberColumn(row, ValoresColumn(k), regional);
+        values[static_cast<size_t>(k + 65)] = read(row, ValoresColumn(k), regional);
     return values;
+}
+
+// Adds the employee's payroll liquidation in progress to the working values:
+// the fixed accumulation rules, then the accumulator definitions of group GC.
+// An employee without one leaves them as they are.
+void AddLiquidationInProgress(AppContext& context, const QString& employeeCode, WorkingValues& workingValues)
+{
+    ConceptArrays concepts;
+    concepts.Clear();
+    QString code = employeeCode;
+    ReadLiquidationConcepts(context, code, concepts);
+    if (code.trimmed().isEmpty())
+        return;
+    AccumulateLiquidation(context, concepts.conceptAmount, workingValues);
+    ApplyAccumulatorDefinitions(context, QStringLiteral("GC"), concepts.conceptAmount, workingValues);
 }
 
 LiquidationSources CurrentYearSources(const WorkingValues& v)
@@ -359,15 +379,13 @@ QString FamilyChargesMessageText(const QString& employeeCode)
            employeeCode + QStringLiteral("'.");
 }
 
-EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
+EmployeeLiquidation LiquidateEmployee(AppContext& context, int page, ComplementaryData* complementaryRead)
 {
     ResultSet& row = context.employeeSelection;
     const RegionalSettings& regional = context.regional;
     const GeneralParameters& general = context.generalParameters;
     const bool previous = general.previousYearMode != kFalse;
 
-    // Every front page reads the database afresh.
-    context.pageReads.Clear();
     row.MoveTo(page);
     EmployeeLiquidation L;
     WorkingValues workingValues = ReadWorkingValues(row, regional);
@@ -376,19 +394,12 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
     L.terminationDateText = DateColumnText(row, QStringLiteral("FECBAJA"));
     L.taxCategory = row.Text(QStringLiteral("CATGCIAS"));
 
-    if (context.runOptions.includeCurrentLiquidation) {
-        ConceptArrays concepts;
-        concepts.Clear();
-        QString code = L.employeeCode;
-        context.pageReads.BeginFront(code);
-        ReadLiquidationConcepts(context, code, concepts);
-        if (!code.trimmed().isEmpty()) {
-            AccumulateLiquidation(context, concepts.conceptAmount, workingValues);
-            ApplyAccumulatorDefinitions(context, QStringLiteral("GC"), concepts.conceptAmount, workingValues);
-        }
-    }
+    if (context.runOptions.includeCurrentLiquidation)
+        AddLiquidationInProgress(context, L.employeeCode, workingValues);
 
     const ComplementaryData complementary = ReadComplementaryData(context, L.employeeCode, CurrentFiscalYearKey(context));
+    if (complementaryRead)
+        *complementaryRead = complementary;
     CopyComplementaryAmounts(complementary, L);
     L.negativeSources = NegativeSourceAmounts(row, complementary, regional);
 
@@ -425,4 +436,20 @@ EmployeeLiquidation LiquidateEmployee(AppContext& context, int page)
         context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
                                FamilyChargesMessageText(L.employeeCode));
     return L;
+}
+
+double ReadExemptRemuneration(AppContext& context, int page)
+{
+    ResultSet& row = context.employeeSelection;
+    row.MoveTo(page);
+    if (context.generalParameters.previousYearMode != kFalse)
+        return ReadAmountColumnOrZero(row, ValoresColumn(98), context.regional);
+    if (!context.runOptions.includeCurrentLiquidation)
+        return ReadAmountColumnOrZero(row, ValoresColumn(95), context.regional);
+
+    // The working values the liquidation starts from, so that the
+    // accumulator definitions see what they see there.
+    WorkingValues values = ReadWorkingValues(row, context.regional, ReadAmountColumnOrZero);
+    AddLiquidationInProgress(context, row.Text(QStringLiteral("EMPLEADO")), values);
+    return values[85];
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class AppContext;
+struct ComplementaryData;
 
 // A payroll amount as the page took it, with the column it came from, so that
 // a message can name the column of an amount the page cannot print.
@@ -111,8 +112,17 @@ struct EmployeeLiquidation {
 // progress. Shows the family-charges message through the user interface when
 // the entered not-applicable amounts disagree with the payroll. Errors (a
 // database failure, a null amount column, a damaged liquidation record) are
-// thrown for the page routine to report.
-EmployeeLiquidation LiquidateEmployee(AppContext& context, int page);
+// thrown for the page routine to report. `complementaryRead`, when given,
+// receives the employee's complementary data as read (the back page prints
+// them), so that a page reads them once.
+EmployeeLiquidation LiquidateEmployee(AppContext& context, int page, ComplementaryData* complementaryRead = nullptr);
+
+// The exempt remuneration of the employee on row `page` of the selection as
+// the liquidation takes it: VALORES98 in previous-year mode, else VALORES95
+// with the payroll liquidation in progress added when the run includes it.
+// A null accumulator reads as 0: the back page drawn without its front (whose
+// liquidation reports the null) still shows its remark.
+double ReadExemptRemuneration(AppContext& context, int page);
 
 struct BracketTax {
     double tax = 0;

@@ -6,7 +6,6 @@
 #include "data/Connection.h"
 #include "data/ResultSet.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
-#include "engine/liquidation/PageReads.h"
 #include "engine/liquidation/TaxTables.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "engine/run/RunOptions.h"
@@ -61,7 +60,4 @@ public:
     TaxScale taxScale;
     LiquidationParameters liquidationParameters;
     ProvinceTable provinceTable;
-    // The liquidation in progress as the page being produced read it, so
-    // that its back page does not read it again.
-    PageReads pageReads;
 };

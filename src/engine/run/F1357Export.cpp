@@ -353,7 +353,7 @@ ExportOutcome WriteExportFile(AppContext& context, OutputFile& file, ExportProgr
                 return ExportOutcome::Cancelled;
         }
         // The figures every page of the run shows, checked as they are.
-        const EmployeeLiquidation liquidation = ProducePage(context, page);
+        const EmployeeLiquidation liquidation = ProducePage(context, page).liquidation;
         QByteArray lines;
         for (const QString& record : ExportEmployeeRecords(parameters, liquidation, annual))
             lines += record.toLatin1() + lineEnd;

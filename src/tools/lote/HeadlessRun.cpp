@@ -101,7 +101,7 @@ bool WriteJsonLines(AppContext& context, OutputFile& file, QList<int>& pagesWith
         return true; // a blank form has no employee
     for (int page = 1; page <= context.pageCount; ++page) {
         try {
-            const EmployeeLiquidation liquidation = ProducePage(context, page);
+            const EmployeeLiquidation liquidation = ProducePage(context, page).liquidation;
             if (!liquidation.negativeSources.isEmpty())
                 pagesWithWarnings.append(page);
             file.Write(QJsonDocument(LiquidationJson(liquidation, page)).toJson(QJsonDocument::Compact) + '\n');
@@ -119,7 +119,7 @@ bool CheckEveryPage(AppContext& context, QList<int>& pagesWithWarnings)
 {
     for (int page = 1; page <= context.pageCount; ++page) {
         try {
-            if (!ProducePage(context, page).negativeSources.isEmpty())
+            if (!ProducePage(context, page).liquidation.negativeSources.isEmpty())
                 pagesWithWarnings.append(page);
         } catch (const AppError& error) {
             ShowPageFailure(context.ui, page, error);
