@@ -11,7 +11,7 @@
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ConceptAccumulation.h"
-#include "engine/liquidation/EmployeeLiquidation.h"
+#include "engine/run/PageProduction.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/PageFrame.h"
@@ -35,26 +35,22 @@ void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company)
     }
     RunContext& context = run->context;
     const int pages = run->PageCount();
-    FrontPageData front;
-    BackPageData back;
+    PageContent content;
+    CertificateSettings settings;
     try {
-        front.liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
-        front.general = context.generalParameters;
-        front.finalLiquidation = context.runOptions.finalLiquidation;
-        front.regional = context.regional;
-        back.complementary = ReadComplementaryData(context, front.liquidation.employeeCode, CurrentFiscalYearKey(context));
-        back.exemptRemuneration = front.liquidation.exemptRemuneration;
-        back.remarks = context.generalParameters.remarks;
-        back.regional = context.regional;
+        content = ProducePage(context, context, 1);
+        settings.general = context.generalParameters;
+        settings.finalLiquidation = context.runOptions.finalLiquidation;
+        settings.regional = context.regional;
     } catch (const AppError& error) {
         state.SkipWithError(error.description.toStdString().c_str());
         return;
     }
-    const PageContent frontContent = [&front](DrawingSurface& surface, double scale) {
-        DrawF649Front(surface, scale, 100, front, false);
+    const PageDrawing front = [&content, &settings](DrawingSurface& surface, double scale) {
+        DrawCertificateFront(surface, scale, 100, content, settings, false);
     };
-    const PageContent backContent = [&back](DrawingSurface& surface, double scale) {
-        DrawF649Back(surface, scale, 100, back, false);
+    const PageDrawing back = [&content, &settings](DrawingSurface& surface, double scale) {
+        DrawCertificateBack(surface, scale, 100, content, settings, false);
     };
     const QString path = QDir(setup.scratchDirectory).filePath(QStringLiteral("piso-dibujo.pdf"));
 
@@ -70,12 +66,12 @@ void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company)
         for (int page = 1; page <= pages; ++page) {
             if (page > 1)
                 printer.newPage();
-            if (RunPageOperation(context, targets, ToPrinter, 1, PageSide::Front, frontContent) != 0) {
+            if (DrawPageSide(context.ui, targets, ToPrinter, 1, PageSide::Front, front) != 0) {
                 state.SkipWithError("anverso");
                 return;
             }
             printer.newPage();
-            if (RunPageOperation(context, targets, ToPrinter, 1, PageSide::Back, backContent) != 0) {
+            if (DrawPageSide(context.ui, targets, ToPrinter, 1, PageSide::Back, back) != 0) {
                 state.SkipWithError("reverso");
                 return;
             }
@@ -116,33 +112,28 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
         }
         PagePictureHolder pictures;
         PageTargets targets{pictures, PrinterPage{&printer, &painter}};
-        FrontPageData front;
-        front.general = context.generalParameters;
-        front.finalLiquidation = context.runOptions.finalLiquidation;
-        front.regional = context.regional;
-        BackPageData back;
-        back.remarks = context.generalParameters.remarks;
-        back.regional = context.regional;
-        const PageContent frontContent = [&front](DrawingSurface& surface, double scale) {
-            DrawF649Front(surface, scale, 100, front, false);
+        PageContent content;
+        CertificateSettings settings;
+        settings.general = context.generalParameters;
+        settings.finalLiquidation = context.runOptions.finalLiquidation;
+        settings.regional = context.regional;
+        const PageDrawing front = [&content, &settings](DrawingSurface& surface, double scale) {
+            DrawCertificateFront(surface, scale, 100, content, settings, false);
         };
-        const PageContent backContent = [&back](DrawingSurface& surface, double scale) {
-            DrawF649Back(surface, scale, 100, back, false);
+        const PageDrawing back = [&content, &settings](DrawingSurface& surface, double scale) {
+            DrawCertificateBack(surface, scale, 100, content, settings, false);
         };
         try {
             for (int page = 1; page <= pages; ++page) {
-                front.liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, page);
-                back.complementary =
-                    ReadComplementaryData(context, front.liquidation.employeeCode, CurrentFiscalYearKey(context));
-                back.exemptRemuneration = ReadExemptRemuneration(context);
+                content = ProducePage(context, context, page);
                 qint16 failed = 0;
                 timed([&] {
                     if (page > 1)
                         printer.newPage();
-                    failed = RunPageOperation(context, targets, ToPrinter, page, PageSide::Front, frontContent);
+                    failed = DrawPageSide(context.ui, targets, ToPrinter, page, PageSide::Front, front);
                     printer.newPage();
                     if (failed == 0)
-                        failed = RunPageOperation(context, targets, ToPrinter, page, PageSide::Back, backContent);
+                        failed = DrawPageSide(context.ui, targets, ToPrinter, page, PageSide::Back, back);
                 });
                 if (failed != 0) {
                     state.SkipWithError("página");
@@ -165,7 +156,7 @@ void LiquidationInProgressReads(RunContext& context, const QString& employeeCode
 {
     ConceptArrays concepts;
     QString code = employeeCode;
-    ReadLiquidationConcepts(context, context.pageReads, code, concepts);
+    ReadLiquidationConcepts(context, code, concepts);
     if (code.trimmed().isEmpty())
         return;
     for (int number = 1; number <= 329; ++number) {
@@ -183,8 +174,8 @@ void LiquidationInProgressReads(RunContext& context, const QString& employeeCode
 
 // Everything the run asks of the databases, and nothing else: the start-up,
 // the employee list and the selection, then for every page the positioning,
-// the complementary data of the front page and of the back page and, when
-// the run includes it, the liquidation in progress once.
+// the complementary data and, when the run includes it, the liquidation in
+// progress, each once for both sides of the page.
 void QueryFloor(benchmark::State& state, BenchSetup& setup, int company, bool inProgress)
 {
     int pages = 0;
@@ -201,7 +192,6 @@ void QueryFloor(benchmark::State& state, BenchSetup& setup, int company, bool in
             for (int page = 1; page <= pages; ++page) {
                 context.employeeSelection.MoveTo(page);
                 const QString code = context.employeeSelection.Text(QStringLiteral("EMPLEADO"));
-                benchmark::DoNotOptimize(ReadComplementaryData(context, code, ea));
                 if (inProgress)
                     LiquidationInProgressReads(context, code);
                 benchmark::DoNotOptimize(ReadComplementaryData(context, code, ea));

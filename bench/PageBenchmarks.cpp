@@ -7,8 +7,7 @@
 #include "core/AppError.h"
 #include "engine/liquidation/ConceptAccumulation.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
-#include "render/CertificateBack.h"
-#include "render/CertificateFront.h"
+#include "printing/PrintDriver.h"
 #include "render/PageTargets.h"
 
 #include <QDir>
@@ -36,8 +35,9 @@ bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
     const QString caption = selection.Text(QStringLiteral("EMPLEADO")) + QStringLiteral(" : ") +
                             selection.Text(QStringLiteral("NOMBRE"));
     benchmark::DoNotOptimize(caption);
-    return DispF649Anv(context, targets, ToPreview, page, 100, 0) == 0 &&
-           DispF649Rev(context, targets, ToPreview, page, 100, 0) == 0;
+    CertificatePages pages(context);
+    return pages.DrawPage(PageSide::Front, targets, ToPreview, page, 100, 0) == 0 &&
+           pages.DrawPage(PageSide::Back, targets, ToPreview, page, 100, 0) == 0;
 }
 
 void Fail(benchmark::State& state, const BenchRun& run, const char* what)
@@ -58,7 +58,7 @@ void Liquidation(benchmark::State& state, BenchSetup& setup, int company, bool i
     int page = 1;
     try {
         for (auto _ : state) {
-            const EmployeeLiquidation liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, page);
+            const EmployeeLiquidation liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, page);
             benchmark::DoNotOptimize(liquidation.determinedTax);
             page = page % pages + 1;
         }
@@ -105,6 +105,7 @@ void PdfPages(benchmark::State& state, BenchSetup& setup, int company)
     }
     PagePictureHolder pictures;
     PageTargets targets{pictures, PrinterPage{&printer, &painter}};
+    CertificatePages certificatePages(run->context);
     const int pages = run->PageCount();
     int page = 1;
     bool first = true;
@@ -112,12 +113,12 @@ void PdfPages(benchmark::State& state, BenchSetup& setup, int company)
         if (!first)
             printer.newPage();
         first = false;
-        if (DispF649Anv(run->context, targets, ToPrinter, page, 100, 0) != 0) {
+        if (certificatePages.DrawPage(PageSide::Front, targets, ToPrinter, page, 100, 0) != 0) {
             Fail(state, *run, "anverso");
             break;
         }
         printer.newPage();
-        if (DispF649Rev(run->context, targets, ToPrinter, page, 100, 0) != 0) {
+        if (certificatePages.DrawPage(PageSide::Back, targets, ToPrinter, page, 100, 0) != 0) {
             Fail(state, *run, "reverso");
             break;
         }
@@ -177,7 +178,7 @@ void TablesReads(benchmark::State& state, BenchSetup& setup, int company)
         context.employeeSelection.MoveTo(candidate);
         QString code = context.employeeSelection.Text(QStringLiteral("EMPLEADO"));
         ConceptArrays concepts;
-        ReadLiquidationConcepts(context, context.pageReads, code, concepts);
+        ReadLiquidationConcepts(context, code, concepts);
         if (!code.trimmed().isEmpty())
             page = candidate;
     }

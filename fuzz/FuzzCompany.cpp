@@ -90,5 +90,4 @@ void FuzzCompany::ReplaceTablass(const QList<TablassRow>& rows)
     if (!database.commit())
         Fail("no commit", database.lastError().text());
     ui.messages.clear();
-    context.pageReads.Clear();
 }

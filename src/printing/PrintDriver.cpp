@@ -88,8 +88,24 @@ private:
 qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
                                   qint16 Blank)
 {
-    return side == PageSide::Front ? DispF649Anv(context_, targets, vToPrinter, N, Zoom, Blank)
-                                   : DispF649Rev(context_, targets, vToPrinter, N, Zoom, Blank);
+    const bool blank = Blank != 0;
+    // The content is produced inside the frame: a page that cannot be
+    // produced is reported as that page's failure and is not shown.
+    return DrawPageSide(context_.ui, targets, static_cast<PageDestination>(vToPrinter), N, side,
+                        [this, side, N, Zoom, blank](DrawingSurface& surface, double scale) {
+                            PageContent content;
+                            if (!blank)
+                                content = side == PageSide::Front ? producer_.ProduceFront(N)
+                                                                  : producer_.ProduceBack(N);
+                            CertificateSettings settings;
+                            settings.general = context_.generalParameters;
+                            settings.finalLiquidation = context_.runOptions.finalLiquidation;
+                            settings.regional = context_.regional;
+                            if (side == PageSide::Front)
+                                DrawCertificateFront(surface, scale, Zoom, content, settings, blank);
+                            else
+                                DrawCertificateBack(surface, scale, Zoom, content, settings, blank);
+                        });
 }
 
 QString PrintingProgressText()
@@ -419,7 +435,7 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     const int outerCopies = settings.collate ? settings.copies : 1;
     const int innerCopies = settings.collate ? 1 : settings.copies;
     const int rangeSize = settings.pageTo - settings.pageFrom + 1;
-    const qint16 destination = settings.indirect ? ToAuxiliaryPage : ToPrinter;
+    const PageDestination destination = settings.indirect ? ToAuxiliaryPage : ToPrinter;
     const qint16 blank = Blank();
     bool goOn = true;
     bool pageSent = false;

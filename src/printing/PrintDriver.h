@@ -1,12 +1,13 @@
 #pragma once
 
+#include "engine/run/PageProduction.h"
 #include "render/PageFrame.h"
 #include "render/PageTargets.h"
 #include "printing/PrintOptionsPrompt.h"
 
 #include <QString>
 
-class RunContext;
+#include "engine/run/RunContext.h"
 class PrintOptionsPrompt;
 class PrintDocument;
 class PrinterAccess;
@@ -23,15 +24,19 @@ public:
                             qint16 Blank) = 0;
 };
 
-// DispF649Anv and DispF649Rev on the run of a context.
+// The certificate's front and back pages of the run of a context: each side
+// takes its content from the engine (the back that follows its front takes
+// the front's) and draws it inside the page frame, which reports a failure
+// of either.
 class CertificatePages final : public PageOperations {
 public:
-    explicit CertificatePages(RunContext& context) : context_(context) {}
+    explicit CertificatePages(RunContext& context) : context_(context), producer_(context, context) {}
     qint16 DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
                     qint16 Blank) override;
 
 private:
     RunContext& context_;
+    PageProducer producer_;
 };
 
 // How a print run ended.

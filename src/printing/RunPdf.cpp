@@ -4,8 +4,7 @@
 #include "core/AppError.h"
 #include "core/OutputFile.h"
 #include "printing/ArchivalPdf.h"
-#include "render/CertificateBack.h"
-#include "render/CertificateFront.h"
+#include "printing/PrintDriver.h"
 #include "render/PageFrame.h"
 #include "render/PageTargets.h"
 
@@ -80,6 +79,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 
     PagePictureHolder pictures;
     PageTargets targets{pictures, PrinterPage{&printer, &painter}};
+    CertificatePages pages(context);
     const qint16 blank = context.runOptions.blankForm ? qint16(-1) : qint16(0);
 
     bool pageSent = false;
@@ -89,8 +89,8 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
             return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
                                      kPathFileAccessError);
         }
-        const qint16 result = side.front ? DispF649Anv(context, targets, ToPrinter, side.page, 100, blank)
-                                         : DispF649Rev(context, targets, ToPrinter, side.page, 100, blank);
+        const qint16 result = pages.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets, ToPrinter,
+                                             side.page, 100, blank);
         if (result != 0) {
             painter.end();
             return result;

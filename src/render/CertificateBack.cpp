@@ -1,43 +1,16 @@
 #include "render/CertificateBack.h"
 
-#include "engine/run/RunContext.h"
-#include "engine/liquidation/ColumnValues.h"
-#include "engine/liquidation/ConceptAccumulation.h"
 #include "engine/parameters/TaxTables.h"
 #include "render/DrawingSurface.h"
-#include "render/PageFrame.h"
 #include "render/PageLayout.h"
 
 namespace {
 
 using F = CertificateFont;
 
-QString ValoresColumn(int number)
-{
-    return QStringLiteral("VALORES%1").arg(number);
-}
-
-// The working values the liquidation starts from (slots 49-65, 83-85 and
-// 166-185), so that the accumulator definitions see what they see there.
-// The back page only adds the exempt remuneration to the complementary
-// data: a null accumulator reads as 0 here instead of failing the page (the
-// front page reports it).
-WorkingValues ReadCurrentYearWorkingValues(const ResultSet& row, const RegionalSettings& regional)
-{
-    WorkingValues values{};
-    for (int k = 49; k <= 65; ++k)
-        values[static_cast<size_t>(k)] = ReadAmountColumnOrZero(row, ValoresColumn(k), regional);
-    for (int k = 93; k <= 95; ++k)
-        values[static_cast<size_t>(k - 10)] = ReadAmountColumnOrZero(row, ValoresColumn(k), regional);
-    for (int k = 101; k <= 120; ++k)
-        values[static_cast<size_t>(k + 65)] = ReadAmountColumnOrZero(row, ValoresColumn(k), regional);
-    return values;
-}
-
 // Rubro 1: remuneration from other employments.
-void DrawOtherEmployments(PageLayout& page, const BackPageData& data, bool blank)
+void DrawOtherEmployments(PageLayout& page, const ComplementaryData& c, const RegionalSettings& regional, bool blank)
 {
-    const ComplementaryData& c = data.complementary;
     const double net1 = RoundToCents(c.otherEmployer1Gross - c.otherEmployer1PensionContributions
                                      - c.otherEmployer1HealthInsurance - c.otherEmployer1UnionFees);
     const double net2 = RoundToCents(c.otherEmployer2Gross - c.otherEmployer2PensionContributions
@@ -46,7 +19,7 @@ void DrawOtherEmployments(PageLayout& page, const BackPageData& data, bool blank
         RoundToCents(c.otherEmployer1Gross - c.otherEmployer1PensionContributions - c.otherEmployer1HealthInsurance
                      - c.otherEmployer1UnionFees + c.otherEmployer2Gross - c.otherEmployer2PensionContributions
                      - c.otherEmployer2HealthInsurance - c.otherEmployer2UnionFees);
-    auto amount = [&data](double value) { return FormatCertificateAmount(value, data.regional); };
+    auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
     page.UseFont(F::T);
     page.Text(24, 24, 5, AlignCentre, QStringLiteral("1"));
@@ -76,13 +49,12 @@ void DrawOtherEmployments(PageLayout& page, const BackPageData& data, bool blank
 }
 
 // Rubro 2: other deductions.
-void DrawOtherDeductions(PageLayout& page, const BackPageData& data, bool blank)
+void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const RegionalSettings& regional, bool blank)
 {
-    const ComplementaryData& c = data.complementary;
     const double deductionE = RoundToCents(c.pensionFundContributions + c.workClothing);
     const double total = RoundToCents(c.mandatoryDeductions + c.unionDues + c.mutualGuaranteeContributions
                                       + c.travelExpenses + c.pensionFundContributions + c.workClothing);
-    auto amount = [&data](double value) { return FormatCertificateAmount(value, data.regional); };
+    auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
     page.UseFont(F::T);
     page.Text(24, 48, 5, AlignCentre, QStringLiteral("2"));
@@ -140,68 +112,30 @@ void DrawHeadAndGrid(PageLayout& page)
     page.Segment(184, 24, 0, 56);
 }
 
-void DrawRemarks(PageLayout& page, const BackPageData& data, bool blank)
+void DrawRemarks(PageLayout& page, double exemptRemuneration, const CertificateSettings& settings, bool blank)
 {
     page.UseFont(F::T);
     page.Text(25, 90, 158, AlignLeft, QStringLiteral("Observaciones:"));
     page.Box(24, 90, 160, 12);
     if (blank)
         return;
-    if (RoundToCents(data.exemptRemuneration) != 0) {
+    if (RoundToCents(exemptRemuneration) != 0) {
         page.Text(25, 93, 158, AlignLeft, QStringLiteral("Remuneraciones Exentas: "));
-        page.Text(60, 93, 17, AlignLeft, FormatCertificateAmount(data.exemptRemuneration, data.regional));
+        page.Text(60, 93, 17, AlignLeft, FormatCertificateAmount(exemptRemuneration, settings.regional));
     }
-    if (!data.remarks.trimmed().isEmpty())
-        page.Text(25, 96, 158, AlignLeft, data.remarks);
+    const QString& remarks = settings.general.remarks;
+    if (!remarks.trimmed().isEmpty())
+        page.Text(25, 96, 158, AlignLeft, remarks);
 }
 
 } // namespace
 
-double ReadExemptRemuneration(RunContext& context)
-{
-    const ResultSet& row = context.employeeSelection;
-    if (context.generalParameters.previousYearMode != kFalse)
-        return ReadAmountColumnOrZero(row, ValoresColumn(98), context.regional);
-    if (!context.runOptions.includeCurrentLiquidation)
-        return ReadAmountColumnOrZero(row, ValoresColumn(95), context.regional);
-
-    WorkingValues values = ReadCurrentYearWorkingValues(row, context.regional);
-    ConceptArrays concepts;
-    concepts.Clear();
-    QString code = row.Text(QStringLiteral("EMPLEADO"));
-    ReadLiquidationConcepts(context, context.pageReads, code, concepts);
-    if (!code.trimmed().isEmpty()) {
-        AccumulateLiquidation(context, context.pageReads, concepts.conceptAmount, values);
-        ApplyAccumulatorDefinitions(context, context.pageReads, QStringLiteral("GC"), concepts.conceptAmount, values);
-    }
-    return values[85];
-}
-
-void DrawF649Back(DrawingSurface& surface, double scale, double zoom, const BackPageData& data, bool blank)
+void DrawCertificateBack(DrawingSurface& surface, double scale, double zoom, const PageContent& content,
+                         const CertificateSettings& settings, bool blank)
 {
     PageLayout page(surface, scale, zoom);
-    DrawOtherEmployments(page, data, blank);
-    DrawOtherDeductions(page, data, blank);
+    DrawOtherEmployments(page, content.complementary, settings.regional, blank);
+    DrawOtherDeductions(page, content.complementary, settings.regional, blank);
     DrawHeadAndGrid(page);
-    DrawRemarks(page, data, blank);
-}
-
-qint16 DispF649Rev(RunContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank)
-{
-    const bool blank = Blank != 0;
-    return RunPageOperation(context, targets, vToPrinter, N, PageSide::Back,
-                            [&context, N, Zoom, blank](DrawingSurface& surface, double scale) {
-                                BackPageData data;
-                                if (!blank) {
-                                    ResultSet& selection = context.employeeSelection;
-                                    selection.MoveTo(N);
-                                    const QString employeeCode = selection.Text(QStringLiteral("EMPLEADO"));
-                                    data.complementary =
-                                        ReadComplementaryData(context, employeeCode, CurrentFiscalYearKey(context));
-                                    data.exemptRemuneration = ReadExemptRemuneration(context);
-                                }
-                                data.remarks = context.generalParameters.remarks;
-                                data.regional = context.regional;
-                                DrawF649Back(surface, scale, Zoom, data, blank);
-                            });
+    DrawRemarks(page, content.exemptRemuneration, settings, blank);
 }

@@ -1,10 +1,7 @@
 #include "render/CertificateFront.h"
 
-#include "engine/run/RunContext.h"
 #include "engine/parameters/TaxTables.h"
-#include "engine/run/PageProduction.h"
 #include "render/DrawingSurface.h"
-#include "render/PageFrame.h"
 #include "render/PageLayout.h"
 
 #include <cmath>
@@ -37,7 +34,7 @@ void DrawIdentification(PageLayout& page)
 }
 
 // Region 3: the beneficiary.
-void DrawBeneficiary(PageLayout& page, const FrontPageData& data, bool blank)
+void DrawBeneficiary(PageLayout& page, const EmployeeLiquidation& l, const CertificateSettings& settings, bool blank)
 {
     for (double y : {20, 26, 32, 38, 44, 50})
         page.Segment(92, y, 92, 0);
@@ -47,7 +44,6 @@ void DrawBeneficiary(PageLayout& page, const FrontPageData& data, bool blank)
     for (const auto& divider : dividers)
         page.Segment(divider[0], divider[1], 0, 6);
 
-    const EmployeeLiquidation& l = data.liquidation;
     auto value = [&page, blank](F font, double x, double y, double width, const QString& text) {
         if (blank)
             return;
@@ -59,7 +55,7 @@ void DrawBeneficiary(PageLayout& page, const FrontPageData& data, bool blank)
     page.Text(92, 22, 10, AlignCentre, QStringLiteral("Período"));
     if (!blank) {
         page.UseFont(F::B);
-        page.Text(102, 22, 10, AlignCentre, QString::number(data.general.fiscalPeriod));
+        page.Text(102, 22, 10, AlignCentre, QString::number(settings.general.fiscalPeriod));
     }
     page.UseFont(F::S);
     page.Text(93, 26, 50, AlignLeft, QStringLiteral("Legajo:"));
@@ -152,9 +148,9 @@ struct TableRow {
 };
 
 // Region 6: the rubros 1 to 7 of the liquidation.
-void DrawLiquidationTable(PageLayout& page, const FrontPageData& data, bool blank)
+void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const RegionalSettings& regional,
+                          bool blank)
 {
-    const EmployeeLiquidation& l = data.liquidation;
     // A line that combines fields prints the combination rounded to cents.
     auto sum = [](double value) { return RoundToCents(value); };
     const TableRow::Kind cell = TableRow::FilledCell;
@@ -215,7 +211,7 @@ void DrawLiquidationTable(PageLayout& page, const FrontPageData& data, bool blan
             page.Text(29, row.y, 5, AlignCentre, QString::fromLatin1(row.item));
         page.Text(35, row.y, 116, AlignLeft, row.caption);
         if (row.kind == TableRow::Amount && !blank)
-            page.Text(162, row.y, 17, AlignRight, FormatCertificateAmount(row.amount, data.regional));
+            page.Text(162, row.y, 17, AlignRight, FormatCertificateAmount(row.amount, regional));
 
         // The three family charges sit under "Cargas de Familia", indented,
         // with their counts in a small box of their own.
@@ -235,7 +231,7 @@ void DrawLiquidationTable(PageLayout& page, const FrontPageData& data, bool blan
                 page.Text(45, member.y, 116, AlignLeft, member.caption);
                 if (!blank) {
                     page.Text(88, member.y, 8, AlignCentre, QString::number(member.count, 'f', 0));
-                    page.Text(162, member.y, 17, AlignRight, FormatCertificateAmount(member.amount, data.regional));
+                    page.Text(162, member.y, 17, AlignRight, FormatCertificateAmount(member.amount, regional));
                 }
             }
         }
@@ -258,10 +254,10 @@ void DrawClosingLines(PageLayout& page, const GeneralParameters& general, bool b
 }
 
 // Region 8: the table's title, the struck-out word, the head row and the grid.
-void DrawTableTitleAndGrid(PageLayout& page, const FrontPageData& data, bool blank)
+void DrawTableTitleAndGrid(PageLayout& page, const CertificateSettings& settings, bool blank)
 {
     page.UseFont(F::T);
-    page.Text(25, 77, 158, AlignLeft, FrontPageTitle(data.general, blank));
+    page.Text(25, 77, 158, AlignLeft, FrontPageTitle(settings.general, blank));
 
     if (!blank) {
         // The liquidation is either annual or final: the other word is struck
@@ -269,8 +265,8 @@ void DrawTableTitleAndGrid(PageLayout& page, const FrontPageData& data, bool bla
         DrawingSurface& surface = page.Surface();
         const double scale = page.Scale();
         const QString before =
-            data.finalLiquidation ? QStringLiteral("LIQUIDACION: ") : QStringLiteral("LIQUIDACION: ANUAL/");
-        const QString word = data.finalLiquidation ? QStringLiteral("ANUAL") : QStringLiteral("FINAL");
+            settings.finalLiquidation ? QStringLiteral("LIQUIDACION: ") : QStringLiteral("LIQUIDACION: ANUAL/");
+        const QString word = settings.finalLiquidation ? QStringLiteral("ANUAL") : QStringLiteral("FINAL");
         const double start = 25 * scale + std::round(surface.TextWidth(before));
         const double length = surface.TextWidth(word);
         surface.SetLineWidth(2);
@@ -322,30 +318,16 @@ QString BalanceCaption(const EmployeeLiquidation& liquidation, bool blank)
            + (toAuthority ? QStringLiteral(" (A favor A.F.I.P.)") : QStringLiteral(" (A favor Contribuyente)"));
 }
 
-void DrawF649Front(DrawingSurface& surface, double scale, double zoom, const FrontPageData& data, bool blank)
+void DrawCertificateFront(DrawingSurface& surface, double scale, double zoom, const PageContent& content,
+                          const CertificateSettings& settings, bool blank)
 {
     PageLayout page(surface, scale, zoom);
     DrawIdentification(page);
     page.Box(58, 20, 32, 30);
-    DrawBeneficiary(page, data, blank);
+    DrawBeneficiary(page, content.liquidation, settings, blank);
     DrawTitleBand(page);
-    DrawWithholdingAgent(page, data.general, blank);
-    DrawLiquidationTable(page, data, blank);
-    DrawClosingLines(page, data.general, blank);
-    DrawTableTitleAndGrid(page, data, blank);
-}
-
-qint16 DispF649Anv(RunContext& context, PageTargets& targets, qint16 vToPrinter, int N, double Zoom, qint16 Blank)
-{
-    const bool blank = Blank != 0;
-    return RunPageOperation(context, targets, vToPrinter, N, PageSide::Front,
-                            [&context, N, Zoom, blank](DrawingSurface& surface, double scale) {
-                                FrontPageData data;
-                                if (!blank)
-                                    data.liquidation = ProducePage(context, context, N);
-                                data.general = context.generalParameters;
-                                data.finalLiquidation = context.runOptions.finalLiquidation;
-                                data.regional = context.regional;
-                                DrawF649Front(surface, scale, Zoom, data, blank);
-                            });
+    DrawWithholdingAgent(page, settings.general, blank);
+    DrawLiquidationTable(page, content.liquidation, settings.regional, blank);
+    DrawClosingLines(page, settings.general, blank);
+    DrawTableTitleAndGrid(page, settings, blank);
 }

@@ -1,8 +1,8 @@
 #include "render/PageFrame.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/UserInterface.h"
 #include "render/DrawingPrimitives.h"
 #include "render/PainterSurface.h"
 
@@ -77,7 +77,7 @@ private:
     QPainter* painter_;
 };
 
-void DrawPage(PageTargets& targets, qint16 destination, PageSide side, const PageContent& content)
+void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSide side, const PageDrawing& drawing)
 {
     PagePictures& pictures = targets.pictures;
     pictures.SetPrvMultiPage(1);
@@ -88,7 +88,7 @@ void DrawPage(PageTargets& targets, qint16 destination, PageSide side, const Pag
         QPainter& painter = *targets.printer.painter;
         PainterStateGuard guard(&painter);
         PainterSurface surface(painter, 1.0, PrinterLinePixel(*targets.printer.printer));
-        content(surface, PrinterScale());
+        drawing(surface, PrinterScale());
         return;
     }
     case ToPreview: {
@@ -106,7 +106,7 @@ void DrawPage(PageTargets& targets, qint16 destination, PageSide side, const Pag
             QPainter painter;
             BeginPainter(painter, picture);
             PainterSurface surface(painter);
-            content(surface, scale);
+            drawing(surface, scale);
         }
         pictures.ShowPagePicture(index);
         return;
@@ -130,7 +130,7 @@ void DrawPage(PageTargets& targets, qint16 destination, PageSide side, const Pag
             BeginPainter(painter, picture);
             // Fonts keep their size relative to the layout, as on the printer.
             PainterSurface surface(painter, pictureHeightTwips / printableHeightTwips, PrinterLinePixel(printer));
-            content(surface, scale);
+            drawing(surface, scale);
         }
         QPainter& printerPainter = *targets.printer.painter;
         PainterStateGuard guard(&printerPainter);
@@ -145,9 +145,9 @@ void DrawPage(PageTargets& targets, qint16 destination, PageSide side, const Pag
 
 } // namespace
 
-double PreviewScale(double prvZoom)
+double PreviewScale(double zoomPercent)
 {
-    return (prvZoom / 100.0) / kMillimetresPerTwip;
+    return (zoomPercent / 100.0) / kMillimetresPerTwip;
 }
 
 double AuxiliaryPageScale(double pictureHeightTwips, double printableHeightTwips)
@@ -164,7 +164,7 @@ qint16 PageResult(qint32 failureNumber)
     return static_cast<qint16>(failureNumber);
 }
 
-QString PageFailureText(qint16 destination, int page, qint32 number, const QString& description)
+QString PageFailureText(PageDestination destination, int page, qint32 number, const QString& description)
 {
     const QString prefix = destination == ToPreview ? QStringLiteral("Error al generar vista preliminar de la página ")
                                                     : QStringLiteral("Error al imprimir la página ");
@@ -172,13 +172,13 @@ QString PageFailureText(qint16 destination, int page, qint32 number, const QStri
            + QStringLiteral(" : ") + description;
 }
 
-qint16 RunPageOperation(RunContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
-                        const PageContent& content)
+qint16 DrawPageSide(UserInterface& ui, PageTargets& targets, PageDestination destination, int page, PageSide side,
+                    const PageDrawing& drawing)
 {
     qint32 number = 0;
     QString description;
     try {
-        DrawPage(targets, destination, side, content);
+        DrawOnDestination(targets, destination, side, drawing);
         return 0;
     } catch (const ProgramEnded&) {
         throw;
@@ -191,12 +191,12 @@ qint16 RunPageOperation(RunContext& context, PageTargets& targets, qint16 destin
     }
 
     if (number == RenderError::Interrupted) {
-        context.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado"),
-                               destination == ToPreview ? QStringLiteral("Listado Interrumpido")
-                                                        : QStringLiteral("Impresión Interrumpida"));
+        ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado"),
+                       destination == ToPreview ? QStringLiteral("Listado Interrumpido")
+                                                : QStringLiteral("Impresión Interrumpida"));
     } else {
-        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                               PageFailureText(destination, page, number, description));
+        ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                       PageFailureText(destination, page, number, description));
     }
     // A failure numbered 0 would read as success.
     return number == 0 ? qint16(-1) : PageResult(number);

@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
-class RunContext;
 class DrawingSurface;
+class UserInterface;
 
 enum class PageSide { Front = 0, Back = 1 };
 
@@ -17,22 +17,23 @@ constexpr qint32 Interrupted = -2; // the user stopped the listing
 constexpr qint32 PrinterError = 482;
 }
 
-// The drawing of one page's content: its surface and the surface's scale
+// What is drawn on one side: given its surface and the surface's scale
 // (device units per millimetre).
-using PageContent = std::function<void(DrawingSurface& surface, double scale)>;
+using PageDrawing = std::function<void(DrawingSurface& surface, double scale)>;
 
-// The common frame of the page operations: prepares the destination's
-// surface, runs the content, finishes the surface (the auxiliary page is
-// painted onto the printer page, a preview picture is shown). A failure
-// anywhere is reported through the user-interface seam with the page number
-// and stops the page where it is; the result is 0 or the failure number as
-// a 16-bit integer. The end of the program (ProgramEnded) passes through.
-qint16 RunPageOperation(RunContext& context, PageTargets& targets, qint16 destination, int page, PageSide side,
-                        const PageContent& content);
+// The common frame of every side drawn: prepares the destination's surface,
+// runs the drawing, finishes the surface (the auxiliary page is painted onto
+// the printer page, a preview picture is shown). A failure anywhere in the
+// drawing is reported through the user-interface seam with the page number
+// and stops the side where it is (a preview picture that failed stays
+// hidden); the result is 0 or the failure number as a 16-bit integer. The end
+// of the program (ProgramEnded) passes through.
+qint16 DrawPageSide(UserInterface& ui, PageTargets& targets, PageDestination destination, int page, PageSide side,
+                    const PageDrawing& drawing);
 
 // The page scale (device units per millimetre) of a destination, the
 // auxiliary page's from its picture height and the printer's printable height.
-double PreviewScale(double prvZoom);
+double PreviewScale(double zoomPercent);
 double AuxiliaryPageScale(double pictureHeightTwips, double printableHeightTwips);
 
 // A page operation's result: the failure number, or a non-zero number of
@@ -40,4 +41,4 @@ double AuxiliaryPageScale(double pictureHeightTwips, double printableHeightTwips
 qint16 PageResult(qint32 failureNumber);
 
 // The text of the error box of a page that failed.
-QString PageFailureText(qint16 destination, int page, qint32 number, const QString& description);
+QString PageFailureText(PageDestination destination, int page, qint32 number, const QString& description);

@@ -7,7 +7,7 @@
 class QPainter;
 class QPrinter;
 
-// The destination of a page operation (its first argument, vToPrinter).
+// The destination a side of a page is drawn on.
 enum PageDestination : qint16 {
     ToPreview = 0,       // page picture 0 (front) or 1 (back) of the preview
     ToPrinter = 1,       // the printer's current page

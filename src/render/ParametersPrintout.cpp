@@ -1,6 +1,6 @@
 #include "render/ParametersPrintout.h"
 
-#include "engine/run/RunContext.h"
+#include "core/UserInterface.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "render/DrawingPrimitives.h"
 #include "render/PageFrame.h"
@@ -78,31 +78,30 @@ void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralPara
     }
 }
 
-qint16 PrintPar(RunContext& context, QPrinter& printer)
+qint16 PrintGeneralParameters(UserInterface& ui, QPrinter& printer, const GeneralParameters& parameters,
+                              const QString& companyName, const QDate& today)
 {
     printer.setFullPage(false); // the layout starts at the corner of the printable area
     if (printer.docName().isEmpty())
         printer.setDocName(QStringLiteral("Parámetros Generales"));
     QPainter painter;
     if (!painter.begin(&printer)) {
-        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                               QStringLiteral("Error al imprimir los Parámetros Generales en %1.\n%2 : %3")
-                                   .arg(printer.printerName().isEmpty() ? printer.outputFileName()
-                                                                        : printer.printerName())
-                                   .arg(RenderError::PrinterError)
-                                   .arg(QStringLiteral("La impresora no acepta el trabajo de impresión.")));
+        ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                       QStringLiteral("Error al imprimir los Parámetros Generales en %1.\n%2 : %3")
+                           .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName())
+                           .arg(RenderError::PrinterError)
+                           .arg(QStringLiteral("La impresora no acepta el trabajo de impresión.")));
         return RenderError::PrinterError;
     }
     {
         PainterSurface surface(painter);
-        DrawParametersPage(surface, PrinterScale(), context.generalParameters, context.companyName,
-                           context.clock.Now().date());
+        DrawParametersPage(surface, PrinterScale(), parameters, companyName, today);
     }
     if (!painter.end()) {
-        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                               QStringLiteral("Error al imprimir los Parámetros Generales.\n%1 : %2")
-                                   .arg(RenderError::PrinterError)
-                                   .arg(QStringLiteral("No se pudo terminar el trabajo de impresión.")));
+        ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                       QStringLiteral("Error al imprimir los Parámetros Generales.\n%1 : %2")
+                           .arg(RenderError::PrinterError)
+                           .arg(QStringLiteral("No se pudo terminar el trabajo de impresión.")));
         return RenderError::PrinterError;
     }
     return 0;

@@ -4,9 +4,9 @@
 #include <QLocale>
 #include <QString>
 
-class RunContext;
 class DrawingSurface;
 class QPrinter;
+class UserInterface;
 struct GeneralParameters;
 
 // What the general-parameters window asks of the print dialog before it
@@ -55,8 +55,9 @@ QString ShortDateText(const QDate& date, const QLocale& locale = QLocale::system
 void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralParameters& parameters,
                         const QString& companyName, const QDate& today);
 
-// Prints the list of context.generalParameters (the record in memory, not
-// what a window shows) as one page on the printer, whose drawing area is its
-// printable area, and ends the print job. 0, or the number of the failure
-// reported through the user-interface seam.
-qint16 PrintPar(RunContext& context, QPrinter& printer);
+// Prints the list of `parameters` (the record in memory, not what a window
+// shows) of the company, dated `today`, as one page on the printer, whose
+// drawing area is its printable area, and ends the print job. 0, or the
+// number of the failure reported through `ui`.
+qint16 PrintGeneralParameters(UserInterface& ui, QPrinter& printer, const GeneralParameters& parameters,
+                              const QString& companyName, const QDate& today);

@@ -446,7 +446,8 @@ void GeneralParametersWindow::Print()
     }
     printer->setPageOrientation(choice.orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
     context_.ui.ProcessEvents();
-    PrintPar(context_, *printer);
+    PrintGeneralParameters(context_.ui, *printer, context_.generalParameters, context_.companyName,
+                           context_.clock.Now().date());
 }
 
 void GeneralParametersWindow::OnListAllClicked(bool checked)

@@ -279,7 +279,7 @@ TEST_F(PdfRun, TwoLetterPagesPerEmployeeLaidOutInMillimetresWithTheJsonAmounts)
         EXPECT_TRUE(front.Contains(QStringLiteral("DEPENDENCIA"))) << "the title band is whole";
 
         // Every amount of the table ends at x 179 and is the JSON's.
-        const QJsonObject json = LiquidationJson(ProducePage(context, context, employee), employee);
+        const QJsonObject json = LiquidationJson(ProducePage(context, context, employee).liquidation, employee);
         std::map<int, QString> expected = FrontAmountsFromJson(json, context.regional);
         std::map<int, QString> printed;
         for (const PdfWord& word : front.words) {
@@ -532,7 +532,7 @@ TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
 
     for (int employee = 1; employee <= employees; ++employee) {
         SCOPED_TRACE(employee);
-        const EmployeeLiquidation liquidation = ProducePage(context, context, employee);
+        const EmployeeLiquidation liquidation = ProducePage(context, context, employee).liquidation;
         const QStringList fields = rows[employee].split(QLatin1Char(';'));
         ASSERT_EQ(fields.size(), 6) << rows[employee].toStdString();
         EXPECT_EQ(fields[0], liquidation.employeeCode.trimmed());

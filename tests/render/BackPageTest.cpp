@@ -52,10 +52,16 @@ std::vector<ExpectedSegment> BackSegments()
     return s;
 }
 
-BackPageData FilledData()
+// A page's content and what it prints of the run.
+struct PageToDraw {
+    PageContent content;
+    CertificateSettings settings;
+};
+
+PageToDraw FilledData()
 {
-    BackPageData d;
-    ComplementaryData& c = d.complementary;
+    PageToDraw d;
+    ComplementaryData& c = d.content.complementary;
     c.otherEmployer1Name = QStringLiteral("OTRA EMPRESA S.A.");
     c.otherEmployer1Cuit = QStringLiteral("30-11111111-2");
     c.otherEmployer1Gross = 10000;
@@ -78,9 +84,9 @@ BackPageData FilledData()
     c.travelExpenses = 350.5;
     c.pensionFundContributions = 70;
     c.workClothing = 25;
-    d.exemptRemuneration = 2500;
-    d.remarks = QStringLiteral("Empresa de prueba: datos ficticios.    ");
-    d.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
+    d.content.exemptRemuneration = 2500;
+    d.settings.general.remarks = QStringLiteral("Empresa de prueba: datos ficticios.    ");
+    d.settings.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
     return d;
 }
 
@@ -119,7 +125,8 @@ protected:
 TEST_F(BackPage, FilledFormPrintsOtherEmploymentsDeductionsAndRemarks)
 {
     RecordingSurface page;
-    DrawF649Back(page, scale, 100, FilledData(), false);
+    const PageToDraw filled = FilledData();
+    DrawCertificateBack(page, scale, 100, filled.content, filled.settings, false);
 
     std::vector<ExpectedText> expected = BackCaptions();
     const std::vector<ExpectedText> values = {
@@ -161,7 +168,8 @@ TEST_F(BackPage, FilledFormPrintsOtherEmploymentsDeductionsAndRemarks)
 TEST_F(BackPage, BlankFormHasNoValuesNoFixedValueCaptionsNoRemarks)
 {
     RecordingSurface page;
-    DrawF649Back(page, scale, 100, FilledData(), true);
+    const PageToDraw filled = FilledData();
+    DrawCertificateBack(page, scale, 100, filled.content, filled.settings, true);
     const std::vector<ExpectedText> captions = BackCaptions();
     ExpectTexts(page, scale, captions);
     ExpectOnly(page, captions);
@@ -170,11 +178,11 @@ TEST_F(BackPage, BlankFormHasNoValuesNoFixedValueCaptionsNoRemarks)
 
 TEST_F(BackPage, EmployeeWithoutRowPrintsZerosAndNoExemptRemark)
 {
-    BackPageData data;
-    data.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
-    data.remarks = QStringLiteral("      ");
+    PageToDraw data;
+    data.settings.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
+    data.settings.general.remarks = QStringLiteral("      ");
     RecordingSurface page;
-    DrawF649Back(page, scale, 100, data, false);
+    DrawCertificateBack(page, scale, 100, data.content, data.settings, false);
 
     std::vector<ExpectedText> expected = BackCaptions();
     for (double y : {32, 36, 40, 56, 60, 64, 68, 72, 76})
@@ -190,11 +198,11 @@ TEST_F(BackPage, EmployeeWithoutRowPrintsZerosAndNoExemptRemark)
 
 TEST_F(BackPage, NegativeNetOfAnEmployerAndLongRemarksCutAtTheirEnd)
 {
-    BackPageData data = FilledData();
-    data.complementary.otherEmployer1Gross = 100;
-    data.remarks = QString(60, QLatin1Char('X')) + QStringLiteral(" ") + QString(60, QLatin1Char('Y'));
+    PageToDraw data = FilledData();
+    data.content.complementary.otherEmployer1Gross = 100;
+    data.settings.general.remarks = QString(60, QLatin1Char('X')) + QStringLiteral(" ") + QString(60, QLatin1Char('Y'));
     RecordingSurface page;
-    DrawF649Back(page, scale, 100, data, false);
+    DrawCertificateBack(page, scale, 100, data.content, data.settings, false);
     ExpectTexts(page, scale, {{'T', 162, 32, 17, 'R', QStringLiteral("-1500,00")}});
 
     const RecordingSurface::TextRecord* remarks = nullptr;
@@ -203,8 +211,8 @@ TEST_F(BackPage, NegativeNetOfAnEmployerAndLongRemarksCutAtTheirEnd)
             remarks = &text;
     }
     ASSERT_NE(remarks, nullptr);
-    EXPECT_TRUE(data.remarks.startsWith(remarks->text));
-    EXPECT_LT(remarks->text.size(), data.remarks.size());
+    EXPECT_TRUE(data.settings.general.remarks.startsWith(remarks->text));
+    EXPECT_LT(remarks->text.size(), data.settings.general.remarks.size());
     EXPECT_LE(remarks->width, 158 * scale);
 }
 

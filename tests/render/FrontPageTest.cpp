@@ -135,10 +135,16 @@ std::vector<ExpectedSegment> FrameSegments()
     return s;
 }
 
-FrontPageData FilledData()
+// A page's content and what it prints of the run.
+struct PageToDraw {
+    PageContent content;
+    CertificateSettings settings;
+};
+
+PageToDraw FilledData()
 {
-    FrontPageData d;
-    EmployeeLiquidation& l = d.liquidation;
+    PageToDraw d;
+    EmployeeLiquidation& l = d.content.liquidation;
     l.employeeCode = QStringLiteral("  0042  ");
     l.cuil = QStringLiteral("20-12345678-3");
     l.employeeName = QStringLiteral("PEREZ, JUAN CARLOS");
@@ -196,7 +202,7 @@ FrontPageData FilledData()
     l.balanceDueToAuthority = 500.5;
     l.balanceDueToEmployee = 0;
 
-    GeneralParameters& g = d.general;
+    GeneralParameters& g = d.settings.general;
     g.fiscalPeriod = 2015;
     g.employerName = QStringLiteral("  EMPRESA DE PRUEBA S.A.   ");
     g.employerCuit = QStringLiteral("30-71234567-9");
@@ -206,7 +212,7 @@ FrontPageData FilledData()
     g.placeAndDate = QStringLiteral("BUENOS AIRES, 31/03/2016      ");
     g.signatoryName = QStringLiteral("GOMEZ, ANA     ");
     g.signatoryRole = QStringLiteral(" GERENTE ");
-    d.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
+    d.settings.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
     return d;
 }
 
@@ -279,7 +285,7 @@ protected:
         EXPECT_TRUE(SameSegment(*strike[1], {start / scale, 79, length / scale, 0}, scale));
         EXPECT_EQ(page.LineWidth(), 1);
         // Drawn over the title, after it.
-        const auto* title = FindText(page, FrontPageTitle(FilledData().general, false));
+        const auto* title = FindText(page, FrontPageTitle(FilledData().settings.general, false));
         ASSERT_NE(title, nullptr);
         EXPECT_GT(strike[0]->sequence, title->sequence);
     }
@@ -288,11 +294,12 @@ protected:
 TEST_F(FrontPage, BlankFormDrawsCaptionsLinesAndCellsOnly)
 {
     RecordingSurface page;
-    DrawF649Front(page, scale, 100, FilledData(), true);
+    const PageToDraw filled = FilledData();
+    DrawCertificateFront(page, scale, 100, filled.content, filled.settings, true);
 
     const QString title = QStringLiteral("LIQUIDACION: ANUAL/FINAL (1) Comprendida entre el") + QString(17, QLatin1Char(' '))
                           + QStringLiteral("y el");
-    EXPECT_EQ(FrontPageTitle(FilledData().general, true), title);
+    EXPECT_EQ(FrontPageTitle(FilledData().settings.general, true), title);
     const std::vector<ExpectedText> captions = Captions(title, QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)"));
     ExpectTexts(page, scale, captions);
 
@@ -318,13 +325,13 @@ TEST_F(FrontPage, BlankFormDrawsCaptionsLinesAndCellsOnly)
 
 TEST_F(FrontPage, FilledAnnualFormPrintsEveryValueWhereTheTablePutsIt)
 {
-    const FrontPageData data = FilledData();
+    const PageToDraw data = FilledData();
     RecordingSurface page;
-    DrawF649Front(page, scale, 100, data, false);
+    DrawCertificateFront(page, scale, 100, data.content, data.settings, false);
 
     const QString title =
         QStringLiteral("LIQUIDACION: ANUAL/FINAL (1) Comprendida entre el 01/01/2015 y el 31/12/2015");
-    EXPECT_EQ(FrontPageTitle(data.general, false), title);
+    EXPECT_EQ(FrontPageTitle(data.settings.general, false), title);
     std::vector<ExpectedText> expected = Captions(title, QStringLiteral("SALDO DEL IMPUESTO (A favor A.F.I.P.)"));
     const std::vector<ExpectedText> values = FilledValues();
     ExpectTexts(page, scale, expected);
@@ -354,32 +361,32 @@ TEST_F(FrontPage, FilledAnnualFormPrintsEveryValueWhereTheTablePutsIt)
 
 TEST_F(FrontPage, FinalLiquidationStrikesOutAnual)
 {
-    FrontPageData data = FilledData();
-    data.finalLiquidation = true;
+    PageToDraw data = FilledData();
+    data.settings.finalLiquidation = true;
     RecordingSurface page;
-    DrawF649Front(page, scale, 100, data, false);
+    DrawCertificateFront(page, scale, 100, data.content, data.settings, false);
     ExpectStrikeThrough(page, QStringLiteral("LIQUIDACION: "), QStringLiteral("ANUAL"));
 }
 
 TEST_F(FrontPage, BalanceInFavourOfTheEmployeePrintsNegativeWithItsLabel)
 {
-    FrontPageData data = FilledData();
-    data.liquidation.balanceDueToAuthority = 0;
-    data.liquidation.balanceDueToEmployee = 30;
+    PageToDraw data = FilledData();
+    data.content.liquidation.balanceDueToAuthority = 0;
+    data.content.liquidation.balanceDueToEmployee = 30;
     // Union dues of other employers above the payroll's: printed as computed.
-    data.liquidation.IMPOD2 = 0;
-    data.liquidation.IMPDGS1 = 10;
-    data.liquidation.IMPDGS2 = 0;
+    data.content.liquidation.IMPOD2 = 0;
+    data.content.liquidation.IMPDGS1 = 10;
+    data.content.liquidation.IMPDGS2 = 0;
     RecordingSurface page;
-    DrawF649Front(page, scale, 100, data, false);
+    DrawCertificateFront(page, scale, 100, data.content, data.settings, false);
     ExpectTexts(page, scale,
                 {{'T', 35, 233, 116, 'L', QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)")},
                  {'T', 162, 233, 17, 'R', QStringLiteral("-30,00")},
                  {'T', 162, 121, 17, 'R', QStringLiteral("-10,00")}});
 
-    data.liquidation.balanceDueToEmployee = 0;
+    data.content.liquidation.balanceDueToEmployee = 0;
     RecordingSurface zero;
-    DrawF649Front(zero, scale, 100, data, false);
+    DrawCertificateFront(zero, scale, 100, data.content, data.settings, false);
     ExpectTexts(zero, scale,
                 {{'T', 35, 233, 116, 'L', QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)")},
                  {'T', 162, 233, 17, 'R', QStringLiteral("0,00")}});
@@ -387,12 +394,12 @@ TEST_F(FrontPage, BalanceInFavourOfTheEmployeePrintsNegativeWithItsLabel)
 
 TEST_F(FrontPage, TooLongNameIsCutAtItsEndAndTooWideAmountLosesItsStart)
 {
-    FrontPageData data = FilledData();
+    PageToDraw data = FilledData();
     const QString name = QStringLiteral("DE LA SANTISIMA TRINIDAD Y BUSTAMANTE ALVEAR, MARIA DE LOS MILAGROS ESPERANZA");
-    data.liquidation.employeeName = name;
-    data.liquidation.taxableGrossOwn = 123456789012345.67;
+    data.content.liquidation.employeeName = name;
+    data.content.liquidation.taxableGrossOwn = 123456789012345.67;
     RecordingSurface page;
-    DrawF649Front(page, scale, 100, data, false);
+    DrawCertificateFront(page, scale, 100, data.content, data.settings, false);
 
     const RecordingSurface::TextRecord* drawnName = nullptr;
     const RecordingSurface::TextRecord* drawnAmount = nullptr;
@@ -416,11 +423,11 @@ TEST_F(FrontPage, TooLongNameIsCutAtItsEndAndTooWideAmountLosesItsStart)
 
 TEST_F(FrontPage, PreviewZoomHalvesCoordinatesAndFontsPrinterZoomOnlyFonts)
 {
-    const FrontPageData data = FilledData();
+    const PageToDraw data = FilledData();
     RecordingSurface full;
-    DrawF649Front(full, PreviewScale(100), 100, data, false);
+    DrawCertificateFront(full, PreviewScale(100), 100, data.content, data.settings, false);
     RecordingSurface half;
-    DrawF649Front(half, PreviewScale(50), 50, data, false);
+    DrawCertificateFront(half, PreviewScale(50), 50, data.content, data.settings, false);
 
     ASSERT_EQ(full.segments.size(), half.segments.size());
     for (size_t i = 0; i < full.segments.size(); ++i) {
@@ -439,9 +446,9 @@ TEST_F(FrontPage, PreviewZoomHalvesCoordinatesAndFontsPrinterZoomOnlyFonts)
     }
 
     RecordingSurface printerZoomed;
-    DrawF649Front(printerZoomed, PrinterScale(), 200, data, false);
+    DrawCertificateFront(printerZoomed, PrinterScale(), 200, data.content, data.settings, false);
     RecordingSurface printer;
-    DrawF649Front(printer, PrinterScale(), 100, data, false);
+    DrawCertificateFront(printer, PrinterScale(), 100, data.content, data.settings, false);
     ASSERT_EQ(printer.segments.size(), printerZoomed.segments.size());
     for (size_t i = 0; i < printer.segments.size(); ++i) {
         if (printer.segments[i].lineWidth != 1)

@@ -1,13 +1,11 @@
 #include "render/PageFrame.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "render/DrawingPrimitives.h"
 #include "render/DrawingSurface.h"
 #include "render/RenderTestSupport.h"
-#include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
 #include <QPainter>
@@ -38,14 +36,14 @@ class PageFrame : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { EnsureGuiApplication(); }
 
-    qint16 Run(qint16 destination, int page, PageSide side, const PageContent& content)
+    qint16 Run(PageDestination destination, int page, PageSide side, const PageDrawing& drawing)
     {
-        return RunPageOperation(context, targets, destination, page, side, content);
+        return DrawPageSide(ui, targets, destination, page, side, drawing);
     }
 
     static void DrawBlankFront(DrawingSurface& surface, double scale, double zoom)
     {
-        DrawF649Front(surface, scale, zoom, FrontPageData{}, true);
+        DrawCertificateFront(surface, scale, zoom, PageContent{}, CertificateSettings{}, true);
     }
 
     // A PDF printer with an open document, at a modest resolution.
@@ -61,8 +59,6 @@ protected:
     }
 
     RecordingUserInterface ui;
-    FakeClock clock;
-    RunContext context{ui, clock};
     PagePictureHolder pictures;
     PageTargets targets{pictures, {}};
     QTemporaryDir directory;
@@ -99,7 +95,7 @@ TEST_F(PageFrame, PreviewPicturesFollowTheZoom)
     EXPECT_EQ(pictures.placements, 0);
 
     const qint16 back = Run(ToPreview, 1, PageSide::Back, [](DrawingSurface& surface, double scale) {
-        DrawF649Back(surface, scale, 50, BackPageData{}, true);
+        DrawCertificateBack(surface, scale, 50, PageContent{}, CertificateSettings{}, true);
     });
     EXPECT_EQ(back, 0);
     EXPECT_TRUE(pictures.visible[1]);
@@ -117,7 +113,7 @@ TEST_F(PageFrame, PreviewBackgroundIsTheWindowsColour)
 
 struct FailureCase {
     const char* name;
-    qint16 destination;
+    PageDestination destination;
     int page;
     qint32 number;
     MessageIcon icon;

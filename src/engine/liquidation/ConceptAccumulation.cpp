@@ -1,6 +1,5 @@
 #include "engine/liquidation/ConceptAccumulation.h"
 
-#include "engine/liquidation/PageReads.h"
 #include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
@@ -9,7 +8,6 @@
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ColumnValues.h"
-#include "engine/liquidation/PageReads.h"
 #include "engine/parameters/TaxTables.h"
 
 #include <cmath>
@@ -93,8 +91,7 @@ void StoreEntry(const PackedConceptEntry& entry, ConceptArrays& arrays)
     arrays.conceptUnitValue[c] = entry.unitValue;
 }
 
-void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArrays& arrays,
-                   QList<PackedConceptEntry>& read)
+void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArrays& arrays)
 {
     const QByteArray concepts = ReadByteColumn(row, QStringLiteral("CONCEPTOS"));
     const QByteArray quantities = ReadByteColumn(row, QStringLiteral("CANTIDADES"));
@@ -103,14 +100,12 @@ void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArr
     const QByteArray unitValues =
         ReadByteColumn(row, QStringLiteral("VALOR1")) + ReadByteColumn(row, QStringLiteral("VALOR2"));
     for (const PackedConceptEntry& entry :
-         DecodePackedConcepts(employeeCode, concepts, quantities, amounts, unitValues)) {
+         DecodePackedConcepts(employeeCode, concepts, quantities, amounts, unitValues))
         StoreEntry(entry, arrays);
-        read.append(entry);
-    }
 }
 
 void ReadPerConceptRow(CompanySession& company, const ResultSet& row, const QString& employeeCode,
-                       ConceptArrays& arrays, QList<PackedConceptEntry>& read)
+                       ConceptArrays& arrays)
 {
     const int conceptNumber = RoundHalfEven(LeadingNumber(row.Value(QStringLiteral("CONCEPTO")).toString()));
     CheckConceptNumber(employeeCode, conceptNumber);
@@ -120,25 +115,12 @@ void ReadPerConceptRow(CompanySession& company, const ResultSet& row, const QStr
     entry.unitValue = ReadAmountColumnOrZero(row, QStringLiteral("VALOR"), company.regional);
     entry.amount = ReadAmountColumnOrZero(row, QStringLiteral("IMPORTE"), company.regional);
     StoreEntry(entry, arrays);
-    read.append(entry);
-}
-
-// A TABLASS text, read once per page (the front and the back page of an
-// employee ask for the same keys).
-QString PageParameter(CompanySession& company, PageReads& reads, const QString& key)
-{
-    QString text;
-    if (reads.FindParameter(key, text))
-        return text;
-    text = ReadParameter(company, key);
-    reads.KeepParameter(key, text);
-    return text;
 }
 
 // Sign of a concept in the gross remuneration: character 27 of its QV011 key.
-int ConceptSign(CompanySession& company, PageReads& reads, int conceptNumber)
+int ConceptSign(CompanySession& company, int conceptNumber)
 {
-    const QString text = PageParameter(company, reads, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
+    const QString text = ReadParameter(company, QStringLiteral("QV011%1").arg(conceptNumber, 3, 10, QLatin1Char('0')));
     const QString sign = text.mid(26, 1);
     if (sign == QLatin1String("+"))
         return 1;
@@ -196,19 +178,11 @@ QList<PackedConceptEntry> DecodePackedConcepts(const QString& employeeCode, cons
     return entries;
 }
 
-void ReadLiquidationConcepts(CompanySession& company, PageReads& reads, QString& employeeCode, ConceptArrays& arrays)
+void ReadLiquidationConcepts(CompanySession& company, QString& employeeCode, ConceptArrays& arrays)
 {
     const bool perConcept = company.generalParameters.payrollTableVariant == QLatin1String("P");
     const QString table = perConcept ? QStringLiteral("LIQUIDAP") : QStringLiteral("LIQUIDAC");
     const QString requested = employeeCode;
-    QList<PackedConceptEntry> read;
-    QString returned;
-    if (reads.TakeLiquidation(requested, read, returned)) {
-        for (const PackedConceptEntry& entry : read)
-            StoreEntry(entry, arrays);
-        employeeCode = returned;
-        return;
-    }
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE EMPLEADO = ?").arg(table);
     const QVariantList code{employeeCode};
     employeeCode.clear();
@@ -217,16 +191,15 @@ void ReadLiquidationConcepts(CompanySession& company, PageReads& reads, QString&
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             employeeCode = rows.Text(QStringLiteral("EMPLEADO"));
             if (perConcept)
-                ReadPerConceptRow(company, rows, requested, arrays, read);
+                ReadPerConceptRow(company, rows, requested, arrays);
             else
-                ReadPackedRow(rows, requested, arrays, read);
+                ReadPackedRow(rows, requested, arrays);
         }
     }
     CloseRecordset(rows);
-    reads.KeepLiquidation(requested, read, employeeCode);
 }
 
-void AccumulateLiquidation(CompanySession& company, PageReads& reads, const std::array<double, kConceptCount>& conceptAmount,
+void AccumulateLiquidation(CompanySession& company, const std::array<double, kConceptCount>& conceptAmount,
                            WorkingValues& workingValues)
 {
     double lowConcepts = 0;
@@ -235,7 +208,7 @@ void AccumulateLiquidation(CompanySession& company, PageReads& reads, const std:
         const double amount = conceptAmount[static_cast<size_t>(i)];
         if (amount == 0)
             continue;
-        const int sign = ConceptSign(company, reads, i);
+        const int sign = ConceptSign(company, i);
         double& total = i <= 199 ? lowConcepts : highConcepts;
         total = RoundToCents(total + amount * sign);
     }
@@ -246,7 +219,7 @@ void AccumulateLiquidation(CompanySession& company, PageReads& reads, const std:
     workingValues[50] = RoundToCents(workingValues[50] + conceptAmount[330] + conceptAmount[331] + conceptAmount[334]);
     workingValues[64] = RoundToCents(workingValues[64] + conceptAmount[333] + conceptAmount[336]);
 
-    const QString text = PageParameter(company, reads, QStringLiteral("QV12199"));
+    const QString text = ReadParameter(company, QStringLiteral("QV12199"));
     double healthConcepts = 0;
     for (int k = 0; k < 5; ++k) {
         const int conceptNumber = RoundHalfEven(LeadingNumber(FieldAt(text, 31 + 3 * k, 33 + 3 * k)));
@@ -321,26 +294,23 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
     }
 }
 
-void ApplyAccumulatorDefinitions(CompanySession& company, PageReads& reads, const QString& group,
+void ApplyAccumulatorDefinitions(CompanySession& company, const QString& group,
                                  const std::array<double, kConceptCount>& conceptAmount,
                                  WorkingValues& workingValues)
 {
     if (group.trimmed().isEmpty())
         return;
-    PageReads::DefinitionRows definitions;
-    if (!reads.FindDefinitions(group, definitions)) {
-        const QString prefix = QStringLiteral("QVAP1") + group;
-        ResultSet rows;
-        if (OpenTablesQuery(company, rows,
-                            QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
-                                .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
-                                     QuoteSqlText(prefix + QStringLiteral("9999"))))) {
-            for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
-                definitions.append({rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION"))});
-        }
-        CloseRecordset(rows);
-        reads.KeepDefinitions(group, definitions);
+    QList<QPair<QString, QString>> definitions; // CLAVE, FUNCION
+    const QString prefix = QStringLiteral("QVAP1") + group;
+    ResultSet rows;
+    if (OpenTablesQuery(company, rows,
+                        QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
+                            .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
+                                 QuoteSqlText(prefix + QStringLiteral("9999"))))) {
+        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
+            definitions.append({rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION"))});
     }
+    CloseRecordset(rows);
     for (const auto& [key, text] : definitions)
         ApplyAccumulatorDefinitionRow(group, key, text, conceptAmount, workingValues);
 }

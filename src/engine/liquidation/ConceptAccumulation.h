@@ -6,7 +6,6 @@
 #include <array>
 
 class CompanySession;
-class PageReads;
 
 constexpr int kConceptCount = 500;     // payroll concepts 0 to 499
 constexpr int kWorkingValueCount = 200; // accumulator slots 0 to 199
@@ -47,12 +46,12 @@ QList<PackedConceptEntry> DecodePackedConcepts(const QString& employeeCode, cons
 // the one-row-per-concept variant) into the arrays. On return employeeCode
 // holds the EMPLEADO of the last row read, or is empty when the employee has
 // no liquidation in progress.
-void ReadLiquidationConcepts(CompanySession& company, PageReads& reads, QString& employeeCode, ConceptArrays& arrays);
+void ReadLiquidationConcepts(CompanySession& company, QString& employeeCode, ConceptArrays& arrays);
 
 // Adds the liquidation into the accumulators by the fixed rules of the
 // payroll: gross remuneration by the sign of each concept (QV011nnn), tax
 // withheld, retirement and health-insurance contributions.
-void AccumulateLiquidation(CompanySession& company, PageReads& reads, const std::array<double, kConceptCount>& conceptAmount,
+void AccumulateLiquidation(CompanySession& company, const std::array<double, kConceptCount>& conceptAmount,
                            WorkingValues& workingValues);
 
 // Applies one row of an accumulator definition: the target slot and the line
@@ -63,6 +62,6 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
 
 // Applies the accumulator definitions of the group (TABLASS keys
 // QVAP1 + group + nnnL) in key order. A blank group does nothing.
-void ApplyAccumulatorDefinitions(CompanySession& company, PageReads& reads, const QString& group,
+void ApplyAccumulatorDefinitions(CompanySession& company, const QString& group,
                                  const std::array<double, kConceptCount>& conceptAmount,
                                  WorkingValues& workingValues);

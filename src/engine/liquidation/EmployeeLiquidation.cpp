@@ -2,7 +2,6 @@
 
 #include "engine/liquidation/SourceWarnings.h"
 
-#include "engine/liquidation/PageReads.h"
 #include "engine/parameters/CompanySession.h"
 #include "engine/parameters/RunOptions.h"
 #include "core/Configuration.h"
@@ -50,16 +49,36 @@ const QString& ValoresColumn(int number)
     return names.at(static_cast<size_t>(number));
 }
 
-WorkingValues ReadWorkingValues(const ResultSet& row, const RegionalSettings& regional)
+// How an amount column is read: ReadNumberColumn (a null fails the page) or
+// ReadAmountColumnOrZero.
+using AmountColumnReader = double (*)(const ResultSet&, const QString&, const RegionalSettings&);
+
+WorkingValues ReadWorkingValues(const ResultSet& row, const RegionalSettings& regional,
+                                AmountColumnReader read = ReadNumberColumn)
 {
     WorkingValues values{};
     for (int k = 49; k <= 65; ++k)
-        values[static_cast<size_t>(k)] = ReadNumberColumn(row, ValoresColumn(k), regional);
+        values[static_cast<size_t>(k)] = read(row, ValoresColumn(k), regional);
     for (int k = 93; k <= 95; ++k)
-        values[static_cast<size_t>(k - 10)] = ReadNumberColumn(row, ValoresColumn(k), regional);
+        values[static_cast<size_t>(k - 10)] = read(row, ValoresColumn(k), regional);
     for (int k = 101; k <= 120; ++k)
-        values[static_cast<size_t>(k + 65)] = ReadNumberColumn(row, ValoresColumn(k), regional);
+        values[static_cast<size_t>(k + 65)] = read(row, ValoresColumn(k), regional);
     return values;
+}
+
+// Adds the employee's payroll liquidation in progress to the working values:
+// the fixed accumulation rules, then the accumulator definitions of group GC.
+// An employee without one leaves them as they are.
+void AddLiquidationInProgress(CompanySession& company, const QString& employeeCode, WorkingValues& workingValues)
+{
+    ConceptArrays concepts;
+    concepts.Clear();
+    QString code = employeeCode;
+    ReadLiquidationConcepts(company, code, concepts);
+    if (code.trimmed().isEmpty())
+        return;
+    AccumulateLiquidation(company, concepts.conceptAmount, workingValues);
+    ApplyAccumulatorDefinitions(company, QStringLiteral("GC"), concepts.conceptAmount, workingValues);
 }
 
 LiquidationSources CurrentYearSources(const WorkingValues& v)
@@ -361,16 +380,14 @@ QString FamilyChargesMessageText(const QString& employeeCode)
            employeeCode + QStringLiteral("'.");
 }
 
-EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
-                                      PageReads& reads, int page)
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection, int page,
+                                       ComplementaryData* complementaryRead)
 {
     ResultSet& row = selection;
     const RegionalSettings& regional = company.regional;
     const GeneralParameters& general = company.generalParameters;
     const bool previous = general.previousYearMode != kFalse;
 
-    // Every front page reads the database afresh.
-    reads.Clear();
     row.MoveTo(page);
     EmployeeLiquidation L;
     WorkingValues workingValues = ReadWorkingValues(row, regional);
@@ -379,19 +396,12 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     L.terminationDateText = DateColumnText(row, QStringLiteral("FECBAJA"));
     L.taxCategory = row.Text(QStringLiteral("CATGCIAS"));
 
-    if (options.includeCurrentLiquidation) {
-        ConceptArrays concepts;
-        concepts.Clear();
-        QString code = L.employeeCode;
-        reads.BeginFront(code);
-        ReadLiquidationConcepts(company, reads, code, concepts);
-        if (!code.trimmed().isEmpty()) {
-            AccumulateLiquidation(company, reads, concepts.conceptAmount, workingValues);
-            ApplyAccumulatorDefinitions(company, reads, QStringLiteral("GC"), concepts.conceptAmount, workingValues);
-        }
-    }
+    if (options.includeCurrentLiquidation)
+        AddLiquidationInProgress(company, L.employeeCode, workingValues);
 
     const ComplementaryData complementary = ReadComplementaryData(company, L.employeeCode, CurrentFiscalYearKey(company));
+    if (complementaryRead)
+        *complementaryRead = complementary;
     CopyComplementaryAmounts(complementary, L);
     L.negativeSources = NegativeSourceAmounts(row, complementary, regional);
 
@@ -428,4 +438,20 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
         company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
                                FamilyChargesMessageText(L.employeeCode));
     return L;
+}
+
+double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, ResultSet& selection, int page)
+{
+    ResultSet& row = selection;
+    row.MoveTo(page);
+    if (company.generalParameters.previousYearMode != kFalse)
+        return ReadAmountColumnOrZero(row, ValoresColumn(98), company.regional);
+    if (!options.includeCurrentLiquidation)
+        return ReadAmountColumnOrZero(row, ValoresColumn(95), company.regional);
+
+    // The working values the liquidation starts from, so that the
+    // accumulator definitions see what they see there.
+    WorkingValues values = ReadWorkingValues(row, company.regional, ReadAmountColumnOrZero);
+    AddLiquidationInProgress(company, row.Text(QStringLiteral("EMPLEADO")), values);
+    return values[85];
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 class CompanySession;
-class PageReads;
 class ResultSet;
 struct RunOptions;
+struct ComplementaryData;
 
 // A payroll amount as the page took it, with the column it came from, so that
 // a message can name the column of an amount the page cannot print.
@@ -114,9 +114,18 @@ struct EmployeeLiquidation {
 // progress. Shows the family-charges message through the user interface when
 // the entered not-applicable amounts disagree with the payroll. Errors (a
 // database failure, a null amount column, a damaged liquidation record) are
-// thrown for the page routine to report.
-EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
-                                      PageReads& reads, int page);
+// thrown for the page routine to report. `complementaryRead`, when given,
+// receives the employee's complementary data as read (the back page prints
+// them), so that a page reads them once.
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection, int page,
+                                       ComplementaryData* complementaryRead = nullptr);
+
+// The exempt remuneration of the employee on row `page` of the selection as
+// the liquidation takes it: VALORES98 in previous-year mode, else VALORES95
+// with the payroll liquidation in progress added when the run includes it.
+// A null accumulator reads as 0: the back page drawn without its front (whose
+// liquidation reports the null) still shows its remark.
+double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, ResultSet& selection, int page);
 
 struct BracketTax {
     double tax = 0;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/ResultSet.h"
-#include "engine/liquidation/PageReads.h"
 #include "engine/parameters/RunOptions.h"
 
 // The state of the current certificate run, from "&Aceptar" of the
@@ -17,7 +16,4 @@ public:
     RunOptions runOptions;
     ResultSet employeeSelection;
     int pageCount = 0;
-    // The liquidation in progress as the page being produced read it, so
-    // that its back page does not read it again.
-    PageReads pageReads;
 };

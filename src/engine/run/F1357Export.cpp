@@ -354,7 +354,7 @@ ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, Outp
                 return ExportOutcome::Cancelled;
         }
         // The figures every page of the run shows, checked as they are.
-        const EmployeeLiquidation liquidation = ProducePage(company, run, page);
+        const EmployeeLiquidation liquidation = ProducePage(company, run, page).liquidation;
         QByteArray lines;
         for (const QString& record : ExportEmployeeRecords(parameters, liquidation, annual))
             lines += record.toLatin1() + lineEnd;

@@ -1,16 +1,56 @@
 #include "engine/run/PageProduction.h"
 
+#include "engine/liquidation/PrintableAmounts.h"
 #include "engine/parameters/CompanySession.h"
 #include "engine/run/CertificateRun.h"
-#include "engine/liquidation/PrintableAmounts.h"
 #include "engine/run/F1357Export.h"
 
-EmployeeLiquidation ProducePage(CompanySession& company, CertificateRun& run, int page)
+#include <utility>
+
+namespace {
+
+// The back page of page n on its own: the complementary data and the exempt
+// remuneration.
+PageContent ProduceBackOnly(CompanySession& company, CertificateRun& run, int page)
 {
+    PageContent content;
     if (run.runOptions.blankForm)
-        return {};
-    EmployeeLiquidation liquidation = LiquidateEmployee(company, run.runOptions, run.employeeSelection, run.pageReads, page);
-    ApplyExportAdjustment(liquidation, RunExportSet(company.generalParameters, run.runOptions));
-    CheckPrintableAmounts(liquidation);
-    return liquidation;
+        return content;
+    ResultSet& selection = run.employeeSelection;
+    selection.MoveTo(page);
+    const QString employeeCode = selection.Text(QStringLiteral("EMPLEADO"));
+    content.complementary = ReadComplementaryData(company, employeeCode, CurrentFiscalYearKey(company));
+    content.exemptRemuneration = ReadExemptRemuneration(company, run.runOptions, run.employeeSelection, page);
+    return content;
+}
+
+} // namespace
+
+PageContent ProducePage(CompanySession& company, CertificateRun& run, int page)
+{
+    PageContent content;
+    if (run.runOptions.blankForm)
+        return content;
+    content.liquidation = LiquidateEmployee(company, run.runOptions, run.employeeSelection, page, &content.complementary);
+    ApplyExportAdjustment(content.liquidation, RunExportSet(company.generalParameters, run.runOptions));
+    CheckPrintableAmounts(content.liquidation);
+    content.exemptRemuneration = content.liquidation.exemptRemuneration;
+    return content;
+}
+
+PageContent PageProducer::ProduceFront(int page)
+{
+    frontPage_ = 0;
+    frontContent_ = ProducePage(company_, run_, page);
+    frontPage_ = page;
+    return frontContent_;
+}
+
+PageContent PageProducer::ProduceBack(int page)
+{
+    const bool ownFront = frontPage_ != 0 && frontPage_ == page;
+    frontPage_ = 0;
+    PageContent content = ownFront ? std::move(frontContent_) : ProduceBackOnly(company_, run_, page);
+    frontContent_ = PageContent{};
+    return content;
 }

@@ -94,7 +94,7 @@ bool WriteJsonLines(CompanySession& company, CertificateRun& run, OutputFile& fi
         return true; // a blank form has no employee
     for (int page = 1; page <= run.pageCount; ++page) {
         try {
-            const EmployeeLiquidation liquidation = ProducePage(company, run, page);
+            const EmployeeLiquidation liquidation = ProducePage(company, run, page).liquidation;
             if (!liquidation.negativeSources.isEmpty())
                 pagesWithWarnings.append(page);
             file.Write(QJsonDocument(LiquidationJson(liquidation, page)).toJson(QJsonDocument::Compact) + '\n');
@@ -112,7 +112,7 @@ bool CheckEveryPage(CompanySession& company, CertificateRun& run, QList<int>& pa
 {
     for (int page = 1; page <= run.pageCount; ++page) {
         try {
-            if (!ProducePage(company, run, page).negativeSources.isEmpty())
+            if (!ProducePage(company, run, page).liquidation.negativeSources.isEmpty())
                 pagesWithWarnings.append(page);
         } catch (const AppError& error) {
             ShowPageFailure(company.ui, page, error);

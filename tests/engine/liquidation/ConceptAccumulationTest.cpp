@@ -178,7 +178,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsPackedRowsWithContinuation)
 
     ConceptArrays arrays;
     QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, context.pageReads, code, arrays);
+    ReadLiquidationConcepts(context, code, arrays);
     EXPECT_EQ(code, QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[10], 21000);
     EXPECT_EQ(arrays.conceptQuantity[10], 31.0f);
@@ -202,7 +202,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsByteStringsStoredAsText)
 
     ConceptArrays arrays;
     QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, context.pageReads, code, arrays);
+    ReadLiquidationConcepts(context, code, arrays);
     EXPECT_EQ(code, QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[128], -1.5);
     EXPECT_EQ(arrays.conceptUnitValue[128], 1.0e300);
@@ -216,7 +216,7 @@ TEST_F(ConceptAccumulationDatabaseTest, DamagedRowIsAnErrorOfThePage)
     AddPackedRow(company, QStringLiteral("0001"), 1, columns, 8);
     ConceptArrays arrays;
     QString code = QStringLiteral("0001");
-    EXPECT_THROW(ReadLiquidationConcepts(context, context.pageReads, code, arrays), AppError);
+    EXPECT_THROW(ReadLiquidationConcepts(context, code, arrays), AppError);
     EXPECT_TRUE(company.ui.messages.empty());
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
 }
@@ -226,12 +226,12 @@ TEST_F(ConceptAccumulationDatabaseTest, NoRowsGiveAnEmptyCode)
     AddPackedRow(company, QStringLiteral("0002"), 1, Pack({{10, 1.0f, 5, 5}}), 8);
     ConceptArrays arrays;
     QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, context.pageReads, code, arrays);
+    ReadLiquidationConcepts(context, code, arrays);
     EXPECT_TRUE(code.isEmpty());
     EXPECT_EQ(arrays.conceptAmount[10], 0);
 
     code = QStringLiteral("O'BRIEN");
-    ReadLiquidationConcepts(context, context.pageReads, code, arrays);
+    ReadLiquidationConcepts(context, code, arrays);
     EXPECT_TRUE(code.isEmpty());
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
 }
@@ -245,7 +245,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsThePerConceptVariant)
 
     ConceptArrays arrays;
     QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, context.pageReads, code, arrays);
+    ReadLiquidationConcepts(context, code, arrays);
     EXPECT_EQ(code, QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[10], 21000);
     EXPECT_EQ(arrays.conceptQuantity[10], 30.0f);
@@ -255,7 +255,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsThePerConceptVariant)
 
     AddPerConceptRow(company, QStringLiteral("0003"), 512, 0, 0, 1);
     code = QStringLiteral("0003");
-    EXPECT_THROW(ReadLiquidationConcepts(context, context.pageReads, code, arrays), AppError);
+    EXPECT_THROW(ReadLiquidationConcepts(context, code, arrays), AppError);
 }
 
 TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInfinite)
@@ -284,7 +284,7 @@ TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInf
         ConceptArrays arrays;
         arrays.Clear();
         QString read = code;
-        ReadLiquidationConcepts(context, context.pageReads, read, arrays);
+        ReadLiquidationConcepts(context, read, arrays);
         EXPECT_EQ(arrays.conceptQuantity[static_cast<size_t>(conceptNumber)], c.expected) << c.quantity;
         EXPECT_EQ(arrays.conceptAmount[static_cast<size_t>(conceptNumber)], 250) << c.quantity;
         ++conceptNumber;
@@ -327,7 +327,7 @@ TEST_F(ConceptAccumulationDatabaseTest, FixedRulesAddTheLiquidationToTheAccumula
     start[64] = 7;
 
     WorkingValues values = start;
-    AccumulateLiquidation(context, context.pageReads, concepts, values);
+    AccumulateLiquidation(context, concepts, values);
     EXPECT_DOUBLE_EQ(values[49], 6000);
     EXPECT_DOUBLE_EQ(values[51], 910);
     EXPECT_DOUBLE_EQ(values[50], 116);
@@ -335,7 +335,7 @@ TEST_F(ConceptAccumulationDatabaseTest, FixedRulesAddTheLiquidationToTheAccumula
 
     context.generalParameters.installationCode = QStringLiteral("KOLP");
     values = start;
-    AccumulateLiquidation(context, context.pageReads, concepts, values);
+    AccumulateLiquidation(context, concepts, values);
     EXPECT_DOUBLE_EQ(values[51], 60);
     EXPECT_DOUBLE_EQ(values[49], 6000);
 }
@@ -357,7 +357,7 @@ TEST_F(ConceptAccumulationDatabaseTest, DefinitionsRunInKeyOrderAndSeeEarlierRes
     values[56] = 99;
     values[57] = 7;
     values[58] = 11;
-    ApplyAccumulatorDefinitions(context, context.pageReads, QStringLiteral("GC"), concepts, values);
+    ApplyAccumulatorDefinitions(context, QStringLiteral("GC"), concepts, values);
     EXPECT_DOUBLE_EQ(values[56], 1015);
     EXPECT_DOUBLE_EQ(values[57], 1022);
     EXPECT_DOUBLE_EQ(values[58], 11);
@@ -366,7 +366,7 @@ TEST_F(ConceptAccumulationDatabaseTest, DefinitionsRunInKeyOrderAndSeeEarlierRes
     WorkingValues untouched{};
     untouched[49] = 1000;
     WorkingValues blankGroup = untouched;
-    ApplyAccumulatorDefinitions(context, context.pageReads, QStringLiteral("  "), concepts, blankGroup);
+    ApplyAccumulatorDefinitions(context, QStringLiteral("  "), concepts, blankGroup);
     EXPECT_EQ(blankGroup, untouched);
 }
 

@@ -279,7 +279,7 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
     AddComplementary(QStringLiteral("0001"), -1, QStringLiteral("NETO3"), QStringLiteral("9999"));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0001"));
     EXPECT_EQ(L.employeeName, QStringLiteral("PEREZ, JUAN"));
     EXPECT_EQ(L.street, QStringLiteral("AV. SIEMPRE VIVA"));
@@ -321,7 +321,7 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
                                       {101, 5000}}));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 2);
+    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0002"));
     EXPECT_EQ(L.prorationFactor, 0.5);
     EXPECT_EQ(L.childrenCount, 10);
@@ -340,7 +340,7 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
     AddFullYearEmployee(QStringLiteral("0004"), QStringLiteral("S"), QDate(2015, 6, 30), 20000, 1000);
     OpenSelection();
 
-    const EmployeeLiquidation withoutMonthlyTax = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+    const EmployeeLiquidation withoutMonthlyTax = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_EQ(withoutMonthlyTax.employeeCode, QStringLiteral("0003"));
     EXPECT_EQ(withoutMonthlyTax.terminationDateText, QStringLiteral("30/06/2015"));
     EXPECT_EQ(withoutMonthlyTax.prorationFactor, 1);
@@ -349,7 +349,7 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
                    21965, 103665, 106335, 1, 48000, 12000, 6000, 6000, 0, 72000, 34335, 3, 7300.5, 7000, 100, 200.5,
                    0});
 
-    const EmployeeLiquidation withMonthlyTax = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 2);
+    const EmployeeLiquidation withMonthlyTax = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
     EXPECT_EQ(withMonthlyTax.employeeCode, QStringLiteral("0004"));
     EXPECT_EQ(withMonthlyTax.prorationFactor, 0.5);
     ExpectAmounts(withMonthlyTax, {210000, 210000, 34000, 12000, 500, 500, 600, 1000, 10000, 6000, 6000, 6000, 6970,
@@ -368,7 +368,7 @@ TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndCompleme
     AddComplementary(QStringLiteral("0005"), 0, QStringLiteral("NETO3"), QStringLiteral("999"));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_EQ(L.NETO3, 300);
     EXPECT_EQ(L.exemptRemuneration, 0);
     EXPECT_EQ(L.spouseCount, 1);
@@ -384,12 +384,12 @@ TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
     AddEmployeeWithLiquidationInProgress(company, QStringLiteral("0006"));
     OpenSelection();
 
-    const EmployeeLiquidation without = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+    const EmployeeLiquidation without = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_EQ(without.computableRemuneration, 100000);
     EXPECT_EQ(without.taxWithheld, 3000);
 
     context.runOptions.includeCurrentLiquidation = true;
-    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1), kWithLiquidationInProgress);
+    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1), kWithLiquidationInProgress);
 }
 
 TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
@@ -399,7 +399,7 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
     AddComplementary(QStringLiteral("0007"), 0, QStringLiteral("NOCORCONYUGE"), QStringLiteral("100"));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const RecordingUserInterface::Message& message = company.ui.messages.front();
     EXPECT_EQ(message.icon, MessageIcon::Information);
@@ -412,7 +412,7 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
     EXPECT_EQ(L.NOCORCONYUGE, 100);
     EXPECT_NEAR(L.spouseDeduction, 5900, 1e-9);
 
-    LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+    LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_EQ(company.ui.messages.size(), 2u);
 }
 
@@ -422,7 +422,7 @@ TEST_F(LiquidateEmployeeTest, NullAccumulatorIsAnErrorOfThePage)
                         Accumulators({{49, 100000}, {55, std::nan("")}}));
     OpenSelection();
     try {
-        LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+        LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
         ADD_FAILURE() << "a null VALORES55 was accepted";
     } catch (const AppError& error) {
         EXPECT_EQ(error.number, ErrorNumber::InvalidUseOfNull);
@@ -439,7 +439,7 @@ TEST_F(LiquidateEmployeeTest, AccumulatorsStoredAsTextFollowTheRegionalSettings)
     TestCompany::Exec(context.payrollDatabase,
                       QStringLiteral("UPDATE VALORES SET VALORES51 = '1.234,56', VALORES60 = '  ' WHERE EMPLEADO = '0009'"));
     OpenSelection();
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1);
+    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_DOUBLE_EQ(L.taxWithheld, 1234.56);
     EXPECT_DOUBLE_EQ(L.computableRemuneration, 100000);
 }
@@ -461,9 +461,9 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     context.runOptions.includeCurrentLiquidation = true;
     OpenSelection(context);
 
-    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 1), kWithLiquidationInProgress);
+    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1), kWithLiquidationInProgress);
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, 2);
+    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0007"));
     EXPECT_EQ(L.hireDateText, QStringLiteral("15/03/2010"));
     EXPECT_EQ(L.terminationDateText, QStringLiteral("30/06/2015"));

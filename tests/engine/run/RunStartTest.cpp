@@ -138,8 +138,9 @@ TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_EQ(company.context.pageCount, 1);
     EXPECT_FALSE(QFile::exists(ExportPath()));
-    const EmployeeLiquidation page = ProducePage(company.context, company.context, 1);
-    EXPECT_TRUE(page.employeeCode.isEmpty());
+    const PageContent page = ProducePage(company.context, company.context, 1);
+    EXPECT_TRUE(page.liquidation.employeeCode.isEmpty());
+    EXPECT_TRUE(page.complementary.employeeCode.isEmpty());
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -207,7 +208,7 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
     choices.finalLiquidation = true;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     for (int drawing = 0; drawing < 3; ++drawing)
-        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).IMPOD2, 1000) << "drawing " << drawing;
+        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.IMPOD2, 1000) << "drawing " << drawing;
     const QList<QByteArray> lines = FileBytes(ExportPath()).split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[3].left(2), QByteArray("04"));
@@ -216,7 +217,7 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
     // Without the file nothing is adjusted.
     choices.exportF1357 = false;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).IMPOD2, 0);
+    EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.IMPOD2, 0);
 }
 
 class CancelAtEmployee final : public ExportProgress {

@@ -1,13 +1,13 @@
-// The liquidation in progress is read once per page: the back page that
-// follows the front page of the same employee takes the front's reads, and
-// nothing read for one page serves another page or a second display.
+// A page is read once for both its sides: the back page that follows the
+// front page of the same employee shows the front's content, and nothing
+// produced for one page serves another page or a second display.
 
 #include "core/AppError.h"
 #include "data/QueryExecution.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/liquidation/LiquidationFixtures.h"
+#include "engine/run/PageProduction.h"
 #include "engine/run/RunStart.h"
-#include "render/CertificateBack.h"
 
 #include <QSqlDriver>
 #include <QStringList>
@@ -89,7 +89,7 @@ enum class Variant { Packed, PerConcept };
 // Two employees with a liquidation in progress whose concept 250 the
 // accumulator definition QVAP1GC0850 adds to the exempt remuneration
 // (slot 85, VALORES95): 1000 + 300 for 0001, 2000 + 700 for 0002.
-class PageReadsTest : public ::testing::TestWithParam<Variant> {
+class PageProductionTest : public ::testing::TestWithParam<Variant> {
 protected:
     TestCompany company;
     RunContext& context = company.context;
@@ -141,17 +141,20 @@ protected:
         }
     }
 
-    double Front(int page) { return LiquidateEmployee(context, context.runOptions, context.employeeSelection, context.pageReads, page).exemptRemuneration; }
-
-    // What DispF649Rev reads for the remark of the exempt remuneration.
-    double Back(int page)
+    // The exempt remuneration the front page's liquidation takes and the one
+    // the back page's remark shows, as the drivers ask for them.
+    double Front(int page)
     {
-        context.employeeSelection.MoveTo(page);
-        return ReadExemptRemuneration(context);
+        const PageContent content = pages.ProduceFront(page);
+        EXPECT_DOUBLE_EQ(content.exemptRemuneration, content.liquidation.exemptRemuneration);
+        return content.liquidation.exemptRemuneration;
     }
+    double Back(int page) { return pages.ProduceBack(page).exemptRemuneration; }
+
+    PageProducer pages{context, context};
 };
 
-TEST_P(PageReadsTest, TheBackPageTakesTheReadsOfItsFrontPage)
+TEST_P(PageProductionTest, TheBackPageTakesTheContentOfItsFrontPage)
 {
     EXPECT_DOUBLE_EQ(Front(1), 1300);
 
@@ -164,7 +167,7 @@ TEST_P(PageReadsTest, TheBackPageTakesTheReadsOfItsFrontPage)
         ASSERT_TRUE(tables.Attached() && payroll.Attached());
         EXPECT_DOUBLE_EQ(Back(1), 1300);
         EXPECT_EQ(tables.statements.size(), 0) << tables.statements.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(payroll.Containing("LIQUIDA"), 0);
+        EXPECT_EQ(payroll.statements.size(), 0) << payroll.statements.join(QLatin1Char('\n')).toStdString();
     }
 
     // A second copy of the same back page is another display: it reads.
@@ -178,12 +181,15 @@ TEST_P(PageReadsTest, TheBackPageTakesTheReadsOfItsFrontPage)
     EXPECT_DOUBLE_EQ(Back(1), 1000 + 2 * 900);
 }
 
-TEST_P(PageReadsTest, EachTableKeyIsReadOnceForTheWholePage)
+TEST_P(PageProductionTest, EachTableKeyAndPayrollTableIsReadOnceForTheWholePage)
 {
     StatementLog tables(context.localTablesDatabase);
-    ASSERT_TRUE(tables.Attached());
+    StatementLog payroll(context.payrollDatabase);
+    ASSERT_TRUE(tables.Attached() && payroll.Attached());
     Front(1);
     Back(1);
+    EXPECT_EQ(payroll.Containing("LIQUIDA"), 1);
+    EXPECT_EQ(payroll.Containing("DATOSCOM"), 1);
     QStringList distinct = tables.statements;
     distinct.removeDuplicates();
     EXPECT_EQ(distinct.size(), tables.statements.size()) << tables.statements.join(QLatin1Char('\n')).toStdString();
@@ -192,7 +198,7 @@ TEST_P(PageReadsTest, EachTableKeyIsReadOnceForTheWholePage)
     EXPECT_EQ(tables.Containing("QVAP1GC"), 1);
 }
 
-TEST_P(PageReadsTest, AllFrontsThenAllBacksReadEachBackForItsOwnEmployee)
+TEST_P(PageProductionTest, AllFrontsThenAllBacksReadEachBackForItsOwnEmployee)
 {
     // Print mode 0: the backs come after every front.
     EXPECT_DOUBLE_EQ(Front(1), 1300);
@@ -204,7 +210,7 @@ TEST_P(PageReadsTest, AllFrontsThenAllBacksReadEachBackForItsOwnEmployee)
     EXPECT_EQ(payroll.Containing("LIQUIDA"), 2);
 }
 
-TEST_P(PageReadsTest, AFrontPageThatFailsLeavesNothingForItsBackPage)
+TEST_P(PageProductionTest, AFrontPageThatFailsLeavesNothingForItsBackPage)
 {
     EXPECT_DOUBLE_EQ(Front(1), 1300);
     // The next display of the page fails before it reads anything.
@@ -218,7 +224,7 @@ TEST_P(PageReadsTest, AFrontPageThatFailsLeavesNothingForItsBackPage)
     EXPECT_DOUBLE_EQ(Back(1), 1500);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothLiquidationTables, PageReadsTest,
+INSTANTIATE_TEST_SUITE_P(BothLiquidationTables, PageProductionTest,
                          ::testing::Values(Variant::Packed, Variant::PerConcept),
                          [](const ::testing::TestParamInfo<Variant>& testInfo) {
                              return testInfo.param == Variant::Packed ? "LIQUIDAC" : "LIQUIDAP";
