@@ -22,7 +22,6 @@ public:
     DesktopProgram& operator=(const DesktopProgram&) = delete;
 
     MDIMenuPrincipal& MainWindow() { return *window_; }
-    PrinterAccess& Printers() { return *printers_; }
 
 private:
     std::unique_ptr<PrinterAccess> installedPrinters_;

@@ -16,7 +16,8 @@ struct RegionalSettings {
 RegionalSettings ReadRegionalSettings();
 
 // How the payroll database is read: engine name for the SQL dialect, its
-// version, and the cursor settings of every read of the payroll database.
+// version, and the cursor settings the configuration names (kept as read:
+// every read loads all its rows at once, which serves any cursor).
 struct DialectSettings {
     QString engine;
     QString engineVersion;

@@ -191,13 +191,8 @@ bool OpenTablesQuery(AppContext& context, ResultSet& resultSet, const QString& s
     return Read(context, resultSet, sql, {}, context.localTablesDatabase);
 }
 
-bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
-                   Connection& connection)
+bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, Connection& connection)
 {
-    // The rows are read completely at opening, which serves every cursor
-    // type and location the callers ask for.
-    Q_UNUSED(cursorType);
-    Q_UNUSED(cursorLocation);
     return OpenRecordset(context, resultSet, sql, QVariantList{}, connection);
 }
 

@@ -16,8 +16,7 @@ bool OpenTablesQuery(AppContext& context, ResultSet& resultSet, const QString& s
 
 // Reads a connection (the payroll database). The text is translated for the
 // configured engine first and the caller's text receives the translation.
-bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
-                   Connection& connection);
+bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, Connection& connection);
 // The same with values bound to the text's "?" placeholders, in order: a
 // value read from the database goes back exactly as it was stored.
 bool OpenRecordset(AppContext& context, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,

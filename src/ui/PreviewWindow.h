@@ -69,8 +69,6 @@ public:
     void Unload() override;
     int Posiciona(const QString& caption) override;
 
-    int PrvMultiPage() const { return prvMultiPage_; }
-    PreviewSource* FrmSource() const { return source_; }
     // Lays the window out: the strip, the page background and the scroll
     // bars, with the bars' ranges from the size of the pages.
     void FrmResize();

@@ -21,8 +21,7 @@ bool OpenEditorEmployees(AppContext& context, ResultSet& employees)
 {
     const int sortOrder = context.runOptions.sortOrder;
     QString sql = EditorEmployeesSql(sortOrder);
-    if (!OpenRecordset(context, employees, sql, context.dialect.cursorType, context.dialect.cursorLocation,
-                       context.payrollDatabase))
+    if (!OpenRecordset(context, employees, sql, context.payrollDatabase))
         return false;
     // The range and order of the lists the clerk picked it from, whatever
     // the engine's collation.

@@ -134,8 +134,7 @@ EmployeeList LoadEmployeeList(AppContext& context)
     EmployeeList list;
     QString sql = BuildEmployeeListSql(context.generalParameters);
     ResultSet rows;
-    if (OpenRecordset(context, rows, sql, context.dialect.cursorType, context.dialect.cursorLocation,
-                      context.payrollDatabase)) {
+    if (OpenRecordset(context, rows, sql, context.payrollDatabase)) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             list.codes << rows.Text(QStringLiteral("EMPLEADO")).trimmed();
             list.names << rows.Text(QStringLiteral("NOMBRE")).trimmed();
@@ -178,8 +177,7 @@ RunStartResult StartCertificateRun(AppContext& context, const RunChoices& choice
 
     try {
         QString sql = BuildSelectionSql(parameters, options);
-        const bool opened = OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
-                                          context.dialect.cursorLocation, context.payrollDatabase);
+        const bool opened = OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase);
         if (opened)
             OrderAndRangeSelection(context.employeeSelection, parameters, options.sortOrder);
         if (!opened || !context.employeeSelection.HasRows()) {
