@@ -2,6 +2,7 @@
 
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
+#include "core/UserInterface.h"
 #include "data/Connection.h"
 #include "data/ErrorLog.h"
 
@@ -570,7 +571,7 @@ QString NameOrUnknown(const QString& name)
 
 int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings settings)
 {
-    context.ui.SetBusy(true);
+    BusyPointer busy(context.ui);
     // A new connection object in the slot.
     slot.Close();
     slot.errors.clear();
@@ -663,7 +664,7 @@ int OpenDatabase(AppContext& context, Connection& slot, ConnectionSettings setti
     // The pointer the opening showed goes back now, once: the reports below
     // are read with the normal pointer, and a second release would take
     // away the hourglass of whoever called (the rest of the start-up).
-    context.ui.SetBusy(false);
+    busy.Suspend();
     if (outcome.opened)
         return kOpened;
 

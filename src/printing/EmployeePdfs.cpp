@@ -19,9 +19,7 @@ QByteArray Sha256Of(const QString& path)
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw AppError(ErrorNumber::DeviceIoError,
-                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::DeviceIoError),
-                                                    QDir::toNativeSeparators(path)));
+        throw FileError(ErrorNumber::DeviceIoError, path);
     return hash.result().toHex();
 }
 

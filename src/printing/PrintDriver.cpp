@@ -2,6 +2,8 @@
 
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
+#include "core/Money.h"
+#include "core/UserInterface.h"
 #include "engine/run/CompanyFiles.h"
 #include "printing/PdfFileDocument.h"
 #include "printing/PreviewControl.h"
@@ -24,48 +26,11 @@ namespace {
 
 const int kZoomList[] = {20, 32, 50, 75, 85, 100, 120, 150, 200};
 
-// A number as the run-time library writes it: a blank in the sign position
-// of a number that is not negative.
-QString SignedNumber(int number)
-{
-    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
-}
-
 qint16 ToInt16(int value)
 {
     return static_cast<qint16>(std::clamp<int>(value, std::numeric_limits<qint16>::min(),
                                                std::numeric_limits<qint16>::max()));
 }
-
-// Restores the normal pointer however the operation ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(UserInterface& ui) : ui_(ui) { ui_.SetBusy(true); }
-    ~BusyPointer()
-    {
-        if (busy_)
-            ui_.SetBusy(false);
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-    // The modal print dialog shows the normal pointer.
-    void Suspend()
-    {
-        if (busy_)
-            ui_.SetBusy(false);
-        busy_ = false;
-    }
-    void Resume()
-    {
-        if (!busy_)
-            ui_.SetBusy(true);
-        busy_ = true;
-    }
-
-private:
-    UserInterface& ui_;
-    bool busy_ = true;
-};
 
 // Marks a print or export run for as long as it lasts.
 class RunningFlag {
@@ -100,8 +65,9 @@ QString PrintingProgressText()
 
 QString PrintProgressText(int position, int rangeSize, int copy, int copies)
 {
-    return QStringLiteral("Página ") + SignedNumber(position) + QStringLiteral(" de ") + SignedNumber(rangeSize)
-           + QStringLiteral("\n") + QStringLiteral("Copia %1 de %2").arg(copy).arg(copies);
+    return QStringLiteral("Página ") + NumberWithSignPosition(position) + QStringLiteral(" de ")
+           + NumberWithSignPosition(rangeSize) + QStringLiteral("\n")
+           + QStringLiteral("Copia %1 de %2").arg(copy).arg(copies);
 }
 
 PrintDriver::PrintDriver(AppContext& context, PrintDialog& printDialog, ProgressDialog& progress,
@@ -209,6 +175,7 @@ void PrintDriver::PrvPrint()
     dialog.DialogTitle = QStringLiteral("Imprimir");
     dialog.DeviceName = printers_.CurrentPrinterName();
     dialog.PrintMode = PrintModes::FrontsThenBacks;
+    // The modal print dialog shows the normal pointer.
     busy.Suspend();
     const qint16 result = printDialog_.Display(0);
     busy.Resume();

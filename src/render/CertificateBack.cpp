@@ -1,9 +1,9 @@
 #include "render/CertificateBack.h"
 
 #include "engine/run/AppContext.h"
+#include "core/Money.h"
 #include "engine/liquidation/ColumnValues.h"
 #include "engine/liquidation/ConceptAccumulation.h"
-#include "engine/liquidation/TaxTables.h"
 #include "render/DrawingSurface.h"
 #include "render/PageFrame.h"
 #include "render/PageLayout.h"

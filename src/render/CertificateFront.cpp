@@ -1,7 +1,7 @@
 #include "render/CertificateFront.h"
 
 #include "engine/run/AppContext.h"
-#include "engine/liquidation/TaxTables.h"
+#include "core/Money.h"
 #include "engine/run/PageProduction.h"
 #include "render/DrawingSurface.h"
 #include "render/PageFrame.h"

@@ -3,12 +3,13 @@
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 #include "ui/FocusNavigation.h"
 #include "ui/PrepareWindow.h"
 #include "engine/complementary/ComplementaryEditorQueries.h"
-#include "core/FormatAmountField.h"
 #include "data/QueryExecution.h"
-#include "engine/liquidation/TaxTables.h"
+#include "ui/Captions.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -71,18 +72,6 @@ int SelectionStart(const QLineEdit* edit)
 int SelectionLength(const QLineEdit* edit)
 {
     return edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-QLabel* Caption(const QString& text, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(alignment);
-    return label;
 }
 
 // A panel that shows a total, sunken like a read-only field.
@@ -210,7 +199,7 @@ void FrmDC::BuildWindow()
     header->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     auto* headerGrid = new QGridLayout(header);
     auto* pageRow = new QHBoxLayout;
-    pageRow->addWidget(Caption(QStringLiteral("Página"), header));
+    pageRow->addWidget(Caption(QStringLiteral("Página"), nullptr, header));
     const char* tips[4] = {"Primera Página", "Página Anterior", "Proxima Página", "Ultima Página"};
     const QStyle::StandardPixmap icons[4] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
                                              QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
@@ -235,14 +224,14 @@ void FrmDC::BuildWindow()
     pageRow->addWidget(txtPage_);
     pageRow->addWidget(cmdPage_[2]);
     pageRow->addWidget(cmdPage_[3]);
-    pageRow->addWidget(Caption(QStringLiteral("de"), header));
+    pageRow->addWidget(Caption(QStringLiteral("de"), nullptr, header));
     lblPages_ = new QLabel(header);
     lblPages_->setObjectName(QStringLiteral("LblPages"));
     lblPages_->setAccessibleName(QStringLiteral("Cantidad de páginas"));
     lblPages_->setMinimumWidth(lblPages_->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
     pageRow->addWidget(lblPages_);
     pageRow->addSpacing(24);
-    pageRow->addWidget(Caption(QStringLiteral("Número"), header));
+    pageRow->addWidget(Caption(QStringLiteral("Número"), nullptr, header));
     lblNumero_ = new QLabel(header);
     lblNumero_->setObjectName(QStringLiteral("LblNumero"));
     lblNumero_->setAccessibleName(QStringLiteral("Número"));
@@ -256,9 +245,9 @@ void FrmDC::BuildWindow()
     cuil->setEnabled(false);
     QLineEdit* name = AddField('T', 2, 0, QStringLiteral("Apellido y Nombre:"));
     name->setEnabled(false);
-    headerGrid->addWidget(Caption(QStringLiteral("C.U.I.T.:"), header), 1, 0);
+    headerGrid->addWidget(Caption(QStringLiteral("C.U.I.T.:"), nullptr, header), 1, 0);
     headerGrid->addWidget(cuil, 1, 1);
-    headerGrid->addWidget(Caption(QStringLiteral("Apellido y Nombre:"), header), 1, 2);
+    headerGrid->addWidget(Caption(QStringLiteral("Apellido y Nombre:"), nullptr, header), 1, 2);
     headerGrid->addWidget(name, 1, 3);
     headerGrid->setColumnStretch(3, 1);
     root->addWidget(header);
@@ -275,17 +264,17 @@ void FrmDC::BuildWindow()
     auto* various = new QGroupBox(QStringLiteral(" Datos Varios "), this);
     various->setObjectName(QStringLiteral("FraVarios"));
     auto* variousGrid = new QGridLayout(various);
-    variousGrid->addWidget(Caption(QStringLiteral("Remuneraciones No Alcanzadas"), various), 1, 0);
+    variousGrid->addWidget(Caption(QStringLiteral("Remuneraciones No Alcanzadas"), nullptr, various), 1, 0);
     variousGrid->addWidget(AddField('N', 0, 13, QStringLiteral("Remuneraciones No Alcanzadas")), 1, 1);
     variousGrid->setColumnMinimumWidth(2, 24);
     const char* family[3] = {"Cónyuge", "Hijos", "Otros"};
     for (int i = 0; i < 3; ++i) {
-        variousGrid->addWidget(Caption(QString::fromUtf8(family[i]), various, Qt::AlignHCenter), 1, 3 + 2 * i,
+        variousGrid->addWidget(Caption(QString::fromUtf8(family[i]), nullptr, various, Qt::AlignHCenter), 1, 3 + 2 * i,
                                Qt::AlignRight | Qt::AlignVCenter);
         const QString caption = QStringLiteral("No Corresponde Cargas de Familia, ") + QString::fromUtf8(family[i]);
         variousGrid->addWidget(AddField('N', 1 + i, 13, caption), 1, 4 + 2 * i);
     }
-    variousGrid->addWidget(Caption(QStringLiteral("No Corresponde Cargas de Familia"), various), 0, 3, 1, 6,
+    variousGrid->addWidget(Caption(QStringLiteral("No Corresponde Cargas de Familia"), nullptr, various), 0, 3, 1, 6,
                            Qt::AlignHCenter);
     variousGrid->setColumnStretch(9, 1);
     root->addWidget(various);
@@ -302,7 +291,7 @@ void FrmDC::BuildWindow()
                               "Ap. O.Social",
                               "C.Sindical"};
     for (int c = 0; c < 6; ++c)
-        othersGrid->addWidget(Caption(QString::fromUtf8(columns[c]), others, Qt::AlignCenter), 0, c);
+        othersGrid->addWidget(Caption(QString::fromUtf8(columns[c]), nullptr, others, Qt::AlignCenter), 0, c);
     for (int row = 0; row < 2; ++row) {
         const QString suffix = row == 0 ? QStringLiteral(", primera fila") : QStringLiteral(", segunda fila");
         QLineEdit* payer = AddField('T', 10 + row, 50, QString::fromUtf8(columns[0]) + suffix);
@@ -321,8 +310,8 @@ void FrmDC::BuildWindow()
     auto* deductions = new QGroupBox(QStringLiteral(" Otras Deducciones "), this);
     deductions->setObjectName(QStringLiteral("FraOtrasDeducciones"));
     auto* deductionsGrid = new QGridLayout(deductions);
-    deductionsGrid->addWidget(Caption(QStringLiteral("Concepto"), deductions), 0, 0);
-    deductionsGrid->addWidget(Caption(QStringLiteral("Monto Total"), deductions, Qt::AlignCenter), 0, 1);
+    deductionsGrid->addWidget(Caption(QStringLiteral("Concepto"), nullptr, deductions), 0, 0);
+    deductionsGrid->addWidget(Caption(QStringLiteral("Monto Total"), nullptr, deductions, Qt::AlignCenter), 0, 1);
     int row = 1;
     for (const Concept& deduction : kConcepts) {
         const QString text = QString::fromUtf8(deduction.text);
@@ -350,7 +339,7 @@ void FrmDC::BuildWindow()
     totals->addWidget(cmdSumar_, 0, 1);
     lblSuma_ = TotalLabel(QStringLiteral("LBLSuma"), QStringLiteral("Suma de Otras Deducciones"), deductions);
     totals->addWidget(lblSuma_, 1, 1);
-    totals->addWidget(Caption(QStringLiteral("Otras Ded. Empleado"), deductions, Qt::AlignCenter), 0, 2);
+    totals->addWidget(Caption(QStringLiteral("Otras Ded. Empleado"), nullptr, deductions, Qt::AlignCenter), 0, 2);
     lblODEmp_ = TotalLabel(QStringLiteral("LBLODEmp"), QStringLiteral("Otras Ded. Empleado"), deductions);
     totals->addWidget(lblODEmp_, 1, 2);
     totals->setColumnStretch(0, 1);
@@ -613,11 +602,7 @@ void FrmDC::Sumar()
 
 QString FrmDC::AmountText(double amount) const
 {
-    if (amount == 0)
-        amount = 0; // no "-0.00"
-    QString text = QString::number(amount, 'f', 2);
-    text.replace(QLatin1Char('.'), decimal_);
-    return text;
+    return FormatTwoDecimals(amount, decimal_);
 }
 
 void FrmDC::ReportError(const QString& text)

@@ -3,9 +3,11 @@
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "ui/EditControls.h"
 #include "printing/PrinterCapabilities.h"
 #include "printing/PrinterAccess.h"
+#include "ui/Captions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -51,16 +53,6 @@ qint16 ErrorResult(qint32 number)
                                                   std::numeric_limits<qint16>::max()));
 }
 
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    if (buddy) {
-        label->setBuddy(buddy);
-        buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')).simplified());
-    }
-    return label;
-}
-
 } // namespace
 
 FrmPrint::FrmPrint(AppContext& context, PrinterAccess& printers, QWidget* parent)
@@ -96,7 +88,7 @@ void FrmPrint::BuildWindow()
     txtZoom_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtZoom_->setMaximumWidth(90);
 
-    printerGrid->addWidget(Caption(QStringLiteral("&Nombre:"), comDevice_, frameImpresora), 0, 0);
+    printerGrid->addWidget(NamingCaption(QStringLiteral("&Nombre:"), comDevice_, frameImpresora), 0, 0);
     printerGrid->addWidget(comDevice_, 0, 1, 1, 3);
     auto* trayCaption = new QLabel(QStringLiteral("Bandeja:"), frameImpresora);
     printerGrid->addWidget(trayCaption, 1, 0);
@@ -104,10 +96,10 @@ void FrmPrint::BuildWindow()
     auto* paperCaption = new QLabel(QStringLiteral("Papel:"), frameImpresora);
     printerGrid->addWidget(paperCaption, 2, 0);
     printerGrid->addWidget(lblPapel_, 2, 1, 1, 3);
-    lblOrient_ = Caption(QStringLiteral("Orientación:"), chkOrient_, frameImpresora);
+    lblOrient_ = NamingCaption(QStringLiteral("Orientación:"), chkOrient_, frameImpresora);
     printerGrid->addWidget(lblOrient_, 3, 0);
     printerGrid->addWidget(chkOrient_, 3, 1);
-    lblZoom_ = Caption(QStringLiteral("Escala %"), txtZoom_, frameImpresora);
+    lblZoom_ = NamingCaption(QStringLiteral("Escala %"), txtZoom_, frameImpresora);
     printerGrid->addWidget(lblZoom_, 3, 2, Qt::AlignRight);
     printerGrid->addWidget(txtZoom_, 3, 3);
     printerGrid->setColumnStretch(1, 1);
@@ -127,9 +119,9 @@ void FrmPrint::BuildWindow()
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
         field->installEventFilter(this);
     }
-    lblPageFrom_ = Caption(QStringLiteral("Páginas   desde"), txtPageFrom_, frameRango);
+    lblPageFrom_ = NamingCaption(QStringLiteral("Páginas   desde"), txtPageFrom_, frameRango);
     txtPageFrom_->setAccessibleName(QStringLiteral("Páginas desde"));
-    lblPageTo_ = Caption(QStringLiteral("hasta"), txtPageTo_, frameRango);
+    lblPageTo_ = NamingCaption(QStringLiteral("hasta"), txtPageTo_, frameRango);
     pages->addWidget(lblPageFrom_);
     pages->addWidget(txtPageFrom_);
     pages->addSpacing(12);
@@ -143,7 +135,7 @@ void FrmPrint::BuildWindow()
     spinCopias_->setObjectName(QStringLiteral("SpinCopias"));
     spinCopias_->setRange(1, 999);
     spinCopias_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    copies->addWidget(Caption(QStringLiteral("Número de Copias"), spinCopias_, frameRango));
+    copies->addWidget(NamingCaption(QStringLiteral("Número de Copias"), spinCopias_, frameRango));
     copies->addWidget(spinCopias_);
     copies->addStretch(1);
     rangeLayout->addLayout(copies);

@@ -3,6 +3,7 @@
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/UserInterface.h"
 #include "ui/EditControls.h"
 #include "ui/FocusNavigation.h"
 #include "ui/MainWindow.h"
@@ -14,6 +15,7 @@
 #include "printing/SystemPrinters.h"
 #include "engine/run/F1357Export.h"
 #include "engine/run/RunStart.h"
+#include "ui/Captions.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -80,13 +82,6 @@ constexpr double kTwipsPerPixel = 15.0;
 
 const char* const kConditionValues[] = {"T", "C", "N"};
 const char* const kConditionCaptions[] = {"T: Todos", "C: Condición 0", "N: Otras condiciones"};
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
-}
 
 QComboBox* RangeCombo(const QString& name, const QString& accessibleName, QWidget* parent)
 {
@@ -601,11 +596,7 @@ void FrmRango::AceptarCertificates()
     LeaveSequence();
     choices.exportSequence = txtSecuencia_->text();
 
-    context_.ui.SetBusy(true);
-    struct Restore {
-        UserInterface& ui;
-        ~Restore() { ui.SetBusy(false); }
-    } restore{context_.ui};
+    BusyPointer busy(context_.ui);
 
     ExportProgressWindow exportProgress(*frmWait_, context_.ui);
     if (StartCertificateRun(context_, choices, &exportProgress) != RunStartResult::Started) {

@@ -1,6 +1,5 @@
 #include "render/DrawingPrimitives.h"
 
-#include "core/Configuration.h"
 #include "render/RecordingSurface.h"
 #include "printing/RunPdf.h"
 #include "support/QtPrinters.h"
@@ -138,17 +137,6 @@ TEST(DrawBox, FourSegmentsTopLeftRightBottom)
 TEST(PrinterScale, MillimetresToTwips)
 {
     EXPECT_NEAR(PrinterScale(), 1440 / 25.4, 1e-9);
-}
-
-TEST(FormatCertificateAmount, TwoDecimalsRegionalSeparatorNoGrouping)
-{
-    const RegionalSettings point;
-    const RegionalSettings comma{QStringLiteral(","), QStringLiteral(".")};
-    EXPECT_EQ(FormatCertificateAmount(1234567.891, point), QStringLiteral("1234567.89"));
-    EXPECT_EQ(FormatCertificateAmount(1234567.891, comma), QStringLiteral("1234567,89"));
-    EXPECT_EQ(FormatCertificateAmount(-30, comma), QStringLiteral("-30,00"));
-    EXPECT_EQ(FormatCertificateAmount(0, point), QStringLiteral("0.00"));
-    EXPECT_EQ(FormatCertificateAmount(-0.001, point), QStringLiteral("0.00"));
 }
 
 TEST(PrintedSides, DriverOrderForEachPrintMode)

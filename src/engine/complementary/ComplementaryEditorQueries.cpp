@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/ListOrder.h"
+#include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"

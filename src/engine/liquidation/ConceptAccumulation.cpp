@@ -3,13 +3,14 @@
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ColumnValues.h"
 #include "engine/liquidation/PageReads.h"
-#include "engine/liquidation/TaxTables.h"
 
 #include <cmath>
 #include <cstring>
@@ -144,15 +145,6 @@ int ConceptSign(AppContext& context, int conceptNumber)
     if (sign == QLatin1String("-"))
         return -1;
     return 0;
-}
-
-QString TrimTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
 }
 
 } // namespace

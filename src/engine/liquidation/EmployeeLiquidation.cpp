@@ -4,6 +4,7 @@
 
 #include "engine/run/AppContext.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
 #include "engine/liquidation/ColumnValues.h"

@@ -3,11 +3,11 @@
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "core/OutputFile.h"
 #include "engine/liquidation/AmountInWords.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/liquidation/PrintableAmounts.h"
-#include "engine/liquidation/TaxTables.h"
 #include "engine/run/ExportLock.h"
 #include "engine/run/PageProduction.h"
 
@@ -38,10 +38,7 @@ QString Sequence(const RunOptions& options, int width)
 bool FitsAmountField(double value)
 {
     // What the certificate cannot print is not written to the file either.
-    if (!IsPrintableAmount(value))
-        return false;
-    const double cents = std::floor(RoundToCents(std::fabs(value) * 100));
-    return cents < (value < 0 ? 1e14 : 1e15);
+    return IsPrintableAmount(value) && FitsCentsField(value, kF1357AmountWidth);
 }
 
 // Builds one record field by field, so that a field that cannot be written

@@ -2,8 +2,8 @@
 
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
-#include "core/Configuration.h"
 #include "core/ListOrder.h"
+#include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
 #include "engine/liquidation/TaxTables.h"

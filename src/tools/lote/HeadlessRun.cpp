@@ -3,6 +3,7 @@
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "core/OutputFile.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
@@ -31,13 +32,6 @@
 namespace {
 
 const QString kProgramTitle = QStringLiteral("ganancias-lote");
-
-// A page number as the page routine's messages write it: a blank in the
-// sign position of a number that is not negative.
-QString NumberWithSignPosition(int number)
-{
-    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
-}
 
 bool IsDigits(const QString& text, int minLength, int maxLength)
 {

@@ -2,6 +2,7 @@
 
 #include "engine/run/AppContext.h"
 #include "core/AppError.h"
+#include "core/Money.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/ParameterTable.h"
