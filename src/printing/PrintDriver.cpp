@@ -14,6 +14,7 @@
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "printing/EmployeePdfs.h"
+#include "printing/SideOrder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -383,8 +384,7 @@ int PrintDriver::PrvExportEmployeePdfs(const QString& folder, int* filesWritten)
 
 PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& settings, const RunTexts& texts)
 {
-    const int outerCopies = settings.collate ? settings.copies : 1;
-    const int innerCopies = settings.collate ? 1 : settings.copies;
+    const int copies = std::max(settings.copies, 1);
     const int rangeSize = settings.pageTo - settings.pageFrom + 1;
     const qint16 destination = settings.indirect ? ToAuxiliaryPage : ToPrinter;
     const qint16 blank = Blank();
@@ -392,11 +392,13 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     bool pageSent = false;
     PrintRunEnd end = PrintRunEnd::Finished;
 
-    auto printSide = [&](PageSide side, int i, int page, int j, int k) {
+    const SideOrder order{settings.pageFrom, settings.pageTo, settings.printMode,
+                          settings.reverse,  settings.copies, settings.collate};
+    ForEachPrintedSide(order, [&](const OrderedSide& ordered) {
+        const int page = ordered.side.page;
+        const PageSide side = ordered.side.front ? PageSide::Front : PageSide::Back;
         progress_.Display(ProgressDialog::UpdateOrShowWithCancel,
-                          PrintProgressText(i - settings.pageFrom + 1, rangeSize, std::max(j, k),
-                                            std::max(outerCopies, innerCopies)),
-                          texts.progressTitle);
+                          PrintProgressText(ordered.position, rangeSize, ordered.copy, copies), texts.progressTitle);
         context_.ui.ProcessEvents();
         if (goOn && (progress_.Answer() == ProgressDialog::CancelAnswer || interruptRequested_)) {
             document.End();
@@ -409,7 +411,7 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
         }
         // The window may have been closed while the events ran.
         if (!goOn || !preview_)
-            return;
+            return goOn;
 
         qint16 result = 0;
         try {
@@ -431,27 +433,8 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
             end = PrintRunEnd::Failed;
         }
         pageSent = true;
-    };
-
-    for (int j = 1; j <= outerCopies && goOn; ++j) {
-        for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
-            const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
-            for (int k = 1; k <= innerCopies && goOn; ++k) {
-                if (settings.printMode == PrintModes::FrontsThenBacks || settings.printMode == PrintModes::FrontsOnly
-                    || settings.printMode == PrintModes::BothSides)
-                    printSide(PageSide::Front, i, page, j, k);
-                if (goOn && settings.printMode == PrintModes::BothSides)
-                    printSide(PageSide::Back, i, page, j, k);
-            }
-        }
-        for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
-            const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
-            for (int k = 1; k <= innerCopies && goOn; ++k) {
-                if (settings.printMode == PrintModes::FrontsThenBacks || settings.printMode == PrintModes::BacksOnly)
-                    printSide(PageSide::Back, i, page, j, k);
-            }
-        }
-    }
+        return goOn;
+    });
     if (pageSent)
         document.End();
     return end;

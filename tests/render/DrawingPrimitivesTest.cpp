@@ -1,7 +1,6 @@
 #include "render/DrawingPrimitives.h"
 
 #include "render/RecordingSurface.h"
-#include "printing/RunPdf.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -137,16 +136,6 @@ TEST(DrawBox, FourSegmentsTopLeftRightBottom)
 TEST(PrinterScale, MillimetresToTwips)
 {
     EXPECT_NEAR(PrinterScale(), 1440 / 25.4, 1e-9);
-}
-
-TEST(PrintedSides, DriverOrderForEachPrintMode)
-{
-    using S = PrintedSide;
-    EXPECT_EQ(PrintedSides(1, 3, 0), (QList<S>{{1, true}, {2, true}, {3, true}, {1, false}, {2, false}, {3, false}}));
-    EXPECT_EQ(PrintedSides(1, 3, 1), (QList<S>{{1, true}, {2, true}, {3, true}}));
-    EXPECT_EQ(PrintedSides(1, 3, 2), (QList<S>{{1, false}, {2, false}, {3, false}}));
-    EXPECT_EQ(PrintedSides(1, 3, 3), (QList<S>{{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}}));
-    EXPECT_EQ(PrintedSides(1, 1, 3), (QList<S>{{1, true}, {1, false}}));
 }
 
 } // namespace
