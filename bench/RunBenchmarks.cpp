@@ -110,8 +110,7 @@ void SelectionMemory(benchmark::State& state, BenchSetup& setup, int company)
         const double before = HeapBytesInUse();
         const auto start = std::chrono::steady_clock::now();
         QString sql = BuildSelectionSql(context.generalParameters, context.runOptions);
-        OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
-                      context.dialect.cursorLocation, context.payrollDatabase);
+        OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         bytes = HeapBytesInUse() - before;
     }

@@ -5,6 +5,7 @@
 
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 
 #include <cmath>
 #include <cstdlib>

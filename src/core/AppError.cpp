@@ -1,5 +1,7 @@
 #include "core/AppError.h"
 
+#include <QDir>
+
 QString RuntimeErrorDescription(qint32 number)
 {
     switch (number) {
@@ -36,4 +38,12 @@ QString RuntimeErrorDescription(qint32 number)
     default:
         return QStringLiteral("Error de la aplicación");
     }
+}
+
+AppError FileError(qint32 number, const QString& path, const QString& cause)
+{
+    QString text = QStringLiteral("%1: %2").arg(RuntimeErrorDescription(number), QDir::toNativeSeparators(path));
+    if (!cause.isEmpty())
+        text += QStringLiteral(" (") + cause + QStringLiteral(")");
+    return AppError(number, text);
 }

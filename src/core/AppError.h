@@ -50,3 +50,7 @@ constexpr qint32 Canceled = -2147217842;             // DB_E_CANCELED
 
 // The Spanish descriptions of the run-time errors above.
 QString RuntimeErrorDescription(qint32 number);
+
+// The error of a file or folder: "<description of number>: <path>", the path
+// with this platform's separators, then " (<cause>)" when there is one.
+AppError FileError(qint32 number, const QString& path, const QString& cause = QString());

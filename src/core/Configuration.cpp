@@ -1,16 +1,15 @@
 #include "core/Configuration.h"
 
 #include "core/AppError.h"
+#include "core/Money.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -199,68 +198,6 @@ QString EncodeStoredPassword(const QString& password, int filler)
         stored += QStringLiteral("%1%2").arg(fill, 3, 10, QLatin1Char('0')).arg(code, 3, 10, QLatin1Char('0'));
     }
     return stored;
-}
-
-double ParseAmountText(const QString& text, const RegionalSettings& regional)
-{
-    QString s = text.trimmed();
-    if (!s.startsWith(QLatin1Char('-')))
-        s.prepend(QLatin1Char('0'));
-    if (!regional.thousandsSeparator.isEmpty() && regional.thousandsSeparator != regional.decimalSeparator)
-        s.remove(regional.thousandsSeparator);
-    if (!regional.decimalSeparator.isEmpty() && regional.decimalSeparator != QLatin1String("."))
-        s.replace(regional.decimalSeparator, QStringLiteral("."));
-    static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?$"));
-    if (!number.match(s).hasMatch())
-        throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
-    return s.toDouble();
-}
-
-double LeadingNumber(const QString& text)
-{
-    QString number;
-    bool signSeen = false;
-    bool pointSeen = false;
-    bool digitSeen = false;
-    for (QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            continue;
-        if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && !signSeen && !digitSeen && !pointSeen) {
-            signSeen = true;
-            number += c;
-            continue;
-        }
-        if (c.isDigit() && c.unicode() < 128) {
-            digitSeen = true;
-            number += c;
-            continue;
-        }
-        if (c == QLatin1Char('.') && !pointSeen) {
-            pointSeen = true;
-            number += c;
-            continue;
-        }
-        break;
-    }
-    if (!digitSeen)
-        return 0;
-    if (number.endsWith(QLatin1Char('.')))
-        number.chop(1);
-    return number.toDouble();
-}
-
-int RoundHalfEven(double value)
-{
-    const double rounded = std::nearbyint(value);
-    // A text of many digits gives a number no integer holds: it stays at the
-    // end of the range instead of making the conversion undefined.
-    if (std::isnan(rounded))
-        return 0;
-    if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(rounded);
 }
 
 QString EnsureTrailingBackslash(const QString& path)

@@ -4,8 +4,8 @@
 #include <QString>
 #include <array>
 
-// Profile files, stored passwords, entered amounts and the display unit: the
-// configuration the payroll system keeps for every company.
+// Profile files, stored passwords, regional settings and the display unit:
+// the configuration the payroll system keeps for every company.
 
 struct RegionalSettings {
     QString decimalSeparator = QStringLiteral(".");
@@ -16,7 +16,8 @@ struct RegionalSettings {
 RegionalSettings ReadRegionalSettings();
 
 // How the payroll database is read: engine name for the SQL dialect, its
-// version, and the cursor settings of every read of the payroll database.
+// version, and the cursor settings the configuration names (kept as read:
+// every read loads all its rows at once, which serves any cursor).
 struct DialectSettings {
     QString engine;
     QString engineVersion;
@@ -52,17 +53,6 @@ PayrollSettings ReadPayrollSettings(const QString& dataDirectory);
 QString DecodeStoredPassword(const QString& stored);
 // The inverse, with the given filler digits per block (050-179 when random).
 QString EncodeStoredPassword(const QString& password, int filler = -1);
-
-// Amount of an entered or stored text under the regional settings; throws
-// AppError (type mismatch) when the text is not a number.
-double ParseAmountText(const QString& text, const RegionalSettings& regional);
-
-// The number at the start of a text: blanks skipped anywhere, optional sign,
-// digits with at most one "."; 0 when there are no digits. Not regional.
-double LeadingNumber(const QString& text);
-
-// Rounds half to even, as the payroll programs round a number to an integer.
-int RoundHalfEven(double value);
 
 QString EnsureTrailingBackslash(const QString& path);
 

@@ -17,15 +17,6 @@
 #include <windows.h>
 #endif
 
-namespace {
-
-QString Native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-} // namespace
-
 OutputBatch::OutputBatch(const QString& folder) : folder_(QFileInfo(folder).absoluteFilePath()) {}
 
 OutputBatch::~OutputBatch()
@@ -38,8 +29,7 @@ void OutputBatch::Open()
 {
     const QFileInfo info(folder_);
     if (!info.isDir())
-        throw AppError(ErrorNumber::PathNotFound,
-                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::PathNotFound), Native(folder_)));
+        throw FileError(ErrorNumber::PathNotFound, folder_);
     for (int attempt = 0; attempt < 100 && staging_.isEmpty(); ++attempt) {
         const QString candidate =
             QStringLiteral("%1/.ganancias-%2.tmp")
@@ -58,7 +48,8 @@ void OutputBatch::Open()
     if (staging_.isEmpty())
         throw AppError(ErrorNumber::PermissionDenied,
                        QStringLiteral("%1: no se puede escribir en la carpeta %2")
-                           .arg(RuntimeErrorDescription(ErrorNumber::PermissionDenied), Native(folder_)));
+                           .arg(RuntimeErrorDescription(ErrorNumber::PermissionDenied),
+                                QDir::toNativeSeparators(folder_)));
     cleanupHandle_ = RegisterFolderToRemoveOnSignal(staging_);
 }
 
@@ -91,9 +82,7 @@ void OutputBatch::Commit()
 void OutputBatch::FlushToDisk()
 {
     const auto fail = [this] {
-        throw AppError(ErrorNumber::DeviceIoError,
-                       QStringLiteral("%1: %2 (¿disco lleno?)")
-                           .arg(RuntimeErrorDescription(ErrorNumber::DeviceIoError), Native(folder_)));
+        throw FileError(ErrorNumber::DeviceIoError, folder_, QStringLiteral("¿disco lleno?"));
     };
 #ifdef Q_OS_LINUX
     // One flush of the file system instead of one per file: thousands of

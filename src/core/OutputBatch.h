@@ -37,7 +37,6 @@ public:
     // Removes every pending file and the staging folder.
     void Discard();
 
-    QString Folder() const { return folder_; }
     // The hidden folder the pending files are written into.
     QString StagingFolder() const { return staging_; }
     bool IsCommitted() const { return committed_; }

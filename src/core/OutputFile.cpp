@@ -32,17 +32,10 @@
 
 namespace {
 
-QString Native(const QString& path)
+AppError FolderNotFile(const QString& path)
 {
-    return QDir::toNativeSeparators(path);
-}
-
-[[noreturn]] void Fail(qint32 number, const QString& path, const QString& cause = QString())
-{
-    QString text = QStringLiteral("%1: %2").arg(RuntimeErrorDescription(number), Native(path));
-    if (!cause.isEmpty())
-        text += QStringLiteral(" (") + cause + QStringLiteral(")");
-    throw AppError(number, text);
+    return AppError(ErrorNumber::BadFileName, QStringLiteral("%1 es una carpeta, no un archivo: elija otro nombre.")
+                                                  .arg(QDir::toNativeSeparators(path)));
 }
 
 qint32 NumberForErrno(int error)
@@ -227,12 +220,11 @@ void OutputFile::Open()
 {
     const QFileInfo destination(path_);
     if (destination.isDir() && !destination.isSymLink())
-        throw AppError(ErrorNumber::BadFileName,
-                       QStringLiteral("%1 es una carpeta, no un archivo: elija otro nombre.").arg(Native(path_)));
+        throw FolderNotFile(path_);
     const QString destinationFolder = destination.absolutePath();
     if (!QFileInfo(destinationFolder).isDir())
-        Fail(ErrorNumber::PathNotFound, path_,
-             QStringLiteral("no existe la carpeta %1").arg(Native(destinationFolder)));
+        throw FileError(ErrorNumber::PathNotFound, path_,
+                        QStringLiteral("no existe la carpeta %1").arg(QDir::toNativeSeparators(destinationFolder)));
     const bool staged = !stagingFolder_.isEmpty();
     const QString folder = staged ? stagingFolder_ : destinationFolder;
 
@@ -246,10 +238,10 @@ void OutputFile::Open()
         direct_ = true;
         const int fd = ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
-            Fail(NumberForErrno(errno), path_);
+            throw FileError(NumberForErrno(errno), path_);
         descriptor_ = fd;
         if (!file_->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-            Fail(ErrorNumber::DeviceIoError, path_);
+            throw FileError(ErrorNumber::DeviceIoError, path_);
         return;
     }
     // O_EXCL on a fresh name: nothing planted there is opened, and the mode
@@ -264,18 +256,18 @@ void OutputFile::Open()
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            Fail(NumberForErrno(errno), path_);
+            throw FileError(NumberForErrno(errno), path_);
         }
         temporaryPath_ = candidate;
         descriptor_ = fd;
         break;
     }
     if (descriptor_ < 0)
-        Fail(ErrorNumber::PermissionDenied, path_);
+        throw FileError(ErrorNumber::PermissionDenied, path_);
     if (!staged)
         cleanupHandle_ = Register(temporaryPath_);
     if (!file_->open(descriptor_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        Fail(ErrorNumber::DeviceIoError, path_);
+        throw FileError(ErrorNumber::DeviceIoError, path_);
 #else
     for (int attempt = 0; attempt < 100 && temporaryPath_.isEmpty(); ++attempt) {
         const QString candidate =
@@ -287,7 +279,7 @@ void OutputFile::Open()
             temporaryPath_ = candidate;
     }
     if (temporaryPath_.isEmpty())
-        Fail(ErrorNumber::PermissionDenied, path_);
+        throw FileError(ErrorNumber::PermissionDenied, path_);
     if (!staged)
         cleanupHandle_ = Register(temporaryPath_);
 #endif
@@ -311,12 +303,12 @@ bool OutputFile::EndsWith(const QByteArray& tail) const
 void OutputFile::Write(const QByteArray& bytes)
 {
     if (!IsOpen())
-        Fail(ErrorNumber::BadFileName, path_);
+        throw FileError(ErrorNumber::BadFileName, path_);
     errno = 0;
     if (file_->write(bytes) != bytes.size()) {
         const int error = errno;
         file_->unsetError();
-        Fail(error != 0 ? NumberForErrno(error) : ErrorNumber::DeviceIoError, path_);
+        throw FileError(error != 0 ? NumberForErrno(error) : ErrorNumber::DeviceIoError, path_);
     }
 }
 
@@ -325,21 +317,21 @@ void OutputFile::Finish()
     if (finished_)
         return;
     if (!IsOpen())
-        Fail(ErrorNumber::BadFileName, path_);
+        throw FileError(ErrorNumber::BadFileName, path_);
 #ifdef Q_OS_UNIX
     // Another writer (a PDF printer) may have written through the name:
     // fsync flushes the file, whichever descriptor wrote it.
     if (!direct_ && ::fsync(file_->handle()) != 0) {
         const int error = errno;
         Discard();
-        Fail(NumberForErrno(error), path_);
+        throw FileError(NumberForErrno(error), path_);
     }
     file_->close();
     descriptor_ = -1;
 #else
     if (!file_->flush()) {
         Discard();
-        Fail(ErrorNumber::DeviceIoError, path_);
+        throw FileError(ErrorNumber::DeviceIoError, path_);
     }
     ::FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(file_->handle())));
     file_->close();
@@ -352,7 +344,7 @@ void OutputFile::Close()
     if (finished_)
         return;
     if (!IsOpen())
-        Fail(ErrorNumber::BadFileName, path_);
+        throw FileError(ErrorNumber::BadFileName, path_);
     file_->close();
     descriptor_ = -1;
     finished_ = true;
@@ -372,16 +364,15 @@ void OutputFile::Commit()
         const int error = errno;
         Discard();
         if (error == EISDIR)
-            throw AppError(ErrorNumber::BadFileName,
-                           QStringLiteral("%1 es una carpeta, no un archivo: elija otro nombre.").arg(Native(path_)));
-        Fail(NumberForErrno(error), path_);
+            throw FolderNotFile(path_);
+        throw FileError(NumberForErrno(error), path_);
     }
 #else
-    const std::wstring from = Native(temporaryPath_).toStdWString();
-    const std::wstring to = Native(path_).toStdWString();
+    const std::wstring from = QDir::toNativeSeparators(temporaryPath_).toStdWString();
+    const std::wstring to = QDir::toNativeSeparators(path_).toStdWString();
     if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Discard();
-        Fail(ErrorNumber::PermissionDenied, path_, QStringLiteral("está en uso o protegido"));
+        throw FileError(ErrorNumber::PermissionDenied, path_, QStringLiteral("está en uso o protegido"));
     }
 #endif
     Unregister(cleanupHandle_);
@@ -419,25 +410,25 @@ QString CheckOutputPaths(const QList<NamedPath>& outputs, const QList<NamedPath>
         const QFileInfo info(outputs[i].path);
         if (info.isDir() && !info.isSymLink())
             return QStringLiteral("No se puede escribir %1 en %2: es una carpeta, no un archivo.")
-                .arg(outputs[i].label, Native(outputs[i].path));
+                .arg(outputs[i].label, QDir::toNativeSeparators(outputs[i].path));
         const QString folder = info.absolutePath();
         auto known = folderExists.constFind(folder);
         if (known == folderExists.constEnd())
             known = folderExists.insert(folder, QFileInfo(folder).isDir());
         if (!known.value())
             return QStringLiteral("No se puede escribir %1 en %2: no existe la carpeta %3.")
-                .arg(outputs[i].label, Native(outputs[i].path), Native(folder));
+                .arg(outputs[i].label, QDir::toNativeSeparators(outputs[i].path), QDir::toNativeSeparators(folder));
         const QString location = ResolvedLocation(outputs[i].path);
         for (const auto& [protectedLocation, label] : std::as_const(protectedLocations)) {
             if (SameLocation(location, protectedLocation))
                 return QStringLiteral("No se puede escribir %1 en %2: es %3 de la empresa.")
-                    .arg(outputs[i].label, Native(outputs[i].path), label);
+                    .arg(outputs[i].label, QDir::toNativeSeparators(outputs[i].path), label);
         }
         const QString key = LocationKey(location);
         const auto earlier = firstOutputAt.constFind(key);
         if (earlier != firstOutputAt.constEnd())
             return QStringLiteral("%1 y %2 no pueden escribirse en el mismo archivo (%3).")
-                .arg(outputs[earlier.value()].label, outputs[i].label, Native(outputs[i].path));
+                .arg(outputs[earlier.value()].label, outputs[i].label, QDir::toNativeSeparators(outputs[i].path));
         firstOutputAt.insert(key, i);
     }
     return {};

@@ -52,7 +52,6 @@ public:
     void Discard();
 
     bool IsOpen() const;
-    bool IsFinished() const { return finished_; }
     // True for a device or pipe written in place (nothing can be read back).
     bool WritesDirectly() const { return direct_; }
     // For writers that open the file by name: true when what they wrote

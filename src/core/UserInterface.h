@@ -24,3 +24,36 @@ public:
     // so that connections, files and temporary files close on the way.
     virtual void EndProgram(int status) = 0;
 };
+
+// The hourglass for as long as the object lives, whichever way the scope is
+// left (a failure, ProgramEnded).
+class BusyPointer {
+public:
+    explicit BusyPointer(UserInterface& ui) : ui_(ui) { ui_.SetBusy(true); }
+    ~BusyPointer()
+    {
+        if (busy_)
+            ui_.SetBusy(false);
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+    // The normal pointer until Resume: a modal dialog, or the reports that
+    // follow the long part of an operation.
+    void Suspend()
+    {
+        if (busy_)
+            ui_.SetBusy(false);
+        busy_ = false;
+    }
+    void Resume()
+    {
+        if (!busy_)
+            ui_.SetBusy(true);
+        busy_ = true;
+    }
+
+private:
+    UserInterface& ui_;
+    bool busy_ = true;
+};

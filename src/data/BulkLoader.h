@@ -39,7 +39,6 @@ public:
     bool Commit();
     void Rollback();
 
-    bool InTransaction() const { return inTransaction_; }
     const QString& ErrorText() const { return errorText_; }
     // Rows sent to the database so far (all statements).
     qint64 RowsWritten() const { return rowsWritten_; }

@@ -31,8 +31,6 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    const QString& SlotName() const { return slotName_; }
-
     // The settings the opening used, kept for reports and tests.
     QString provider;
     QString connectionString;

@@ -2,6 +2,7 @@
 
 #include "data/DataSession.h"
 #include "core/AppError.h"
+#include "core/UserInterface.h"
 #include "data/Connection.h"
 #include "data/ErrorLog.h"
 
@@ -570,7 +571,7 @@ QString NameOrUnknown(const QString& name)
 
 int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings)
 {
-    session.ui.SetBusy(true);
+    BusyPointer busy(session.ui);
     // A new connection object in the slot.
     slot.Close();
     slot.errors.clear();
@@ -663,7 +664,7 @@ int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings sett
     // The pointer the opening showed goes back now, once: the reports below
     // are read with the normal pointer, and a second release would take
     // away the hourglass of whoever called (the rest of the start-up).
-    session.ui.SetBusy(false);
+    busy.Suspend();
     if (outcome.opened)
         return kOpened;
 

@@ -4,6 +4,7 @@
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 
 #include <QFile>
 
@@ -108,9 +109,7 @@ void ErrorLog::Append(const QString& text)
 
 QString NumericPrintItem(qint64 number)
 {
-    if (number < 0)
-        return QString::number(number) + QLatin1Char(' ');
-    return QLatin1Char(' ') + QString::number(number) + QLatin1Char(' ');
+    return NumberWithSignPosition(number) + QLatin1Char(' ');
 }
 
 QString ErrorReport(const DatabaseError& error, bool withSqlState)

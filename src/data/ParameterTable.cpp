@@ -2,6 +2,7 @@
 
 #include "data/DataSession.h"
 #include "core/AppError.h"
+#include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"

@@ -191,13 +191,8 @@ bool OpenTablesQuery(DataSession& session, ResultSet& resultSet, const QString& 
     return Read(session, resultSet, sql, {}, session.localTablesDatabase);
 }
 
-bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
-                   Connection& connection)
+bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, Connection& connection)
 {
-    // The rows are read completely at opening, which serves every cursor
-    // type and location the callers ask for.
-    Q_UNUSED(cursorType);
-    Q_UNUSED(cursorLocation);
     return OpenRecordset(session, resultSet, sql, QVariantList{}, connection);
 }
 

@@ -16,8 +16,7 @@ bool OpenTablesQuery(DataSession& session, ResultSet& resultSet, const QString& 
 
 // Reads a connection (the payroll database). The text is translated for the
 // configured engine first and the caller's text receives the translation.
-bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, int cursorType, int cursorLocation,
-                   Connection& connection);
+bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, Connection& connection);
 // The same with values bound to the text's "?" placeholders, in order: a
 // value read from the database goes back exactly as it was stored.
 bool OpenRecordset(DataSession& session, ResultSet& resultSet, QString& sql, const QVariantList& boundValues,

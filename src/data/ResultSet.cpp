@@ -43,11 +43,6 @@ void ResultSet::MoveTo(int row)
         position_ = rows_.size();
 }
 
-bool ResultSet::HasColumn(const QString& name) const
-{
-    return index_.contains(name) || index_.contains(name.toUpper());
-}
-
 int ResultSet::ColumnIndex(const QString& name) const
 {
     // The callers name their columns in upper case, as the index keeps

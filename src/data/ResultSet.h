@@ -31,7 +31,6 @@ public:
     void MoveTo(int row);
 
     const QStringList& Columns() const { return columns_; }
-    bool HasColumn(const QString& name) const;
     // Value of a column of the current row by name, without regard to case.
     // Throws AppError 3021 without a current row and 3265 for an unknown name.
     QVariant Value(const QString& column) const;

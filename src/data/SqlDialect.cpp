@@ -2,9 +2,10 @@
 
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -396,29 +397,11 @@ QString TranslateSql(const QString& sql, const DialectSettings& dialect)
 
 QString QuoteSqlText(const QString& value)
 {
-    auto trimRight = [](QString& text) {
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-            --end;
-        text.truncate(end);
-    };
-    QString text = value;
-    trimRight(text);
+    QString text = TrimTrailingBlanks(value);
     if (!text.isEmpty()) {
         text.replace(QChar(u'\0'), QLatin1Char(' '));
-        trimRight(text);
+        text = TrimTrailingBlanks(text);
         text.replace(QLatin1Char('\''), QChar(u'\u2019'));
     }
     return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
-QString InvariantNumberText(double value)
-{
-    if (value == 0) // also -0
-        return QStringLiteral(" 0");
-    QString digits = QString::number(std::fabs(value), 'g', 15).toUpper();
-    // Below one the payroll programs write no zero before the point.
-    if (digits.startsWith(QLatin1String("0.")))
-        digits.remove(0, 1);
-    return (value < 0 ? QLatin1Char('-') : QLatin1Char(' ')) + digits;
 }

@@ -11,7 +11,3 @@ QString TranslateSql(const QString& sql, const DialectSettings& dialect);
 // A text value as an SQL literal in apostrophes: trailing blanks removed, NUL
 // made a blank, each apostrophe replaced by the right single quotation mark.
 QString QuoteSqlText(const QString& value);
-
-// A number in the invariant form the statements use: " 0", " .5", "-1",
-// " 1E+15"; up to 15 significant digits.
-QString InvariantNumberText(double value);

@@ -3,13 +3,14 @@
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "printing/ArchivalPdf.h"
+#include "printing/PdfFileWriter.h"
+#include "printing/PrintOptionsPrompt.h"
 #include "render/PageFrame.h"
 #include "printing/RunPdf.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QPrinter>
 
 namespace {
@@ -19,9 +20,7 @@ QByteArray Sha256Of(const QString& path)
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        throw AppError(ErrorNumber::DeviceIoError,
-                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::DeviceIoError),
-                                                    QDir::toNativeSeparators(path)));
+        throw FileError(ErrorNumber::DeviceIoError, path);
     return hash.result().toHex();
 }
 
@@ -61,10 +60,9 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
 {
     entries_.clear();
     const int total = EmployeeCount();
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                QStringLiteral("No se pueden dibujar los certificados: el programa no inició la parte "
-                                               "gráfica."));
+    const QString refusal = PdfDrawingRefusal();
+    if (!refusal.isEmpty()) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), refusal);
         return RenderError::PrinterError;
     }
     try {
@@ -77,7 +75,7 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
             }
             const EmployeeFileKey& employee = employees_[n - 1];
             OutputFile& file = batch_.Add(fileNames_[n - 1]);
-            const QList<PrintedSide> sides = {{n, true}, {n, false}};
+            const QList<PrintedSide> sides = PrintedSides(n, n, PrintMode::BothSides);
             const int result =
                 DrawPdfSides(context_, *printer, file, sides, EmployeeDocumentInfo(context_, employee.name));
             if (result != 0) {

@@ -46,7 +46,6 @@ public:
     void Discard();
 
     const QList<DeliveryEntry>& Entries() const { return entries_; }
-    QString Folder() const { return folder_; }
 
 private:
     RunContext& context_;

@@ -11,16 +11,11 @@
 
 namespace {
 
-QString Native(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 [[noreturn]] void NotAnArchivalPdf(const QString& path, const char* what)
 {
     throw AppError(ErrorNumber::DeviceIoError,
                    QStringLiteral("No se pudieron agregar los datos del documento al PDF %1 (%2).")
-                       .arg(Native(path), QLatin1String(what)));
+                       .arg(QDir::toNativeSeparators(path), QLatin1String(what)));
 }
 
 // Texts from the database may hold characters that XML cannot carry
@@ -131,8 +126,7 @@ void AppendDocumentInfo(const QString& path, const PdfDocumentInfo& info)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadWrite))
-        throw AppError(ErrorNumber::PermissionDenied,
-                       QStringLiteral("%1: %2").arg(RuntimeErrorDescription(ErrorNumber::PermissionDenied), Native(path)));
+        throw FileError(ErrorNumber::PermissionDenied, path);
     const qint64 size = file.size();
 
     // The trailer of the last revision: where its cross-reference table
@@ -204,7 +198,7 @@ void AppendDocumentInfo(const QString& path, const PdfDocumentInfo& info)
     update += "startxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n";
 
     if (!file.seek(size) || file.write(update) != update.size() || !file.flush())
-        throw AppError(ErrorNumber::DeviceIoError,
-                       QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(Native(path)));
+        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).")
+                                                       .arg(QDir::toNativeSeparators(path)));
     file.close();
 }

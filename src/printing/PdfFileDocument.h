@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/OutputFile.h"
+#include "printing/PdfFileWriter.h"
 #include "printing/PrinterDocument.h"
-#include "printing/PdfDocumentInfo.h"
 
 #include <QString>
 
@@ -21,8 +21,6 @@ public:
     void Commit();
 
 private:
-    static std::unique_ptr<QPrinter> PdfPrinter(const PdfDocumentInfo& info);
-
     OutputFile file_;
-    PdfDocumentInfo info_;
+    PdfFileWriter writer_;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
+#include "core/Money.h"
+#include "core/UserInterface.h"
 #include "engine/run/CompanyFiles.h"
 #include "printing/PdfFileDocument.h"
 #include "printing/PreviewControl.h"
@@ -12,6 +14,7 @@
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
 #include "printing/EmployeePdfs.h"
+#include "printing/SideOrder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,48 +27,11 @@ namespace {
 
 const int kZoomList[] = {20, 32, 50, 75, 85, 100, 120, 150, 200};
 
-// A number as the run-time library writes it: a blank in the sign position
-// of a number that is not negative.
-QString SignedNumber(int number)
-{
-    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
-}
-
 qint16 ToInt16(int value)
 {
     return static_cast<qint16>(std::clamp<int>(value, std::numeric_limits<qint16>::min(),
                                                std::numeric_limits<qint16>::max()));
 }
-
-// Restores the normal pointer however the operation ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(UserInterface& ui) : ui_(ui) { ui_.SetBusy(true); }
-    ~BusyPointer()
-    {
-        if (busy_)
-            ui_.SetBusy(false);
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-    // The modal print dialog shows the normal pointer.
-    void Suspend()
-    {
-        if (busy_)
-            ui_.SetBusy(false);
-        busy_ = false;
-    }
-    void Resume()
-    {
-        if (!busy_)
-            ui_.SetBusy(true);
-        busy_ = true;
-    }
-
-private:
-    UserInterface& ui_;
-    bool busy_ = true;
-};
 
 // Marks a print or export run for as long as it lasts.
 class RunningFlag {
@@ -116,8 +82,9 @@ QString PrintingProgressText()
 
 QString PrintProgressText(int position, int rangeSize, int copy, int copies)
 {
-    return QStringLiteral("Página ") + SignedNumber(position) + QStringLiteral(" de ") + SignedNumber(rangeSize)
-           + QStringLiteral("\n") + QStringLiteral("Copia %1 de %2").arg(copy).arg(copies);
+    return QStringLiteral("Página ") + NumberWithSignPosition(position) + QStringLiteral(" de ")
+           + NumberWithSignPosition(rangeSize) + QStringLiteral("\n")
+           + QStringLiteral("Copia %1 de %2").arg(copy).arg(copies);
 }
 
 PrintDriver::PrintDriver(RunContext& context, PrintOptionsPrompt& printDialog, ProgressReporter& progress,
@@ -225,6 +192,7 @@ void PrintDriver::Print()
     dialog.dialogTitle = QStringLiteral("Imprimir");
     dialog.deviceName = printers_.CurrentPrinterName();
     dialog.printMode = PrintMode::FrontsThenBacks;
+    // The modal print dialog shows the normal pointer.
     busy.Suspend();
     const qint16 result = printDialog_.Display(PrintDialogLayout::Run);
     busy.Resume();
@@ -432,8 +400,7 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
 
 PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& settings, const RunTexts& texts)
 {
-    const int outerCopies = settings.collate ? settings.copies : 1;
-    const int innerCopies = settings.collate ? 1 : settings.copies;
+    const int copies = std::max(settings.copies, 1);
     const int rangeSize = settings.pageTo - settings.pageFrom + 1;
     const PageDestination destination = settings.indirect ? ToAuxiliaryPage : ToPrinter;
     const qint16 blank = Blank();
@@ -441,11 +408,13 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     bool pageSent = false;
     PrintRunEnd end = PrintRunEnd::Finished;
 
-    auto printSide = [&](PageSide side, int i, int page, int j, int k) {
+    const SideOrder order{settings.pageFrom, settings.pageTo, settings.printMode,
+                          settings.reverse,  settings.copies, settings.collate};
+    ForEachPrintedSide(order, [&](const OrderedSide& ordered) {
+        const int page = ordered.side.page;
+        const PageSide side = ordered.side.front ? PageSide::Front : PageSide::Back;
         progress_.Display(ProgressAction::UpdateOrShowWithCancel,
-                          PrintProgressText(i - settings.pageFrom + 1, rangeSize, std::max(j, k),
-                                            std::max(outerCopies, innerCopies)),
-                          texts.progressTitle);
+                          PrintProgressText(ordered.position, rangeSize, ordered.copy, copies), texts.progressTitle);
         context_.ui.ProcessEvents();
         if (goOn && (progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_)) {
             document.End();
@@ -458,7 +427,7 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
         }
         // The window may have been closed while the events ran.
         if (!goOn || !preview_)
-            return;
+            return goOn;
 
         qint16 result = 0;
         try {
@@ -480,27 +449,8 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
             end = PrintRunEnd::Failed;
         }
         pageSent = true;
-    };
-
-    for (int j = 1; j <= outerCopies && goOn; ++j) {
-        for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
-            const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
-            for (int k = 1; k <= innerCopies && goOn; ++k) {
-                if (settings.printMode == PrintMode::FrontsThenBacks || settings.printMode == PrintMode::FrontsOnly
-                    || settings.printMode == PrintMode::BothSides)
-                    printSide(PageSide::Front, i, page, j, k);
-                if (goOn && settings.printMode == PrintMode::BothSides)
-                    printSide(PageSide::Back, i, page, j, k);
-            }
-        }
-        for (int i = settings.pageFrom; i <= settings.pageTo && goOn; ++i) {
-            const int page = settings.reverse ? settings.pageFrom + settings.pageTo - i : i;
-            for (int k = 1; k <= innerCopies && goOn; ++k) {
-                if (settings.printMode == PrintMode::FrontsThenBacks || settings.printMode == PrintMode::BacksOnly)
-                    printSide(PageSide::Back, i, page, j, k);
-            }
-        }
-    }
+        return goOn;
+    });
     if (pageSent)
         document.End();
     return end;

@@ -4,14 +4,14 @@
 #include "core/AppError.h"
 #include "core/OutputFile.h"
 #include "printing/ArchivalPdf.h"
+#include "printing/PdfFileWriter.h"
 #include "printing/PrintDriver.h"
+#include "render/CertificateBack.h"
+#include "render/CertificateFront.h"
 #include "render/PageFrame.h"
 #include "render/PageTargets.h"
 
 #include <QDir>
-#include <QGuiApplication>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -27,41 +27,11 @@ int ReportFileFailure(RunContext& context, const QString& text, qint32 number)
 
 } // namespace
 
-QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode)
-{
-    QList<PrintedSide> sides;
-    for (int page = pageFrom; page <= pageTo; ++page) {
-        if (printMode == 0 || printMode == 1 || printMode == 3)
-            sides.append({page, true});
-        if (printMode == 3)
-            sides.append({page, false});
-    }
-    for (int page = pageFrom; page <= pageTo; ++page) {
-        if (printMode == 0 || printMode == 2)
-            sides.append({page, false});
-    }
-    return sides;
-}
-
-std::unique_ptr<QPrinter> CertificatePdfPrinter()
-{
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setPageSize(QPageSize(QPageSize::Letter));
-    printer->setPageOrientation(QPageLayout::Portrait);
-    // A file has no unprintable border: the drawing area is the whole sheet.
-    printer->setFullPage(false);
-    printer->setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    return printer;
-}
-
 int DrawPdfSides(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info)
 {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return ReportFileFailure(context,
-                                 QStringLiteral("No se pueden dibujar los certificados: el programa no inició la "
-                                                "parte gráfica."),
-                                 RenderError::PrinterError);
+    const QString refusal = PdfDrawingRefusal();
+    if (!refusal.isEmpty())
+        return ReportFileFailure(context, refusal, RenderError::PrinterError);
     return DrawPdfSides(context, *CertificatePdfPrinter(), file, sides, info);
 }
 
@@ -69,8 +39,8 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
                  const PdfDocumentInfo& info)
 {
     const QString nativeTarget = QDir::toNativeSeparators(file.Path());
-    printer.setOutputFileName(file.WritePath());
-    PrepareArchivalPdf(printer, info);
+    PdfFileWriter pdf(printer, file, info);
+    pdf.Start();
 
     QPainter painter;
     if (!painter.begin(&printer))
@@ -97,14 +67,8 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
         }
         pageSent = true;
     }
-    // The PDF engine does not report a full disk: a document cut short
-    // lacks its closing line.
-    if (!painter.end() || !file.EndsWith(QByteArrayLiteral("%%EOF")))
-        return ReportFileFailure(context,
-                                 QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(nativeTarget),
-                                 ErrorNumber::DeviceIoError);
     try {
-        CompleteArchivalPdf(file, info);
+        pdf.Finish(painter.end());
     } catch (const AppError& error) {
         return ReportFileFailure(context, error.description, error.number);
     }
@@ -120,7 +84,7 @@ int DrawRunPdf(RunContext& context, OutputFile& file, int faces)
                                      .arg(faces),
                                  ErrorNumber::InvalidProcedureCall);
     const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
-    return DrawPdfSides(context, file, PrintedSides(1, lastPage, faces), RunDocumentInfo(context));
+    return DrawPdfSides(context, file, PrintedSides(1, lastPage, static_cast<PrintMode>(faces)), RunDocumentInfo(context));
 }
 
 int WriteRunPdf(RunContext& context, const QString& path, int faces)

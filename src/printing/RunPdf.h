@@ -1,24 +1,11 @@
 #pragma once
 
+#include "printing/SideOrder.h"
+
 #include <QList>
 #include <QString>
 
-#include <memory>
-
 class RunContext;
-
-// One printed side: the front or the back of a page (employee) of the run.
-struct PrintedSide {
-    int page = 0;
-    bool front = true;
-    bool operator==(const PrintedSide&) const = default;
-};
-
-// The sides the print driver prints for a range of pages, one copy, in
-// order, for a print mode: 0 all fronts then all backs, 1 fronts only,
-// 2 backs only, 3 the front and then the back of each page.
-QList<PrintedSide> PrintedSides(int pageFrom, int pageTo, int printMode);
-
 class OutputFile;
 class QPrinter;
 struct PdfDocumentInfo;
@@ -30,12 +17,8 @@ struct PdfDocumentInfo;
 // returns 0, the page's failure number or the number of the file error.
 int DrawPdfSides(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides, const PdfDocumentInfo& info);
 
-// A PDF printer set for the certificate (Letter, portrait, the whole sheet).
-// Making one asks the system for its printers: a writer of many files uses
-// one printer for all of them.
-std::unique_ptr<QPrinter> CertificatePdfPrinter();
-// The same on a printer of CertificatePdfPrinter, which the call points at
-// the file; needs the graphical part of Qt.
+// The same on a printer of CertificatePdfPrinter (PdfFileWriter.h), which
+// the call points at the file; needs the graphical part of Qt.
 int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const QList<PrintedSide>& sides,
                  const PdfDocumentInfo& info);
 

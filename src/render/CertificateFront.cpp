@@ -1,6 +1,7 @@
 #include "render/CertificateFront.h"
 
 #include "engine/parameters/TaxTables.h"
+#include "core/Money.h"
 #include "render/DrawingSurface.h"
 #include "render/PageLayout.h"
 

@@ -119,12 +119,3 @@ void DrawFilledRectangle(DrawingSurface& surface, double x, double y, double dx,
 {
     surface.FilledRectangle(x * scale, y * scale, dx * scale, dy * scale);
 }
-
-QString FormatCertificateAmount(double amount, const RegionalSettings& regional)
-{
-    QString text = QString::number(amount, 'f', 2);
-    if (text == QLatin1String("-0.00"))
-        text = QStringLiteral("0.00");
-    text.replace(QLatin1Char('.'), regional.decimalSeparator);
-    return text;
-}

@@ -3,7 +3,6 @@
 #include <QString>
 
 class DrawingSurface;
-struct RegionalSettings;
 
 // The page layouts are written in millimetres from the top-left corner of
 // the drawing area; `scale` is the surface's device units per millimetre.
@@ -34,8 +33,3 @@ void DrawSegment(DrawingSurface& surface, double x, double y, double dx, double 
 
 // A rectangle filled solid black, from corner (x, y) by (dx, dy).
 void DrawFilledRectangle(DrawingSurface& surface, double x, double y, double dx, double dy, double scale);
-
-// An amount as the certificate prints it ("0.00"): two decimals, no thousands
-// separator, a minus sign for negatives, the regional decimal separator. An
-// amount that rounds to zero prints without a sign.
-QString FormatCertificateAmount(double amount, const RegionalSettings& regional);

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/UserInterface.h"
+#include "core/Money.h"
 #include "render/DrawingPrimitives.h"
 #include "render/PainterSurface.h"
 
@@ -58,11 +59,6 @@ void BeginPainter(QPainter& painter, QImage& picture)
     if (!painter.begin(&picture))
         throw AppError(RenderError::OutOfMemory, QStringLiteral("No se pudo preparar la imagen de la página."));
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-}
-
-QString NumberWithSignPosition(int number)
-{
-    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
 }
 
 // Restores the driver's painter however the page ends.

@@ -3,12 +3,14 @@
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 #include "ui/FocusNavigation.h"
 #include "ui/PrepareWindow.h"
 #include "engine/complementary/ComplementaryEditorQueries.h"
-#include "core/FormatAmountField.h"
 #include "data/QueryExecution.h"
 #include "engine/parameters/TaxTables.h"
+#include "ui/Captions.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -209,18 +211,6 @@ int SelectionLength(const QLineEdit* edit)
     return edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
 }
 
-bool IsAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-QLabel* Caption(const QString& text, QWidget* parent, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(alignment);
-    return label;
-}
-
 // A panel that shows a total, sunken like a read-only field.
 QLabel* TotalLabel(const QString& name, const QString& accessibleName, QWidget* parent)
 {
@@ -337,7 +327,7 @@ void ComplementaryDataEditor::BuildWindow()
     header->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     auto* headerGrid = new QGridLayout(header);
     auto* pageRow = new QHBoxLayout;
-    pageRow->addWidget(Caption(QStringLiteral("Página"), header));
+    pageRow->addWidget(Caption(QStringLiteral("Página"), nullptr, header));
     const char* tips[4] = {"Primera Página", "Página Anterior", "Proxima Página", "Ultima Página"};
     const QStyle::StandardPixmap icons[4] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
                                              QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
@@ -362,14 +352,14 @@ void ComplementaryDataEditor::BuildWindow()
     pageRow->addWidget(pageField_);
     pageRow->addWidget(pageButtons_[2]);
     pageRow->addWidget(pageButtons_[3]);
-    pageRow->addWidget(Caption(QStringLiteral("de"), header));
+    pageRow->addWidget(Caption(QStringLiteral("de"), nullptr, header));
     pageCountLabel_ = new QLabel(header);
     pageCountLabel_->setObjectName(QStringLiteral("LblPages"));
     pageCountLabel_->setAccessibleName(QStringLiteral("Cantidad de páginas"));
     pageCountLabel_->setMinimumWidth(pageCountLabel_->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
     pageRow->addWidget(pageCountLabel_);
     pageRow->addSpacing(24);
-    pageRow->addWidget(Caption(QStringLiteral("Número"), header));
+    pageRow->addWidget(Caption(QStringLiteral("Número"), nullptr, header));
     employeeCodeLabel_ = new QLabel(header);
     employeeCodeLabel_->setObjectName(QStringLiteral("LblNumero"));
     employeeCodeLabel_->setAccessibleName(QStringLiteral("Número"));
@@ -383,9 +373,9 @@ void ComplementaryDataEditor::BuildWindow()
     AddFields();
     auto field = [this](FieldId id) { return FieldAt(RowOf(id)); };
 
-    headerGrid->addWidget(Caption(QStringLiteral("C.U.I.T.:"), header), 1, 0);
+    headerGrid->addWidget(Caption(QStringLiteral("C.U.I.T.:"), nullptr, header), 1, 0);
     headerGrid->addWidget(field(C(3)), 1, 1);
-    headerGrid->addWidget(Caption(QStringLiteral("Apellido y Nombre:"), header), 1, 2);
+    headerGrid->addWidget(Caption(QStringLiteral("Apellido y Nombre:"), nullptr, header), 1, 2);
     headerGrid->addWidget(field(T(2)), 1, 3);
     headerGrid->setColumnStretch(3, 1);
     root->addWidget(header);
@@ -401,16 +391,16 @@ void ComplementaryDataEditor::BuildWindow()
     auto* various = new QGroupBox(QStringLiteral(" Datos Varios "), this);
     various->setObjectName(QStringLiteral("FraVarios"));
     auto* variousGrid = new QGridLayout(various);
-    variousGrid->addWidget(Caption(QStringLiteral("Remuneraciones No Alcanzadas"), various), 1, 0);
+    variousGrid->addWidget(Caption(QStringLiteral("Remuneraciones No Alcanzadas"), nullptr, various), 1, 0);
     variousGrid->addWidget(field(N(0)), 1, 1);
     variousGrid->setColumnMinimumWidth(2, 24);
     const char* family[3] = {"Cónyuge", "Hijos", "Otros"};
     for (int i = 0; i < 3; ++i) {
-        variousGrid->addWidget(Caption(QString::fromUtf8(family[i]), various, Qt::AlignHCenter), 1, 3 + 2 * i,
+        variousGrid->addWidget(Caption(QString::fromUtf8(family[i]), nullptr, various, Qt::AlignHCenter), 1, 3 + 2 * i,
                                Qt::AlignRight | Qt::AlignVCenter);
         variousGrid->addWidget(field(N(1 + i)), 1, 4 + 2 * i);
     }
-    variousGrid->addWidget(Caption(QStringLiteral("No Corresponde Cargas de Familia"), various), 0, 3, 1, 6,
+    variousGrid->addWidget(Caption(QStringLiteral("No Corresponde Cargas de Familia"), nullptr, various), 0, 3, 1, 6,
                            Qt::AlignHCenter);
     variousGrid->setColumnStretch(9, 1);
     root->addWidget(various);
@@ -427,7 +417,7 @@ void ComplementaryDataEditor::BuildWindow()
                               "Ap. O.Social",
                               "C.Sindical"};
     for (int c = 0; c < 6; ++c)
-        othersGrid->addWidget(Caption(QString::fromUtf8(columns[c]), others, Qt::AlignCenter), 0, c);
+        othersGrid->addWidget(Caption(QString::fromUtf8(columns[c]), nullptr, others, Qt::AlignCenter), 0, c);
     for (int row = 0; row < 2; ++row) {
         QLineEdit* payer = field(T(10 + row));
         payer->setMinimumWidth(payer->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
@@ -444,8 +434,8 @@ void ComplementaryDataEditor::BuildWindow()
     auto* deductions = new QGroupBox(QStringLiteral(" Otras Deducciones "), this);
     deductions->setObjectName(QStringLiteral("FraOtrasDeducciones"));
     auto* deductionsGrid = new QGridLayout(deductions);
-    deductionsGrid->addWidget(Caption(QStringLiteral("Concepto"), deductions), 0, 0);
-    deductionsGrid->addWidget(Caption(QStringLiteral("Monto Total"), deductions, Qt::AlignCenter), 0, 1);
+    deductionsGrid->addWidget(Caption(QStringLiteral("Concepto"), nullptr, deductions), 0, 0);
+    deductionsGrid->addWidget(Caption(QStringLiteral("Monto Total"), nullptr, deductions, Qt::AlignCenter), 0, 1);
     int row = 1;
     for (int index : kDeductionIndexes) {
         deductionsGrid->addWidget(field(T(index)), row, 0);
@@ -468,7 +458,7 @@ void ComplementaryDataEditor::BuildWindow()
     totals->addWidget(sumButton_, 0, 1);
     sumLabel_ = TotalLabel(QStringLiteral("LBLSuma"), QStringLiteral("Suma de Otras Deducciones"), deductions);
     totals->addWidget(sumLabel_, 1, 1);
-    totals->addWidget(Caption(QStringLiteral("Otras Ded. Empleado"), deductions, Qt::AlignCenter), 0, 2);
+    totals->addWidget(Caption(QStringLiteral("Otras Ded. Empleado"), nullptr, deductions, Qt::AlignCenter), 0, 2);
     payrollDeductionsLabel_ = TotalLabel(QStringLiteral("LBLODEmp"), QStringLiteral("Otras Ded. Empleado"), deductions);
     totals->addWidget(payrollDeductionsLabel_, 1, 2);
     totals->setColumnStretch(0, 1);
@@ -675,11 +665,7 @@ void ComplementaryDataEditor::ShowSum()
 
 QString ComplementaryDataEditor::AmountText(double amount) const
 {
-    if (amount == 0)
-        amount = 0; // no "-0.00"
-    QString text = QString::number(amount, 'f', 2);
-    text.replace(QLatin1Char('.'), decimal_);
-    return text;
+    return FormatTwoDecimals(amount, decimal_);
 }
 
 void ComplementaryDataEditor::ReportError(const QString& text)

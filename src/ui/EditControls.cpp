@@ -1,6 +1,8 @@
 #include "ui/EditControls.h"
 
 #include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 
 #include <QIntValidator>
 #include <QRegularExpression>
@@ -35,9 +37,7 @@ double AmountEdit::Value() const
 
 void AmountEdit::SetValue(double amount)
 {
-    QString shown = QString::number(amount, 'f', 2);
-    shown.replace(QLatin1Char('.'), decimal_);
-    setText(shown);
+    setText(FormatTwoDecimals(amount, decimal_));
 }
 
 IntegerEdit::IntegerEdit(QWidget* parent) : QLineEdit(parent)
@@ -71,12 +71,10 @@ QDate DateEdit::Date() const
     bool okYear = false;
     const int day = parts[0].trimmed().toInt(&okDay);
     const int month = parts[1].trimmed().toInt(&okMonth);
-    int year = parts[2].trimmed().toInt(&okYear);
+    const int year = parts[2].trimmed().toInt(&okYear);
     if (!okDay || !okMonth || !okYear)
         return QDate();
-    // Two-digit years as the payroll programs read them: 00-29 this century.
-    year += year < 30 ? 2000 : 1900;
-    return QDate(year, month, day);
+    return QDate(FourDigitYear(year), month, day);
 }
 
 void DateEdit::SetDate(const QDate& date)

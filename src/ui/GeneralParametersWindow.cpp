@@ -2,7 +2,8 @@
 
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
-#include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 #include "ui/EditControls.h"
 #include "ui/MainWindow.h"
 #include "ui/PrepareWindow.h"
@@ -60,7 +61,7 @@ QDate ParseFieldDate(const QString& text)
     if (!okDay || !okMonth || !okYear || parts[0].isEmpty() || parts[0].size() > 2 || parts[1].size() > 2)
         return QDate();
     if (parts[2].size() == 2)
-        year += year < 30 ? 2000 : 1900;
+        year = FourDigitYear(year);
     else if (parts[2].size() != 4)
         return QDate();
     return QDate(year, month, day);
@@ -74,11 +75,6 @@ qint16 WholeNumber(const QString& text)
     if (value < std::numeric_limits<qint16>::min())
         return std::numeric_limits<qint16>::min();
     return static_cast<qint16>(value);
-}
-
-bool IsAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
 // The system's print dialog, for a program started without the program's own

@@ -9,6 +9,13 @@
 #include <QScreen>
 #include <QWidget>
 
+QScreen* ScreenOf(const QWidget* widget)
+{
+    if (QScreen* screen = widget->screen())
+        return screen;
+    return QGuiApplication::primaryScreen();
+}
+
 void PrepareWindow(RunContext& context, QWidget* window)
 {
     QWidget* frame = window;
@@ -17,7 +24,7 @@ void PrepareWindow(RunContext& context, QWidget* window)
         frame = sub;
         if (QMdiArea* mdi = sub->mdiArea())
             area = QRect(QPoint(0, 0), mdi->viewport()->size());
-    } else if (QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen()) {
+    } else if (QScreen* screen = ScreenOf(window)) {
         area = screen->availableGeometry();
     }
     if (area.isValid())

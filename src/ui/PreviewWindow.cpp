@@ -2,7 +2,9 @@
 
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
-#include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
+#include "ui/PrepareWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -111,11 +113,6 @@ QIcon ButtonIcon(ButtonPicture kind)
     return QIcon(pixmap);
 }
 
-bool IsAsciiDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // Only digits and backspace reach the page and zoom boxes; Enter is the
 // window's. True when the key is to be discarded.
 bool DiscardedKey(const QKeyEvent* key)
@@ -126,13 +123,6 @@ bool DiscardedKey(const QKeyEvent* key)
     if (text.isEmpty() || !text.at(0).isPrint())
         return false; // moves and editing commands are not characters
     return !(text.size() == 1 && IsAsciiDigit(text.at(0)));
-}
-
-QScreen* ScreenOf(const QWidget* widget)
-{
-    if (QScreen* screen = widget->screen())
-        return screen;
-    return QGuiApplication::primaryScreen();
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "ui/EditControls.h"
 #include "printing/PrinterCapabilities.h"
 #include "printing/PrinterAccess.h"
+#include "ui/Captions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,16 +51,6 @@ qint16 ErrorResult(qint32 number)
         return -1;
     return static_cast<qint16>(std::clamp<qint32>(number, std::numeric_limits<qint16>::min(),
                                                   std::numeric_limits<qint16>::max()));
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    if (buddy) {
-        label->setBuddy(buddy);
-        buddy->setAccessibleName(QString(text).remove(QLatin1Char('&')).simplified());
-    }
-    return label;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/UserInterface.h"
 #include "ui/EditControls.h"
 #include "ui/FocusNavigation.h"
 #include "ui/MainWindow.h"
@@ -14,6 +15,7 @@
 #include "printing/SystemPrinters.h"
 #include "engine/run/F1357Export.h"
 #include "engine/run/RunStart.h"
+#include "ui/Captions.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -87,13 +89,6 @@ const char* const kConditionCaptions[] = {"T: Todos", "C: Condición 0", "N: Otr
 int SortOrderIndex(SortOrder order)
 {
     return static_cast<int>(order);
-}
-
-QLabel* Caption(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setBuddy(buddy);
-    return label;
 }
 
 QComboBox* RangeCombo(const QString& name, const QString& accessibleName, QWidget* parent)
@@ -622,11 +617,7 @@ void PrintRangeDialog::AcceptCertificates()
     LeaveSequence();
     choices.exportSequence = sequenceField_->text();
 
-    context_.ui.SetBusy(true);
-    struct Restore {
-        UserInterface& ui;
-        ~Restore() { ui.SetBusy(false); }
-    } restore{context_.ui};
+    BusyPointer busy(context_.ui);
 
     ExportProgressWindow exportProgress(*progressDialog_, context_.ui);
     if (StartCertificateRun(context_, context_, choices, &exportProgress) != RunStartResult::Started) {

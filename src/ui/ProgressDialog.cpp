@@ -2,10 +2,10 @@
 
 #include "core/AppError.h"
 #include "core/UserInterface.h"
+#include "ui/PrepareWindow.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -38,13 +38,6 @@ constexpr qint32 kOutOfMemory = 7;
 QString LabelText(QString message)
 {
     return message.replace(QLatin1Char(' '), QChar(0x00A0));
-}
-
-QScreen* ScreenOf(const QWidget* widget)
-{
-    if (QScreen* screen = widget->screen())
-        return screen;
-    return QGuiApplication::primaryScreen();
 }
 
 } // namespace

@@ -200,7 +200,7 @@ TEST_F(StartupTest, RelativeArchivoIsTheFileOfTheDataDirectory)
         RunStartup(started, own.directory.path() + QStringLiteral(" **X0001"));
         ResultSet rows;
         QString sql = QStringLiteral("SELECT EMPLEADO FROM EMPLEADO ORDER BY EMPLEADO");
-        ASSERT_TRUE(OpenRecordset(started, rows, sql, 3, 3, started.payrollDatabase)) << archivo;
+        ASSERT_TRUE(OpenRecordset(started, rows, sql, started.payrollDatabase)) << archivo;
         EXPECT_EQ(rows.RecordCount(), 3) << archivo;
         rows.MoveFirst();
         EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0001")) << archivo;

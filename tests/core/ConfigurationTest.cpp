@@ -90,61 +90,6 @@ TEST(StoredPassword, CodesThatAreNoCharacterAreErrors)
     EXPECT_THROW(DecodeStoredPassword(QStringLiteral("100x97")), AppError);
 }
 
-TEST(ParseAmountText, ReadsUnderTheRegionalSettings)
-{
-    const RegionalSettings argentina{QStringLiteral(","), QStringLiteral(".")};
-    const RegionalSettings english{QStringLiteral("."), QStringLiteral(",")};
-    struct Case {
-        const char* text;
-        const RegionalSettings* regional;
-        double expected;
-    };
-    const Case cases[] = {
-        {"", &argentina, 0},
-        {"   ", &english, 0},
-        {"1.234,56", &argentina, 1234.56},
-        {"1,234.56", &english, 1234.56},
-        {",5", &argentina, 0.5},
-        {".5", &english, 0.5},
-        {"-12,5", &argentina, -12.5},
-        {"  7  ", &english, 7},
-        {"-0", &english, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(ParseAmountText(QString::fromUtf8(c.text), *c.regional), c.expected) << c.text;
-}
-
-TEST(ParseAmountText, TextThatIsNoNumberIsAnError)
-{
-    const RegionalSettings english;
-    for (const char* text : {"-", "abc", "12a", "1-2", "--1"})
-        EXPECT_THROW(ParseAmountText(QString::fromUtf8(text), english), AppError) << text;
-}
-
-TEST(LeadingNumber, TakesTheNumberAtTheStart)
-{
-    struct Case {
-        const char* text;
-        double expected;
-    };
-    const Case cases[] = {
-        {"", 0},          {"   ", 0},        {"abc", 0},        {"2015", 2015},   {" 2 0 1 5", 2015},
-        {"12.5x", 12.5},  {"1.2.3", 1.2},    {"-1", -1},        {" -1", -1},      {"- 12", -12},
-        {"+7", 7},        {"0012", 12},      {"12,5", 12},      {"1E3", 1},       {".5", 0.5},
-        {"7.", 7},        {"-", 0},          {"20150000", 20150000},
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
-}
-
-TEST(RoundHalfEven, RoundsHalvesToEven)
-{
-    EXPECT_EQ(RoundHalfEven(2.5), 2);
-    EXPECT_EQ(RoundHalfEven(3.5), 4);
-    EXPECT_EQ(RoundHalfEven(-2.5), -2);
-    EXPECT_EQ(RoundHalfEven(2.6), 3);
-}
-
 TEST(ReadIniValue, ReadsProfileFiles)
 {
     QTemporaryDir dir;

@@ -339,7 +339,7 @@ TEST_F(DatabaseConnectionTest, UsingAConnectionThatDidNotOpenSaysWhy)
 
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_THROW(OpenRecordset(company.context, rows, sql, 3, 3, slot), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(company.context, rows, sql, slot), ProgramEnded);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Armar Recordset"));
     EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error Nº: 3709\r\n")));

@@ -1,5 +1,6 @@
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "data/SqlDialect.h"
 
 #include <QRandomGenerator>

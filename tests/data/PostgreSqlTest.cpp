@@ -43,7 +43,7 @@ TEST_F(PostgreSqlDataTest, OpensThroughTheSocketWithAShortLockTimeout)
     EXPECT_TRUE(company.ui.messages.empty());
     ResultSet rows;
     QString sql = QStringLiteral("SHOW lock_timeout");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, 3, 2, payroll));
+    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, payroll));
     EXPECT_EQ(rows.Text(QStringLiteral("lock_timeout")), QStringLiteral("1s"));
 }
 
@@ -54,7 +54,7 @@ TEST_F(PostgreSqlDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
         "LEFT$(EMPLEADO.NOMBRE,5) AS APELLIDO FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = "
         "VALORES.EMPLEADO) WHERE EMPLEADO.EMPLEADO = '0001'");
     ResultSet rows;
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, 3, 2, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, company.context.payrollDatabase));
     EXPECT_EQ(rows.Text(QStringLiteral("NOMBRE")), QStringLiteral("PEREZ JUAN"));
     EXPECT_EQ(rows.Text(QStringLiteral("CONYUGEDGIANT")), QStringLiteral("S"));
     EXPECT_EQ(rows.Text(QStringLiteral("APELLIDO")), QStringLiteral("PEREZ"));
@@ -63,7 +63,7 @@ TEST_F(PostgreSqlDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
     EXPECT_TRUE(rows.IsNull(QStringLiteral("VALORES120")));
 
     QString packed = QStringLiteral("SELECT * FROM LIQUIDAC");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, packed, 3, 2, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.context, rows, packed, company.context.payrollDatabase));
     EXPECT_EQ(rows.Value(QStringLiteral("CONCEPTOS")).toByteArray(), QByteArray("\x01\x00\xff", 3));
 }
 
@@ -126,7 +126,7 @@ TEST_F(PostgreSqlDataTest, AReadAfterARefusedLogOnNamesTheServerAndTheCause)
 
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_THROW(OpenRecordset(company.context, rows, sql, 3, 3, slot), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(company.context, rows, sql, slot), ProgramEnded);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const QString text = company.ui.messages[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Error Nº: 3709\r\n"))) << text.toStdString();

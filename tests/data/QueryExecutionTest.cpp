@@ -57,7 +57,7 @@ TEST_F(QueryExecutionTest, ShortLocksAreWaitedOutWithoutAWord)
         {"NOMINA.DB",
          [&](ResultSet& rows) {
              QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-             return OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase);
+             return OpenRecordset(context, rows, sql, context.payrollDatabase);
          }},
         {"TABLAS.MDB",
          [&](ResultSet& rows) {
@@ -98,7 +98,7 @@ TEST_F(QueryExecutionTest, LongLocksOnAReadAreToldEveryThreeMinutes)
     };
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_TRUE(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase));
+    EXPECT_TRUE(OpenRecordset(context, rows, sql, context.payrollDatabase));
     ASSERT_EQ(company.ui.messages.size(), 2u);
     for (const auto& message : company.ui.messages) {
         EXPECT_EQ(message.icon, MessageIcon::Information);
@@ -126,7 +126,7 @@ TEST_F(QueryExecutionTest, AWaitLimitGivesUpWithTheNotice)
     company.clock.pausedMilliseconds = 0;
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_THROW(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(context, rows, sql, context.payrollDatabase), ProgramEnded);
     EXPECT_EQ(company.ui.endProgramStatus.value_or(0), 1);
     EXPECT_EQ(company.clock.pausedMilliseconds, 30000);
     ASSERT_EQ(company.ui.messages.size(), 1u);
@@ -223,7 +223,7 @@ TEST_F(QueryExecutionTest, SyntaxErrorInARecordsetEndsTheProgram)
 {
     QString sql = QStringLiteral("SELECT MID$(NOMBRE,1,2) AS X FROM EMPLEADO WHERE");
     ResultSet rows;
-    EXPECT_THROW(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(context, rows, sql, context.payrollDatabase), ProgramEnded);
     const QString translated = QStringLiteral("SELECT  SUBSTR(NOMBRE,1,2) AS X FROM EMPLEADO WHERE");
     EXPECT_EQ(sql, translated);
     EXPECT_EQ(company.ui.endProgramStatus, 1);
@@ -316,7 +316,7 @@ TEST_F(QueryExecutionTest, TranslationFailureIsARunTimeErrorOfTheOperation)
 
     QString query = QStringLiteral("SELECT RIGHT$(NOMBRE FROM EMPLEADO");
     ResultSet rows;
-    EXPECT_THROW(OpenRecordset(context, rows, query, 3, 2, context.payrollDatabase), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(context, rows, query, context.payrollDatabase), ProgramEnded);
     ASSERT_EQ(company.ui.messages.size(), 2u);
     EXPECT_EQ(company.ui.messages[1].title, QStringLiteral("Armar Recordset"));
     EXPECT_EQ(company.ui.messages[1].text, report);
@@ -341,7 +341,7 @@ TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
                                  "LEFT$(NOMBRE,5) AS APELLIDO, VALORES.* FROM EMPLEADO INNER JOIN VALORES ON "
                                  "EMPLEADO.EMPLEADO = VALORES.EMPLEADO WHERE EMPLEADO.EMPLEADO = '0001'");
     ResultSet rows;
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, 3, 2, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, rows, sql, context.payrollDatabase));
     EXPECT_TRUE(sql.contains(QStringLiteral(" SUBSTR(NROCUIL,LEN(NROCUIL)- 0,1)")));
     EXPECT_EQ(rows.Text(QStringLiteral("digito")), QStringLiteral("9"));
     EXPECT_EQ(rows.Text(QStringLiteral("CONYUGE")), QStringLiteral("S"));
@@ -350,7 +350,7 @@ TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
     EXPECT_TRUE(rows.IsNull(QStringLiteral("VALORES2")));
 
     QString none = QStringLiteral("SELECT * FROM EMPLEADO WHERE EMPLEADO = 'X'");
-    EXPECT_FALSE(OpenRecordset(context, rows, none, 3, 2, context.payrollDatabase));
+    EXPECT_FALSE(OpenRecordset(context, rows, none, context.payrollDatabase));
     EXPECT_TRUE(rows.IsOpen());
     EXPECT_TRUE(company.ui.messages.empty());
 }

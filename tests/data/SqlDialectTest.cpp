@@ -124,29 +124,4 @@ TEST(QuoteSqlText, Cases)
         EXPECT_EQ(QuoteSqlText(c.value), c.expected) << c.value.toStdString();
 }
 
-TEST(InvariantNumberText, MatchesThePrintFormOfThePayrollPrograms)
-{
-    struct Case {
-        double value;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {0, " 0"},
-        {-0.0, " 0"},
-        {0.5, " .5"},
-        {-0.5, "-.5"},
-        {-1, "-1"},
-        {1234.5, " 1234.5"},
-        {0.1 + 0.2, " .3"},
-        {123456789012345.0, " 123456789012345"},
-        {1e15, " 1E+15"},
-        {1.5e15, " 1.5E+15"},
-        {-2e20, "-2E+20"},
-        {1234567.891, " 1234567.891"},
-        {1.0 / 3.0, " .333333333333333"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(InvariantNumberText(c.value).toStdString(), std::string(c.expected)) << c.value;
-}
-
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/Configuration.h"
+#include "core/Money.h"
 
 #include <QFile>
 #include <QTemporaryDir>

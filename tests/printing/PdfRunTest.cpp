@@ -5,11 +5,11 @@
 #include "render/PageFrame.h"
 
 #include "engine/run/RunContext.h"
+#include "core/Money.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "tools/demo/DemoCompany.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
-#include "engine/parameters/TaxTables.h"
 #include "tools/lote/HeadlessRun.h"
 #include "engine/run/PageProduction.h"
 #include "engine/run/RunStart.h"

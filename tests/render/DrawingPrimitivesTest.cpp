@@ -1,8 +1,6 @@
 #include "render/DrawingPrimitives.h"
 
-#include "core/Configuration.h"
 #include "render/RecordingSurface.h"
-#include "printing/RunPdf.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -138,27 +136,6 @@ TEST(DrawBox, FourSegmentsTopLeftRightBottom)
 TEST(PrinterScale, MillimetresToTwips)
 {
     EXPECT_NEAR(PrinterScale(), 1440 / 25.4, 1e-9);
-}
-
-TEST(FormatCertificateAmount, TwoDecimalsRegionalSeparatorNoGrouping)
-{
-    const RegionalSettings point;
-    const RegionalSettings comma{QStringLiteral(","), QStringLiteral(".")};
-    EXPECT_EQ(FormatCertificateAmount(1234567.891, point), QStringLiteral("1234567.89"));
-    EXPECT_EQ(FormatCertificateAmount(1234567.891, comma), QStringLiteral("1234567,89"));
-    EXPECT_EQ(FormatCertificateAmount(-30, comma), QStringLiteral("-30,00"));
-    EXPECT_EQ(FormatCertificateAmount(0, point), QStringLiteral("0.00"));
-    EXPECT_EQ(FormatCertificateAmount(-0.001, point), QStringLiteral("0.00"));
-}
-
-TEST(PrintedSides, DriverOrderForEachPrintMode)
-{
-    using S = PrintedSide;
-    EXPECT_EQ(PrintedSides(1, 3, 0), (QList<S>{{1, true}, {2, true}, {3, true}, {1, false}, {2, false}, {3, false}}));
-    EXPECT_EQ(PrintedSides(1, 3, 1), (QList<S>{{1, true}, {2, true}, {3, true}}));
-    EXPECT_EQ(PrintedSides(1, 3, 2), (QList<S>{{1, false}, {2, false}, {3, false}}));
-    EXPECT_EQ(PrintedSides(1, 3, 3), (QList<S>{{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}}));
-    EXPECT_EQ(PrintedSides(1, 1, 3), (QList<S>{{1, true}, {1, false}}));
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(DemoMariaDbTest, PayrollGoesToTheServerAndTheProgramStartsOnIt)
     ResultSet rows;
     QString sql = QStringLiteral("SELECT EMPLEADO, NOMBRE, MID$(ADICIONAL,20,1) AS HIJOS FROM EMPLEADO "
                                  "ORDER BY EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, 3, 3, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, rows, sql, context.payrollDatabase));
     EXPECT_EQ(rows.RecordCount(), 30);
     rows.MoveTo(8);
     const DemoEmployee eighth = MakeDemoEmployee(7, 4);

@@ -127,7 +127,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
         QString text = sql;
         ResultSet rows;
         QStringList codes;
-        if (OpenRecordset(Context(), rows, text, 3, 3, Context().payrollDatabase)) {
+        if (OpenRecordset(Context(), rows, text, Context().payrollDatabase)) {
             OrderAndRangeSelection(rows, parameters, options.sortOrder);
             for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
                 codes << rows.Text(QStringLiteral("EMPLEADO"));

@@ -43,7 +43,7 @@ TEST_F(MariaDbDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
         "LEFT$(EMPLEADO.NOMBRE,5) AS APELLIDO FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = "
         "VALORES.EMPLEADO) WHERE EMPLEADO.EMPLEADO = '0001'");
     ResultSet rows;
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, 3, 2, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, company.context.payrollDatabase));
     EXPECT_EQ(rows.Text(QStringLiteral("NOMBRE")), QStringLiteral("PEREZ JUAN"));
     EXPECT_EQ(rows.Text(QStringLiteral("CONYUGEDGIANT")), QStringLiteral("S"));
     EXPECT_EQ(rows.Text(QStringLiteral("APELLIDO")), QStringLiteral("PEREZ"));
@@ -52,7 +52,7 @@ TEST_F(MariaDbDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
     EXPECT_TRUE(rows.IsNull(QStringLiteral("VALORES120")));
 
     QString packed = QStringLiteral("SELECT * FROM LIQUIDAC");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, packed, 3, 2, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.context, rows, packed, company.context.payrollDatabase));
     EXPECT_EQ(rows.Value(QStringLiteral("CONCEPTOS")), QVariant(QByteArray("\x01\x00\xff", 3)));
     EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0001"));
 }
@@ -66,7 +66,7 @@ TEST_F(MariaDbDataTest, SessionIsStrictWithoutBackslashEscapesAndShortLockWaits)
     ResultSet rows;
     QString sql = QStringLiteral("SELECT @@SESSION.sql_mode AS MODO, @@SESSION.innodb_lock_wait_timeout AS FILAS, "
                                  "@@SESSION.lock_wait_timeout AS TABLAS");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, 3, 2, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, company.context.payrollDatabase));
     const QStringList modes = rows.Text(QStringLiteral("MODO")).split(QLatin1Char(','));
     EXPECT_TRUE(modes.contains(QStringLiteral("NO_BACKSLASH_ESCAPES"))) << modes.join(',').toStdString();
     EXPECT_TRUE(modes.contains(QStringLiteral("STRICT_ALL_TABLES"))) << modes.join(',').toStdString();

@@ -5,6 +5,7 @@
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/ListOrder.h"
+#include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
@@ -23,8 +24,7 @@ bool OpenEditorEmployees(CompanySession& company, const RunOptions& options, Res
 {
     const SortOrder sortOrder = options.sortOrder;
     QString sql = EditorEmployeesSql(sortOrder);
-    if (!OpenRecordset(company, employees, sql, company.dialect.cursorType, company.dialect.cursorLocation,
-                       company.payrollDatabase))
+    if (!OpenRecordset(company, employees, sql, company.payrollDatabase))
         return false;
     // The range and order of the lists the clerk picked it from, whatever
     // the engine's collation.

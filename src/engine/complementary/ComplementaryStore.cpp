@@ -2,6 +2,7 @@
 
 #include "engine/parameters/CompanySession.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"

@@ -1,8 +1,8 @@
 #include "engine/liquidation/AmountInWords.h"
 
 #include "core/AppError.h"
+#include "core/Money.h"
 #include "engine/liquidation/PrintableAmounts.h"
-#include "engine/parameters/TaxTables.h"
 
 #include <cmath>
 
@@ -125,9 +125,5 @@ void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& wid
 QString F1357AmountText(double amount)
 {
     CheckSpellable(amount, "en el archivo del F.1357");
-    const double cents = std::floor(RoundToCents(std::fabs(amount) * 100));
-    QString text = QString::number(cents, 'f', 0).rightJustified(15, QLatin1Char('0')).right(15);
-    if (amount < 0)
-        text = QLatin1Char('-') + text.right(14);
-    return text;
+    return CentsField(amount, kF1357AmountWidth);
 }

@@ -12,6 +12,7 @@
 void AmountInWords(double amount, const QString& suffix, std::array<int, 4>& widths, std::array<QString, 4>& lines);
 
 // The 15-character field of cents of the F.1357 export: zero-padded digits,
-// a leading "-" for a negative amount. Throws AppError 6 where AmountInWords
-// does: a larger amount would lose its leading digits.
+// a leading "-" for a negative amount (CentsField). Throws AppError 6 where
+// AmountInWords does: a larger amount would lose its leading digits.
+constexpr int kF1357AmountWidth = 15;
 QString F1357AmountText(double amount);

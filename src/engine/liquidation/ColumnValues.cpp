@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "data/ResultSet.h"
 
 #include <QDate>

@@ -3,12 +3,13 @@
 #include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ColumnValues.h"
-#include "engine/parameters/TaxTables.h"
 
 #include <cmath>
 #include <cstring>
@@ -127,15 +128,6 @@ int ConceptSign(CompanySession& company, int conceptNumber)
     if (sign == QLatin1String("-"))
         return -1;
     return 0;
-}
-
-QString TrimTrailingBlanks(QString text)
-{
-    qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
-    return text;
 }
 
 } // namespace

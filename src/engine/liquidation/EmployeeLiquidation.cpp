@@ -5,6 +5,7 @@
 #include "engine/parameters/CompanySession.h"
 #include "engine/parameters/RunOptions.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
 #include "engine/liquidation/ColumnValues.h"

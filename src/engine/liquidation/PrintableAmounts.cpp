@@ -1,6 +1,7 @@
 #include "engine/liquidation/PrintableAmounts.h"
 
 #include "core/AppError.h"
+#include "core/Money.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 
 #include <cmath>

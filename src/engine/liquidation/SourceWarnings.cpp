@@ -1,6 +1,7 @@
 #include "engine/liquidation/SourceWarnings.h"
 
 #include "core/AppError.h"
+#include "core/Money.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
 #include "engine/liquidation/ColumnValues.h"
@@ -11,7 +12,7 @@ namespace {
 
 QString Named(const QString& name, double value)
 {
-    return name + QStringLiteral(" = ") + QString::number(value, 'f', 2);
+    return name + QStringLiteral(" = ") + FormatTwoDecimals(value, QStringLiteral("."));
 }
 
 } // namespace

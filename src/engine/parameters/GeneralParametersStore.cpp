@@ -2,6 +2,8 @@
 
 #include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
+#include "core/Money.h"
+#include "core/TextFields.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
@@ -51,10 +53,8 @@ int DateGroup(const QString& text, int first, int last)
 // saving such a date would shift the rest of the row.
 QDate CarriedDate(int year, int month, int day)
 {
-    if (year >= 0 && year < 30)
-        year += 2000;
-    else if (year >= 30 && year < 100)
-        year += 1900;
+    if (year >= 0 && year < 100)
+        year = FourDigitYear(year);
     const QDate date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
     if (!date.isValid() || date.year() < 100 || date.year() > 9999)
         throw AppError(ErrorNumber::InvalidProcedureCall, RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));

@@ -2,7 +2,7 @@
 
 #include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
-#include "core/Configuration.h"
+#include "core/Money.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
@@ -156,17 +156,6 @@ QString ProvinceName(const ProvinceTable& table, const QString& code)
             return entry.mid(2, 30).trimmed();
     }
     return QString();
-}
-
-double RoundTo(double x, int decimals)
-{
-    const double scale = std::pow(10.0, decimals);
-    return std::floor(x * scale + 0.5000001) / scale;
-}
-
-double RoundToCents(double x)
-{
-    return RoundTo(x, 2);
 }
 
 double MinOf(double a, double b)

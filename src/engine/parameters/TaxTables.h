@@ -47,12 +47,6 @@ int LoadProvinceTable(CompanySession& company);
 // ignored); empty when there is none.
 QString ProvinceName(const ProvinceTable& table, const QString& code);
 
-// Int(x * 10^decimals + 0.5000001) / 10^decimals, Int rounding toward minus
-// infinity: halves go up, also for negative amounts.
-double RoundTo(double x, int decimals);
-// The one rounding of every amount of the liquidation.
-double RoundToCents(double x);
-
 // a when a < b, else b; a when a > b, else b.
 double MinOf(double a, double b);
 double MaxOf(double a, double b);

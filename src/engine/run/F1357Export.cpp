@@ -4,11 +4,11 @@
 #include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "core/OutputFile.h"
 #include "engine/liquidation/AmountInWords.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/liquidation/PrintableAmounts.h"
-#include "engine/parameters/TaxTables.h"
 #include "engine/run/ExportLock.h"
 #include "engine/run/PageProduction.h"
 
@@ -39,10 +39,7 @@ QString Sequence(const RunOptions& options, int width)
 bool FitsAmountField(double value)
 {
     // What the certificate cannot print is not written to the file either.
-    if (!IsPrintableAmount(value))
-        return false;
-    const double cents = std::floor(RoundToCents(std::fabs(value) * 100));
-    return cents < (value < 0 ? 1e14 : 1e15);
+    return IsPrintableAmount(value) && FitsCentsField(value, kF1357AmountWidth);
 }
 
 // Builds one record field by field, so that a field that cannot be written

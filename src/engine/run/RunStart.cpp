@@ -3,8 +3,8 @@
 #include "engine/parameters/CompanySession.h"
 #include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
-#include "core/Configuration.h"
 #include "core/ListOrder.h"
+#include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
 #include "engine/parameters/TaxTables.h"
@@ -135,8 +135,7 @@ EmployeeList LoadEmployeeList(CompanySession& company)
     EmployeeList list;
     QString sql = BuildEmployeeListSql(company.generalParameters);
     ResultSet rows;
-    if (OpenRecordset(company, rows, sql, company.dialect.cursorType, company.dialect.cursorLocation,
-                      company.payrollDatabase)) {
+    if (OpenRecordset(company, rows, sql, company.payrollDatabase)) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             list.codes << rows.Text(QStringLiteral("EMPLEADO")).trimmed();
             list.names << rows.Text(QStringLiteral("NOMBRE")).trimmed();
@@ -179,8 +178,7 @@ RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run,
 
     try {
         QString sql = BuildSelectionSql(parameters, options);
-        const bool opened = OpenRecordset(company, run.employeeSelection, sql, company.dialect.cursorType,
-                                          company.dialect.cursorLocation, company.payrollDatabase);
+        const bool opened = OpenRecordset(company, run.employeeSelection, sql, company.payrollDatabase);
         if (opened)
             OrderAndRangeSelection(run.employeeSelection, parameters, options.sortOrder);
         if (!opened || !run.employeeSelection.HasRows()) {

@@ -3,6 +3,7 @@
 #include "engine/parameters/CompanySession.h"
 #include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
+#include "core/UserInterface.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
@@ -12,18 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-// Turns the busy pointer off however the start-up ends.
-class BusyPointer {
-public:
-    explicit BusyPointer(UserInterface& ui) : ui_(ui) { ui_.SetBusy(true); }
-    ~BusyPointer() { ui_.SetBusy(false); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    UserInterface& ui_;
-};
 
 // The data directory and its configuration file, before anything is opened
 // in them: without them every later step fails with a message that names

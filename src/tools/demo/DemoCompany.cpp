@@ -7,6 +7,7 @@
 #include "data/PayrollSchema.h"
 #include "data/QueryExecution.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "tools/demo/DemoPayroll.h"
 #include "tools/demo/DemoTables.h"
 
@@ -372,7 +373,7 @@ int Generator::InsertEmployees(BulkLoader& loader)
                 return LoaderFailure(what, loader);
         }
         for (const DemoLiquidationEntry& entry : e.liquidation) {
-            const double quantity = std::round(static_cast<double>(entry.quantity) * 100) / 100;
+            const double quantity = RoundCentsAwayFromZero(static_cast<double>(entry.quantity));
             if (!loader.Insert(perConcept, {e.code, entry.conceptNumber, quantity, entry.unitValue, entry.amount}))
                 return LoaderFailure(what, loader);
         }

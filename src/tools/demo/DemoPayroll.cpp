@@ -1,5 +1,6 @@
 #include "tools/demo/DemoPayroll.h"
 
+#include "core/Money.h"
 #include "tools/demo/DemoTables.h"
 
 #include <QtEndian>
@@ -35,7 +36,7 @@ public:
         return items[Next() % N];
     }
 
-    static double Cents(double value) { return std::round(value * 100.0) / 100.0; }
+    static double Cents(double value) { return RoundCentsAwayFromZero(value); }
 
 private:
     quint64 state_;

@@ -1,5 +1,6 @@
 #include "tools/demo/DemoTables.h"
 
+#include "core/TextFields.h"
 #include "engine/parameters/GeneralParameters.h"
 
 #include <QDate>
@@ -122,13 +123,7 @@ public:
         return Put(first, last, QString::number(value, 'f', decimals).rightJustified(width, QLatin1Char(' ')));
     }
     // The stored form: trailing blanks are not kept by the table.
-    QString Stored() const
-    {
-        QString stored = text_;
-        while (stored.endsWith(QLatin1Char(' ')))
-            stored.chop(1);
-        return stored;
-    }
+    QString Stored() const { return TrimTrailingBlanks(text_); }
 
 private:
     QString text_;
@@ -137,14 +132,6 @@ private:
 QString Key(const char* prefix, int number, int digits)
 {
     return QLatin1String(prefix) + QStringLiteral("%1").arg(number, digits, 10, QLatin1Char('0'));
-}
-
-QString Trimmed(const QString& text)
-{
-    QString stored = text;
-    while (stored.endsWith(QLatin1Char(' ')))
-        stored.chop(1);
-    return stored;
 }
 
 // One accumulator definition of group GC: the first line ("0") holds a
@@ -318,7 +305,7 @@ QList<TablesRow> DemoTablesRows()
     // The certificate's general parameters, in the store's own layout.
     const GeneralParameters parameters = DemoGeneralParameters();
     for (int row = 1; row <= 6; ++row) {
-        rows.append({QStringLiteral("F64910%1").arg(row), Trimmed(GeneralParametersRowText(parameters, row)),
+        rows.append({QStringLiteral("F64910%1").arg(row), TrimTrailingBlanks(GeneralParametersRowText(parameters, row)),
                      row == 6 ? parameters.baseAmountF1357 : 0.0});
     }
 

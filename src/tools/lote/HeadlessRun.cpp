@@ -3,6 +3,7 @@
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/Money.h"
 #include "core/OutputFile.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
@@ -30,13 +31,6 @@
 namespace {
 
 const QString kProgramTitle = QStringLiteral("ganancias-lote");
-
-// A page number as the page routine's messages write it: a blank in the
-// sign position of a number that is not negative.
-QString NumberWithSignPosition(int number)
-{
-    return number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
-}
 
 // Refusals that need the stored general parameters: the fiscal-year mode
 // may come from them.

@@ -1,29 +1,8 @@
 #include "engine/liquidation/AmountInWords.h"
-#include "engine/parameters/TaxTables.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RoundingCase {
-    double x;
-    int decimals;
-    double expected;
-};
-
-TEST(RoundToTest, HalvesGoUpTowardPlusInfinity)
-{
-    const RoundingCase cases[] = {
-        {2.675, 2, 2.68},   {-0.125, 2, -0.12}, {0.125, 2, 0.13},    {-2.675, 2, -2.67},
-        {1.005, 2, 1.01},   {1.0049, 2, 1.0},   {-1.5, 0, -1.0},     {1.5, 0, 2.0},
-        {1.22, 4, 1.22},    {123.456, 1, 123.5}, {-123.456, 1, -123.5}, {0.0, 2, 0.0},
-    };
-    for (const RoundingCase& c : cases)
-        EXPECT_DOUBLE_EQ(RoundTo(c.x, c.decimals), c.expected) << c.x << " with " << c.decimals << " decimals";
-    EXPECT_DOUBLE_EQ(RoundTo(1 + 22.0 / 100, 4), 1.22);
-    EXPECT_DOUBLE_EQ(RoundToCents(2.675), 2.68);
-    EXPECT_DOUBLE_EQ(RoundToCents(-0.125), -0.12);
-}
 
 std::array<QString, 4> Words(double amount, const QString& suffix = QString(), std::array<int, 4> widths = {300, 0, 0, 0})
 {

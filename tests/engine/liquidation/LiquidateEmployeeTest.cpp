@@ -205,8 +205,7 @@ void OpenSelection(RunContext& context)
         "MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, "
         "EMPLEADO.CONDICION FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO) "
         "WHERE EMPLEADO.EMPLEADO >= '0000' AND EMPLEADO.EMPLEADO <= 'zzzzzzz' ORDER BY EMPLEADO.EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
-                              context.dialect.cursorLocation, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase));
 }
 
 void AddFullYearEmployee(TestCompany& company, const QString& code, const QString& monthlyTax,

@@ -117,8 +117,7 @@ protected:
         SetLiquidation(QStringLiteral("0002"), 700);
 
         QString sql = BuildSelectionSql(general, context.runOptions);
-        ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
-                                  context.dialect.cursorLocation, context.payrollDatabase));
+        ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase));
     }
 
     void SetDefinition(const QString& items)
@@ -217,8 +216,7 @@ TEST_P(PageProductionTest, AFrontPageThatFailsLeavesNothingForItsBackPage)
     TestCompany::Exec(context.payrollDatabase,
                       QStringLiteral("UPDATE VALORES SET VALORES49 = NULL WHERE EMPLEADO = '0001'"));
     QString sql = BuildSelectionSql(context.generalParameters, context.runOptions);
-    ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.dialect.cursorType,
-                              context.dialect.cursorLocation, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase));
     EXPECT_THROW(Front(1), AppError);
     SetLiquidation(QStringLiteral("0001"), 500);
     EXPECT_DOUBLE_EQ(Back(1), 1500);

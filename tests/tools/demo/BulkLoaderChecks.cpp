@@ -12,7 +12,7 @@ int Count(RunContext& context, Connection& connection, const QString& table)
 {
     ResultSet rows;
     QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM ") + table;
-    OpenRecordset(context, rows, sql, 3, 3, connection);
+    OpenRecordset(context, rows, sql, connection);
     rows.MoveFirst();
     return static_cast<int>(rows.Number(QStringLiteral("N")));
 }
@@ -57,19 +57,19 @@ void CheckBulkLoader(RunContext& context, Connection& connection, const char* du
     ResultSet rows;
     QString sql =
         QStringLiteral("SELECT EMPLEADO, NOMBRE FROM DATOSCOM WHERE EMPLEADO IN ('E001', 'E002') ORDER BY EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, 3, 3, connection));
+    ASSERT_TRUE(OpenRecordset(context, rows, sql, connection));
     rows.MoveFirst();
     EXPECT_EQ(rows.Text(QStringLiteral("NOMBRE")), QStringLiteral("O'BRIEN 1"));
     rows.MoveNext();
     EXPECT_TRUE(rows.IsNull(QStringLiteral("NOMBRE")));
 
     sql = QStringLiteral("SELECT CONCEPTOS FROM LIQUIDAC");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, 3, 3, connection));
+    ASSERT_TRUE(OpenRecordset(context, rows, sql, connection));
     rows.MoveFirst();
     EXPECT_EQ(rows.Value(QStringLiteral("CONCEPTOS")).toByteArray(), bytes);
 
     sql = QStringLiteral("SELECT FECINGRESO, FECBAJA FROM EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, 3, 3, connection));
+    ASSERT_TRUE(OpenRecordset(context, rows, sql, connection));
     rows.MoveFirst();
     EXPECT_EQ(rows.Value(QStringLiteral("FECINGRESO")).toDate(), QDate(2015, 3, 1));
     EXPECT_TRUE(rows.IsNull(QStringLiteral("FECBAJA")));

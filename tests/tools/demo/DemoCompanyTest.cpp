@@ -2,6 +2,7 @@
 
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
+#include "core/Money.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/ParameterTable.h"
@@ -113,7 +114,7 @@ protected:
     {
         ResultSet rows;
         QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM ") + table;
-        OpenRecordset(context, rows, sql, 3, 3, context.payrollDatabase);
+        OpenRecordset(context, rows, sql, context.payrollDatabase);
         rows.MoveFirst();
         return static_cast<int>(rows.Number(QStringLiteral("N")));
     }
@@ -245,7 +246,7 @@ TEST_F(DemoCompanyTest, ParameterRowsHoldTheAmountsAtTheirPositions)
         codes.insert(provinces.Text(QStringLiteral("CLAVE")).mid(5, 2));
     ResultSet employees;
     QString sql = QStringLiteral("SELECT PROVINCIA FROM EMPLEADO");
-    OpenRecordset(context, employees, sql, 3, 3, context.payrollDatabase);
+    OpenRecordset(context, employees, sql, context.payrollDatabase);
     for (employees.MoveFirst(); !employees.Eof(); employees.MoveNext())
         EXPECT_TRUE(codes.contains(employees.Text(QStringLiteral("PROVINCIA"))));
 
@@ -274,7 +275,7 @@ TEST_F(DemoCompanyTest, PayrollTablesHoldTheEmployees)
         "MID$(EMPLEADO.ADICIONAL,20,1) AS HIJOSDGIACT, EMPLEADO.CONDICION FROM (EMPLEADO INNER JOIN VALORES ON "
         "EMPLEADO.EMPLEADO = VALORES.EMPLEADO) WHERE VALORES.VALORES51 > 0 AND EMPLEADO.EMPLEADO >= '0001' AND "
         "EMPLEADO.EMPLEADO <= '0040zzz' ORDER BY EMPLEADO.EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, selection, sql, 3, 3, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, selection, sql, context.payrollDatabase));
     EXPECT_EQ(selection.RecordCount(), 39) << "all but the employee without tax withheld";
     int index = 0;
     for (selection.MoveFirst(); !selection.Eof(); selection.MoveNext(), ++index) {
@@ -294,7 +295,7 @@ TEST_F(DemoCompanyTest, PackedLiquidationDecodesToTheConceptsWritten)
 
     ResultSet packed;
     QString sql = QStringLiteral("SELECT * FROM LIQUIDAC ORDER BY EMPLEADO, REGISTRO");
-    ASSERT_TRUE(OpenRecordset(context, packed, sql, 3, 3, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, packed, sql, context.payrollDatabase));
     QMap<QString, QList<Entry>> byEmployee;
     QMap<QString, int> rows;
     for (packed.MoveFirst(); !packed.Eof(); packed.MoveNext()) {
@@ -312,7 +313,7 @@ TEST_F(DemoCompanyTest, PackedLiquidationDecodesToTheConceptsWritten)
         // The per-concept table holds the same liquidation.
         ResultSet perConcept;
         QString q = QStringLiteral("SELECT * FROM LIQUIDAP WHERE EMPLEADO = '%1'").arg(it.key());
-        OpenRecordset(context, perConcept, q, 3, 3, context.payrollDatabase);
+        OpenRecordset(context, perConcept, q, context.payrollDatabase);
         ASSERT_EQ(perConcept.RecordCount(), it.value().size());
         for (perConcept.MoveFirst(); !perConcept.Eof(); perConcept.MoveNext()) {
             const int number = static_cast<int>(perConcept.Number(QStringLiteral("CONCEPTO")));
@@ -333,7 +334,7 @@ TEST_F(DemoCompanyTest, ThousandEmployees)
     EXPECT_EQ(Count(QStringLiteral("VALORES")), 1000);
     ResultSet last;
     QString sql = QStringLiteral("SELECT MIN(EMPLEADO) AS A, MAX(EMPLEADO) AS B FROM EMPLEADO");
-    OpenRecordset(context, last, sql, 3, 3, context.payrollDatabase);
+    OpenRecordset(context, last, sql, context.payrollDatabase);
     last.MoveFirst();
     EXPECT_EQ(last.Text(QStringLiteral("A")), QStringLiteral("0001"));
     EXPECT_EQ(last.Text(QStringLiteral("B")), QStringLiteral("1000"));

@@ -87,7 +87,7 @@ TEST_F(DemoPostgreSqlTest, PayrollGoesToTheServerAndTheProgramStartsOnIt)
     ResultSet rows;
     QString sql = QStringLiteral("SELECT EMPLEADO, NOMBRE, MID$(ADICIONAL,20,1) AS HIJOS FROM EMPLEADO "
                                  "ORDER BY EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, 3, 3, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, rows, sql, context.payrollDatabase));
     EXPECT_EQ(rows.RecordCount(), 50);
     rows.MoveTo(8);
     const DemoEmployee eighth = MakeDemoEmployee(7, 4);
@@ -97,7 +97,7 @@ TEST_F(DemoPostgreSqlTest, PayrollGoesToTheServerAndTheProgramStartsOnIt)
     // The packed liquidation arrives as bytea and decodes to what was written.
     ResultSet packed;
     sql = QStringLiteral("SELECT * FROM LIQUIDAC WHERE EMPLEADO = '0008' ORDER BY REGISTRO");
-    ASSERT_TRUE(OpenRecordset(context, packed, sql, 3, 3, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context, packed, sql, context.payrollDatabase));
     ASSERT_EQ(packed.RecordCount(), 2);
     QByteArray concepts;
     for (packed.MoveFirst(); !packed.Eof(); packed.MoveNext())
