@@ -165,9 +165,9 @@ void GeneralParametersWindow::BuildWindow()
 {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MnuDatos"));
-    QMenu* data = menuBar_->addMenu(QStringLiteral("Datos Generales"));
-    data->setObjectName(QStringLiteral("MnuDatosGenerales"));
-    QAction* print = data->addAction(QStringLiteral("Imprimir"));
+    QMenu* dataMenu = menuBar_->addMenu(QStringLiteral("Datos Generales"));
+    dataMenu->setObjectName(QStringLiteral("MnuDatosGenerales"));
+    QAction* print = dataMenu->addAction(QStringLiteral("Imprimir"));
     print->setObjectName(QStringLiteral("MnuImprimir"));
     connect(print, &QAction::triggered, this, &GeneralParametersWindow::Print);
 

@@ -72,15 +72,6 @@ int PdfPageCount(const QString& path)
     return -1;
 }
 
-QString PdfPageText(const QString& path, int page)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                QString::number(page), path, QStringLiteral("-")});
-    process.waitForFinished(60000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Controls that take typed input and that the accessibility bus reads
 // without a name.
 QStringList UnnamedInputs(QWidget* window)

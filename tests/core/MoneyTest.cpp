@@ -242,6 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NoDecimals", 0, 41.5, 6, -1, true, QStringLiteral("    42")},
         FormatCase{"WidthKeepsRightmost", 2, 123456.78, 6, -1, true, QStringLiteral("456,78")},
         FormatCase{"WidthZeroMeansSixteen", 2, 1.5, 0, -1, true, QStringLiteral("            1,50")}),
-    [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FormatCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

@@ -573,24 +573,24 @@ TEST_F(PdfRun, EveryPdfIsArchivalWithItsTitleAuthorAndCreator)
     EXPECT_TRUE(first.fileName.endsWith(QStringLiteral("-final.pdf"))) << first.fileName.toStdString();
     const QString employeeFile = QDir(folder.path()).filePath(first.fileName);
 
-    const QString company = context.companyName.trimmed();
-    ASSERT_FALSE(company.isEmpty());
+    const QString companyName = context.companyName.trimmed();
+    ASSERT_FALSE(companyName.isEmpty());
     const QString creator = QStringLiteral("Formulario de Ganancias ") + context.version.Text();
     struct Case {
         QString path;
         QString title;
     };
-    for (const Case& c : {Case{PdfPath(), QStringLiteral("F.649 2015 – ") + company},
+    for (const Case& c : {Case{PdfPath(), QStringLiteral("F.649 2015 – ") + companyName},
                           Case{employeeFile, QStringLiteral("F.649 2015 – ") + first.name}}) {
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Title")), c.title);
-        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Author")), company);
+        EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Author")), companyName);
         EXPECT_EQ(PdfInfoField(c.path, QStringLiteral("Creator")), creator);
         const QString xmp = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), c.path});
         EXPECT_TRUE(xmp.contains(QStringLiteral("<pdfaid:part>1</pdfaid:part>"))) << xmp.toStdString();
         EXPECT_TRUE(xmp.contains(QStringLiteral("<pdfaid:conformance>B</pdfaid:conformance>")));
         EXPECT_TRUE(xmp.contains(QStringLiteral("<rdf:li xml:lang=\"x-default\">") + c.title.toHtmlEscaped()));
-        EXPECT_TRUE(xmp.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>") + company.toHtmlEscaped()));
+        EXPECT_TRUE(xmp.contains(QStringLiteral("<dc:creator><rdf:Seq><rdf:li>") + companyName.toHtmlEscaped()));
         EXPECT_TRUE(xmp.contains(QStringLiteral("<xmp:CreatorTool>") + creator));
         EXPECT_TRUE(xmp.contains(QStringLiteral("<xmp:CreateDate>")
                                  + clock.Now().toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))));

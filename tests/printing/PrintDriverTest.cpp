@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"BacksOnly", 2, 3, 1, false, PrintMode::BacksOnly, false, "B2 B3", "1/1 1/1"},
         SequenceCase{"BacksOnlyReversedWithCopies", 4, 5, 2, false, PrintMode::BacksOnly, true, "B5 B5 B4 B4",
                      "1/2 2/2 1/2 2/2"}),
-    [](const ::testing::TestParamInfo<SequenceCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SequenceCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PrintDriverTest, ProgressShowsTheRunPositionWithBlanksInTheSignPosition)
 {

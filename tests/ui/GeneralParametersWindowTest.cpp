@@ -265,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"NoYear", ParameterField::PeriodTo, QStringLiteral("31/12"), "\"y el\""},
         DateCase{"MonthThirteen", ParameterField::PeriodFrom, QStringLiteral("01/13/2015"), "comprendida entre el"},
         DateCase{"ThreeDigitYear", ParameterField::PeriodFrom, QStringLiteral("01/01/201"), "comprendida entre el"}),
-    [](const ::testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<DateCase>& testInfo) { return std::string(testInfo.param.name); });
 
 struct KeyCase {
     const char* name;
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                               QStringLiteral("4"), QStringLiteral("2023")},
                       KeyCase{"RemarksNinetyNine", ParameterField::Remarks, QString(98, QLatin1Char('r')), false,
                               QStringLiteral("st"), QString(98, QLatin1Char('r')) + QStringLiteral("s")}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<KeyCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(GeneralParametersWindowTest, BackspaceWorksInAFullField)
 {

@@ -90,10 +90,10 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(mdi.get()));
     }
 
-    void Open(int pages)
+    void Open(int pageCount)
     {
         preview = new PreviewWindow(context, mdi.get());
-        ASSERT_FALSE(driver.OpenPreview(&source, preview, pages, 279.0, 215.0, QStringLiteral("Formulario 649")));
+        ASSERT_FALSE(driver.OpenPreview(&source, preview, pageCount, 279.0, 215.0, QStringLiteral("Formulario 649")));
         source.ShowPage();
         source.shows = 0;
         QApplication::processEvents();

@@ -419,9 +419,10 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         if (!employeeFolder.isEmpty()) {
             employeeExport.emplace(context, employeeFolder);
             employeeExport->Plan();
-            const QString refusal = CheckOutputPaths(outputs + employeeExport->Outputs(), CompanyOwnFiles(context));
-            if (!refusal.isEmpty()) {
-                ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
+            const QString folderRefusal =
+                CheckOutputPaths(outputs + employeeExport->Outputs(), CompanyOwnFiles(context));
+            if (!folderRefusal.isEmpty()) {
+                ui.ShowMessage(MessageIcon::Critical, kProgramTitle, folderRefusal);
                 return finish(HeadlessStatus::Refused);
             }
         }
