@@ -66,12 +66,12 @@ void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company)
         for (int page = 1; page <= pages; ++page) {
             if (page > 1)
                 printer.newPage();
-            if (DrawPageSide(context.ui, targets, ToPrinter, 1, PageSide::Front, front) != 0) {
+            if (DrawPageSide(context.ui, targets, PageDestination::Printer, 1, PageSide::Front, front) != 0) {
                 state.SkipWithError("anverso");
                 return;
             }
             printer.newPage();
-            if (DrawPageSide(context.ui, targets, ToPrinter, 1, PageSide::Back, back) != 0) {
+            if (DrawPageSide(context.ui, targets, PageDestination::Printer, 1, PageSide::Back, back) != 0) {
                 state.SkipWithError("reverso");
                 return;
             }
@@ -130,10 +130,10 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
                 timed([&] {
                     if (page > 1)
                         printer.newPage();
-                    failed = DrawPageSide(context.ui, targets, ToPrinter, page, PageSide::Front, front);
+                    failed = DrawPageSide(context.ui, targets, PageDestination::Printer, page, PageSide::Front, front);
                     printer.newPage();
                     if (failed == 0)
-                        failed = DrawPageSide(context.ui, targets, ToPrinter, page, PageSide::Back, back);
+                        failed = DrawPageSide(context.ui, targets, PageDestination::Printer, page, PageSide::Back, back);
                 });
                 if (failed != 0) {
                     state.SkipWithError("página");

@@ -26,7 +26,7 @@ QString Repeated(const QString& piece, qsizetype length)
 
 // An employee name of N characters in the name box of the front page
 // (Arial 8, 78 mm), measured with the real fonts.
-void FitName(benchmark::State& state, int hAlign)
+void FitName(benchmark::State& state, HorizontalAlignment hAlign)
 {
     RecordingSurface surface;
     SetDrawingFont(surface, 100, QStringLiteral("Arial"), 8, false, false, false);
@@ -34,7 +34,7 @@ void FitName(benchmark::State& state, int hAlign)
     for (auto _ : state) {
         double x = 29;
         double y = 40;
-        DrawTextInBox(surface, PrinterScale(), name, hAlign, AlignTop, x, y, 78, 0);
+        DrawTextInBox(surface, PrinterScale(), name, hAlign, VerticalAlignment::Top, x, y, 78, 0);
         surface.texts.clear();
     }
     state.SetComplexityN(state.range(0));
@@ -42,11 +42,11 @@ void FitName(benchmark::State& state, int hAlign)
 
 void FitNameLeft(benchmark::State& state)
 {
-    FitName(state, AlignLeft);
+    FitName(state, HorizontalAlignment::Left);
 }
 void FitNameCentred(benchmark::State& state)
 {
-    FitName(state, AlignCentre);
+    FitName(state, HorizontalAlignment::Centre);
 }
 BENCHMARK(FitNameLeft)->RangeMultiplier(4)->Range(256, 65536)->Complexity(benchmark::oN);
 BENCHMARK(FitNameCentred)->RangeMultiplier(4)->Range(256, 65536)->Complexity(benchmark::oN);

@@ -36,8 +36,8 @@ bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
                             selection.Text(QStringLiteral("NOMBRE"));
     benchmark::DoNotOptimize(caption);
     CertificatePages pages(context);
-    return pages.DrawPage(PageSide::Front, targets, ToPreview, page, 100, 0) == 0 &&
-           pages.DrawPage(PageSide::Back, targets, ToPreview, page, 100, 0) == 0;
+    return pages.DrawPage(PageSide::Front, targets, PageDestination::Preview, page, 100, false) == 0 &&
+           pages.DrawPage(PageSide::Back, targets, PageDestination::Preview, page, 100, false) == 0;
 }
 
 void Fail(benchmark::State& state, const BenchRun& run, const char* what)
@@ -113,12 +113,12 @@ void PdfPages(benchmark::State& state, BenchSetup& setup, int company)
         if (!first)
             printer.newPage();
         first = false;
-        if (certificatePages.DrawPage(PageSide::Front, targets, ToPrinter, page, 100, 0) != 0) {
+        if (certificatePages.DrawPage(PageSide::Front, targets, PageDestination::Printer, page, 100, false) != 0) {
             Fail(state, *run, "anverso");
             break;
         }
         printer.newPage();
-        if (certificatePages.DrawPage(PageSide::Back, targets, ToPrinter, page, 100, 0) != 0) {
+        if (certificatePages.DrawPage(PageSide::Back, targets, PageDestination::Printer, page, 100, false) != 0) {
             Fail(state, *run, "reverso");
             break;
         }

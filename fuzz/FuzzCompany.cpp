@@ -59,7 +59,7 @@ FuzzCompany::FuzzCompany() : context(ui, clock)
     settings.server = context.dataDirectory + QStringLiteral("TABLAS.MDB");
     settings.user = QStringLiteral("Admin");
     settings.titleWord = QStringLiteral("Tablas");
-    if (OpenDatabase(context, context.localTablesDatabase, settings) != kOpened)
+    if (OpenDatabase(context, context.localTablesDatabase, settings) != OpeningStatus::Opened)
         Fail("cannot open", tables);
     // Every input rewrites the table: nothing of it needs to reach the disk.
     Exec(context.localTablesDatabase.Database(), QStringLiteral("PRAGMA synchronous = OFF"));

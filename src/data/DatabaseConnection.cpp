@@ -569,7 +569,7 @@ QString NameOrUnknown(const QString& name)
 
 } // namespace
 
-int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings)
+OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings)
 {
     BusyPointer busy(session.ui);
     // A new connection object in the slot.
@@ -666,9 +666,9 @@ int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings sett
     // away the hourglass of whoever called (the rest of the start-up).
     busy.Suspend();
     if (outcome.opened)
-        return kOpened;
+        return OpeningStatus::Opened;
 
-    int status = kNotOpened;
+    OpeningStatus status = OpeningStatus::NotOpened;
     {
         ErrorLog log(session);
         std::optional<DatabaseError> runtimeError = outcome.runtimeError;
@@ -703,9 +703,9 @@ int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings sett
                     if (g2 && b) {
                         const MessageAnswer answer = session.ui.ShowMessage(
                             MessageIcon::Critical, caption, ErrorReport(error, true), MessageButtons::OkCancel);
-                        status = answer == MessageAnswer::Cancel ? kNotOpened : kNotOpenedRetryable;
+                        status = answer == MessageAnswer::Cancel ? OpeningStatus::NotOpened : OpeningStatus::NotOpenedRetryable;
                     } else {
-                        status = kNotOpenedRetryable;
+                        status = OpeningStatus::NotOpenedRetryable;
                     }
                 } else {
                     session.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, true),

@@ -17,12 +17,12 @@ struct ConnectionSettings {
     QString systemDatabase;
 };
 
-// Opening status.
-enum OpeningStatus { kOpened = 0, kNotOpened = 1, kNotOpenedRetryable = 2 };
+// How an opening ended; NotOpenedRetryable: the user chose to try again.
+enum class OpeningStatus { Opened, NotOpened, NotOpenedRetryable };
 
 // Opens the slot with the settings (connection string, properties, driver)
 // and reports and logs every failure; returns the opening status.
-int OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings);
+OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings);
 int CloseDatabase(Connection& slot);
 void CloseAllDatabases(DataSession& session);
 

@@ -51,26 +51,25 @@ private:
 
 } // namespace
 
-qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
-                                  qint16 Blank)
+qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, PageDestination destination, int page,
+                                  double zoom, bool blank)
 {
-    const bool blank = Blank != 0;
     // The content is produced inside the frame: a page that cannot be
     // produced is reported as that page's failure and is not shown.
-    return DrawPageSide(context_.ui, targets, static_cast<PageDestination>(vToPrinter), N, side,
-                        [this, side, N, Zoom, blank](DrawingSurface& surface, double scale) {
+    return DrawPageSide(context_.ui, targets, destination, page, side,
+                        [this, side, page, zoom, blank](DrawingSurface& surface, double scale) {
                             PageContent content;
                             if (!blank)
-                                content = side == PageSide::Front ? producer_.ProduceFront(N)
-                                                                  : producer_.ProduceBack(N);
+                                content = side == PageSide::Front ? producer_.ProduceFront(page)
+                                                                  : producer_.ProduceBack(page);
                             CertificateSettings settings;
                             settings.general = context_.generalParameters;
                             settings.finalLiquidation = context_.runOptions.finalLiquidation;
                             settings.regional = context_.regional;
                             if (side == PageSide::Front)
-                                DrawCertificateFront(surface, scale, Zoom, content, settings, blank);
+                                DrawCertificateFront(surface, scale, zoom, content, settings, blank);
                             else
-                                DrawCertificateBack(surface, scale, Zoom, content, settings, blank);
+                                DrawCertificateBack(surface, scale, zoom, content, settings, blank);
                         });
 }
 
@@ -93,9 +92,9 @@ PrintDriver::PrintDriver(RunContext& context, PrintOptionsPrompt& printDialog, P
 {
 }
 
-qint16 PrintDriver::Blank() const
+bool PrintDriver::BlankForm() const
 {
-    return context_.runOptions.blankForm ? qint16(-1) : qint16(0);
+    return context_.runOptions.blankForm;
 }
 
 bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
@@ -164,9 +163,9 @@ void PrintDriver::ShowPage()
     preview_->ShowPageStatus(PageCaption(page));
 
     PageTargets targets{*preview_, PrinterPage{}};
-    const double zoom = preview_->PrvZoom();
-    pages_.DrawPage(PageSide::Front, targets, ToPreview, page, zoom, Blank());
-    pages_.DrawPage(PageSide::Back, targets, ToPreview, page, zoom, Blank());
+    const double zoom = preview_->Zoom();
+    pages_.DrawPage(PageSide::Front, targets, PageDestination::Preview, page, zoom, BlankForm());
+    pages_.DrawPage(PageSide::Back, targets, PageDestination::Preview, page, zoom, BlankForm());
 
     progress_.SetAnswer(ProgressAnswer::None);
     progress_.Display(ProgressAction::Close, QString(), QString());
@@ -241,6 +240,17 @@ void PrintDriver::Print()
     }
 }
 
+// After an export the progress closes and the preview shows its page again
+// as it was, employee included.
+void PrintDriver::EndExport(int rememberedPage)
+{
+    progress_.Display(ProgressAction::Close, QString(), QString());
+    if (preview_) {
+        preview_->SetPage(rememberedPage);
+        preview_->ShowPageStatus(PageCaption(rememberedPage));
+    }
+}
+
 int PrintDriver::ExportPdf(const QString& path)
 {
     if (!preview_ || running_)
@@ -279,12 +289,7 @@ int PrintDriver::ExportPdf(const QString& path)
         result = error.number == 0 ? -1 : error.number;
     }
 
-    progress_.Display(ProgressAction::Close, QString(), QString());
-    if (preview_) {
-        // The preview shows its page again as it was, employee included.
-        preview_->SetPage(remembered);
-        preview_->ShowPageStatus(PageCaption(remembered));
-    }
+    EndExport(remembered);
     return result;
 }
 
@@ -390,11 +395,7 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
         result = error.number == 0 ? -1 : error.number;
     }
 
-    progress_.Display(ProgressAction::Close, QString(), QString());
-    if (preview_) {
-        preview_->SetPage(remembered);
-        preview_->ShowPageStatus(PageCaption(remembered));
-    }
+    EndExport(remembered);
     return result;
 }
 
@@ -402,8 +403,8 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
 {
     const int copies = std::max(settings.copies, 1);
     const int rangeSize = settings.pageTo - settings.pageFrom + 1;
-    const PageDestination destination = settings.indirect ? ToAuxiliaryPage : ToPrinter;
-    const qint16 blank = Blank();
+    const PageDestination destination = settings.indirect ? PageDestination::AuxiliaryPage : PageDestination::Printer;
+    const bool blank = BlankForm();
     bool goOn = true;
     bool pageSent = false;
     PrintRunEnd end = PrintRunEnd::Finished;

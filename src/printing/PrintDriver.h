@@ -20,8 +20,8 @@ class PageOperations {
 public:
     virtual ~PageOperations() = default;
     // 0, or the number of the failure the operation reported.
-    virtual qint16 DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
-                            qint16 Blank) = 0;
+    virtual qint16 DrawPage(PageSide side, PageTargets& targets, PageDestination destination, int page,
+                            double zoom, bool blank) = 0;
 };
 
 // The certificate's front and back pages of the run of a context: each side
@@ -31,8 +31,8 @@ public:
 class CertificatePages final : public PageOperations {
 public:
     explicit CertificatePages(RunContext& context) : context_(context), producer_(context, context) {}
-    qint16 DrawPage(PageSide side, PageTargets& targets, qint16 vToPrinter, int N, double Zoom,
-                    qint16 Blank) override;
+    qint16 DrawPage(PageSide side, PageTargets& targets, PageDestination destination, int page, double zoom,
+                    bool blank) override;
 
 private:
     RunContext& context_;
@@ -111,7 +111,8 @@ private:
     };
 
     PrintRunEnd PrintRange(PrintDocument& document, const RunSettings& settings, const RunTexts& texts);
-    qint16 Blank() const;
+    bool BlankForm() const;
+    void EndExport(int rememberedPage);
     // "code : name" of the employee of a page; empty for a blank form or a
     // page the selection does not hold.
     QString PageCaption(int page);

@@ -50,7 +50,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     PagePictureHolder pictures;
     PageTargets targets{pictures, PrinterPage{&printer, &painter}};
     CertificatePages pages(context);
-    const qint16 blank = context.runOptions.blankForm ? qint16(-1) : qint16(0);
+    const bool blank = context.runOptions.blankForm;
 
     bool pageSent = false;
     for (const PrintedSide& side : sides) {
@@ -59,7 +59,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
             return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
                                      kPathFileAccessError);
         }
-        const qint16 result = pages.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets, ToPrinter,
+        const qint16 result = pages.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets, PageDestination::Printer,
                                              side.page, 100, blank);
         if (result != 0) {
             painter.end();

@@ -23,25 +23,25 @@ void DrawOtherEmployments(PageLayout& page, const ComplementaryData& c, const Re
     auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
     page.UseFont(F::T);
-    page.Text(24, 24, 5, AlignCentre, QStringLiteral("1"));
-    page.Text(35, 24, 116, AlignLeft, QStringLiteral("REMUNERACION OTROS EMPLEOS"));
-    page.Text(35, 28, 116, AlignLeft, QStringLiteral("Denominación de la empresa"));
-    page.Text(130, 28, 22, AlignCentre, QStringLiteral("Nro.C.U.I.T."));
-    page.Text(29, 32, 5, AlignCentre, QStringLiteral("a"));
+    page.Text(24, 24, 5, HorizontalAlignment::Centre, QStringLiteral("1"));
+    page.Text(35, 24, 116, HorizontalAlignment::Left, QStringLiteral("REMUNERACION OTROS EMPLEOS"));
+    page.Text(35, 28, 116, HorizontalAlignment::Left, QStringLiteral("Denominación de la empresa"));
+    page.Text(130, 28, 22, HorizontalAlignment::Centre, QStringLiteral("Nro.C.U.I.T."));
+    page.Text(29, 32, 5, HorizontalAlignment::Centre, QStringLiteral("a"));
     if (!blank) {
-        page.Text(36, 32, 93, AlignLeft, c.otherEmployer1Name);
-        page.Text(131, 32, 20, AlignLeft, c.otherEmployer1Cuit);
-        page.Text(162, 32, 17, AlignRight, amount(net1));
+        page.Text(36, 32, 93, HorizontalAlignment::Left, c.otherEmployer1Name);
+        page.Text(131, 32, 20, HorizontalAlignment::Left, c.otherEmployer1Cuit);
+        page.Text(162, 32, 17, HorizontalAlignment::Right, amount(net1));
     }
-    page.Text(29, 36, 5, AlignCentre, QStringLiteral("b"));
+    page.Text(29, 36, 5, HorizontalAlignment::Centre, QStringLiteral("b"));
     if (!blank) {
-        page.Text(36, 36, 93, AlignLeft, c.otherEmployer2Name);
-        page.Text(131, 36, 20, AlignLeft, c.otherEmployer2Cuit);
-        page.Text(162, 36, 17, AlignRight, amount(net2));
+        page.Text(36, 36, 93, HorizontalAlignment::Left, c.otherEmployer2Name);
+        page.Text(131, 36, 20, HorizontalAlignment::Left, c.otherEmployer2Cuit);
+        page.Text(162, 36, 17, HorizontalAlignment::Right, amount(net2));
     }
-    page.Text(35, 40, 116, AlignLeft, QStringLiteral("NETO REMUNERACIONES OTROS EMPLEOS"));
+    page.Text(35, 40, 116, HorizontalAlignment::Left, QStringLiteral("NETO REMUNERACIONES OTROS EMPLEOS"));
     if (!blank)
-        page.Text(162, 40, 17, AlignRight, amount(netOther));
+        page.Text(162, 40, 17, HorizontalAlignment::Right, amount(netOther));
 
     page.Segment(130, 28, 0, 12);
     page.Fill(152, 24, 32, 4);
@@ -58,9 +58,9 @@ void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const Reg
     auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
     page.UseFont(F::T);
-    page.Text(24, 48, 5, AlignCentre, QStringLiteral("2"));
-    page.Text(35, 48, 116, AlignLeft, QStringLiteral("OTRAS DEDUCCIONES"));
-    page.Text(35, 52, 116, AlignLeft, QStringLiteral("Concepto"));
+    page.Text(24, 48, 5, HorizontalAlignment::Centre, QStringLiteral("2"));
+    page.Text(35, 48, 116, HorizontalAlignment::Left, QStringLiteral("OTRAS DEDUCCIONES"));
+    page.Text(35, 52, 116, HorizontalAlignment::Left, QStringLiteral("Concepto"));
 
     struct Item {
         double y;
@@ -76,15 +76,15 @@ void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const Reg
         {72, "e", QStringLiteral("Caja Complementaria / Ropa de Trabajo"), deductionE},
     };
     for (const Item& item : items) {
-        page.Text(29, item.y, 5, AlignCentre, QString::fromLatin1(item.letter));
+        page.Text(29, item.y, 5, HorizontalAlignment::Centre, QString::fromLatin1(item.letter));
         if (!blank) {
-            page.Text(36, item.y, 90, AlignLeft, item.description);
-            page.Text(162, item.y, 17, AlignRight, amount(item.amount));
+            page.Text(36, item.y, 90, HorizontalAlignment::Left, item.description);
+            page.Text(162, item.y, 17, HorizontalAlignment::Right, amount(item.amount));
         }
     }
     if (!blank) {
-        page.Text(35, 76, 90, AlignLeft, QStringLiteral("TOTAL OTRAS DEDUCCIONES"));
-        page.Text(162, 76, 17, AlignRight, amount(total));
+        page.Text(35, 76, 90, HorizontalAlignment::Left, QStringLiteral("TOTAL OTRAS DEDUCCIONES"));
+        page.Text(162, 76, 17, HorizontalAlignment::Right, amount(total));
     }
 
     page.Fill(152, 48, 32, 4);
@@ -95,11 +95,11 @@ void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const Reg
 void DrawHeadAndGrid(PageLayout& page)
 {
     page.UseFont(F::p);
-    page.Text(24, 20, 5, AlignCentre, QStringLiteral("Rub"));
-    page.Text(29, 20, 5, AlignCentre, QStringLiteral("Inc."));
+    page.Text(24, 20, 5, HorizontalAlignment::Centre, QStringLiteral("Rub"));
+    page.Text(29, 20, 5, HorizontalAlignment::Centre, QStringLiteral("Inc."));
     page.UseFont(F::T);
-    page.Text(35, 20, 116, AlignLeft, QStringLiteral("DETERMINACION COMPLEMENTARIA"));
-    page.Text(162, 20, 17, AlignCentre, QStringLiteral("IMPORTES"));
+    page.Text(35, 20, 116, HorizontalAlignment::Left, QStringLiteral("DETERMINACION COMPLEMENTARIA"));
+    page.Text(162, 20, 17, HorizontalAlignment::Centre, QStringLiteral("IMPORTES"));
 
     page.Box(24, 20, 160, 4);
     page.Box(29, 20, 5, 4);
@@ -116,17 +116,17 @@ void DrawHeadAndGrid(PageLayout& page)
 void DrawRemarks(PageLayout& page, double exemptRemuneration, const CertificateSettings& settings, bool blank)
 {
     page.UseFont(F::T);
-    page.Text(25, 90, 158, AlignLeft, QStringLiteral("Observaciones:"));
+    page.Text(25, 90, 158, HorizontalAlignment::Left, QStringLiteral("Observaciones:"));
     page.Box(24, 90, 160, 12);
     if (blank)
         return;
     if (RoundToCents(exemptRemuneration) != 0) {
-        page.Text(25, 93, 158, AlignLeft, QStringLiteral("Remuneraciones Exentas: "));
-        page.Text(60, 93, 17, AlignLeft, FormatCertificateAmount(exemptRemuneration, settings.regional));
+        page.Text(25, 93, 158, HorizontalAlignment::Left, QStringLiteral("Remuneraciones Exentas: "));
+        page.Text(60, 93, 17, HorizontalAlignment::Left, FormatCertificateAmount(exemptRemuneration, settings.regional));
     }
     const QString& remarks = settings.general.remarks;
     if (!remarks.trimmed().isEmpty())
-        page.Text(25, 96, 158, AlignLeft, remarks);
+        page.Text(25, 96, 158, HorizontalAlignment::Left, remarks);
 }
 
 } // namespace

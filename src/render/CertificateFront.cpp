@@ -22,16 +22,16 @@ void DrawIdentification(PageLayout& page)
     page.Segment(24, 42, 32, 0);
 
     page.UseFont(F::K);
-    page.Text(24, 20, 32, AlignCentre, QStringLiteral("AFIP"));
+    page.Text(24, 20, 32, HorizontalAlignment::Centre, QStringLiteral("AFIP"));
     page.UseFont(F::S);
-    double y = page.Text(24, 29, 32, AlignCentre, QStringLiteral("IMPUESTO A LAS"));
-    y = page.Text(24, y, 32, AlignCentre, QStringLiteral("GANANCIAS"));
-    y = page.Text(24, y, 32, AlignCentre, QStringLiteral("REGIMEN DE"));
-    y = page.Text(24, y, 32, AlignCentre, QStringLiteral("RETENCION"));
+    double y = page.Text(24, 29, 32, HorizontalAlignment::Centre, QStringLiteral("IMPUESTO A LAS"));
+    y = page.Text(24, y, 32, HorizontalAlignment::Centre, QStringLiteral("GANANCIAS"));
+    y = page.Text(24, y, 32, HorizontalAlignment::Centre, QStringLiteral("REGIMEN DE"));
+    y = page.Text(24, y, 32, HorizontalAlignment::Centre, QStringLiteral("RETENCION"));
     page.UseFont(F::s);
-    page.Text(24, y, 32, AlignCentre, QStringLiteral("Sueldos, etc."));
-    page.Text(24, 43, 32, AlignCentre, QStringLiteral("DECLARACION JURADA"));
-    page.Text(24, 46, 32, AlignCentre, QStringLiteral("En pesos con centavos"));
+    page.Text(24, y, 32, HorizontalAlignment::Centre, QStringLiteral("Sueldos, etc."));
+    page.Text(24, 43, 32, HorizontalAlignment::Centre, QStringLiteral("DECLARACION JURADA"));
+    page.Text(24, 46, 32, HorizontalAlignment::Centre, QStringLiteral("En pesos con centavos"));
 }
 
 // Region 3: the beneficiary.
@@ -49,44 +49,44 @@ void DrawBeneficiary(PageLayout& page, const EmployeeLiquidation& l, const Certi
         if (blank)
             return;
         page.UseFont(font);
-        page.Text(x, y, width, AlignLeft, text);
+        page.Text(x, y, width, HorizontalAlignment::Left, text);
     };
 
     page.UseFont(F::P);
-    page.Text(92, 22, 10, AlignCentre, QStringLiteral("Período"));
+    page.Text(92, 22, 10, HorizontalAlignment::Centre, QStringLiteral("Período"));
     if (!blank) {
         page.UseFont(F::B);
-        page.Text(102, 22, 10, AlignCentre, QString::number(settings.general.fiscalPeriod));
+        page.Text(102, 22, 10, HorizontalAlignment::Centre, QString::number(settings.general.fiscalPeriod));
     }
     page.UseFont(F::S);
-    page.Text(93, 26, 50, AlignLeft, QStringLiteral("Legajo:"));
+    page.Text(93, 26, 50, HorizontalAlignment::Left, QStringLiteral("Legajo:"));
     value(F::B, 103, 28, 38, l.employeeCode.trimmed());
     page.UseFont(F::S);
-    page.Text(143, 26, 42, AlignLeft, QStringLiteral("C.U.I.L.:"));
+    page.Text(143, 26, 42, HorizontalAlignment::Left, QStringLiteral("C.U.I.L.:"));
     value(F::B, 153, 28, 38, l.cuil);
     page.UseFont(F::S);
-    page.Text(93, 32, 90, AlignLeft, QStringLiteral("Apellido y Nombre del Beneficiario:"));
+    page.Text(93, 32, 90, HorizontalAlignment::Left, QStringLiteral("Apellido y Nombre del Beneficiario:"));
     value(F::B, 94, 34, 86, l.employeeName);
     page.UseFont(F::S);
-    page.Text(93, 38, 60, AlignLeft, QStringLiteral("Domicilio:"));
+    page.Text(93, 38, 60, HorizontalAlignment::Left, QStringLiteral("Domicilio:"));
     value(F::T, 94, 40, 56, l.street);
     page.UseFont(F::S);
-    page.Text(155, 38, 10, AlignLeft, QStringLiteral("Número:"));
+    page.Text(155, 38, 10, HorizontalAlignment::Left, QStringLiteral("Número:"));
     value(F::T, 155, 40, 10, l.streetNumber);
     page.UseFont(F::S);
-    page.Text(167, 38, 8, AlignLeft, QStringLiteral("Piso:"));
+    page.Text(167, 38, 8, HorizontalAlignment::Left, QStringLiteral("Piso:"));
     value(F::T, 167, 40, 8, l.floor);
     page.UseFont(F::S);
-    page.Text(175, 38, 8, AlignLeft, QStringLiteral("Dpto:"));
+    page.Text(175, 38, 8, HorizontalAlignment::Left, QStringLiteral("Dpto:"));
     value(F::T, 175, 40, 8, l.apartment);
     page.UseFont(F::S);
-    page.Text(93, 44, 48, AlignLeft, QStringLiteral("Localidad:"));
+    page.Text(93, 44, 48, HorizontalAlignment::Left, QStringLiteral("Localidad:"));
     value(F::T, 94, 46, 48, l.locality);
     page.UseFont(F::S);
-    page.Text(142, 44, 28, AlignLeft, QStringLiteral("Provincia:"));
+    page.Text(142, 44, 28, HorizontalAlignment::Left, QStringLiteral("Provincia:"));
     value(F::T, 143, 46, 29, l.provinceName);
     page.UseFont(F::S);
-    page.Text(173, 44, 10, AlignLeft, QStringLiteral("C.Postal:"));
+    page.Text(173, 44, 10, HorizontalAlignment::Left, QStringLiteral("C.Postal:"));
     value(F::T, 173, 46, 10, l.postalCode);
 }
 
@@ -97,7 +97,7 @@ void DrawTitleBand(PageLayout& page)
     // The title measures 132.65 mm in Arial Bold 8 points: its box runs to
     // the band's right edge instead of ending at x 169, or the last letter of
     // "DEPENDENCIA" would be cut.
-    page.Text(37, 55, 146, AlignLeft,
+    page.Text(37, 55, 146, HorizontalAlignment::Left,
               QStringLiteral("LIQUIDACION DE IMPUESTO A LAS GANANCIAS - 4ta. CATEGORIA RELACION DE DEPENDENCIA"));
     page.Segment(24, 52, 160, 0);
     page.Segment(24, 52, 0, 8);
@@ -109,24 +109,24 @@ void DrawTitleBand(PageLayout& page)
 void DrawWithholdingAgent(PageLayout& page, const GeneralParameters& general, bool blank)
 {
     page.UseFont(F::S);
-    page.Text(24, 62, 160, AlignCentre, QStringLiteral("DATOS DEL AGENTE DE RETENCION"));
+    page.Text(24, 62, 160, HorizontalAlignment::Centre, QStringLiteral("DATOS DEL AGENTE DE RETENCION"));
     page.UseFont(F::T);
-    page.Text(25, 65, 78, AlignLeft, QStringLiteral("Apellido y Nombre o Razón Social"));
+    page.Text(25, 65, 78, HorizontalAlignment::Left, QStringLiteral("Apellido y Nombre o Razón Social"));
     if (!blank) {
         page.UseFont(F::B);
-        page.Text(29, 70, 74, AlignLeft, general.employerName.trimmed());
+        page.Text(29, 70, 74, HorizontalAlignment::Left, general.employerName.trimmed());
     }
     page.UseFont(F::S);
-    page.Text(105, 65, 58, AlignLeft, QStringLiteral("C.U.I.T.:"));
+    page.Text(105, 65, 58, HorizontalAlignment::Left, QStringLiteral("C.U.I.T.:"));
     if (!blank) {
         page.UseFont(F::B);
-        page.Text(109, 67, 54, AlignLeft, general.employerCuit.trimmed());
+        page.Text(109, 67, 54, HorizontalAlignment::Left, general.employerCuit.trimmed());
     }
     page.UseFont(F::S);
-    page.Text(105, 70, 48, AlignLeft, QStringLiteral("Dependencia en la que se haya inscripto"));
+    page.Text(105, 70, 48, HorizontalAlignment::Left, QStringLiteral("Dependencia en la que se haya inscripto"));
     if (!blank) {
         page.UseFont(F::B);
-        page.Text(109, 72, 44, AlignLeft, general.taxOffice.trimmed());
+        page.Text(109, 72, 44, HorizontalAlignment::Left, general.taxOffice.trimmed());
     }
 
     page.Segment(24, 62, 160, 0);
@@ -207,12 +207,12 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const 
     page.UseFont(F::T);
     for (const TableRow& row : rows) {
         if (*row.rubro)
-            page.Text(24, row.y, 5, AlignCentre, QString::fromLatin1(row.rubro));
+            page.Text(24, row.y, 5, HorizontalAlignment::Centre, QString::fromLatin1(row.rubro));
         if (*row.item)
-            page.Text(29, row.y, 5, AlignCentre, QString::fromLatin1(row.item));
-        page.Text(35, row.y, 116, AlignLeft, row.caption);
+            page.Text(29, row.y, 5, HorizontalAlignment::Centre, QString::fromLatin1(row.item));
+        page.Text(35, row.y, 116, HorizontalAlignment::Left, row.caption);
         if (row.kind == TableRow::Amount && !blank)
-            page.Text(162, row.y, 17, AlignRight, FormatCertificateAmount(row.amount, regional));
+            page.Text(162, row.y, 17, HorizontalAlignment::Right, FormatCertificateAmount(row.amount, regional));
 
         // The three family charges sit under "Cargas de Familia", indented,
         // with their counts in a small box of their own.
@@ -229,10 +229,10 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const 
                 {209, QStringLiteral("Hijos 50%"), l.otherDependantsDeduction, l.otherDependantsCount},
             };
             for (const FamilyRow& member : family) {
-                page.Text(45, member.y, 116, AlignLeft, member.caption);
+                page.Text(45, member.y, 116, HorizontalAlignment::Left, member.caption);
                 if (!blank) {
-                    page.Text(88, member.y, 8, AlignCentre, QString::number(member.count, 'f', 0));
-                    page.Text(162, member.y, 17, AlignRight, FormatCertificateAmount(member.amount, regional));
+                    page.Text(88, member.y, 8, HorizontalAlignment::Centre, QString::number(member.count, 'f', 0));
+                    page.Text(162, member.y, 17, HorizontalAlignment::Right, FormatCertificateAmount(member.amount, regional));
                 }
             }
         }
@@ -246,11 +246,11 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const 
 void DrawClosingLines(PageLayout& page, const GeneralParameters& general, bool blank)
 {
     page.UseFont(F::B);
-    page.Text(35, 239, 116, AlignLeft, QStringLiteral("Se extiende el presente certificado para constancia del interesado"));
+    page.Text(35, 239, 116, HorizontalAlignment::Left, QStringLiteral("Se extiende el presente certificado para constancia del interesado"));
     if (blank)
         return;
-    page.Text(35, 243, 116, AlignLeft, general.placeAndDate.trimmed());
-    page.Text(35, 247, 116, AlignLeft,
+    page.Text(35, 243, 116, HorizontalAlignment::Left, general.placeAndDate.trimmed());
+    page.Text(35, 247, 116, HorizontalAlignment::Left,
               general.signatoryName.trimmed() + QStringLiteral(" - ") + general.signatoryRole.trimmed());
 }
 
@@ -258,7 +258,7 @@ void DrawClosingLines(PageLayout& page, const GeneralParameters& general, bool b
 void DrawTableTitleAndGrid(PageLayout& page, const CertificateSettings& settings, bool blank)
 {
     page.UseFont(F::T);
-    page.Text(25, 77, 158, AlignLeft, FrontPageTitle(settings.general, blank));
+    page.Text(25, 77, 158, HorizontalAlignment::Left, FrontPageTitle(settings.general, blank));
 
     if (!blank) {
         // The liquidation is either annual or final: the other word is struck
@@ -277,11 +277,11 @@ void DrawTableTitleAndGrid(PageLayout& page, const CertificateSettings& settings
     }
 
     page.UseFont(F::p);
-    page.Text(24, 81, 5, AlignCentre, QStringLiteral("Rub"));
-    page.Text(29, 81, 5, AlignCentre, QStringLiteral("Inc."));
+    page.Text(24, 81, 5, HorizontalAlignment::Centre, QStringLiteral("Rub"));
+    page.Text(29, 81, 5, HorizontalAlignment::Centre, QStringLiteral("Inc."));
     page.UseFont(F::T);
-    page.Text(35, 81, 116, AlignLeft, QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO"));
-    page.Text(162, 81, 17, AlignCentre, QStringLiteral("IMPORTES"));
+    page.Text(35, 81, 116, HorizontalAlignment::Left, QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO"));
+    page.Text(162, 81, 17, HorizontalAlignment::Centre, QStringLiteral("IMPORTES"));
 
     page.Box(24, 77, 160, 4);
     page.Box(24, 81, 160, 4);

@@ -29,13 +29,13 @@ namespace {
 // right-aligned text its start, centred text its end while its length is
 // even and its start while odd (so the start loses one character for every
 // odd length passed on the way).
-QString ShortenedText(const QString& text, qsizetype removed, int hAlign)
+QString ShortenedText(const QString& text, qsizetype removed, HorizontalAlignment hAlign)
 {
     const qsizetype length = text.size();
     qsizetype front = 0;
-    if (hAlign == AlignRight)
+    if (hAlign == HorizontalAlignment::Right)
         front = removed;
-    else if (hAlign == AlignCentre)
+    else if (hAlign == HorizontalAlignment::Centre)
         front = (length + 1) / 2 - (length - removed + 1) / 2;
     return text.mid(front, length - removed);
 }
@@ -46,7 +46,7 @@ QString ShortenedText(const QString& text, qsizetype removed, int hAlign)
 // never wider, so the first one that fits is found by halving the length
 // until it fits and then searching between that length and the one above
 // it. Every measured text but the first is at most twice what fits in the box.
-QString FittedText(const DrawingSurface& surface, const QString& text, int hAlign, double available)
+QString FittedText(const DrawingSurface& surface, const QString& text, HorizontalAlignment hAlign, double available)
 {
     const qsizetype length = text.size();
     auto fitsAfter = [&](qsizetype removed) {
@@ -76,7 +76,8 @@ QString FittedText(const DrawingSurface& surface, const QString& text, int hAlig
 
 } // namespace
 
-void DrawTextInBox(DrawingSurface& surface, double scale, const QString& text, int hAlign, int vAlign, double& x,
+void DrawTextInBox(DrawingSurface& surface, double scale, const QString& text, HorizontalAlignment hAlign,
+                   VerticalAlignment vAlign, double& x,
                    double& y, double boxWidth, double boxHeight)
 {
     QString shown = text.trimmed();
@@ -86,14 +87,14 @@ void DrawTextInBox(DrawingSurface& surface, double scale, const QString& text, i
     const double width = surface.TextWidth(shown);
     const double height = surface.TextHeight(shown);
     double top = y * scale;
-    if (vAlign == AlignBottom)
+    if (vAlign == VerticalAlignment::Bottom)
         top = (y + boxHeight) * scale - height;
-    else if (vAlign == AlignMiddle)
+    else if (vAlign == VerticalAlignment::Middle)
         top = (y + boxHeight / 2) * scale - height / 2;
     double left = x * scale;
-    if (hAlign == AlignRight)
+    if (hAlign == HorizontalAlignment::Right)
         left = (x + boxWidth) * scale - width;
-    else if (hAlign == AlignCentre)
+    else if (hAlign == HorizontalAlignment::Centre)
         left = (x + boxWidth / 2) * scale - width / 2;
 
     surface.SetCurrentPosition(left, top);

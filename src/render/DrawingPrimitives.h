@@ -10,8 +10,8 @@ class DrawingSurface;
 // Twips per millimetre on the printer (1 / 0.0176388888888889).
 double PrinterScale();
 
-enum HorizontalAlignment { AlignLeft = 0, AlignRight = 1, AlignCentre = 2 };
-enum VerticalAlignment { AlignTop = 0, AlignBottom = 1, AlignMiddle = 2 };
+enum class HorizontalAlignment { Left, Right, Centre };
+enum class VerticalAlignment { Top, Bottom, Middle };
 
 // Sets the current font; the size is size x zoom / 100 points, at least 1.
 void SetDrawingFont(DrawingSurface& surface, double zoom, const QString& fontName, double size, bool bold,
@@ -22,7 +22,8 @@ void SetDrawingFont(DrawingSurface& surface, double zoom, const QString& fontNam
 // fits: left-aligned text loses its end, right-aligned text its start, and
 // centred text its end when its length is even and its start when odd. On
 // return y is the top of the next line and x is 0, so lines can be stacked.
-void DrawTextInBox(DrawingSurface& surface, double scale, const QString& text, int hAlign, int vAlign, double& x,
+void DrawTextInBox(DrawingSurface& surface, double scale, const QString& text, HorizontalAlignment hAlign,
+                   VerticalAlignment vAlign, double& x,
                    double& y, double boxWidth, double boxHeight);
 
 // The outline of a rectangle as four segments: top, left, right, bottom.

@@ -43,7 +43,7 @@ QImage ScreenPicture(int widthPixels, int heightPixels, QImage::Format format, c
     picture.setDotsPerMeterX(DotsPerMetre(pictures.ScreenTwipsPerPixel().width()));
     picture.setDotsPerMeterY(DotsPerMetre(pictures.ScreenTwipsPerPixel().height()));
     picture.fill(Qt::white);
-    picture.fill(pictures.PrvBackColor());
+    picture.fill(pictures.BackColor());
     return picture;
 }
 
@@ -76,10 +76,10 @@ private:
 void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSide side, const PageDrawing& drawing)
 {
     PagePictures& pictures = targets.pictures;
-    pictures.SetPrvMultiPage(1);
+    pictures.SetMultiPage(1);
 
     switch (destination) {
-    case ToPrinter: {
+    case PageDestination::Printer: {
         CurrentPrinter(targets);
         QPainter& painter = *targets.printer.painter;
         PainterStateGuard guard(&painter);
@@ -87,14 +87,14 @@ void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSi
         drawing(surface, PrinterScale());
         return;
     }
-    case ToPreview: {
+    case PageDestination::Preview: {
         const int index = static_cast<int>(side);
         pictures.HidePagePicture(index);
-        const double scale = PreviewScale(pictures.PrvZoom());
+        const double scale = PreviewScale(pictures.Zoom());
         const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
         QImage& picture = pictures.PagePicture(index);
-        picture = ScreenPicture(static_cast<int>(std::lround(pictures.PrvWidth() * scale / twipsPerPixel.width())),
-                                static_cast<int>(std::lround(pictures.PrvHeight() * scale / twipsPerPixel.height())),
+        picture = ScreenPicture(static_cast<int>(std::lround(pictures.PageWidth() * scale / twipsPerPixel.width())),
+                                static_cast<int>(std::lround(pictures.PageHeight() * scale / twipsPerPixel.height())),
                                 QImage::Format_RGB32, pictures);
         if (side == PageSide::Back)
             pictures.PlacePagePictures();
@@ -107,7 +107,7 @@ void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSi
         pictures.ShowPagePicture(index);
         return;
     }
-    case ToAuxiliaryPage: {
+    case PageDestination::AuxiliaryPage: {
         QPrinter& printer = CurrentPrinter(targets);
         const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
         // The printer page's size in printer pixels plus 4 each way, as
@@ -162,7 +162,7 @@ qint16 PageResult(qint32 failureNumber)
 
 QString PageFailureText(PageDestination destination, int page, qint32 number, const QString& description)
 {
-    const QString prefix = destination == ToPreview ? QStringLiteral("Error al generar vista preliminar de la página ")
+    const QString prefix = destination == PageDestination::Preview ? QStringLiteral("Error al generar vista preliminar de la página ")
                                                     : QStringLiteral("Error al imprimir la página ");
     return prefix + NumberWithSignPosition(page) + QStringLiteral(".\n") + QString::number(number)
            + QStringLiteral(" : ") + description;
@@ -188,7 +188,7 @@ qint16 DrawPageSide(UserInterface& ui, PageTargets& targets, PageDestination des
 
     if (number == RenderError::Interrupted) {
         ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado"),
-                       destination == ToPreview ? QStringLiteral("Listado Interrumpido")
+                       destination == PageDestination::Preview ? QStringLiteral("Listado Interrumpido")
                                                 : QStringLiteral("Impresión Interrumpida"));
     } else {
         ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),

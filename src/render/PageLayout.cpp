@@ -30,6 +30,6 @@ void PageLayout::UseFont(CertificateFont font)
 
 double PageLayout::Text(double x, double y, double width, HorizontalAlignment align, const QString& text)
 {
-    DrawTextInBox(surface_, scale_, text, align, AlignTop, x, y, width, 0);
+    DrawTextInBox(surface_, scale_, text, align, VerticalAlignment::Top, x, y, width, 0);
     return y;
 }

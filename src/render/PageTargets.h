@@ -8,10 +8,10 @@ class QPainter;
 class QPrinter;
 
 // The destination a side of a page is drawn on.
-enum PageDestination : qint16 {
-    ToPreview = 0,       // page picture 0 (front) or 1 (back) of the preview
-    ToPrinter = 1,       // the printer's current page
-    ToAuxiliaryPage = 2, // the auxiliary picture, then painted onto the printer page
+enum class PageDestination {
+    Preview,       // page picture 0 (front) or 1 (back) of the preview
+    Printer,       // the printer's current page
+    AuxiliaryPage, // the auxiliary picture, then painted onto the printer page
 };
 
 // The preview window's side of the page operations: its settings, its two
@@ -22,12 +22,12 @@ public:
     virtual ~PagePictures() = default;
 
     // Zoom in per cent and the page size in millimetres (IniPreview).
-    virtual double PrvZoom() const = 0;
-    virtual double PrvWidth() const = 0;
-    virtual double PrvHeight() const = 0;
-    virtual QColor PrvBackColor() const = 0;
+    virtual double Zoom() const = 0;
+    virtual double PageWidth() const = 0;
+    virtual double PageHeight() const = 0;
+    virtual QColor BackColor() const = 0;
     // 1: the two page pictures stand one below the other.
-    virtual void SetPrvMultiPage(int value) = 0;
+    virtual void SetMultiPage(int value) = 0;
 
     // Screen twips per pixel, horizontally and vertically (15 at 96 dpi).
     virtual QSizeF ScreenTwipsPerPixel() const = 0;
@@ -62,11 +62,11 @@ class PagePictureHolder final : public PagePictures {
 public:
     PagePictureHolder();
 
-    double PrvZoom() const override { return zoom; }
-    double PrvWidth() const override { return width; }
-    double PrvHeight() const override { return height; }
-    QColor PrvBackColor() const override { return backColor; }
-    void SetPrvMultiPage(int value) override { multiPage = value; }
+    double Zoom() const override { return zoom; }
+    double PageWidth() const override { return width; }
+    double PageHeight() const override { return height; }
+    QColor BackColor() const override { return backColor; }
+    void SetMultiPage(int value) override { multiPage = value; }
     QSizeF ScreenTwipsPerPixel() const override { return screenTwipsPerPixel; }
     QImage& PagePicture(int index) override { return pictures[index == 0 ? 0 : 1]; }
     void HidePagePicture(int index) override { visible[index == 0 ? 0 : 1] = false; }

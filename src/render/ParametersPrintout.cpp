@@ -22,7 +22,7 @@ struct Line {
     double x;
     double y;
     double width;
-    int alignment;
+    HorizontalAlignment alignment;
 };
 
 } // namespace
@@ -46,35 +46,35 @@ void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralPara
 {
     const QString number = QStringLiteral("%1");
     const Line lines[] = {
-        {12, false, false, ShortDateText(today), 30, 30, 80, AlignLeft},
-        {12, false, false, companyName, 110, 30, 80, AlignRight},
-        {16, true, true, QStringLiteral("Datos a Informar en el Formulario de Ganancias"), 30, 60, 160, AlignCentre},
-        {12, true, false, QStringLiteral("Período de Cálculo"), 30, 80, 160, AlignLeft},
+        {12, false, false, ShortDateText(today), 30, 30, 80, HorizontalAlignment::Left},
+        {12, false, false, companyName, 110, 30, 80, HorizontalAlignment::Right},
+        {16, true, true, QStringLiteral("Datos a Informar en el Formulario de Ganancias"), 30, 60, 160, HorizontalAlignment::Centre},
+        {12, true, false, QStringLiteral("Período de Cálculo"), 30, 80, 160, HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Meses Acumulados a Calcular: ") + number.arg(p.accumulatedMonths), 30, 90,
-         160, AlignLeft},
-        {12, true, false, QStringLiteral("Datos de la Cabecera del Formulario"), 30, 105, 160, AlignLeft},
+         160, HorizontalAlignment::Left},
+        {12, true, false, QStringLiteral("Datos de la Cabecera del Formulario"), 30, 105, 160, HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Período Presentado: ") + number.arg(p.presentedYear), 30, 115, 160,
-         AlignLeft},
-        {12, false, false, QStringLiteral("Razón Social Empleador: ") + p.employerName, 30, 120, 160, AlignLeft},
-        {12, false, false, QStringLiteral("CUIT del Emplealdor: ") + p.employerCuit, 30, 125, 160, AlignLeft},
+         HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Razón Social Empleador: ") + p.employerName, 30, 120, 160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("CUIT del Emplealdor: ") + p.employerCuit, 30, 125, 160, HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Dependencia DGI en la que se halla inscripto: ") + p.taxOffice, 30, 130,
-         160, AlignLeft},
+         160, HorizontalAlignment::Left},
         {12, false, false,
          QStringLiteral("Liquidación Anual/Final comprendida entre el:") + ShortDateText(p.periodFrom)
              + QStringLiteral(" y el: ") + ShortDateText(p.periodTo),
-         30, 135, 160, AlignLeft},
-        {12, true, false, QStringLiteral("Datos del Pie del Formulario"), 30, 150, 160, AlignLeft},
-        {12, false, false, QStringLiteral("Suscriptor: ") + p.signatoryName, 30, 160, 160, AlignLeft},
-        {12, false, false, QStringLiteral("Caracter Suscriptor: ") + p.signatoryRole, 30, 165, 160, AlignLeft},
-        {12, false, false, QStringLiteral("Período Fiscal: ") + number.arg(p.fiscalPeriod), 30, 170, 160, AlignLeft},
-        {12, false, false, QStringLiteral("Lugar y Fecha: ") + p.placeAndDate, 30, 180, 160, AlignLeft},
-        {12, false, false, QStringLiteral("Observaciones: ") + p.remarks, 30, 185, 160, AlignLeft},
+         30, 135, 160, HorizontalAlignment::Left},
+        {12, true, false, QStringLiteral("Datos del Pie del Formulario"), 30, 150, 160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Suscriptor: ") + p.signatoryName, 30, 160, 160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Caracter Suscriptor: ") + p.signatoryRole, 30, 165, 160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Período Fiscal: ") + number.arg(p.fiscalPeriod), 30, 170, 160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Lugar y Fecha: ") + p.placeAndDate, 30, 180, 160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Observaciones: ") + p.remarks, 30, 185, 160, HorizontalAlignment::Left},
     };
     for (const Line& line : lines) {
         SetDrawingFont(surface, 100, kFont, line.size, line.bold, false, line.underline);
         double x = line.x;
         double y = line.y;
-        DrawTextInBox(surface, scale, line.text, line.alignment, AlignTop, x, y, line.width, 6);
+        DrawTextInBox(surface, scale, line.text, line.alignment, VerticalAlignment::Top, x, y, line.width, 6);
     }
 }
 

@@ -16,7 +16,7 @@ struct PrintDialogRequest {
     QString deviceName;       // the printer to preselect
     bool orientation = false; // true: landscape
     double zoom = 100;
-    int printMode = 0;
+    int printMode = 0; // the faces of the form: fronts then backs
     int minPage = 1;
     int maxPage = 1;
     int pageFrom = 1;
@@ -33,8 +33,8 @@ struct PrintDialogResult {
     bool orientation = false; // true: landscape
 };
 
-// The print dialog seen from the windows that print one list (FrmPrint in
-// mode 1 implements it).
+// The print dialog seen from the windows that print one list (the print
+// options dialog, in its printer-only layout, implements it).
 class PrinterChooser {
 public:
     virtual ~PrinterChooser() = default;

@@ -36,11 +36,11 @@ public:
     ~PreviewWindow() override;
 
     // PagePictures
-    double PrvZoom() const override { return zoom_; }
-    double PrvWidth() const override { return pageWidth_; }
-    double PrvHeight() const override { return pageHeight_; }
-    QColor PrvBackColor() const override { return backColor_; }
-    void SetPrvMultiPage(int value) override { multiPage_ = value; }
+    double Zoom() const override { return zoom_; }
+    double PageWidth() const override { return pageWidth_; }
+    double PageHeight() const override { return pageHeight_; }
+    QColor BackColor() const override { return backColor_; }
+    void SetMultiPage(int value) override { multiPage_ = value; }
     QSizeF ScreenTwipsPerPixel() const override;
     QImage& PagePicture(int index) override;
     void HidePagePicture(int index) override;

@@ -476,7 +476,7 @@ TEST_F(DesktopProgramTest, TypedZoomIsAppliedWithinItsRangeAndRefusedOutside)
             QTest::keyClick(zoom, Qt::Key_Return);
         else
             page->setFocus(Qt::TabFocusReason);
-        EXPECT_EQ(preview->PrvZoom(), c.zoom) << c.typed;
+        EXPECT_EQ(preview->Zoom(), c.zoom) << c.typed;
         EXPECT_EQ(zoom->currentText(), QString::fromLatin1(c.shown)) << c.typed;
     }
 }

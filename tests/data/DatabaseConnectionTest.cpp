@@ -25,7 +25,7 @@ QString OtherCase(const QString& name)
 
 class DatabaseConnectionTest : public ::testing::Test {
 protected:
-    int Open(const ConnectionSettings& settings) { return OpenDatabase(company.context, slot, settings); }
+    OpeningStatus Open(const ConnectionSettings& settings) { return OpenDatabase(company.context, slot, settings); }
 
     TestCompany company;
     Connection slot{QStringLiteral("Prueba")};
@@ -102,7 +102,7 @@ TEST_F(DatabaseConnectionTest, BuildsConnectionStringAndProperties)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_NE(Open(c.settings), kOpened);
+        EXPECT_NE(Open(c.settings), OpeningStatus::Opened);
         EXPECT_EQ(slot.provider, c.provider);
         EXPECT_EQ(slot.connectionString, c.connectionString);
         EXPECT_EQ(slot.properties, c.properties);
@@ -119,7 +119,7 @@ TEST_F(DatabaseConnectionTest, OpensSqliteFilesNamedWithBackslashes)
     ConnectionSettings settings;
     settings.provider = QStringLiteral("SQLITE");
     settings.server = company.context.dataDirectory + QStringLiteral("NOMINA.DB");
-    EXPECT_EQ(Open(settings), kOpened);
+    EXPECT_EQ(Open(settings), OpeningStatus::Opened);
     EXPECT_TRUE(slot.IsOpen());
     EXPECT_EQ(slot.kind, DatabaseKind::Sqlite);
     EXPECT_EQ(company.ui.busyCalls, (std::vector<bool>{true, false}));
@@ -145,7 +145,7 @@ TEST_F(DatabaseConnectionTest, UnknownProviderIsARunTimeErrorNamingIt)
     settings.server = QStringLiteral("X");
     settings.titleWord = QStringLiteral("Sueldos");
     company.ui.busyCalls.clear();
-    EXPECT_EQ(Open(settings), kNotOpened);
+    EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const auto& message = company.ui.messages[0];
     EXPECT_EQ(message.icon, MessageIcon::Critical);
@@ -180,9 +180,9 @@ TEST_F(DatabaseConnectionTest, UnspecifiedFailureWithoutProviderAsksOkOrCancel)
     settings.titleWord = QStringLiteral("Sueldos");
     struct Case {
         MessageAnswer answer;
-        int status;
+        OpeningStatus status;
     };
-    for (const Case c : {Case{MessageAnswer::Cancel, kNotOpened}, Case{MessageAnswer::Ok, kNotOpenedRetryable}}) {
+    for (const Case c : {Case{MessageAnswer::Cancel, OpeningStatus::NotOpened}, Case{MessageAnswer::Ok, OpeningStatus::NotOpenedRetryable}}) {
         company.ui.messages.clear();
         company.ui.answers = {c.answer};
         EXPECT_EQ(Open(settings), c.status);
@@ -203,7 +203,7 @@ TEST_F(DatabaseConnectionTest, UnspecifiedFailureOfAServerProviderShowsOkOnly)
     settings.server = QStringLiteral("127.0.0.1");
     settings.file = QStringLiteral("NOMINA");
     settings.titleWord = QStringLiteral("Sueldos");
-    EXPECT_EQ(Open(settings), kNotOpened);
+    EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].buttons, MessageButtons::Ok);
     EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error Nº: -2147467259\r\n")));
@@ -232,7 +232,7 @@ TEST_F(DatabaseConnectionTest, JetFilesThatCannotBeOpened)
         settings.server = company.context.dataDirectory + QString::fromLatin1(c.file);
         settings.user = QStringLiteral("Admin");
         settings.titleWord = QStringLiteral("Tablas");
-        EXPECT_EQ(Open(settings), kNotOpened);
+        EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
         ASSERT_EQ(company.ui.messages.size(), 1u);
         EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Error en la Apertura de la Base de Datos de Tablas"));
         EXPECT_TRUE(company.ui.messages[0].text.contains(QString::fromUtf8(c.expected)))
@@ -287,7 +287,7 @@ TEST_F(DatabaseConnectionTest, WhatStandsInsteadOfTheDatabaseIsNamed)
         settings.provider = QString::fromLatin1(c.provider);
         settings.server = company.context.dataDirectory + name;
         settings.titleWord = QStringLiteral("Tablas");
-        EXPECT_EQ(Open(settings), kNotOpened);
+        EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
         ASSERT_EQ(company.ui.messages.size(), 1u);
         const QString text = company.ui.messages[0].text;
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.expected))) << text.toStdString();
@@ -334,7 +334,7 @@ TEST_F(DatabaseConnectionTest, UsingAConnectionThatDidNotOpenSaysWhy)
     settings.provider = QStringLiteral("SQLITE");
     settings.server = company.context.dataDirectory + QStringLiteral("NOMINA2.DB");
     settings.titleWord = QStringLiteral("Sueldos");
-    ASSERT_EQ(Open(settings), kNotOpened);
+    ASSERT_EQ(Open(settings), OpeningStatus::NotOpened);
     company.ui.messages.clear();
 
     ResultSet rows;
@@ -358,7 +358,7 @@ TEST_F(DatabaseConnectionTest, SqliteProviderRefusesAFileThatIsNoDatabase)
     ConnectionSettings settings;
     settings.provider = QStringLiteral("SQLITE");
     settings.server = company.context.dataDirectory + QStringLiteral("NOTAS.TXT");
-    EXPECT_EQ(Open(settings), kNotOpened);
+    EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("no es una base de datos SQLite")));
     // The file is left as it was.

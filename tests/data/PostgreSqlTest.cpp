@@ -28,7 +28,7 @@ protected:
                                    "('0001', 1, '\\x0100ff'::bytea)"));
         company.context.dialect.engine = QStringLiteral("POSTGRESQL");
         company.context.dialect.engineVersion = QStringLiteral("15");
-        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()), kOpened)
+        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()), OpeningStatus::Opened)
             << (company.ui.messages.empty() ? std::string() : company.ui.messages.back().text.toStdString());
     }
 
@@ -102,7 +102,7 @@ TEST_F(PostgreSqlDataTest, RefusedLogOnIsRetryableAndSilent)
     ConnectionSettings settings = server->Settings();
     settings.user = QStringLiteral("nadie");
     Connection slot(QStringLiteral("Prueba"));
-    EXPECT_EQ(OpenDatabase(company.context, slot, settings), kNotOpenedRetryable);
+    EXPECT_EQ(OpenDatabase(company.context, slot, settings), OpeningStatus::NotOpenedRetryable);
     EXPECT_TRUE(company.ui.messages.empty());
     const QString log = company.LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("       Operacion: Abrir Base de Datos Error Nro.:-2147217843  "
@@ -121,7 +121,7 @@ TEST_F(PostgreSqlDataTest, AReadAfterARefusedLogOnNamesTheServerAndTheCause)
     settings.user = QStringLiteral("nadie");
     settings.password = QStringLiteral("equivocada");
     Connection slot(QStringLiteral("Prueba"));
-    ASSERT_EQ(OpenDatabase(company.context, slot, settings), kNotOpenedRetryable);
+    ASSERT_EQ(OpenDatabase(company.context, slot, settings), OpeningStatus::NotOpenedRetryable);
     ASSERT_TRUE(company.ui.messages.empty());
 
     ResultSet rows;

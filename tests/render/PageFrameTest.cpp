@@ -73,7 +73,7 @@ TEST_F(PageFrame, PreviewPicturesFollowTheZoom)
         SCOPED_TRACE(zoom);
         pictures.zoom = zoom;
         double usedScale = 0;
-        const qint16 result = Run(ToPreview, 1, PageSide::Front, [&](DrawingSurface& surface, double scale) {
+        const qint16 result = Run(PageDestination::Preview, 1, PageSide::Front, [&](DrawingSurface& surface, double scale) {
             usedScale = scale;
             DrawBlankFront(surface, scale, zoom);
         });
@@ -94,7 +94,7 @@ TEST_F(PageFrame, PreviewPicturesFollowTheZoom)
     }
     EXPECT_EQ(pictures.placements, 0);
 
-    const qint16 back = Run(ToPreview, 1, PageSide::Back, [](DrawingSurface& surface, double scale) {
+    const qint16 back = Run(PageDestination::Preview, 1, PageSide::Back, [](DrawingSurface& surface, double scale) {
         DrawCertificateBack(surface, scale, 50, PageContent{}, CertificateSettings{}, true);
     });
     EXPECT_EQ(back, 0);
@@ -107,7 +107,7 @@ TEST_F(PageFrame, PreviewPicturesFollowTheZoom)
 TEST_F(PageFrame, PreviewBackgroundIsTheWindowsColour)
 {
     pictures.backColor = QColor(0xC0, 0xC0, 0xC0);
-    ASSERT_EQ(Run(ToPreview, 1, PageSide::Front, [](DrawingSurface&, double) {}), 0);
+    ASSERT_EQ(Run(PageDestination::Preview, 1, PageSide::Front, [](DrawingSurface&, double) {}), 0);
     EXPECT_EQ(pictures.pictures[0].pixelColor(2, 2), QColor(0xC0, 0xC0, 0xC0));
 }
 
@@ -127,7 +127,7 @@ class PageFailures : public PageFrame, public ::testing::WithParamInterface<Fail
 TEST_P(PageFailures, AreReportedWithThePageAndReturned)
 {
     const FailureCase& c = GetParam();
-    if (c.destination != ToPreview)
+    if (c.destination != PageDestination::Preview)
         OpenPrinter();
     bool drewBefore = false;
     const qint16 result = Run(c.destination, c.page, PageSide::Front, [&](DrawingSurface& surface, double scale) {
@@ -142,7 +142,7 @@ TEST_P(PageFailures, AreReportedWithThePageAndReturned)
     EXPECT_EQ(ui.messages[0].title, c.title);
     EXPECT_EQ(ui.messages[0].text, c.text);
     // A failed preview page is not shown.
-    if (c.destination == ToPreview) {
+    if (c.destination == PageDestination::Preview) {
         EXPECT_FALSE(pictures.visible[0]);
     }
 }
@@ -150,29 +150,29 @@ TEST_P(PageFailures, AreReportedWithThePageAndReturned)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageFailures,
     ::testing::Values(
-        FailureCase{"PrinterPageThree", ToPrinter, 3, 3021, MessageIcon::Critical, QStringLiteral("Error"),
+        FailureCase{"PrinterPageThree", PageDestination::Printer, 3, 3021, MessageIcon::Critical, QStringLiteral("Error"),
                     QStringLiteral("Error al imprimir la página  3.\n3021 : BOF o EOF es True"), 3021},
-        FailureCase{"AuxiliaryPage", ToAuxiliaryPage, 12, 94, MessageIcon::Critical, QStringLiteral("Error"),
+        FailureCase{"AuxiliaryPage", PageDestination::AuxiliaryPage, 12, 94, MessageIcon::Critical, QStringLiteral("Error"),
                     QStringLiteral("Error al imprimir la página  12.\n94 : BOF o EOF es True"), 94},
-        FailureCase{"Preview", ToPreview, 2, 13, MessageIcon::Critical, QStringLiteral("Error"),
+        FailureCase{"Preview", PageDestination::Preview, 2, 13, MessageIcon::Critical, QStringLiteral("Error"),
                     QStringLiteral("Error al generar vista preliminar de la página  2.\n13 : BOF o EOF es True"), 13},
         // Database failures carry numbers beyond 16 bits: still not zero.
-        FailureCase{"LargeNumber", ToPreview, 1, -2147217843, MessageIcon::Critical, QStringLiteral("Error"),
+        FailureCase{"LargeNumber", PageDestination::Preview, 1, -2147217843, MessageIcon::Critical, QStringLiteral("Error"),
                     QStringLiteral("Error al generar vista preliminar de la página  1.\n-2147217843 : BOF o EOF es "
                                    "True"),
                     -32768},
-        FailureCase{"InterruptedPreview", ToPreview, 1, -2, MessageIcon::Information, QStringLiteral("Listado"),
+        FailureCase{"InterruptedPreview", PageDestination::Preview, 1, -2, MessageIcon::Information, QStringLiteral("Listado"),
                     QStringLiteral("Listado Interrumpido"), -2},
-        FailureCase{"InterruptedPrinting", ToPrinter, 1, -2, MessageIcon::Information, QStringLiteral("Listado"),
+        FailureCase{"InterruptedPrinting", PageDestination::Printer, 1, -2, MessageIcon::Information, QStringLiteral("Listado"),
                     QStringLiteral("Impresión Interrumpida"), -2},
-        FailureCase{"InterruptedAuxiliary", ToAuxiliaryPage, 1, -2, MessageIcon::Information,
+        FailureCase{"InterruptedAuxiliary", PageDestination::AuxiliaryPage, 1, -2, MessageIcon::Information,
                     QStringLiteral("Listado"), QStringLiteral("Impresión Interrumpida"), -2}),
     [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(PageFrame, PrinterPageWithoutAnOpenDocumentIsAPrinterError)
 {
     bool drawn = false;
-    EXPECT_EQ(Run(ToPrinter, 1, PageSide::Front, [&](DrawingSurface&, double) { drawn = true; }), 482);
+    EXPECT_EQ(Run(PageDestination::Printer, 1, PageSide::Front, [&](DrawingSurface&, double) { drawn = true; }), 482);
     EXPECT_FALSE(drawn);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("Error al imprimir la página  1.\n482 : ")));
@@ -180,7 +180,7 @@ TEST_F(PageFrame, PrinterPageWithoutAnOpenDocumentIsAPrinterError)
 
 TEST_F(PageFrame, TheEndOfTheProgramIsNotReportedAsAPageFailure)
 {
-    EXPECT_THROW(Run(ToPreview, 1, PageSide::Front, [](DrawingSurface&, double) { throw ProgramEnded(1); }),
+    EXPECT_THROW(Run(PageDestination::Preview, 1, PageSide::Front, [](DrawingSurface&, double) { throw ProgramEnded(1); }),
                  ProgramEnded);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -190,7 +190,7 @@ TEST_F(PageFrame, PrinterPageKeepsTheDriversPainterState)
     OpenPrinter();
     const QTransform before = printerPainter.worldTransform();
     double usedScale = 0;
-    ASSERT_EQ(Run(ToPrinter, 1, PageSide::Front,
+    ASSERT_EQ(Run(PageDestination::Printer, 1, PageSide::Front,
                   [&](DrawingSurface& surface, double scale) {
                       usedScale = scale;
                       DrawBlankFront(surface, scale, 100);
@@ -206,7 +206,7 @@ TEST_F(PageFrame, AuxiliaryPageIsThePrinterPagePlusFourPixelsPaintedOverIt)
     OpenPrinter();
     pictures.screenTwipsPerPixel = QSizeF(15, 15);
     double usedScale = 0;
-    ASSERT_EQ(Run(ToAuxiliaryPage, 1, PageSide::Front,
+    ASSERT_EQ(Run(PageDestination::AuxiliaryPage, 1, PageSide::Front,
                   [&](DrawingSurface& surface, double scale) {
                       usedScale = scale;
                       DrawBlankFront(surface, scale, 100);

@@ -64,12 +64,12 @@ private:
 };
 
 // The rule as the certificate defines it, one character at a time.
-QString OneAtATime(const QString& text, int hAlign, double available)
+QString OneAtATime(const QString& text, HorizontalAlignment hAlign, double available)
 {
     QString shown = text.trimmed();
     ProportionalSurface measure;
     while (!shown.isEmpty() && measure.TextWidth(shown) > available) {
-        const bool dropLast = hAlign == AlignLeft || (hAlign == AlignCentre && shown.size() % 2 == 0);
+        const bool dropLast = hAlign == HorizontalAlignment::Left || (hAlign == HorizontalAlignment::Centre && shown.size() % 2 == 0);
         if (dropLast)
             shown.chop(1);
         else
@@ -88,15 +88,15 @@ QString Repeated(const QString& piece, qsizetype length)
 
 constexpr double kScale = 100; // twips per millimetre: 120 twips is 1.2 mm
 
-QString Drawn(ProportionalSurface& surface, const QString& text, int hAlign, double boxWidth)
+QString Drawn(ProportionalSurface& surface, const QString& text, HorizontalAlignment hAlign, double boxWidth)
 {
     double x = 10;
     double y = 20;
-    DrawTextInBox(surface, kScale, text, hAlign, AlignTop, x, y, boxWidth, 0);
+    DrawTextInBox(surface, kScale, text, hAlign, VerticalAlignment::Top, x, y, boxWidth, 0);
     return surface.printed.back();
 }
 
-const int kAlignments[] = {AlignLeft, AlignRight, AlignCentre};
+const HorizontalAlignment kAlignments[] = {HorizontalAlignment::Left, HorizontalAlignment::Right, HorizontalAlignment::Centre};
 
 TEST(TextFittingTest, CutsExactlyAsOneCharacterAtATime)
 {
@@ -117,11 +117,11 @@ TEST(TextFittingTest, CutsExactlyAsOneCharacterAtATime)
     };
     const double boxes[] = {0.1, 0.5, 1.2, 4, 8, 17, 17.5, 56, 146, 400};
     for (const QString& text : texts) {
-        for (int hAlign : kAlignments) {
+        for (HorizontalAlignment hAlign : kAlignments) {
             for (double box : boxes) {
                 ProportionalSurface surface;
                 EXPECT_EQ(Drawn(surface, text, hAlign, box), OneAtATime(text, hAlign, box * kScale))
-                    << "length " << text.size() << ", alignment " << hAlign << ", box " << box;
+                    << "length " << text.size() << ", alignment " << static_cast<int>(hAlign) << ", box " << box;
             }
         }
     }
@@ -129,12 +129,12 @@ TEST(TextFittingTest, CutsExactlyAsOneCharacterAtATime)
 
 // The characters that are left once the rule has taken off `removed` ones,
 // by counting which end each removal takes; nothing is measured.
-QString Remaining(const QString& trimmed, qsizetype removed, int hAlign)
+QString Remaining(const QString& trimmed, qsizetype removed, HorizontalAlignment hAlign)
 {
     qsizetype front = 0;
     qsizetype back = trimmed.size();
     for (qsizetype k = 0; k < removed; ++k) {
-        const bool dropLast = hAlign == AlignLeft || (hAlign == AlignCentre && (back - front) % 2 == 0);
+        const bool dropLast = hAlign == HorizontalAlignment::Left || (hAlign == HorizontalAlignment::Centre && (back - front) % 2 == 0);
         if (dropLast)
             --back;
         else
@@ -157,12 +157,12 @@ TEST(TextFittingTest, LongTextsAreMeasuredAFewTimesTheirLengthAndCutAsTheRuleSay
     };
     for (const QString& text : texts) {
         const QString trimmed = text.trimmed();
-        for (int hAlign : kAlignments) {
+        for (HorizontalAlignment hAlign : kAlignments) {
             for (double box : {2.0, 17.0, 146.0}) {
                 ProportionalSurface surface;
                 const QString drawn = Drawn(surface, text, hAlign, box);
                 EXPECT_LE(surface.measuredCharacters, 4 * text.size())
-                    << "length " << text.size() << ", alignment " << hAlign << ", box " << box;
+                    << "length " << text.size() << ", alignment " << static_cast<int>(hAlign) << ", box " << box;
 
                 const qsizetype removed = trimmed.size() - drawn.size();
                 EXPECT_EQ(drawn, Remaining(trimmed, removed, hAlign));

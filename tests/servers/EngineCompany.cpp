@@ -57,7 +57,7 @@ EngineCompany::EngineCompany(Engine chosenEngine) : engine(chosenEngine)
         postgreSql->CreateSchema();
         context.dialect.engine = QStringLiteral("POSTGRESQL");
         context.dialect.engineVersion = QStringLiteral("15");
-        EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, postgreSql->Settings()), kOpened);
+        EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, postgreSql->Settings()), OpeningStatus::Opened);
         return;
     }
     case Engine::MariaDb:
@@ -68,7 +68,7 @@ EngineCompany::EngineCompany(Engine chosenEngine) : engine(chosenEngine)
         }
         mariaDb->CreateSchema();
         context.dialect.engine = QStringLiteral("MYSQL");
-        EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, mariaDb->Settings()), kOpened);
+        EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, mariaDb->Settings()), OpeningStatus::Opened);
         return;
     }
 }

@@ -28,7 +28,7 @@ protected:
         other->Exec(QStringLiteral("INSERT INTO LIQUIDAC (EMPLEADO, REGISTRO, CONCEPTOS) VALUES "
                                    "('0001', 1, X'0100ff')"));
         company.context.dialect.engine = QStringLiteral("MYSQL");
-        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()), kOpened)
+        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()), OpeningStatus::Opened)
             << (company.ui.messages.empty() ? std::string() : company.ui.messages.back().text.toStdString());
     }
 
@@ -93,7 +93,7 @@ TEST_F(MariaDbDataTest, RefusedLogOnIsRetryableAndSilent)
     settings.user = QStringLiteral("nadie");
     settings.password = QStringLiteral("clave");
     Connection slot(QStringLiteral("Prueba"));
-    EXPECT_EQ(OpenDatabase(company.context, slot, settings), kNotOpenedRetryable);
+    EXPECT_EQ(OpenDatabase(company.context, slot, settings), OpeningStatus::NotOpenedRetryable);
     EXPECT_TRUE(company.ui.messages.empty());
     EXPECT_TRUE(company.LogText().contains(
         QStringLiteral("       Operacion: Abrir Base de Datos Error Nro.:-2147217843  Descripcion: ")))

@@ -23,11 +23,11 @@ class FakePreview final : public PreviewControl {
 public:
     explicit FakePreview(EventLog& log) : log_(log) {}
 
-    double PrvZoom() const override { return zoom; }
-    double PrvWidth() const override { return width; }
-    double PrvHeight() const override { return height; }
-    QColor PrvBackColor() const override { return backColor; }
-    void SetPrvMultiPage(int value) override { multiPage = value; }
+    double Zoom() const override { return zoom; }
+    double PageWidth() const override { return width; }
+    double PageHeight() const override { return height; }
+    QColor BackColor() const override { return backColor; }
+    void SetMultiPage(int value) override { multiPage = value; }
     QSizeF ScreenTwipsPerPixel() const override { return holder.ScreenTwipsPerPixel(); }
     QImage& PagePicture(int index) override { return holder.PagePicture(index); }
     void HidePagePicture(int index) override { holder.HidePagePicture(index); }
@@ -239,15 +239,15 @@ private:
 class RecordingPages final : public PageOperations {
 public:
     explicit RecordingPages(EventLog& log) : log_(log) {}
-    qint16 DrawPage(PageSide side, PageTargets&, qint16 vToPrinter, int N, double Zoom, qint16 Blank) override
+    qint16 DrawPage(PageSide side, PageTargets&, PageDestination destination, int page, double zoom, bool blank) override
     {
         ++calls;
         log_ << QStringLiteral("%1 %2 on %3 at %4%5")
                     .arg(side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"))
-                    .arg(N)
-                    .arg(vToPrinter)
-                    .arg(Zoom)
-                    .arg(Blank ? QStringLiteral(" blank") : QString());
+                    .arg(page)
+                    .arg(static_cast<int>(destination))
+                    .arg(zoom)
+                    .arg(blank ? QStringLiteral(" blank") : QString());
         return calls == failOnCall ? qint16(482) : qint16(0);
     }
     int calls = 0;

@@ -45,14 +45,14 @@ TestCompany::TestCompany() : context(ui, clock)
     payroll.provider = QStringLiteral("SQLITE");
     payroll.server = context.dataDirectory + QStringLiteral("NOMINA.DB");
     payroll.titleWord = QStringLiteral("Sueldos");
-    EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, payroll), kOpened);
+    EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, payroll), OpeningStatus::Opened);
 
     ConnectionSettings tables;
     tables.provider = QStringLiteral("MICROSOFT.JET.OLEDB.4.0");
     tables.server = context.dataDirectory + QStringLiteral("TABLAS.MDB");
     tables.user = QStringLiteral("Admin");
     tables.titleWord = QStringLiteral("Tablas");
-    EXPECT_EQ(OpenDatabase(context, context.localTablesDatabase, tables), kOpened);
+    EXPECT_EQ(OpenDatabase(context, context.localTablesDatabase, tables), OpeningStatus::Opened);
 }
 
 TestCompany::~TestCompany()

@@ -30,18 +30,18 @@ namespace {
 // page's size at the zoom, the back one placed below the front one.
 class PicturePages final : public PageOperations {
 public:
-    qint16 DrawPage(PageSide side, PageTargets& targets, qint16, int N, double Zoom, qint16) override
+    qint16 DrawPage(PageSide side, PageTargets& targets, PageDestination, int N, double Zoom, bool) override
     {
         drawn << QStringLiteral("%1%2@%3").arg(side == PageSide::Front ? 'F' : 'B').arg(N).arg(Zoom);
         PagePictures& pictures = targets.pictures;
-        pictures.SetPrvMultiPage(1);
+        pictures.SetMultiPage(1);
         const int index = static_cast<int>(side);
         pictures.HidePagePicture(index);
         const double scale = PreviewScale(Zoom);
         const QSizeF tpp = pictures.ScreenTwipsPerPixel();
         QImage& picture = pictures.PagePicture(index);
-        picture = QImage(std::lround(pictures.PrvWidth() * scale / tpp.width()),
-                         std::lround(pictures.PrvHeight() * scale / tpp.height()), QImage::Format_RGB32);
+        picture = QImage(std::lround(pictures.PageWidth() * scale / tpp.width()),
+                         std::lround(pictures.PageHeight() * scale / tpp.height()), QImage::Format_RGB32);
         picture.fill(Qt::white);
         if (side == PageSide::Back)
             pictures.PlacePagePictures();
@@ -240,7 +240,7 @@ TEST_F(PreviewWindowTest, ZoomButtonsStepThroughTheListAndTypedZoomsAnyValueInRa
         if (step.zoom != previous)
             ++shows;
         previous = step.zoom;
-        EXPECT_EQ(preview->PrvZoom(), step.zoom) << step.action;
+        EXPECT_EQ(preview->Zoom(), step.zoom) << step.action;
         EXPECT_EQ(ZoomText(), QString::number(step.zoom)) << step.action;
         EXPECT_EQ(source.shows, shows) << step.action;
     }
@@ -255,7 +255,7 @@ TEST_F(PreviewWindowTest, ChoosingAListedZoomApplies)
     ASSERT_GE(index, 0);
     zoom->setCurrentIndex(index);
     Q_EMIT zoom->activated(index);
-    EXPECT_EQ(preview->PrvZoom(), 50);
+    EXPECT_EQ(preview->Zoom(), 50);
     EXPECT_EQ(source.shows, 1);
 }
 

@@ -646,7 +646,7 @@ TEST_F(KeyboardPath, MenuAcceptPagesZoomPrintAndBack)
     zoom->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    EXPECT_EQ(preview->PrvZoom(), 50);
+    EXPECT_EQ(preview->Zoom(), 50);
     EXPECT_NEAR(preview->PagePicture(0).width(), full.width() / 2.0, 1.0);
     EXPECT_TRUE(SaveScreenshot(main.get(), QStringLiteral("teclado-3-zoom-50.png")));
 

@@ -77,7 +77,7 @@ void RunStartup(CompanySession& company, const QString& commandLine)
     tables.user = QStringLiteral("Admin");
     tables.password = settings.tablesPassword;
     tables.titleWord = QStringLiteral("Tablas");
-    if (OpenDatabase(company, company.localTablesDatabase, tables) == kNotOpened) {
+    if (OpenDatabase(company, company.localTablesDatabase, tables) == OpeningStatus::NotOpened) {
         // The failure has been reported. Every later step reads TABLASS, and
         // the first read would end the program with a second report of the
         // same closed connection; it ends here instead.

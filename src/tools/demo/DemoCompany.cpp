@@ -143,8 +143,8 @@ private:
 
     bool OpenSqlite(Connection& slot, const QString& path, const QString& titleWord);
     bool OpenServer();
-    int OpenPostgreSql(); // opening status
-    int OpenMariaDb();
+    OpeningStatus OpenPostgreSql();
+    OpeningStatus OpenMariaDb();
     bool OnServer() const { return options_.postgreSql || options_.mariaDb; }
     DatabaseKind PayrollKind() const;
     QString ServerDescription() const;
@@ -177,17 +177,17 @@ bool Generator::OpenSqlite(Connection& slot, const QString& path, const QString&
     settings.provider = QStringLiteral("SQLITE");
     settings.server = path;
     settings.titleWord = titleWord;
-    return OpenDatabase(context_, slot, settings) == kOpened;
+    return OpenDatabase(context_, slot, settings) == OpeningStatus::Opened;
 }
 
 bool Generator::OpenServer()
 {
-    const int status = options_.postgreSql ? OpenPostgreSql() : OpenMariaDb();
-    if (status == kOpened)
+    const OpeningStatus status = options_.postgreSql ? OpenPostgreSql() : OpenMariaDb();
+    if (status == OpeningStatus::Opened)
         return true;
     // A refused log-on is not reported by the opening itself (the payroll
     // programs ask again later); here there is no later: say why.
-    if (status == kNotOpenedRetryable) {
+    if (status == OpeningStatus::NotOpenedRetryable) {
         const QString variable = options_.postgreSql ? QStringLiteral("PGPASSWORD") : QStringLiteral("MYSQL_PWD");
         Fail(QStringLiteral("El servidor no aceptó la conexión.\n%1\nRevise el usuario y la clave de la conexión "
                             "(password=... o la variable %2).")
@@ -196,7 +196,7 @@ bool Generator::OpenServer()
     return false;
 }
 
-int Generator::OpenPostgreSql()
+OpeningStatus Generator::OpenPostgreSql()
 {
     const PostgreSqlTarget& pg = *options_.postgreSql;
     ConnectionSettings settings;
@@ -209,7 +209,7 @@ int Generator::OpenPostgreSql()
     return OpenDatabase(context_, context_.payrollDatabase, settings);
 }
 
-int Generator::OpenMariaDb()
+OpeningStatus Generator::OpenMariaDb()
 {
     const MariaDbTarget& my = *options_.mariaDb;
     ConnectionSettings settings;

@@ -451,7 +451,7 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     RunContext& context = company.context;
     server->CreateSchema();
     context.dialect.engine = QStringLiteral("POSTGRESQL");
-    ASSERT_EQ(OpenDatabase(context, context.payrollDatabase, server->Settings()), kOpened);
+    ASSERT_EQ(OpenDatabase(context, context.payrollDatabase, server->Settings()), OpeningStatus::Opened);
     PrepareRun(company);
     AddEmployeeWithLiquidationInProgress(company, QStringLiteral("0006"));
     AddFullYearEmployee(company, QStringLiteral("0007"), QStringLiteral("N"), QDate(2015, 6, 30), 7000, 100);

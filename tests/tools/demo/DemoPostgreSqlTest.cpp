@@ -182,7 +182,7 @@ TEST_F(DemoPostgreSqlTest, BulkLoaderOnTheServer)
 {
     server->CreateSchema();
     context.dialect.engine = QStringLiteral("POSTGRESQL");
-    ASSERT_EQ(OpenDatabase(context, context.payrollDatabase, server->Settings()), kOpened);
+    ASSERT_EQ(OpenDatabase(context, context.payrollDatabase, server->Settings()), OpeningStatus::Opened);
     CheckBulkLoader(context, context.payrollDatabase, "duplicate key");
 }
 
