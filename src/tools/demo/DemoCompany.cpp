@@ -771,7 +771,8 @@ bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& e
     }
     // The name travels in the provider's connection string, where a ";"
     // would end it: only the names a server creates without quoting.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_$]{1,64}$"));
+    static const QRegularExpression plainName(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_$]{1,64}")));
     if (!plainName.match(target.database).hasMatch()) {
         error = QStringLiteral("El nombre de la base MariaDB no es válido: %1 (se admiten letras, dígitos, \"_\" y "
                                "\"$\").")

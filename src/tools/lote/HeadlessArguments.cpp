@@ -21,7 +21,8 @@ constexpr qsizetype kHelpOption = 0; // its place in the table
 
 bool IsDigits(const QString& text, int minLength, int maxLength)
 {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    // Anchored to the very end: "$" would also match before a final line break.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
     return text.size() >= minLength && text.size() <= maxLength && digits.match(text).hasMatch();
 }
 

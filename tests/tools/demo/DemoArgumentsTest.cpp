@@ -189,6 +189,33 @@ INSTANTIATE_TEST_SUITE_P(
                        "42"}),
     [](const ::testing::TestParamInfo<UnstorableCase>& testInfo) { return std::string(testInfo.param.name); });
 
+// A MariaDB database name travels in the provider's connection string and in
+// QorvBase.ini: only plain names pass, and a line break after one is not part
+// of a plain name.
+TEST(DemoCommandTest, MariaDbDatabaseNamesArePlainNamesToTheirLastCharacter)
+{
+    const struct {
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {QStringLiteral("host=h dbname=nomina_2015$"), true},
+        {QStringLiteral("host=h dbname='nomina\n'"), false},
+        {QStringLiteral("host=h dbname='nomina\r\n'"), false},
+        {QStringLiteral("host=h dbname='nomina;Provider=x'"), false},
+        {QStringLiteral("host=h dbname='mi base'"), false},
+        {QStringLiteral("host=h dbname=") + QString(65, QLatin1Char('n')), false},
+    };
+    for (const auto& c : cases) {
+        const QString& text = c.text;
+        MariaDbTarget target;
+        QString error;
+        EXPECT_EQ(ParseMariaDbConnInfo(text, target, error), c.accepted) << text.toStdString();
+        if (!c.accepted) {
+            EXPECT_FALSE(error.isEmpty()) << text.toStdString();
+        }
+    }
+}
+
 // The same rule for a password taken from PGPASSWORD or MYSQL_PWD.
 TEST(DemoCommandTest, PasswordFromTheEnvironmentThatCannotBeStoredIsRefused)
 {

@@ -38,6 +38,9 @@ TEST(HeadlessArguments, RefusedCombinationsAndValues)
         {QStringLiteral("d"), QStringLiteral("--orden"), QStringLiteral("edad")},
         {QStringLiteral("d"), QStringLiteral("--secuencia"), QStringLiteral("123")},
         {QStringLiteral("d"), QStringLiteral("--secuencia"), QStringLiteral("A1")},
+        // A line break after the digits is not a digit.
+        {QStringLiteral("d"), QStringLiteral("--secuencia"), QStringLiteral("7\n")},
+        {QStringLiteral("d"), QStringLiteral("--espera-max"), QStringLiteral("5\n")},
         {QStringLiteral("d"), QStringLiteral("--caras"), QStringLiteral("4")},
         {QStringLiteral("d"), QStringLiteral("--caras"), QStringLiteral("1")},
         {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral(" ")},
