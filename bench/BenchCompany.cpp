@@ -114,7 +114,7 @@ bool PrepareBenchCompany(const QString& directory, const QString& programFolder)
     bool saved = false;
     try {
         RunStartup(context, CommandLineOf(directory));
-        context.generalParameters.listAllEmployees = kTrue;
+        context.generalParameters.listAllEmployees = true;
         context.generalParameters.baseAmountF1357 = 0;
         saved = SaveGeneralParameters(context) == 0;
     } catch (const ProgramEnded&) {

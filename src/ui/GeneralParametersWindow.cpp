@@ -355,7 +355,7 @@ void GeneralParametersWindow::LoadFields()
     Field(ParameterField::Remarks)->setText(p.remarks.trimmed());
     for (QLineEdit* edit : std::as_const(fields_))
         edit->setCursorPosition(0);
-    listAllCheck_->setChecked(FromRecordBoolean(p.listAllEmployees));
+    listAllCheck_->setChecked(p.listAllEmployees);
     baseAmountField_->SetValue(p.baseAmountF1357);
 }
 
@@ -411,7 +411,7 @@ bool GeneralParametersWindow::Save()
     p.remarks = Field(ParameterField::Remarks)->text().trimmed();
     p.periodFrom = from;
     p.periodTo = to;
-    p.listAllEmployees = ToRecordBoolean(listAllCheck_->isChecked());
+    p.listAllEmployees = listAllCheck_->isChecked();
     p.baseAmountF1357 = std::round(base * 10000.0) / 10000.0;
     if (SaveGeneralParameters(context_) == 0)
         return true;

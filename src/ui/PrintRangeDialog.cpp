@@ -333,7 +333,7 @@ bool PrintRangeDialog::Load()
             if (parameters.periodTo.isValid())
                 periodFields_[1]->SetDate(parameters.periodTo);
         }
-        previousYearCheck_->setChecked(FromRecordBoolean(parameters.previousYearMode));
+        previousYearCheck_->setChecked(parameters.previousYearMode);
         ApplyPreviousYearRule();
 
         const EmployeeList list = LoadEmployeeList(context_);
@@ -642,7 +642,7 @@ void PrintRangeDialog::AcceptCertificates()
 void PrintRangeDialog::AcceptComplementaryData()
 {
     GeneralParameters& parameters = context_.generalParameters;
-    parameters.previousYearMode = ToRecordBoolean(previousYearCheck_->isChecked());
+    parameters.previousYearMode = previousYearCheck_->isChecked();
     parameters.rangeCodeFrom = codeRange_[0]->currentText().trimmed();
     parameters.rangeCodeTo = codeRange_[1]->currentText().trimmed();
     parameters.rangeNameFrom = nameRange_[0]->currentText().trimmed();

@@ -121,7 +121,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
     ASSERT_FALSE(HasFailure());
 
     GeneralParameters parameters;
-    parameters.listAllEmployees = kTrue;
+    parameters.listAllEmployees = true;
     RunOptions options;
     auto selected = [&](const QString& sql) {
         QString text = sql;

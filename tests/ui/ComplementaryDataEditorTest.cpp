@@ -193,7 +193,7 @@ TEST_F(ComplementaryDataEditorTest, ClosingSavesTheShownEmployee)
 
 TEST_F(ComplementaryDataEditorTest, PreviousYearUsesItsOwnRowAndPayrollColumn)
 {
-    company.context.generalParameters.previousYearMode = kTrue;
+    company.context.generalParameters.previousYearMode = true;
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(LabelText(QStringLiteral("LBLODEmp")), QStringLiteral("       45,50"));
     Type(QStringLiteral("TxtDCn0"), QStringLiteral("10"));

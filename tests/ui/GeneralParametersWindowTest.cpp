@@ -203,7 +203,7 @@ TEST_F(GeneralParametersWindowTest, GuardarWritesTheSixRows)
     EXPECT_EQ(p.employerName, QStringLiteral("O'HARA HNOS. S.A."));
     EXPECT_EQ(p.periodFrom, QDate(2023, 1, 1));
     EXPECT_EQ(p.periodTo, QDate(2023, 12, 31));
-    EXPECT_EQ(p.listAllEmployees, kTrue);
+    EXPECT_TRUE(p.listAllEmployees);
     EXPECT_DOUBLE_EQ(p.baseAmountF1357, 250000.5);
 
     const QStringList keys = {"F649101", "F649102", "F649103", "F649104", "F649105", "F649106"};

@@ -173,7 +173,7 @@ TEST_F(PrintRangeDialogTest, OpensForCertificatesWithTheEmployeesAndTheStoredOpt
 
 TEST_F(PrintRangeDialogTest, OpensForComplementaryDataWithOnlyTheRangeAndTheYear)
 {
-    context().generalParameters.previousYearMode = kTrue;
+    context().generalParameters.previousYearMode = true;
     company.StoreRunParameters(true, 7);
     ASSERT_TRUE(Open(RunMode::ComplementaryData));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Datos Complementarios"));

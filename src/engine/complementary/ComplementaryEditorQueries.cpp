@@ -47,7 +47,7 @@ double EmployeeOtherDeductions(CompanySession& company, const QString& employeeC
         throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
     }
     values.MoveFirst();
-    const QString column = company.generalParameters.previousYearMode != kFalse ? QStringLiteral("VALORES82")
+    const QString column = company.generalParameters.previousYearMode ? QStringLiteral("VALORES82")
                                                                                 : QStringLiteral("VALORES65");
     const QVariant value = values.Value(column);
     CloseRecordset(values);

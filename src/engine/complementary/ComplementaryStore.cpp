@@ -47,7 +47,7 @@ QString EaText(qint16 ea)
 
 qint16 CurrentFiscalYearKey(const CompanySession& company)
 {
-    return company.generalParameters.previousYearMode != kFalse ? qint16(-1) : qint16(0);
+    return company.generalParameters.previousYearMode ? qint16(-1) : qint16(0);
 }
 
 ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool* found)

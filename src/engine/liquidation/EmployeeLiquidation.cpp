@@ -387,7 +387,7 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     ResultSet& row = selection;
     const RegionalSettings& regional = company.regional;
     const GeneralParameters& general = company.generalParameters;
-    const bool previous = general.previousYearMode != kFalse;
+    const bool previous = general.previousYearMode;
 
     row.MoveTo(page);
     EmployeeLiquidation L;
@@ -445,7 +445,7 @@ double ReadExemptRemuneration(CompanySession& company, const RunOptions& options
 {
     ResultSet& row = selection;
     row.MoveTo(page);
-    if (company.generalParameters.previousYearMode != kFalse)
+    if (company.generalParameters.previousYearMode)
         return ReadAmountColumnOrZero(row, ValoresColumn(98), company.regional);
     if (!options.includeCurrentLiquidation)
         return ReadAmountColumnOrZero(row, ValoresColumn(95), company.regional);

@@ -5,24 +5,10 @@
 
 class CompanySession;
 
-// Booleans kept in records are 16-bit integers: true is -1, false is 0.
-constexpr qint16 kTrue = -1;
-constexpr qint16 kFalse = 0;
-
-// Such a boolean as the windows' check boxes hold it, and back.
-constexpr bool FromRecordBoolean(qint16 value)
-{
-    return value != kFalse;
-}
-constexpr qint16 ToRecordBoolean(bool value)
-{
-    return value ? kTrue : kFalse;
-}
-
 // The data of the certificate that are the same for every employee, the
 // options of the last run and two values of the payroll company key.
 struct GeneralParameters {
-    qint16 previousYearMode = kFalse;
+    bool previousYearMode = false; // kept as -1/0 in F649101
     qint16 accumulatedMonths = 0;
     qint16 presentedYear = 0;
     QString employerName;
@@ -38,7 +24,7 @@ struct GeneralParameters {
     QString rangeCodeTo;
     QString rangeNameFrom;
     QString rangeNameTo;
-    qint16 listAllEmployees = kFalse;
+    bool listAllEmployees = false; // kept as "T"/"N" in F649101
     QString payrollTableVariant;
     QString installationCode;
     QString remarks;

@@ -100,13 +100,13 @@ void LoadRows(CompanySession& company)
     if (ReadRow(company, QStringLiteral("F649101"), text)) {
         p.presentedYear = static_cast<qint16>(NumberAt(text, 1, 4));
         p.accumulatedMonths = static_cast<qint16>(NumberAt(text, 5, 6));
-        p.previousYearMode = NumberAt(text, 7, 8) != 0 ? kTrue : kFalse;
-        p.listAllEmployees = FieldAt(text, 13, 13) == QLatin1String("T") ? kTrue : kFalse;
+        p.previousYearMode = NumberAt(text, 7, 8) != 0;
+        p.listAllEmployees = FieldAt(text, 13, 13) == QLatin1String("T");
     } else {
         p.presentedYear = 2000;
         p.accumulatedMonths = 12;
-        p.previousYearMode = kFalse;
-        p.listAllEmployees = kFalse;
+        p.previousYearMode = false;
+        p.listAllEmployees = false;
     }
 
     if (ReadRow(company, QStringLiteral("F649102"), text)) {

@@ -15,17 +15,6 @@ enum class ConditionFilter {
     OtherConditions, // "N: Otras condiciones"
 };
 
-// The filter of a condition letter ("T", "C" or "N"; only the first character
-// counts); any other text takes every employee.
-inline ConditionFilter ConditionFilterFromLetter(const QString& letter)
-{
-    if (letter.startsWith(QLatin1Char('C')))
-        return ConditionFilter::ConditionZero;
-    if (letter.startsWith(QLatin1Char('N')))
-        return ConditionFilter::OtherConditions;
-    return ConditionFilter::All;
-}
-
 // The options of the current run, taken at "&Aceptar" of the print-range
 // dialog; they live until the next run.
 struct RunOptions {

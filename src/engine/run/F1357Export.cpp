@@ -256,7 +256,7 @@ ExportSet RunExportSet(const GeneralParameters& parameters, const RunOptions& op
 {
     if (!options.exportF1357 || options.blankForm)
         return ExportSet::None;
-    if (parameters.previousYearMode != kFalse)
+    if (parameters.previousYearMode)
         return ExportSet::Annual;
     if (options.finalLiquidation)
         return ExportSet::Final;

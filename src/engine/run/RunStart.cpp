@@ -24,7 +24,7 @@ void StoreChoices(CompanySession& company, CertificateRun& run, const RunChoices
 
     options.blankForm = choices.blankForm;
     options.finalLiquidation = choices.finalLiquidation;
-    parameters.previousYearMode = choices.previousYearMode ? kTrue : kFalse;
+    parameters.previousYearMode = choices.previousYearMode;
     parameters.accumulatedMonths = MonthsFromText(choices.monthsText);
     parameters.rangeCodeFrom = choices.rangeCodeFrom.trimmed();
     parameters.rangeCodeTo = choices.rangeCodeTo.trimmed();
@@ -78,8 +78,8 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
     else if (options.conditionFilter == ConditionFilter::OtherConditions)
         conditions << QStringLiteral("EMPLEADO.CONDICION <> ") + QuoteSqlText(QStringLiteral("0"));
 
-    const bool previousYear = parameters.previousYearMode != kFalse;
-    if (options.exportF1357 || parameters.listAllEmployees == kFalse) {
+    const bool previousYear = parameters.previousYearMode;
+    if (options.exportF1357 || !parameters.listAllEmployees) {
         const QString baseAmount = InvariantNumberText(parameters.baseAmountF1357);
         if (!previousYear || options.finalLiquidation) {
             conditions << (options.exportF1357 ? QStringLiteral("(VALORES.VALORES49 + VALORES.VALORES60 + "
@@ -124,7 +124,7 @@ QString BuildEmployeeListSql(const GeneralParameters& parameters)
 {
     QString sql = QStringLiteral("SELECT EMPLEADO.* ") + QStringLiteral("FROM EMPLEADO LEFT JOIN VALORES ")
                   + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO ");
-    if (parameters.listAllEmployees == kFalse)
+    if (!parameters.listAllEmployees)
         sql += QStringLiteral("WHERE (VALORES.VALORES51 > 0 OR VALORES.VALORES68 > 0) ");
     sql += QStringLiteral("ORDER BY EMPLEADO.EMPLEADO ");
     return sql;

@@ -199,8 +199,8 @@ GeneralParameters DemoGeneralParameters()
     GeneralParameters p;
     p.presentedYear = kDemoFiscalYear;
     p.accumulatedMonths = 12;
-    p.previousYearMode = kFalse;
-    p.listAllEmployees = kFalse;
+    p.previousYearMode = false;
+    p.listAllEmployees = false;
     p.employerName = QString::fromUtf8(kDemoCompanyName);
     p.employerCuit = FormatCuit(30, 71234567);
     p.taxOffice = QStringLiteral("AGENCIA N° 10");

@@ -72,9 +72,9 @@ QString ReadOrder(const QString& value, HeadlessOptions& options)
 {
     if (value.compare(QStringLiteral("codigo"), Qt::CaseInsensitive) == 0
         || value.compare(QStringLiteral("código"), Qt::CaseInsensitive) == 0)
-        options.sortOrder = 0;
+        options.sortOrder = SortOrder::ByCode;
     else if (value.compare(QStringLiteral("nombre"), Qt::CaseInsensitive) == 0)
-        options.sortOrder = 1;
+        options.sortOrder = SortOrder::ByName;
     else
         return QStringLiteral("Valor no válido para --orden: \"%1\" (se espera codigo o nombre).").arg(value);
     return {};
@@ -83,9 +83,14 @@ QString ReadOrder(const QString& value, HeadlessOptions& options)
 QString ReadCondition(const QString& value, HeadlessOptions& options)
 {
     const QString condition = value.trimmed().toUpper();
-    if (condition != QStringLiteral("T") && condition != QStringLiteral("C") && condition != QStringLiteral("N"))
+    if (condition == QStringLiteral("T"))
+        options.conditionFilter = ConditionFilter::All;
+    else if (condition == QStringLiteral("C"))
+        options.conditionFilter = ConditionFilter::ConditionZero;
+    else if (condition == QStringLiteral("N"))
+        options.conditionFilter = ConditionFilter::OtherConditions;
+    else
         return QStringLiteral("Valor no válido para --condicion: \"%1\" (se espera T, C o N).").arg(value);
-    options.conditionFilter = condition;
     return {};
 }
 
@@ -213,9 +218,9 @@ QString CheckCombinations(const HeadlessOptions& options)
 {
     if (options.includeCurrentLiquidation && options.previousYear)
         return QStringLiteral("La opción --incluir-liquidacion no se puede usar con --ejercicio-anterior.");
-    if (options.conditionFilter == QStringLiteral("C") && !options.finalLiquidation)
+    if (options.conditionFilter == ConditionFilter::ConditionZero && !options.finalLiquidation)
         return QStringLiteral("La condición C sólo se puede elegir con --final.");
-    if (options.conditionFilter == QStringLiteral("N") && options.finalLiquidation)
+    if (options.conditionFilter == ConditionFilter::OtherConditions && options.finalLiquidation)
         return QStringLiteral("La condición N no se puede elegir con --final.");
     if (options.exportF1357 && options.blankForm)
         return QStringLiteral("El archivo F.1357 (--f1357) no se genera para un formulario en blanco (--blanco).");

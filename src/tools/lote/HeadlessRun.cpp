@@ -324,7 +324,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         }
 
         const GeneralParameters& stored = context.generalParameters;
-        const bool previousYear = options.previousYear || stored.previousYearMode != kFalse;
+        const bool previousYear = options.previousYear || stored.previousYearMode;
         const QString refusal = CheckAgainstStoredMode(options, previousYear);
         if (!refusal.isEmpty()) {
             ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
@@ -341,8 +341,8 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         choices.monthsText = QString::number(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
         choices.periodFrom = stored.periodFrom;
         choices.periodTo = stored.periodTo;
-        choices.sortOrder = options.sortOrder == 1 ? SortOrder::ByName : SortOrder::ByCode;
-        choices.conditionFilter = ConditionFilterFromLetter(options.conditionFilter);
+        choices.sortOrder = options.sortOrder;
+        choices.conditionFilter = options.conditionFilter;
         choices.includeCurrentLiquidation = options.includeCurrentLiquidation;
         choices.exportF1357 = options.exportF1357;
         choices.exportSequence = options.exportSequence;
@@ -397,8 +397,8 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             choices.rangeNameFrom = list.names.first();
             choices.rangeNameTo = list.names.last();
         }
-        QString& from = options.sortOrder == 1 ? choices.rangeNameFrom : choices.rangeCodeFrom;
-        QString& to = options.sortOrder == 1 ? choices.rangeNameTo : choices.rangeCodeTo;
+        QString& from = options.sortOrder == SortOrder::ByName ? choices.rangeNameFrom : choices.rangeCodeFrom;
+        QString& to = options.sortOrder == SortOrder::ByName ? choices.rangeNameTo : choices.rangeCodeTo;
         if (options.rangeFrom)
             from = *options.rangeFrom;
         if (options.rangeTo)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/parameters/RunOptions.h"
+
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -31,10 +33,10 @@ struct HeadlessOptions {
     bool finalLiquidation = false;
     bool previousYear = false;
     std::optional<int> months;
-    int sortOrder = 0; // 0 by code, 1 by name
+    SortOrder sortOrder = SortOrder::ByCode;
     std::optional<QString> rangeFrom;
     std::optional<QString> rangeTo;
-    QString conditionFilter = QStringLiteral("T");
+    ConditionFilter conditionFilter = ConditionFilter::All;
     bool includeCurrentLiquidation = false;
     bool exportF1357 = false;
     QString exportSequence = QStringLiteral("01");

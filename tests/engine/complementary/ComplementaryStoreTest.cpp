@@ -122,7 +122,7 @@ TEST_F(ComplementaryStore, AmountsKeptAsTextAreReadUnderTheRegionalSettings)
 TEST_F(ComplementaryStore, CurrentFiscalYearKeyFollowsThePreviousYearMode)
 {
     EXPECT_EQ(CurrentFiscalYearKey(company.context), 0);
-    company.context.generalParameters.previousYearMode = kTrue;
+    company.context.generalParameters.previousYearMode = true;
     EXPECT_EQ(CurrentFiscalYearKey(company.context), -1);
 }
 

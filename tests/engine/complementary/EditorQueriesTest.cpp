@@ -86,7 +86,7 @@ TEST_F(EmployeeOtherDeductionsTest, TakesTheColumnOfTheFiscalYear)
     RunContext& context = company.context;
     EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 300.3);
     EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0002")), 0); // a null total
-    context.generalParameters.previousYearMode = kTrue;
+    context.generalParameters.previousYearMode = true;
     EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 120.5);
 }
 

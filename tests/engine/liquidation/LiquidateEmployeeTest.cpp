@@ -175,7 +175,7 @@ void PrepareRun(TestCompany& company)
     ASSERT_EQ(LoadProvinceTable(context), 0);
 
     GeneralParameters& general = context.generalParameters;
-    general.previousYearMode = kFalse;
+    general.previousYearMode = false;
     general.accumulatedMonths = 12;
     general.presentedYear = 2015;
     general.fiscalPeriod = 2015;
@@ -358,7 +358,7 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
 
 TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndComplementaryRow)
 {
-    context.generalParameters.previousYearMode = kTrue;
+    context.generalParameters.previousYearMode = true;
     company.AddEmployee(Employee(QStringLiteral("0005"), QStringLiteral("2"), FamilyCodes("1", "0", "B", "0", "0", "4")),
                         Accumulators({{66, 150000}, {67, 25500}, {68, 9000}, {71, 900}, {78, 500}, {81, 9000},
                                       {111, 1000}, {114, 40000}, {49, 777777}, {51, 5}, {50, 1}, {104, 12345},

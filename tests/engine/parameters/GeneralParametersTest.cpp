@@ -42,8 +42,8 @@ TEST_F(GeneralParametersTest, EmptyTableLoadsTheDefaults)
     EXPECT_EQ(p.baseAmountF1357, 1000000);
     EXPECT_EQ(p.payrollTableVariant, QStringLiteral(" "));
     EXPECT_EQ(p.installationCode, QStringLiteral("    "));
-    EXPECT_EQ(p.previousYearMode, kFalse);
-    EXPECT_EQ(p.listAllEmployees, kFalse);
+    EXPECT_FALSE(p.previousYearMode);
+    EXPECT_FALSE(p.listAllEmployees);
     EXPECT_TRUE(p.employerName.isEmpty());
     EXPECT_TRUE(p.remarks.isEmpty());
     EXPECT_TRUE(company.ui.messages.empty());
@@ -52,8 +52,8 @@ TEST_F(GeneralParametersTest, EmptyTableLoadsTheDefaults)
 TEST_F(GeneralParametersTest, SavesFixedWidthRowsAndLoadsThemBack)
 {
     GeneralParameters& p = Parameters();
-    p.previousYearMode = kTrue;
-    p.listAllEmployees = kTrue;
+    p.previousYearMode = true;
+    p.listAllEmployees = true;
     p.presentedYear = 2011;
     p.accumulatedMonths = 12;
     p.employerName = QString(60, QLatin1Char('E'));
@@ -89,8 +89,8 @@ TEST_F(GeneralParametersTest, SavesFixedWidthRowsAndLoadsThemBack)
     p = GeneralParameters();
     p.rangeCodeFrom = QStringLiteral("0001");
     ASSERT_EQ(LoadGeneralParameters(company.context), 0);
-    EXPECT_EQ(p.previousYearMode, kTrue);
-    EXPECT_EQ(p.listAllEmployees, kTrue);
+    EXPECT_TRUE(p.previousYearMode);
+    EXPECT_TRUE(p.listAllEmployees);
     EXPECT_EQ(p.presentedYear, 2011);
     EXPECT_EQ(p.accumulatedMonths, 12);
     EXPECT_EQ(p.employerName, QString(50, QLatin1Char('E')));
@@ -132,8 +132,8 @@ TEST_F(GeneralParametersTest, ShortRowsReadAsBlanks)
     const GeneralParameters& p = Parameters();
     EXPECT_EQ(p.presentedYear, 2010);
     EXPECT_EQ(p.accumulatedMonths, 0);
-    EXPECT_EQ(p.previousYearMode, kFalse);
-    EXPECT_EQ(p.listAllEmployees, kFalse);
+    EXPECT_FALSE(p.previousYearMode);
+    EXPECT_FALSE(p.listAllEmployees);
     EXPECT_EQ(p.employerCuit, QStringLiteral("30-12345678-9"));
     EXPECT_TRUE(p.remarks.isEmpty());
     EXPECT_EQ(p.baseAmountF1357, 250000);

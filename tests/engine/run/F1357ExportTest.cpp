@@ -299,7 +299,7 @@ TEST(F1357ExportRecords, RunsWithoutTheFileLeaveImpod2Alone)
     };
     for (const Case& c : cases) {
         GeneralParameters parameters = Employer();
-        parameters.previousYearMode = c.previousYear ? kTrue : kFalse;
+        parameters.previousYearMode = c.previousYear;
         RunOptions options = Options();
         options.exportF1357 = c.exportF1357;
         options.blankForm = c.blank;

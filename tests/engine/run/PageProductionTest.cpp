@@ -97,13 +97,13 @@ protected:
     void SetUp() override
     {
         GeneralParameters& general = context.generalParameters;
-        general.previousYearMode = kFalse;
+        general.previousYearMode = false;
         general.accumulatedMonths = 12;
         general.presentedYear = 2015;
         general.fiscalPeriod = 2015;
         general.installationCode = QStringLiteral("    ");
         general.payrollTableVariant = GetParam() == Variant::PerConcept ? QStringLiteral("P") : QStringLiteral(" ");
-        general.listAllEmployees = kTrue;
+        general.listAllEmployees = true;
         general.rangeCodeFrom = QStringLiteral("0000");
         general.rangeCodeTo = QStringLiteral("9999");
         context.runOptions.includeCurrentLiquidation = true;

@@ -162,7 +162,7 @@ TEST_F(RunStart, DialogSavesTheChoicesTheHeadlessRunDoesNot)
     choices.monthsText = QStringLiteral("6");
     choices.saveGeneralParameters = false;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_EQ(company.context.generalParameters.previousYearMode, kTrue);
+    EXPECT_TRUE(company.context.generalParameters.previousYearMode);
     EXPECT_EQ(company.context.generalParameters.accumulatedMonths, 6);
     EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")).left(8), QStringLiteral("201512 0"));
 
@@ -372,7 +372,7 @@ TEST_F(RunStart, EmployeeListSortedAsTheDialogShowsIt)
     EXPECT_EQ(list.names, (QStringList{QStringLiteral("ACOSTA, LUIS"), QStringLiteral("LOPEZ, ANA"),
                                        QStringLiteral("LOPEZZI, MARTA"), QStringLiteral("PEREZ, JUAN")}));
 
-    company.context.generalParameters.listAllEmployees = kTrue;
+    company.context.generalParameters.listAllEmployees = true;
     EXPECT_EQ(LoadEmployeeList(company.context).codes.size(), 5);
 }
 

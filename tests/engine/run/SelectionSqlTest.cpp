@@ -50,8 +50,8 @@ TEST(SelectionSql, ConditionsForEveryCombinationOfOptions)
     };
     for (const SelectionCase& c : cases) {
         GeneralParameters parameters;
-        parameters.previousYearMode = c.previousYear ? kTrue : kFalse;
-        parameters.listAllEmployees = c.listAll ? kTrue : kFalse;
+        parameters.previousYearMode = c.previousYear;
+        parameters.listAllEmployees = c.listAll;
         parameters.baseAmountF1357 = 1000000;
         parameters.rangeCodeFrom = QStringLiteral("0001");
         parameters.rangeCodeTo = QStringLiteral("0005");
@@ -62,12 +62,6 @@ TEST(SelectionSql, ConditionsForEveryCombinationOfOptions)
         const QString where = c.expectedConditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.expectedConditions;
         EXPECT_EQ(BuildSelectionSql(parameters, options), kSelect + where + kCodeOrder) << c.name;
     }
-    // The letters ganancias-lote takes name the same filters; any other
-    // text takes every employee.
-    EXPECT_EQ(ConditionFilterFromLetter(QStringLiteral("T")), ConditionFilter::All);
-    EXPECT_EQ(ConditionFilterFromLetter(QStringLiteral("C")), ConditionFilter::ConditionZero);
-    EXPECT_EQ(ConditionFilterFromLetter(QStringLiteral("N")), ConditionFilter::OtherConditions);
-    EXPECT_EQ(ConditionFilterFromLetter(QString()), ConditionFilter::All);
 }
 
 TEST(SelectionSql, RangeTextsNeverReachTheSql)
@@ -75,7 +69,7 @@ TEST(SelectionSql, RangeTextsNeverReachTheSql)
     // The range is applied by the program in the order of the dialog's
     // lists, the same on every engine; the texts cannot change the SQL.
     GeneralParameters parameters;
-    parameters.listAllEmployees = kTrue;
+    parameters.listAllEmployees = true;
     parameters.rangeCodeFrom = QStringLiteral("O'1");
     parameters.rangeCodeTo = QStringLiteral("X' OR '1'='1");
     parameters.rangeNameFrom = QStringLiteral("D'ANGELO, JUAN");
@@ -104,7 +98,7 @@ TEST(EmployeeListSql, OnlyEmployeesWithTaxWithheldUnlessAllAreListed)
               QStringLiteral("SELECT EMPLEADO.* FROM EMPLEADO LEFT JOIN VALORES ON EMPLEADO.EMPLEADO = "
                              "VALORES.EMPLEADO WHERE (VALORES.VALORES51 > 0 OR VALORES.VALORES68 > 0) ORDER BY "
                              "EMPLEADO.EMPLEADO "));
-    parameters.listAllEmployees = kTrue;
+    parameters.listAllEmployees = true;
     EXPECT_EQ(BuildEmployeeListSql(parameters),
               QStringLiteral("SELECT EMPLEADO.* FROM EMPLEADO LEFT JOIN VALORES ON EMPLEADO.EMPLEADO = "
                              "VALORES.EMPLEADO ORDER BY EMPLEADO.EMPLEADO "));

@@ -166,7 +166,7 @@ TEST_F(DemoCompanyTest, ProgramStartsOnItAndReadsTheParameters)
     EXPECT_EQ(p.presentedYear, 2015);
     EXPECT_EQ(p.fiscalPeriod, 2015);
     EXPECT_EQ(p.accumulatedMonths, 12);
-    EXPECT_EQ(p.previousYearMode, kFalse);
+    EXPECT_FALSE(p.previousYearMode);
     EXPECT_EQ(p.periodFrom, QDate(2015, 1, 1));
     EXPECT_EQ(p.periodTo, QDate(2015, 12, 31));
     EXPECT_EQ(p.employerName.trimmed(), QStringLiteral("DEMOSTRACIÓN S.A."));

@@ -78,8 +78,8 @@ TEST(HeadlessArguments, AcceptedOptions)
     EXPECT_EQ(options.dataDirectory, QStringLiteral("/datos/empresa1"));
     EXPECT_EQ(options.userCode, QStringLiteral("0001"));
     EXPECT_TRUE(options.finalLiquidation);
-    EXPECT_EQ(options.conditionFilter, QStringLiteral("C"));
-    EXPECT_EQ(options.sortOrder, 1);
+    EXPECT_EQ(options.conditionFilter, ConditionFilter::ConditionZero);
+    EXPECT_EQ(options.sortOrder, SortOrder::ByName);
     EXPECT_EQ(options.rangeFrom.value_or(QString()), QStringLiteral("A"));
     EXPECT_EQ(options.rangeTo.value_or(QString()), QStringLiteral("M"));
     EXPECT_EQ(options.months.value_or(-1), 6);
@@ -87,6 +87,26 @@ TEST(HeadlessArguments, AcceptedOptions)
     EXPECT_EQ(options.exportSequence, QStringLiteral("07"));
     EXPECT_EQ(options.jsonPath, QStringLiteral("x.jsonl"));
     EXPECT_EQ(options.employeePdfFolder, QStringLiteral("entrega 2015"));
+}
+
+TEST(HeadlessArguments, ConditionLettersNameTheDialogsFilters)
+{
+    const struct {
+        QStringList arguments;
+        ConditionFilter expected;
+    } cases[] = {
+        {{}, ConditionFilter::All},
+        {{QStringLiteral("--condicion"), QStringLiteral("T")}, ConditionFilter::All},
+        {{QStringLiteral("--condicion"), QStringLiteral(" c "), QStringLiteral("--final")}, ConditionFilter::ConditionZero},
+        {{QStringLiteral("--condicion"), QStringLiteral("n")}, ConditionFilter::OtherConditions},
+    };
+    for (const auto& c : cases) {
+        HeadlessOptions options;
+        QString error;
+        ASSERT_TRUE(ParseHeadlessArguments(QStringList{QStringLiteral("d")} + c.arguments, options, error))
+            << c.arguments.join(' ').toStdString() << ": " << error.toStdString();
+        EXPECT_EQ(options.conditionFilter, c.expected) << c.arguments.join(' ').toStdString();
+    }
 }
 
 class HeadlessRun : public ::testing::Test {
