@@ -3,9 +3,11 @@
 //
 //   ganancias-bench --preparar DIR
 //   ganancias-bench --empresa sqlite:1000=DIR [--empresa postgresql:10000=DIR ...]
-//                   [--repeticiones K] [--benchmark_filter=...]
+//                   [--repeticiones K] [--guion-de-referencia GUION] [--benchmark_filter=...]
+//   ganancias-bench --empresa MOTOR:EMPLEADOS=DIR --grabar-paginas ARCHIVO [--empleados K]
 
 #include "Benchmarks.h"
+#include "PageRecording.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,7 +37,9 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 const char kUsage[] =
     "Uso: ganancias-bench --preparar DIRECTORIO\n"
     "     ganancias-bench --empresa MOTOR:EMPLEADOS=DIRECTORIO [--empresa ...] [--repeticiones K]\n"
-    "                     [opciones de Google Benchmark]\n"
+    "                     [--guion-de-referencia GUION] [opciones de Google Benchmark]\n"
+    "     ganancias-bench --empresa MOTOR:EMPLEADOS=DIRECTORIO --grabar-paginas ARCHIVO\n"
+    "                     [--empleados K]\n"
     "\n"
     "--preparar deja una empresa de demostración lista para medir: las listas de\n"
     "empleados ofrecen a todos y el Monto Base F.1357 es 0, de modo que todas las\n"
@@ -43,7 +47,14 @@ const char kUsage[] =
     "empresa: úsese sólo con empresas creadas para medir.\n"
     "--empresa mide la empresa del directorio; MOTOR es sqlite o postgresql.\n"
     "--repeticiones repite K veces cada medición de tiempo, en orden mezclado, y\n"
-    "toma el menor tiempo (por omisión 1).\n";
+    "toma el menor tiempo (por omisión 1).\n"
+    "--guion-de-referencia mide además el guion de Python con ReportLab que dibuja\n"
+    "las mismas páginas (bench/peer/certificados_reportlab.py) para los N empleados\n"
+    "de cada tamaño de empresa, y compara la corrida con él.\n"
+    "--grabar-paginas escribe en ARCHIVO (JSON) lo que dibujan el anverso y el\n"
+    "reverso de los primeros K empleados (por omisión 20) de la primera empresa,\n"
+    "como los dibuja la corrida a PDF: textos con su fuente y su línea de base,\n"
+    "líneas y rectángulos, en puntos desde la esquina superior izquierda.\n";
 
 QString MachineText()
 {
@@ -79,6 +90,19 @@ bool ParseCompany(const QString& text, BenchCompanySpec& company)
            (company.engine == QLatin1String("sqlite") || company.engine == QLatin1String("postgresql"));
 }
 
+int RecordPages(const BenchCompanySpec& company, const QString& programFolder, int employees, const QString& path)
+{
+    const std::unique_ptr<BenchRun> run = StartBenchRun(company.directory, programFolder);
+    if (!run)
+        return 1;
+    QString error;
+    if (!RecordCertificatePages(run->context, employees, path, error)) {
+        std::fprintf(stderr, "%s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -97,6 +121,9 @@ int main(int argc, char* argv[])
 
     QList<BenchCompanySpec> companies;
     int repetitions = 1;
+    QString peerScript;
+    QString recordingPath;
+    int recordedEmployees = 20;
     std::vector<char*> benchmarkArguments{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const QString argument = QString::fromLocal8Bit(argv[i]);
@@ -116,6 +143,17 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "Valor no válido para --repeticiones: %s\n", argv[i]);
                 return 2;
             }
+        } else if (argument == QLatin1String("--guion-de-referencia") && hasValue) {
+            peerScript = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QLatin1String("--grabar-paginas") && hasValue) {
+            recordingPath = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QLatin1String("--empleados") && hasValue) {
+            bool ok = false;
+            recordedEmployees = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || recordedEmployees < 1) {
+                std::fprintf(stderr, "Valor no válido para --empleados: %s\n", argv[i]);
+                return 2;
+            }
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -127,6 +165,8 @@ int main(int argc, char* argv[])
         std::fputs(kUsage, stderr);
         return 2;
     }
+    if (!recordingPath.isEmpty())
+        return RecordPages(companies.first(), programFolder, recordedEmployees, recordingPath);
     // Repetitions run in a shuffled order across the benchmarks, so that a
     // busy spell of the machine does not fall on every repetition of one
     // figure and tilt its ratio to the floors.
@@ -150,6 +190,8 @@ int main(int argc, char* argv[])
         RegisterPageBenchmarks(setup, company);
         RegisterFloorBenchmarks(setup, company);
         RegisterRunBenchmarks(setup, company);
+        if (!peerScript.isEmpty())
+            RegisterPeerBenchmark(setup, company, peerScript);
         RegisterStartupBenchmark(setup, company);
     }
     TableReporter reporter(table);

@@ -19,10 +19,9 @@ class QPrinter;
 // not kept while the next company is measured).
 class BenchSetup {
 public:
-    BenchSetup(ResultTable& table, QString benchProgram, QString programFolder, QString scratchDirectory,
-               int repetitions)
-        : table(table), benchProgram(std::move(benchProgram)), programFolder(std::move(programFolder)),
-          scratchDirectory(std::move(scratchDirectory)), repetitions(repetitions)
+    BenchSetup(ResultTable& results, QString benchPath, QString programsPath, QString scratchPath, int timesEach)
+        : table(results), benchProgram(std::move(benchPath)), programFolder(std::move(programsPath)),
+          scratchDirectory(std::move(scratchPath)), repetitions(timesEach)
     {
     }
 
@@ -64,6 +63,9 @@ void RegisterPageBenchmarks(BenchSetup& setup, int company);
 void RegisterFloorBenchmarks(BenchSetup& setup, int company);
 void RegisterRunBenchmarks(BenchSetup& setup, int company);
 void RegisterStartupBenchmark(BenchSetup& setup, int company);
+// The reference script (Python with ReportLab) drawing the company's pages
+// for as many employees as the company has; once per company size.
+void RegisterPeerBenchmark(BenchSetup& setup, int company, const QString& script);
 
 // Runs the program with its arguments (argv[0] is the program), waits for
 // it and prints "medicion <exit status> <seconds> <peak bytes>" on its last

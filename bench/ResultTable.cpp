@@ -15,6 +15,8 @@ constexpr double kRunRatioLimit = 1.3;
 constexpr double kRunInProgressRatioLimit = 1.6;
 constexpr double kPeakMemoryLimitBytes = 400.0 * 1024 * 1024;
 constexpr double kStartupLimitSeconds = 0.5;
+// The whole run against a script that draws the same pages with ReportLab.
+constexpr double kPeerRatioLimit = 0.3;
 // Memory that grows with the employees beyond the selection: at most this
 // share of the largest run's peak counts as not growing.
 constexpr double kGrowthShareLimit = 0.05;
@@ -65,6 +67,7 @@ const Row kRows[] = {
     {QStringLiteral("Anverso y reverso a PDF"), Measure::PdfPages, Kind::Time},
     {QStringLiteral("Corrida de ganancias-lote a PDF con F.1357"), Measure::WholeRun, Kind::Time},
     {QStringLiteral("  con la liquidación en curso"), Measure::WholeRunInProgress, Kind::Time},
+    {QStringLiteral("Guion de referencia (ReportLab)"), Measure::PeerScript, Kind::Time},
     {QStringLiteral("Piso de dibujo (2 páginas iguales N veces)"), Measure::RenderingFloor, Kind::Time},
     {QStringLiteral("Dibujo de las N páginas propias, sin leer nada"), Measure::DistinctPagesDrawing, Kind::Time},
     {QStringLiteral("Piso de consultas (las de la corrida solas)"), Measure::QueryFloor, Kind::Time},
@@ -210,6 +213,11 @@ QString ResultTable::Text(const QString& machine) const
         const double floor = Value(c, Measure::RenderingFloor) + Value(c, queries);
         return floor > 0 ? std::optional<double>(Value(c, run) / floor) : std::nullopt;
     };
+    auto peerRatio = [this](int c) -> std::optional<double> {
+        if (!Has(c, Measure::WholeRun) || !Has(c, Measure::PeerScript) || Value(c, Measure::PeerScript) <= 0)
+            return std::nullopt;
+        return Value(c, Measure::WholeRun) / Value(c, Measure::PeerScript);
+    };
     auto ratioLine = [&](const QString& caption, auto ratio) {
         QStringList line{caption};
         for (int c = 0; c < companies_.size(); ++c) {
@@ -224,6 +232,7 @@ QString ResultTable::Text(const QString& machine) const
     ratioLine(QStringLiteral("Corrida / (piso de dibujo + piso de consultas)"),
               [&](int c) { return runRatio(c, false); });
     ratioLine(QStringLiteral("  con la liquidación en curso"), [&](int c) { return runRatio(c, true); });
+    ratioLine(QStringLiteral("Corrida a PDF con F.1357 / guion de referencia"), peerRatio);
     ratioLine(QStringLiteral("Anverso y reverso a PDF / piso de dibujo"), [this](int c) -> std::optional<double> {
         if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloor) || !Has(c, Measure::Pages) ||
             Value(c, Measure::Pages) <= 0)
@@ -293,6 +302,17 @@ QString ResultTable::Text(const QString& machine) const
                   const auto ratio = runRatio(c, true);
                   return ratio ? Judged{*ratio <= kRunInProgressRatioLimit, Ratio(*ratio) + QStringLiteral(" ×")}
                                : Judged{false, QString()};
+              });
+    perEngine(QStringLiteral("corrida a PDF con F.1357 ≤ %1 × guion de referencia").arg(Number(kPeerRatioLimit, 1)),
+              [&](int c) -> Judged {
+                  const auto ratio = peerRatio(c);
+                  if (!ratio)
+                      return {false, QString()};
+                  QString figure = Ratio(*ratio) + QStringLiteral(" ×");
+                  // How far from the goal: how many times faster the run must become.
+                  if (*ratio > kPeerRatioLimit)
+                      figure += QStringLiteral(" (falta hacerla %1 veces más rápida)").arg(Ratio(*ratio / kPeerRatioLimit));
+                  return {*ratio <= kPeerRatioLimit, figure};
               });
     perEngine(QStringLiteral("cada clave de TABLASS se lee una vez por página"), [&](int c) -> Judged {
         if (!Has(c, Measure::TablesRepeatedPerPage))

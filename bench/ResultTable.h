@@ -31,6 +31,7 @@ enum class Measure {
     TablesRepeatedPerPage,   // of which repeat an earlier one of the same page
     WholeRun,                // seconds of ganancias-lote to PDF with the F.1357 file
     WholeRunInProgress,      // the same with the liquidation in progress
+    PeerScript,              // seconds of the reference script drawing the same N pages
     RenderingFloor,          // seconds to paint the same two pages N times
     DistinctPagesDrawing,    // seconds to paint the run's N pages, their figures read beforehand
     QueryFloor,              // seconds of the run's queries alone
