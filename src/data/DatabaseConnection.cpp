@@ -727,10 +727,9 @@ OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSet
     return ReportOpeningFailure(session, slot, outcome, settings.titleWord, originalProvider);
 }
 
-int CloseDatabase(Connection& slot)
+void CloseDatabase(Connection& slot)
 {
     slot.Close();
-    return 0;
 }
 
 void CloseAllDatabases(DataSession& session)
