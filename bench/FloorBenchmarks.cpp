@@ -155,9 +155,7 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
 void LiquidationInProgressReads(RunContext& context, const QString& employeeCode)
 {
     ConceptArrays concepts;
-    QString code = employeeCode;
-    ReadLiquidationConcepts(context, code, concepts);
-    if (code.trimmed().isEmpty())
+    if (ReadLiquidationConcepts(context, employeeCode, concepts).trimmed().isEmpty())
         return;
     for (int number = 1; number <= 329; ++number) {
         if (concepts.conceptAmount[static_cast<size_t>(number)] != 0)

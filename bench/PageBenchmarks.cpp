@@ -176,10 +176,9 @@ void TablesReads(benchmark::State& state, BenchSetup& setup, int company)
     int page = 0;
     for (int candidate = 1; candidate <= std::min(pages, 200) && page == 0; ++candidate) {
         context.employeeSelection.MoveTo(candidate);
-        QString code = context.employeeSelection.Text(QStringLiteral("EMPLEADO"));
+        const QString code = context.employeeSelection.Text(QStringLiteral("EMPLEADO"));
         ConceptArrays concepts;
-        ReadLiquidationConcepts(context, code, concepts);
-        if (!code.trimmed().isEmpty())
+        if (!ReadLiquidationConcepts(context, code, concepts).trimmed().isEmpty())
             page = candidate;
     }
     if (page == 0) {

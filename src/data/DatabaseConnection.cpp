@@ -1,20 +1,21 @@
 #include "data/DatabaseConnection.h"
 
-#include "data/DataSession.h"
 #include "core/AppError.h"
+#include "core/Configuration.h"
 #include "core/UserInterface.h"
 #include "data/Connection.h"
+#include "data/ConnectionString.h"
+#include "data/DataSession.h"
 #include "data/ErrorLog.h"
+#include "data/OdbcDiscovery.h"
+#include "data/SqliteFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
-
-#include <sqlite3.h>
 
 #include <optional>
 
@@ -39,44 +40,6 @@ constexpr int kProviderDefaultCommandTimeout = 30;
 bool IsBlank(const QString& text)
 {
     return text.trimmed().isEmpty();
-}
-
-// key=value pairs of an OLE DB or ODBC connection string, keys in upper case.
-QMap<QString, QString> ParseConnectionString(const QString& connectionString)
-{
-    QMap<QString, QString> pairs;
-    const QStringList parts = connectionString.split(QLatin1Char(';'));
-    for (const QString& part : parts) {
-        const qsizetype equals = part.indexOf(QLatin1Char('='));
-        if (equals < 0)
-            continue;
-        const QString key = part.left(equals).trimmed().toUpper();
-        if (!key.isEmpty() && !pairs.contains(key))
-            pairs.insert(key, part.mid(equals + 1).trimmed());
-    }
-    return pairs;
-}
-
-QString FirstOf(const QMap<QString, QString>& pairs, std::initializer_list<const char*> keys)
-{
-    for (const char* key : keys) {
-        const QString value = pairs.value(QLatin1String(key)).trimmed();
-        if (!value.isEmpty())
-            return value;
-    }
-    return {};
-}
-
-// An ODBC attribute value; braces keep ";" and "=" inside it.
-QString OdbcValue(const QString& value)
-{
-    if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('{')) || value.contains(QLatin1Char('}')) ||
-        value.startsWith(QLatin1Char(' ')) || value.endsWith(QLatin1Char(' '))) {
-        QString escaped = value;
-        escaped.replace(QLatin1String("}"), QLatin1String("}}"));
-        return QLatin1Char('{') + escaped + QLatin1Char('}');
-    }
-    return value;
 }
 
 // A file named in the settings, which may carry "\" as the payroll system
@@ -118,23 +81,6 @@ bool HasAccessHeader(const QString& path)
     return start.size() == 19 && (start.mid(4) == "Standard Jet DB" || start.mid(4) == "Standard ACE DB");
 }
 
-// Name of an installed ODBC driver among the candidates, from the driver
-// manager's registry of drivers; empty when none is installed.
-QString InstalledOdbcDriver(const QStringList& candidates)
-{
-#ifdef Q_OS_WIN
-    return candidates.isEmpty() ? QString() : candidates.first();
-#else
-    for (const char* registry : {"/etc/odbcinst.ini", "/usr/local/etc/odbcinst.ini"}) {
-        for (const QString& candidate : candidates) {
-            if (!ReadIniValue(candidate, QStringLiteral("Driver"), QLatin1String(registry)).isEmpty())
-                return candidate;
-        }
-    }
-    return {};
-#endif
-}
-
 DatabaseError ProviderFailure(const QString& description, const QString& source)
 {
     DatabaseError error;
@@ -143,43 +89,6 @@ DatabaseError ProviderFailure(const QString& description, const QString& source)
     error.source = source;
     error.nativeError = QStringLiteral("0");
     return error;
-}
-
-// SQL Server's and Jet's LEN on SQLite: the length in characters, null for
-// null. The RIGHT$ translation of the dialect relies on it.
-void SqliteLen(sqlite3_context* session, int, sqlite3_value** arguments)
-{
-    sqlite3_value* value = arguments[0];
-    switch (sqlite3_value_type(value)) {
-    case SQLITE_NULL:
-        sqlite3_result_null(session);
-        return;
-    case SQLITE_BLOB:
-        sqlite3_result_int(session, sqlite3_value_bytes(value));
-        return;
-    default: {
-        const unsigned char* text = sqlite3_value_text(value);
-        const int bytes = sqlite3_value_bytes(value);
-        int characters = 0;
-        for (int i = 0; i < bytes; ++i) {
-            if ((text[i] & 0xC0) != 0x80)
-                ++characters;
-        }
-        sqlite3_result_int(session, characters);
-    }
-    }
-}
-
-bool RegisterSqliteFunctions(QSqlDatabase& db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    if (!connection)
-        return false;
-    return sqlite3_create_function_v2(connection, "LEN", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                      &SqliteLen, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // How the settings reach a Qt driver.
@@ -203,11 +112,142 @@ DriverPlan MakePlan(const QString& driver, DatabaseKind kind)
     return plan;
 }
 
+// "host:port" as one server name: the port apart when it is a number.
+void SplitPort(QString host, DriverPlan& plan)
+{
+    const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool numeric = false;
+        const int port = host.mid(colon + 1).toInt(&numeric);
+        if (numeric) {
+            plan.port = port;
+            host.truncate(colon);
+        }
+    }
+    plan.host = host;
+}
+
+// The password under either of its keys; an empty PASSWORD= still wins.
+QString PasswordOf(const QMap<QString, QString>& settings)
+{
+    return settings.contains(QStringLiteral("PASSWORD")) ? settings.value(QStringLiteral("PASSWORD"))
+                                                         : settings.value(QStringLiteral("PWD"));
+}
+
+DriverPlan MySqlPlan(const QMap<QString, QString>& settings, const QString& timeout)
+{
+    DriverPlan plan = MakePlan(QStringLiteral("QMYSQL"), DatabaseKind::MySql);
+    const QString host = FirstOf(settings, {"LOCATION", "SERVER"});
+    QString socket;
+    if (IsSocketPath(host))
+        socket = host; // a server of this computer reached through its Unix socket
+    else
+        SplitPort(host, plan);
+    plan.databaseName = FirstOf(settings, {"DATA SOURCE", "DATABASE", "INITIAL CATALOG"});
+    plan.user = FirstOf(settings, {"USER ID", "UID", "USER"});
+    plan.password = PasswordOf(settings);
+    const QString port = FirstOf(settings, {"PORT"});
+    if (!port.isEmpty())
+        plan.port = port.toInt();
+    plan.options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + timeout;
+    if (!socket.isEmpty())
+        plan.options += QStringLiteral(";UNIX_SOCKET=") + socket;
+    return plan;
+}
+
+DriverPlan PostgreSqlPlan(const QMap<QString, QString>& settings, const QString& timeout)
+{
+    DriverPlan plan = MakePlan(QStringLiteral("QPSQL"), DatabaseKind::PostgreSql);
+    QString host = FirstOf(settings, {"DATA SOURCE", "SERVER", "HOST"});
+    SplitPort(host, plan);
+    plan.databaseName = FirstOf(settings, {"INITIAL CATALOG", "DATABASE"});
+    plan.user = FirstOf(settings, {"USER ID", "UID"});
+    plan.password = PasswordOf(settings);
+    plan.options = QStringLiteral("connect_timeout=") + timeout;
+    return plan;
+}
+
+DriverPlan SqlServerPlan(const QMap<QString, QString>& settings, const QString& timeout)
+{
+    DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
+    plan.sqlServer = true;
+    QStringList parts{QStringLiteral("DRIVER={%1}").arg(SqlServerOdbcDriver()),
+                      QStringLiteral("SERVER=") + OdbcValue(FirstOf(settings, {"DATA SOURCE", "SERVER"}))};
+    const QString database = FirstOf(settings, {"INITIAL CATALOG", "DATABASE"});
+    if (!database.isEmpty())
+        parts << QStringLiteral("DATABASE=") + OdbcValue(database);
+    const QString user = FirstOf(settings, {"USER ID", "UID"});
+    if (!user.isEmpty()) {
+        parts << QStringLiteral("UID=") + OdbcValue(user);
+        parts << QStringLiteral("PWD=") + OdbcValue(settings.value(QStringLiteral("PASSWORD")));
+    } else {
+        parts << QStringLiteral("Trusted_Connection=yes");
+    }
+    plan.databaseName = parts.join(QLatin1Char(';'));
+    plan.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
+    return plan;
+}
+
+// A connection string that names its ODBC data source or driver goes to the
+// driver manager as it stands, without the OLE DB provider.
+DriverPlan OdbcConnectionStringPlan(const QString& connectionString, const QString& timeout)
+{
+    DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
+    QStringList parts;
+    for (const QString& part : connectionString.split(QLatin1Char(';'))) {
+        if (!part.trimmed().toUpper().startsWith(QLatin1String("PROVIDER")))
+            parts << part;
+    }
+    plan.databaseName = parts.join(QLatin1Char(';'));
+    plan.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
+    return plan;
+}
+
+// Without a provider the data source names an ODBC data source.
+DriverPlan DataSourceNamePlan(const QMap<QString, QString>& settings, const QString& timeout)
+{
+    DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
+    QStringList parts{QStringLiteral("DSN=") + OdbcValue(FirstOf(settings, {"DATA SOURCE"}))};
+    const QString database = FirstOf(settings, {"INITIAL CATALOG"});
+    if (!database.isEmpty())
+        parts << QStringLiteral("DATABASE=") + OdbcValue(database);
+    const QString user = FirstOf(settings, {"USER ID"});
+    if (!user.isEmpty())
+        parts << QStringLiteral("UID=") + OdbcValue(user);
+    const QString password = settings.value(QStringLiteral("PASSWORD"));
+    if (!password.isEmpty())
+        parts << QStringLiteral("PWD=") + OdbcValue(password);
+    plan.databaseName = parts.join(QLatin1Char(';'));
+    plan.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
+    return plan;
+}
+
+DriverPlan SqliteFilePlan(const QString& path)
+{
+    DriverPlan plan = MakePlan(QStringLiteral("QSQLITE"), DatabaseKind::Sqlite);
+    plan.databaseName = path;
+    plan.options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs);
+    return plan;
+}
+
+DriverPlan AccessFilePlan(const QString& driver, const QString& path, const QString& password)
+{
+    DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
+    QStringList parts{QStringLiteral("DRIVER={%1}").arg(driver), QStringLiteral("DBQ=") + OdbcValue(path)};
+    if (!password.isEmpty())
+        parts << QStringLiteral("PWD=") + OdbcValue(password);
+    plan.databaseName = parts.join(QLatin1Char(';'));
+    return plan;
+}
+
 struct OpenOutcome {
     bool opened = false;
     std::optional<DatabaseError> runtimeError; // no error collection: a run-time error
 };
 
+// One opening of a slot: from its settings to a driver plan, then to an open
+// database with its session prepared. A failure lands in the slot's error
+// collection, or in the outcome as a run-time error.
 class Opener {
 public:
     explicit Opener(Connection& slot) : slot_(slot) {}
@@ -215,27 +255,10 @@ public:
     OpenOutcome Open()
     {
         std::optional<DriverPlan> plan = Plan();
-        if (!plan)
+        if (!plan || !DriverAvailable(*plan))
             return outcome_;
-        if (!QSqlDatabase::isDriverAvailable(plan->driver)) {
-            RuntimeFailure(kProviderNotFound,
-                           QStringLiteral("No está disponible el controlador %1 de Qt para el proveedor \"%2\". Es "
-                                          "posible que no esté instalado correctamente.")
-                               .arg(plan->driver, ProviderName()),
-                           QStringLiteral("ADODB.Connection"));
-            return outcome_;
-        }
         QSqlDatabase db = slot_.Create(plan->driver);
-        db.setDatabaseName(plan->databaseName);
-        if (!plan->host.isEmpty())
-            db.setHostName(plan->host);
-        if (plan->port > 0)
-            db.setPort(plan->port);
-        if (!plan->user.isEmpty())
-            db.setUserName(plan->user);
-        if (!plan->password.isEmpty())
-            db.setPassword(plan->password);
-        db.setConnectOptions(plan->options);
+        Configure(db, *plan);
         if (!db.open()) {
             slot_.errors << DatabaseErrorFrom(db.lastError(), plan->driver);
             return outcome_;
@@ -268,30 +291,44 @@ private:
         outcome_.runtimeError = error;
     }
 
+    bool DriverAvailable(const DriverPlan& plan)
+    {
+        if (QSqlDatabase::isDriverAvailable(plan.driver))
+            return true;
+        RuntimeFailure(kProviderNotFound,
+                       QStringLiteral("No está disponible el controlador %1 de Qt para el proveedor \"%2\". Es "
+                                      "posible que no esté instalado correctamente.")
+                           .arg(plan.driver, ProviderName()),
+                       QStringLiteral("ADODB.Connection"));
+        return false;
+    }
+
+    static void Configure(QSqlDatabase& db, const DriverPlan& plan)
+    {
+        db.setDatabaseName(plan.databaseName);
+        if (!plan.host.isEmpty())
+            db.setHostName(plan.host);
+        if (plan.port > 0)
+            db.setPort(plan.port);
+        if (!plan.user.isEmpty())
+            db.setUserName(plan.user);
+        if (!plan.password.isEmpty())
+            db.setPassword(plan.password);
+        db.setConnectOptions(plan.options);
+    }
+
+    // The provider, or the form of the connection string, decides the driver.
     std::optional<DriverPlan> Plan()
     {
-        QMap<QString, QString> settings = ParseConnectionString(slot_.connectionString);
-        for (auto it = slot_.properties.cbegin(); it != slot_.properties.cend(); ++it)
-            settings.insert(it.key().toUpper(), it.value());
+        const QMap<QString, QString> settings = ConnectionSettingsOf(slot_.connectionString, slot_.properties);
         const QString provider = ProviderName().trimmed();
         const QString upper = provider.toUpper();
-        const QString upperString = slot_.connectionString.toUpper();
         const QString timeout = QString::number(slot_.connectionTimeoutSeconds);
 
         if (upper == QLatin1String("MYSQLPROV"))
             return MySqlPlan(settings, timeout);
-        if (upperString.contains(QLatin1String("DSN=")) || upperString.contains(QLatin1String("DSN =")) ||
-            upperString.contains(QLatin1String("DRIVER=")) || upperString.contains(QLatin1String("DRIVER ="))) {
-            DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
-            QStringList parts;
-            for (const QString& part : slot_.connectionString.split(QLatin1Char(';'))) {
-                if (!part.trimmed().toUpper().startsWith(QLatin1String("PROVIDER")))
-                    parts << part;
-            }
-            plan.databaseName = parts.join(QLatin1Char(';'));
-            plan.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
-            return plan;
-        }
+        if (NamesDataSource(slot_.connectionString) || NamesOdbcDriver(slot_.connectionString))
+            return OdbcConnectionStringPlan(slot_.connectionString, timeout);
         if (upper == QLatin1String("SQLITE"))
             return FilePlan(FirstOf(settings, {"DATA SOURCE", "INITIAL CATALOG"}), false);
         if (upper.contains(QLatin1String("JET.OLEDB")))
@@ -299,37 +336,16 @@ private:
                             FirstOf(settings, {"JET OLEDB:DATABASE PASSWORD", "PASSWORD"}));
         if (upper == QLatin1String("POSTGRESQL"))
             return PostgreSqlPlan(settings, timeout);
-        if (upper == QLatin1String("SQLOLEDB") || upper.startsWith(QLatin1String("SQLNCLI")) ||
-            upper.startsWith(QLatin1String("MSOLEDBSQL")))
+        if (upper == QLatin1String("SQLOLEDB") || upper.startsWith(QLatin1String("SQLNCLI"))
+            || upper.startsWith(QLatin1String("MSOLEDBSQL")))
             return SqlServerPlan(settings, timeout);
-        if (provider.isEmpty() && FirstOf(settings, {"DATA SOURCE"}).isEmpty() &&
-            slot_.connectionString.trimmed().isEmpty()) {
-            // Nothing names a database: the driver manager would only say, in
-            // English, that the empty data source name was not found.
-            RuntimeFailure(ErrorNumber::UnspecifiedFailure,
-                           QStringLiteral("No se indicó qué base de datos abrir: faltan el proveedor (PROVEEDOR) y "
-                                          "el archivo o servidor (ARCHIVO o SERVER) de la sección [SUELDOS] de "
-                                          "QorvBase.ini."),
-                           QStringLiteral("ADODB.Connection"));
+        if (provider.isEmpty() && FirstOf(settings, {"DATA SOURCE"}).isEmpty()
+            && slot_.connectionString.trimmed().isEmpty()) {
+            NothingNamedFailure();
             return std::nullopt;
         }
-        if (provider.isEmpty()) {
-            // Without a provider the data source names an ODBC data source.
-            DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
-            QStringList parts{QStringLiteral("DSN=") + OdbcValue(FirstOf(settings, {"DATA SOURCE"}))};
-            const QString database = FirstOf(settings, {"INITIAL CATALOG"});
-            if (!database.isEmpty())
-                parts << QStringLiteral("DATABASE=") + OdbcValue(database);
-            const QString user = FirstOf(settings, {"USER ID"});
-            if (!user.isEmpty())
-                parts << QStringLiteral("UID=") + OdbcValue(user);
-            const QString password = settings.value(QStringLiteral("PASSWORD"));
-            if (!password.isEmpty())
-                parts << QStringLiteral("PWD=") + OdbcValue(password);
-            plan.databaseName = parts.join(QLatin1Char(';'));
-            plan.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
-            return plan;
-        }
+        if (provider.isEmpty())
+            return DataSourceNamePlan(settings, timeout);
         RuntimeFailure(kProviderNotFound,
                        QStringLiteral("No se encuentra el proveedor \"%1\". Es posible que no esté instalado "
                                       "correctamente.")
@@ -338,143 +354,82 @@ private:
         return std::nullopt;
     }
 
-    std::optional<DriverPlan> MySqlPlan(const QMap<QString, QString>& settings, const QString& timeout)
+    // Nothing names a database: the driver manager would only say, in
+    // English, that the empty data source name was not found.
+    void NothingNamedFailure()
     {
-        DriverPlan plan = MakePlan(QStringLiteral("QMYSQL"), DatabaseKind::MySql);
-        const QString host = FirstOf(settings, {"LOCATION", "SERVER"});
-        QString socket;
-        if (IsSocketPath(host))
-            socket = host; // a server of this computer reached through its Unix socket
-        else
-            SplitPort(host, plan);
-        plan.databaseName = FirstOf(settings, {"DATA SOURCE", "DATABASE", "INITIAL CATALOG"});
-        plan.user = FirstOf(settings, {"USER ID", "UID", "USER"});
-        plan.password = settings.contains(QStringLiteral("PASSWORD")) ? settings.value(QStringLiteral("PASSWORD"))
-                                                                      : settings.value(QStringLiteral("PWD"));
-        const QString port = FirstOf(settings, {"PORT"});
-        if (!port.isEmpty())
-            plan.port = port.toInt();
-        plan.options = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=") + timeout;
-        if (!socket.isEmpty())
-            plan.options += QStringLiteral(";UNIX_SOCKET=") + socket;
-        return plan;
+        RuntimeFailure(ErrorNumber::UnspecifiedFailure,
+                       QStringLiteral("No se indicó qué base de datos abrir: faltan el proveedor (PROVEEDOR) y "
+                                      "el archivo o servidor (ARCHIVO o SERVER) de la sección [SUELDOS] de "
+                                      "QorvBase.ini."),
+                       QStringLiteral("ADODB.Connection"));
     }
 
-    std::optional<DriverPlan> PostgreSqlPlan(const QMap<QString, QString>& settings, const QString& timeout)
+    void FileFailure(const QString& description, bool jet)
     {
-        DriverPlan plan = MakePlan(QStringLiteral("QPSQL"), DatabaseKind::PostgreSql);
-        QString host = FirstOf(settings, {"DATA SOURCE", "SERVER", "HOST"});
-        SplitPort(host, plan);
-        plan.databaseName = FirstOf(settings, {"INITIAL CATALOG", "DATABASE"});
-        plan.user = FirstOf(settings, {"USER ID", "UID"});
-        plan.password = settings.contains(QStringLiteral("PASSWORD")) ? settings.value(QStringLiteral("PASSWORD"))
-                                                                      : settings.value(QStringLiteral("PWD"));
-        plan.options = QStringLiteral("connect_timeout=") + timeout;
-        return plan;
-    }
-
-    std::optional<DriverPlan> SqlServerPlan(const QMap<QString, QString>& settings, const QString& timeout)
-    {
-        DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
-        plan.sqlServer = true;
-        QString driver = InstalledOdbcDriver({QStringLiteral("ODBC Driver 18 for SQL Server"),
-                                              QStringLiteral("ODBC Driver 17 for SQL Server"),
-                                              QStringLiteral("FreeTDS")});
-        if (driver.isEmpty()) {
-#ifdef Q_OS_WIN
-            driver = QStringLiteral("SQL Server");
-#else
-            driver = QStringLiteral("ODBC Driver 18 for SQL Server");
-#endif
-        }
-        QStringList parts{QStringLiteral("DRIVER={%1}").arg(driver),
-                          QStringLiteral("SERVER=") + OdbcValue(FirstOf(settings, {"DATA SOURCE", "SERVER"}))};
-        const QString database = FirstOf(settings, {"INITIAL CATALOG", "DATABASE"});
-        if (!database.isEmpty())
-            parts << QStringLiteral("DATABASE=") + OdbcValue(database);
-        const QString user = FirstOf(settings, {"USER ID", "UID"});
-        if (!user.isEmpty()) {
-            parts << QStringLiteral("UID=") + OdbcValue(user);
-            parts << QStringLiteral("PWD=") + OdbcValue(settings.value(QStringLiteral("PASSWORD")));
-        } else {
-            parts << QStringLiteral("Trusted_Connection=yes");
-        }
-        plan.databaseName = parts.join(QLatin1Char(';'));
-        plan.options = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=") + timeout;
-        return plan;
+        DatabaseError error = ProviderFailure(description, jet ? QStringLiteral("Microsoft JET Database Engine")
+                                                               : QStringLiteral("QSQLITE"));
+        if (jet)
+            error.sqlState = QStringLiteral("3024");
+        slot_.errors << error;
     }
 
     // SQLite files, and the Jet provider's file: SQLite when it carries the
     // SQLite header, otherwise a genuine Access file through ODBC.
     std::optional<DriverPlan> FilePlan(const QString& settingsPath, bool jet, const QString& password = {})
     {
-        const QString source = jet ? QStringLiteral("Microsoft JET Database Engine") : QStringLiteral("QSQLITE");
         const QString path = NativeFilePath(settingsPath);
-        QFileInfo info(path);
+        const QFileInfo info(path);
         // The messages name the file as the user finds it on the disk.
         const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
-        auto fail = [&](const QString& description) {
-            DatabaseError error = ProviderFailure(description, source);
-            if (jet)
-                error.sqlState = QStringLiteral("3024");
-            slot_.errors << error;
+        if (!FileIsThere(settingsPath, info, shown, jet))
             return std::nullopt;
-        };
-        if (settingsPath.trimmed().isEmpty())
-            return fail(QStringLiteral("No se indicó el archivo de base de datos."));
-        if (info.isDir())
-            return fail(QStringLiteral("'%1' es una carpeta, no un archivo de base de datos.").arg(shown));
-        if (!info.exists() || !info.isFile())
-            return fail(QStringLiteral("No se encuentra el archivo de base de datos '%1'.").arg(shown));
         // An empty file is what SQLite itself leaves for a database without tables.
-        if (HasSqliteHeader(path) || (!jet && info.size() == 0)) {
-            DriverPlan plan = MakePlan(QStringLiteral("QSQLITE"), DatabaseKind::Sqlite);
-            plan.databaseName = path;
-            plan.options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs);
-            return plan;
-        }
+        if (HasSqliteHeader(path) || (!jet && info.size() == 0))
+            return SqliteFilePlan(path);
         if (!jet) {
             slot_.errors << ProviderFailure(
-                QStringLiteral("El archivo '%1' no es una base de datos SQLite.").arg(shown), source);
+                QStringLiteral("El archivo '%1' no es una base de datos SQLite.").arg(shown),
+                QStringLiteral("QSQLITE"));
             return std::nullopt;
         }
-        if (!HasAccessHeader(path))
-            return fail(QStringLiteral("El archivo '%1' no es una base de datos: no tiene el formato de SQLite ni el "
+        return AccessPlan(path, shown, password);
+    }
+
+    bool FileIsThere(const QString& settingsPath, const QFileInfo& info, const QString& shown, bool jet)
+    {
+        if (settingsPath.trimmed().isEmpty())
+            FileFailure(QStringLiteral("No se indicó el archivo de base de datos."), jet);
+        else if (info.isDir())
+            FileFailure(QStringLiteral("'%1' es una carpeta, no un archivo de base de datos.").arg(shown), jet);
+        else if (!info.exists() || !info.isFile())
+            FileFailure(QStringLiteral("No se encuentra el archivo de base de datos '%1'.").arg(shown), jet);
+        else
+            return true;
+        return false;
+    }
+
+    // A Jet file that is no SQLite database: an Access file read through the
+    // Access ODBC driver.
+    std::optional<DriverPlan> AccessPlan(const QString& path, const QString& shown, const QString& password)
+    {
+        if (!HasAccessHeader(path)) {
+            FileFailure(QStringLiteral("El archivo '%1' no es una base de datos: no tiene el formato de SQLite ni el "
                                        "de Access (puede estar dañado o ser otro archivo).")
-                            .arg(shown));
-#ifdef Q_OS_WIN
-        const QString driver = QStringLiteral("Microsoft Access Driver (*.mdb)");
-#else
-        const QString driver = InstalledOdbcDriver({QStringLiteral("MDBTools")});
-#endif
+                            .arg(shown),
+                        true);
+            return std::nullopt;
+        }
+        const QString driver = AccessOdbcDriver();
         if (driver.isEmpty() || !QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC"))) {
             slot_.errors << ProviderFailure(
                 QStringLiteral("El archivo '%1' es una base de datos de Access y no hay instalado un controlador "
                                "ODBC de Access (MDBTools) para abrirla.")
                     .arg(shown),
-                source);
+                QStringLiteral("Microsoft JET Database Engine"));
             return std::nullopt;
         }
-        DriverPlan plan = MakePlan(QStringLiteral("QODBC"), DatabaseKind::Odbc);
-        QStringList parts{QStringLiteral("DRIVER={%1}").arg(driver), QStringLiteral("DBQ=") + OdbcValue(path)};
-        if (!password.isEmpty())
-            parts << QStringLiteral("PWD=") + OdbcValue(password);
-        plan.databaseName = parts.join(QLatin1Char(';'));
-        return plan;
-    }
-
-    static void SplitPort(QString host, DriverPlan& plan)
-    {
-        const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
-        if (colon > 0) {
-            bool numeric = false;
-            const int port = host.mid(colon + 1).toInt(&numeric);
-            if (numeric) {
-                plan.port = port;
-                host.truncate(colon);
-            }
-        }
-        plan.host = host;
+        return AccessFilePlan(driver, path, password);
     }
 
     // Session settings every connection needs before the first statement.
@@ -485,8 +440,7 @@ private:
         case DatabaseKind::Sqlite:
             if (!RegisterSqliteFunctions(db)) {
                 slot_.errors << ProviderFailure(
-                    QStringLiteral("No se pudo registrar la función LEN en la base de datos SQLite."),
-                    plan.driver);
+                    QStringLiteral("No se pudo registrar la función LEN en la base de datos SQLite."), plan.driver);
                 return false;
             }
             return true;
@@ -498,21 +452,7 @@ private:
             query.exec(QStringLiteral("SET statement_timeout = '%1s'").arg(slot_.commandTimeoutSeconds));
             return true;
         case DatabaseKind::MySql:
-            // Literals made by QuoteSqlText must not be escapable with "\":
-            // without this mode the connection is not safe to use. A text
-            // too long for its column must fail as it does on the other
-            // engines, not be cut short in silence by a lenient server.
-            if (!query.exec(QStringLiteral("SET SESSION sql_mode = TRIM(BOTH ',' FROM "
-                                           "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'))"))) {
-                slot_.errors << DatabaseErrorFrom(query.lastError(), plan.driver);
-                return false;
-            }
-            // Row locks and table locks (LOCK TABLES, a table being altered)
-            // are waited for apart; both must give up quickly so that the
-            // lock-retry policy can wait them out.
-            query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kServerLockTimeoutSeconds));
-            query.exec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kServerLockTimeoutSeconds));
-            return true;
+            return PrepareMySqlSession(query, plan);
         case DatabaseKind::Odbc:
             if (plan.sqlServer)
                 query.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(kServerLockTimeoutSeconds * 1000));
@@ -520,6 +460,25 @@ private:
         case DatabaseKind::None:
             break;
         }
+        return true;
+    }
+
+    bool PrepareMySqlSession(QSqlQuery& query, const DriverPlan& plan)
+    {
+        // Literals made by QuoteSqlText must not be escapable with "\":
+        // without this mode the connection is not safe to use. A text
+        // too long for its column must fail as it does on the other
+        // engines, not be cut short in silence by a lenient server.
+        if (!query.exec(QStringLiteral("SET SESSION sql_mode = TRIM(BOTH ',' FROM "
+                                       "CONCAT(@@SESSION.sql_mode, ',NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'))"))) {
+            slot_.errors << DatabaseErrorFrom(query.lastError(), plan.driver);
+            return false;
+        }
+        // Row locks and table locks (LOCK TABLES, a table being altered)
+        // are waited for apart; both must give up quickly so that the
+        // lock-retry policy can wait them out.
+        query.exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = %1").arg(kServerLockTimeoutSeconds));
+        query.exec(QStringLiteral("SET SESSION lock_wait_timeout = %1").arg(kServerLockTimeoutSeconds));
         return true;
     }
 
@@ -531,23 +490,20 @@ private:
 // and database, or the ODBC data source; empty when the settings name none.
 QString TargetText(const Connection& slot)
 {
-    QMap<QString, QString> settings = ParseConnectionString(slot.connectionString);
-    for (auto it = slot.properties.cbegin(); it != slot.properties.cend(); ++it)
-        settings.insert(it.key().toUpper(), it.value());
+    const QMap<QString, QString> settings = ConnectionSettingsOf(slot.connectionString, slot.properties);
     const QString provider = slot.provider.trimmed().toUpper();
-    const QString upperString = slot.connectionString.toUpper();
     if (provider == QLatin1String("SQLITE") || provider.contains(QLatin1String("JET.OLEDB"))) {
         const QString file = FirstOf(settings, {"DATA SOURCE", "INITIAL CATALOG"});
         return QStringLiteral("el archivo '%1'")
             .arg(QDir::toNativeSeparators(QFileInfo(NativeFilePath(file)).absoluteFilePath()));
     }
-    if (upperString.contains(QLatin1String("DSN=")) || upperString.contains(QLatin1String("DSN =")))
+    if (NamesDataSource(slot.connectionString))
         return QStringLiteral("el origen de datos ODBC '%1'").arg(FirstOf(settings, {"DSN"}));
     QString server = FirstOf(settings, {"LOCATION", "SERVER", "HOST"});
     QString database = FirstOf(settings, {"INITIAL CATALOG", "DATABASE"});
     const QString dataSource = FirstOf(settings, {"DATA SOURCE"});
     // The MySQL provider names the database as its data source.
-    if (upperString.contains(QLatin1String("PROVIDER=MYSQLPROV")) && database.isEmpty())
+    if (slot.connectionString.toUpper().contains(QLatin1String("PROVIDER=MYSQLPROV")) && database.isEmpty())
         database = dataSource;
     else if (server.isEmpty())
         server = dataSource;
@@ -567,12 +523,9 @@ QString NameOrUnknown(const QString& name)
     return name;
 }
 
-} // namespace
-
-OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings)
+// A new connection object in the slot.
+void ResetSlot(Connection& slot)
 {
-    BusyPointer busy(session.ui);
-    // A new connection object in the slot.
     slot.Close();
     slot.errors.clear();
     slot.provider.clear();
@@ -581,25 +534,34 @@ OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSet
     slot.kind = DatabaseKind::None;
     slot.openingFailure.clear();
     slot.commandTimeoutSeconds = kProviderDefaultCommandTimeout;
+}
 
-    const QString originalProvider = settings.provider;
-    const QString caption = IsBlank(settings.titleWord)
-                                ? QStringLiteral("Error en la Apertura de la Base de Datos")
-                                : QStringLiteral("Error en la Apertura de la Base de Datos de ") + settings.titleWord;
+QString OpeningCaption(const QString& titleWord)
+{
+    return IsBlank(titleWord) ? QStringLiteral("Error en la Apertura de la Base de Datos")
+                              : QStringLiteral("Error en la Apertura de la Base de Datos de ") + titleWord;
+}
 
-    auto appendFileAndServer = [&settings](QString& connectionString) {
-        if (!IsBlank(settings.file)) {
-            connectionString += QStringLiteral(";Data Source=") + settings.file;
-            settings.file.clear();
-        }
-        if (!IsBlank(settings.server)) {
-            connectionString += QStringLiteral(";Location=") + settings.server;
-            settings.server.clear();
-        }
-    };
+void MoveFileAndServerIntoConnectionString(ConnectionSettings& settings)
+{
+    if (!IsBlank(settings.file)) {
+        settings.connectionString += QStringLiteral(";Data Source=") + settings.file;
+        settings.file.clear();
+    }
+    if (!IsBlank(settings.server)) {
+        settings.connectionString += QStringLiteral(";Location=") + settings.server;
+        settings.server.clear();
+    }
+}
 
+// The MySQL and InterBase providers are named inside a connection string
+// made of the file and server settings.
+void MoveProviderIntoConnectionString(ConnectionSettings& settings)
+{
+    if (!IsBlank(settings.connectionString))
+        return;
     const QString upperProvider = settings.provider.trimmed().toUpper();
-    if (upperProvider == QLatin1String("MYSQLPROV") && IsBlank(settings.connectionString)) {
+    if (upperProvider == QLatin1String("MYSQLPROV")) {
         // A server on this very computer is reached without log-on data.
         if (settings.server.trimmed().toUpper() == ComputerName().toUpper()) {
             settings.server.clear();
@@ -608,36 +570,46 @@ OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSet
         }
         settings.connectionString = QStringLiteral("Provider=MySqlProv");
         settings.provider.clear();
-        appendFileAndServer(settings.connectionString);
-    } else if (upperProvider == QLatin1String("IBOLEDB") && IsBlank(settings.connectionString)) {
+        MoveFileAndServerIntoConnectionString(settings);
+    } else if (upperProvider == QLatin1String("IBOLEDB")) {
         settings.connectionString = QStringLiteral("Provider=IbOleDb");
         settings.provider.clear();
-        appendFileAndServer(settings.connectionString);
+        MoveFileAndServerIntoConnectionString(settings);
     }
+}
 
-    if (!IsBlank(settings.connectionString)) {
-        const QString upper = settings.connectionString.toUpper();
-        const bool dataSourceName = upper.contains(QLatin1String("DSN=")) || upper.contains(QLatin1String("DSN ="));
-        if (!IsBlank(settings.user)) {
-            settings.connectionString += (dataSourceName ? QStringLiteral(";UID=") : QStringLiteral(";User ID=")) +
-                                         settings.user;
-            settings.user.clear();
-        }
-        if (!IsBlank(settings.password)) {
-            settings.connectionString +=
-                (dataSourceName ? QStringLiteral(";PWD=") : QStringLiteral(";Password=")) + settings.password;
-            settings.password.clear();
-        }
-        if (!IsBlank(settings.server)) {
-            settings.connectionString += QStringLiteral(";SERVER=") + settings.server;
-            settings.server.clear();
-        }
-        if (!IsBlank(settings.file)) {
-            settings.connectionString += QStringLiteral(";DATABASE=") + settings.file;
-            settings.file.clear();
-        }
-        slot.connectionString = settings.connectionString;
+// A connection string takes the log-on, server and file settings with it
+// (ODBC's names for a data source, OLE DB's otherwise) and is the slot's.
+void CompleteConnectionString(ConnectionSettings& settings, Connection& slot)
+{
+    if (IsBlank(settings.connectionString))
+        return;
+    const bool dataSourceName = NamesDataSource(settings.connectionString);
+    if (!IsBlank(settings.user)) {
+        settings.connectionString +=
+            (dataSourceName ? QStringLiteral(";UID=") : QStringLiteral(";User ID=")) + settings.user;
+        settings.user.clear();
     }
+    if (!IsBlank(settings.password)) {
+        settings.connectionString +=
+            (dataSourceName ? QStringLiteral(";PWD=") : QStringLiteral(";Password=")) + settings.password;
+        settings.password.clear();
+    }
+    if (!IsBlank(settings.server)) {
+        settings.connectionString += QStringLiteral(";SERVER=") + settings.server;
+        settings.server.clear();
+    }
+    if (!IsBlank(settings.file)) {
+        settings.connectionString += QStringLiteral(";DATABASE=") + settings.file;
+        settings.file.clear();
+    }
+    slot.connectionString = settings.connectionString;
+}
+
+// What the connection string did not take becomes the provider and its
+// properties.
+void SetProviderProperties(const ConnectionSettings& settings, Connection& slot)
+{
     if (!IsBlank(settings.provider))
         slot.provider = settings.provider;
     if (!IsBlank(settings.server))
@@ -646,19 +618,104 @@ OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSet
         slot.properties.insert(QStringLiteral("Initial Catalog"), settings.file);
     if (!IsBlank(settings.user))
         slot.properties.insert(QStringLiteral("User ID"), settings.user);
-    if (!IsBlank(settings.password)) {
-        if (!settings.provider.toUpper().contains(QLatin1String("JET.OLEDB"))) {
-            slot.properties.insert(QStringLiteral("Password"), settings.password);
-        } else if (!settings.systemDatabase.isEmpty()) {
-            slot.properties.insert(QStringLiteral("Jet OLEDB:System Database"), settings.systemDatabase);
-            slot.properties.insert(QStringLiteral("Password"), settings.password);
-        } else {
-            slot.properties.insert(QStringLiteral("Jet OLEDB:Database Password"), settings.password);
-        }
+    if (IsBlank(settings.password))
+        return;
+    if (!settings.provider.toUpper().contains(QLatin1String("JET.OLEDB"))) {
+        slot.properties.insert(QStringLiteral("Password"), settings.password);
+    } else if (!settings.systemDatabase.isEmpty()) {
+        slot.properties.insert(QStringLiteral("Jet OLEDB:System Database"), settings.systemDatabase);
+        slot.properties.insert(QStringLiteral("Password"), settings.password);
+    } else {
+        slot.properties.insert(QStringLiteral("Jet OLEDB:Database Password"), settings.password);
     }
+}
+
+void SetTimeouts(Connection& slot)
+{
     slot.cursorLocation = 2;
     slot.connectionTimeoutSeconds = 60;
     slot.commandTimeoutSeconds *= 15;
+}
+
+// "No se abrió la base de datos de <title> en <target>: <first line of the cause>".
+QString OpeningFailureText(const Connection& slot, const QString& titleWord, const QString& cause)
+{
+    const QString target = TargetText(slot);
+    return QStringLiteral("No se abrió la base de datos%1%2: %3")
+        .arg(IsBlank(titleWord) ? QString() : QStringLiteral(" de ") + titleWord,
+             target.isEmpty() ? QString() : QStringLiteral(" en ") + target,
+             cause.section(QLatin1Char('\n'), 0, 0).trimmed());
+}
+
+// Logs and shows every error of the collection. A refused log-on, a
+// cancelled one, or a provider's unspecified failure where the user may
+// correct the settings, lets the opening be tried again.
+OpeningStatus ReportProviderErrors(DataSession& session, ErrorLog& log, const Connection& slot, const QString& caption,
+                                   const QString& originalProvider)
+{
+    OpeningStatus status = OpeningStatus::NotOpened;
+    const QString upperOriginal = originalProvider.toUpper();
+    const bool providerEmpty = IsBlank(originalProvider);
+    const bool interBase = upperOriginal == QLatin1String("IBOLEDB");
+    const bool g1 = upperOriginal.startsWith(QLatin1String("SYBASE.ASEOLEDBPROVIDER"))
+                    || upperOriginal.startsWith(QLatin1String("ASAPROV")) || providerEmpty || interBase;
+    const bool g2 = providerEmpty || interBase;
+    for (const DatabaseError& error : slot.errors) {
+        log.LogDatabaseError(error.number, error.description, kOperation, QString(), error.source, error.sqlState,
+                             error.nativeError, 0);
+        const bool a = error.number == ErrorNumber::AuthenticationFailed || error.number == ErrorNumber::Canceled;
+        const bool b = error.number == ErrorNumber::UnspecifiedFailure;
+        if ((g1 && b) || a) {
+            if (g2 && b) {
+                const MessageAnswer answer = session.ui.ShowMessage(MessageIcon::Critical, caption,
+                                                                    ErrorReport(error, true), MessageButtons::OkCancel);
+                status = answer == MessageAnswer::Cancel ? OpeningStatus::NotOpened : OpeningStatus::NotOpenedRetryable;
+            } else {
+                status = OpeningStatus::NotOpenedRetryable;
+            }
+        } else {
+            session.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, true), MessageButtons::Ok);
+        }
+    }
+    return status;
+}
+
+// Records why the opening failed in the slot, then logs and shows it.
+OpeningStatus ReportOpeningFailure(DataSession& session, Connection& slot, const OpenOutcome& outcome,
+                                   const QString& titleWord, const QString& originalProvider)
+{
+    const QString caption = OpeningCaption(titleWord);
+    OpeningStatus status = OpeningStatus::NotOpened;
+    ErrorLog log(session);
+    std::optional<DatabaseError> runtimeError = outcome.runtimeError;
+    if (!runtimeError && slot.errors.isEmpty())
+        runtimeError =
+            ProviderFailure(QStringLiteral("No se pudo abrir la base de datos."), QStringLiteral("ADODB.Connection"));
+    const QString cause = runtimeError ? runtimeError->description : slot.errors.first().description;
+    slot.openingFailure = OpeningFailureText(slot, titleWord, cause);
+    if (runtimeError) {
+        const DatabaseError& error = *runtimeError;
+        log.LogDatabaseError(error.number, error.description, kOperation, QString(), error.source, QString(), QString(),
+                             0);
+        session.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, false), MessageButtons::Ok);
+    } else {
+        status = ReportProviderErrors(session, log, slot, caption, originalProvider);
+    }
+    log.WriteEmptyLine();
+    return status;
+}
+
+} // namespace
+
+OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings)
+{
+    BusyPointer busy(session.ui);
+    ResetSlot(slot);
+    const QString originalProvider = settings.provider;
+    MoveProviderIntoConnectionString(settings);
+    CompleteConnectionString(settings, slot);
+    SetProviderProperties(settings, slot);
+    SetTimeouts(slot);
 
     const OpenOutcome outcome = Opener(slot).Open();
     // The pointer the opening showed goes back now, once: the reports below
@@ -667,61 +724,12 @@ OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSet
     busy.Suspend();
     if (outcome.opened)
         return OpeningStatus::Opened;
-
-    OpeningStatus status = OpeningStatus::NotOpened;
-    {
-        ErrorLog log(session);
-        std::optional<DatabaseError> runtimeError = outcome.runtimeError;
-        if (!runtimeError && slot.errors.isEmpty())
-            runtimeError = ProviderFailure(QStringLiteral("No se pudo abrir la base de datos."),
-                                           QStringLiteral("ADODB.Connection"));
-        const QString cause = runtimeError ? runtimeError->description : slot.errors.first().description;
-        const QString target = TargetText(slot);
-        slot.openingFailure = QStringLiteral("No se abrió la base de datos%1%2: %3")
-                                  .arg(IsBlank(settings.titleWord) ? QString() : QStringLiteral(" de ") + settings.titleWord,
-                                       target.isEmpty() ? QString() : QStringLiteral(" en ") + target,
-                                       cause.section(QLatin1Char('\n'), 0, 0).trimmed());
-        if (runtimeError) {
-            const DatabaseError& error = *runtimeError;
-            log.LogDatabaseError(error.number, error.description, kOperation, QString(), error.source, QString(),
-                                 QString(), 0);
-            session.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, false), MessageButtons::Ok);
-        } else {
-            const QString upperOriginal = originalProvider.toUpper();
-            const bool providerEmpty = IsBlank(originalProvider);
-            const bool interBase = upperOriginal == QLatin1String("IBOLEDB");
-            const bool g1 = upperOriginal.startsWith(QLatin1String("SYBASE.ASEOLEDBPROVIDER")) ||
-                            upperOriginal.startsWith(QLatin1String("ASAPROV")) || providerEmpty || interBase;
-            const bool g2 = providerEmpty || interBase;
-            for (const DatabaseError& error : std::as_const(slot.errors)) {
-                log.LogDatabaseError(error.number, error.description, kOperation, QString(), error.source,
-                                     error.sqlState, error.nativeError, 0);
-                const bool a = error.number == ErrorNumber::AuthenticationFailed ||
-                               error.number == ErrorNumber::Canceled;
-                const bool b = error.number == ErrorNumber::UnspecifiedFailure;
-                if ((g1 && b) || a) {
-                    if (g2 && b) {
-                        const MessageAnswer answer = session.ui.ShowMessage(
-                            MessageIcon::Critical, caption, ErrorReport(error, true), MessageButtons::OkCancel);
-                        status = answer == MessageAnswer::Cancel ? OpeningStatus::NotOpened : OpeningStatus::NotOpenedRetryable;
-                    } else {
-                        status = OpeningStatus::NotOpenedRetryable;
-                    }
-                } else {
-                    session.ui.ShowMessage(MessageIcon::Critical, caption, ErrorReport(error, true),
-                                           MessageButtons::Ok);
-                }
-            }
-        }
-        log.WriteEmptyLine();
-    }
-    return status;
+    return ReportOpeningFailure(session, slot, outcome, settings.titleWord, originalProvider);
 }
 
-int CloseDatabase(Connection& slot)
+void CloseDatabase(Connection& slot)
 {
     slot.Close();
-    return 0;
 }
 
 void CloseAllDatabases(DataSession& session)

@@ -23,7 +23,7 @@ enum class OpeningStatus { Opened, NotOpened, NotOpenedRetryable };
 // Opens the slot with the settings (connection string, properties, driver)
 // and reports and logs every failure; returns the opening status.
 OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings);
-int CloseDatabase(Connection& slot);
+void CloseDatabase(Connection& slot);
 void CloseAllDatabases(DataSession& session);
 
 QString ComputerName();

@@ -135,7 +135,8 @@ TEST_F(DatabaseConnectionTest, OpensSqliteFilesNamedWithBackslashes)
     CloseDatabase(slot);
     EXPECT_FALSE(slot.IsOpen());
     EXPECT_TRUE(slot.connectionString.isEmpty());
-    EXPECT_EQ(CloseDatabase(slot), 0); // closing twice is harmless
+    CloseDatabase(slot); // closing twice is harmless
+    EXPECT_FALSE(slot.IsOpen());
 }
 
 TEST_F(DatabaseConnectionTest, UnknownProviderIsARunTimeErrorNamingIt)

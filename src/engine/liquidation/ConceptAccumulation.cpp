@@ -170,25 +170,25 @@ QList<PackedConceptEntry> DecodePackedConcepts(const QString& employeeCode, cons
     return entries;
 }
 
-void ReadLiquidationConcepts(CompanySession& company, QString& employeeCode, ConceptArrays& arrays)
+QString ReadLiquidationConcepts(CompanySession& company, const QString& employeeCode, ConceptArrays& arrays)
 {
     const bool perConcept = company.generalParameters.payrollTableVariant == QLatin1String("P");
     const QString table = perConcept ? QStringLiteral("LIQUIDAP") : QStringLiteral("LIQUIDAC");
-    const QString requested = employeeCode;
     QString sql = QStringLiteral("SELECT * FROM %1 WHERE EMPLEADO = ?").arg(table);
     const QVariantList code{employeeCode};
-    employeeCode.clear();
+    QString found;
     ResultSet rows;
     if (OpenRecordset(company, rows, sql, code, company.payrollDatabase)) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
-            employeeCode = rows.Text(QStringLiteral("EMPLEADO"));
+            found = rows.Text(QStringLiteral("EMPLEADO"));
             if (perConcept)
-                ReadPerConceptRow(company, rows, requested, arrays);
+                ReadPerConceptRow(company, rows, employeeCode, arrays);
             else
-                ReadPackedRow(rows, requested, arrays);
+                ReadPackedRow(rows, employeeCode, arrays);
         }
     }
     CloseRecordset(rows);
+    return found;
 }
 
 void AccumulateLiquidation(CompanySession& company, const std::array<double, kConceptCount>& conceptAmount,

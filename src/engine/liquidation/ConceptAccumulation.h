@@ -43,10 +43,9 @@ QList<PackedConceptEntry> DecodePackedConcepts(const QString& employeeCode, cons
                                                const QByteArray& unitValues);
 
 // Reads the employee's rows of LIQUIDAC (or LIQUIDAP when the payroll uses
-// the one-row-per-concept variant) into the arrays. On return employeeCode
-// holds the EMPLEADO of the last row read, or is empty when the employee has
-// no liquidation in progress.
-void ReadLiquidationConcepts(CompanySession& company, QString& employeeCode, ConceptArrays& arrays);
+// the one-row-per-concept variant) into the arrays. Returns the EMPLEADO of
+// the last row read, empty when the employee has no liquidation in progress.
+QString ReadLiquidationConcepts(CompanySession& company, const QString& employeeCode, ConceptArrays& arrays);
 
 // Adds the liquidation into the accumulators by the fixed rules of the
 // payroll: gross remuneration by the sign of each concept (QV011nnn), tax

@@ -74,9 +74,7 @@ void AddLiquidationInProgress(CompanySession& company, const QString& employeeCo
 {
     ConceptArrays concepts;
     concepts.Clear();
-    QString code = employeeCode;
-    ReadLiquidationConcepts(company, code, concepts);
-    if (code.trimmed().isEmpty())
+    if (ReadLiquidationConcepts(company, employeeCode, concepts).trimmed().isEmpty())
         return;
     AccumulateLiquidation(company, concepts.conceptAmount, workingValues);
     ApplyAccumulatorDefinitions(company, QStringLiteral("GC"), concepts.conceptAmount, workingValues);
@@ -241,8 +239,9 @@ double PersonalDeductionFactor(const TaxScale& scale, double net, bool previous,
     return 1;
 }
 
-bool ComputeLiquidation(EmployeeLiquidation& L, const LiquidationSources& sources, const LiquidationSettings& run,
-                        const LiquidationParameters& parameters, const TaxScale& scale)
+FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationSources& sources,
+                                      const LiquidationSettings& run, const LiquidationParameters& parameters,
+                                      const TaxScale& scale)
 {
     const bool previous = run.previousYearMode;
     const auto& rows = parameters.rows;
@@ -368,7 +367,7 @@ bool ComputeLiquidation(EmployeeLiquidation& L, const LiquidationSources& source
         RoundToCents(MaxOf(L.determinedTax - (L.taxWithheld + L.paymentsOnAccount), 0));
     L.balanceDueToEmployee =
         MaxOf(RoundToCents(L.taxWithheld + MinOf(L.paymentsOnAccount, L.determinedTax) - L.determinedTax), 0);
-    return familyChargesMismatch;
+    return familyChargesMismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree;
 }
 
 QString FamilyChargesMessageText(const QString& employeeCode)
@@ -435,7 +434,8 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     settings.fiscalPeriod = general.fiscalPeriod;
     settings.finalLiquidation = options.finalLiquidation;
 
-    if (ComputeLiquidation(L, sources, settings, company.liquidationParameters, company.taxScale))
+    if (ComputeLiquidation(L, sources, settings, company.liquidationParameters, company.taxScale)
+        == FamilyAmountsCheck::Disagree)
         company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
                                FamilyChargesMessageText(L.employeeCode));
     return L;

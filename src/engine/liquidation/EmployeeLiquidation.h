@@ -189,13 +189,16 @@ struct LiquidationSettings {
     bool finalLiquidation = false;
 };
 
+// Whether the not-applicable family amounts entered in the complementary data
+// agree with the payroll's (within 5 cents).
+enum class FamilyAmountsCheck { Agree, Disagree };
+
 // The computation proper, on values already read: fills every amount of the
 // liquidation from the sources, the complementary amounts and taxCategory it
-// already holds. Returns true when the entered not-applicable family amounts
-// differ from the payroll's by more than 5 cents (the caller tells the user).
-bool ComputeLiquidation(EmployeeLiquidation& liquidation, const LiquidationSources& sources,
-                        const LiquidationSettings& settings, const LiquidationParameters& parameters,
-                        const TaxScale& scale);
+// already holds. Disagree is for the caller to tell the user.
+FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const LiquidationSources& sources,
+                                      const LiquidationSettings& settings, const LiquidationParameters& parameters,
+                                      const TaxScale& scale);
 
 // Text of the message shown when the not-applicable family amounts disagree.
 QString FamilyChargesMessageText(const QString& employeeCode);

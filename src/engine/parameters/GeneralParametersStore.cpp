@@ -9,6 +9,7 @@
 #include "data/ResultSet.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -61,18 +62,22 @@ QDate CarriedDate(int year, int month, int day)
     return date == kEmptyDate ? QDate() : date;
 }
 
-// FUNCION (and VALOR) of a key; false when the key has no row.
-bool ReadRow(CompanySession& company, const QString& key, QString& text, QVariant* value = nullptr)
+// FUNCION of a key's row, and its VALOR when asked for.
+struct ParameterRow {
+    QString text;
+    QVariant value;
+};
+
+// The row of a key; nothing when the key has no row.
+std::optional<ParameterRow> ReadRow(CompanySession& company, const QString& key, bool withValue = false)
 {
     ResultSet row;
-    const QString columns = value ? QStringLiteral("CLAVE, FUNCION, VALOR") : QStringLiteral("CLAVE, FUNCION");
-    const bool found = OpenTablesQuery(
-        company, row, QStringLiteral("SELECT %1 FROM TABLASS WHERE CLAVE = '%2'").arg(columns, key));
-    if (found) {
+    const QString columns = withValue ? QStringLiteral("CLAVE, FUNCION, VALOR") : QStringLiteral("CLAVE, FUNCION");
+    std::optional<ParameterRow> found;
+    if (OpenTablesQuery(company, row, QStringLiteral("SELECT %1 FROM TABLASS WHERE CLAVE = '%2'").arg(columns, key))) {
         row.MoveFirst();
-        text = row.Text(QStringLiteral("FUNCION"));
-        if (value)
-            *value = row.Value(QStringLiteral("VALOR"));
+        found = ParameterRow{row.Text(QStringLiteral("FUNCION")),
+                             withValue ? row.Value(QStringLiteral("VALOR")) : QVariant()};
     }
     CloseRecordset(row);
     return found;
@@ -87,21 +92,20 @@ void ReportFailure(CompanySession& company, const QString& firstLine, const AppE
 void LoadRows(CompanySession& company)
 {
     GeneralParameters& p = company.generalParameters;
-    QString text;
 
-    if (ReadRow(company, QStringLiteral("QV00100"), text)) {
-        p.payrollTableVariant = FieldAt(text, 66, 66);
-        p.installationCode = FieldAt(text, 61, 64);
+    if (const auto row = ReadRow(company, QStringLiteral("QV00100"))) {
+        p.payrollTableVariant = FieldAt(row->text, 66, 66);
+        p.installationCode = FieldAt(row->text, 61, 64);
     } else {
         p.payrollTableVariant = QStringLiteral(" ");
         p.installationCode = QStringLiteral("    ");
     }
 
-    if (ReadRow(company, QStringLiteral("F649101"), text)) {
-        p.presentedYear = static_cast<qint16>(NumberAt(text, 1, 4));
-        p.accumulatedMonths = static_cast<qint16>(NumberAt(text, 5, 6));
-        p.previousYearMode = NumberAt(text, 7, 8) != 0;
-        p.listAllEmployees = FieldAt(text, 13, 13) == QLatin1String("T");
+    if (const auto row = ReadRow(company, QStringLiteral("F649101"))) {
+        p.presentedYear = static_cast<qint16>(NumberAt(row->text, 1, 4));
+        p.accumulatedMonths = static_cast<qint16>(NumberAt(row->text, 5, 6));
+        p.previousYearMode = NumberAt(row->text, 7, 8) != 0;
+        p.listAllEmployees = FieldAt(row->text, 13, 13) == QLatin1String("T");
     } else {
         p.presentedYear = 2000;
         p.accumulatedMonths = 12;
@@ -109,42 +113,44 @@ void LoadRows(CompanySession& company)
         p.listAllEmployees = false;
     }
 
-    if (ReadRow(company, QStringLiteral("F649102"), text)) {
-        p.employerName = FieldAt(text, 1, 50);
-        p.employerCuit = FieldAt(text, 51, 63);
+    if (const auto row = ReadRow(company, QStringLiteral("F649102"))) {
+        p.employerName = FieldAt(row->text, 1, 50);
+        p.employerCuit = FieldAt(row->text, 51, 63);
     } else {
         p.employerName.clear();
         p.employerCuit.clear();
     }
 
-    if (ReadRow(company, QStringLiteral("F649103"), text)) {
-        p.taxOffice = FieldAt(text, 1, 50);
-        p.periodFrom = CarriedDate(DateGroup(text, 57, 60), DateGroup(text, 54, 55), DateGroup(text, 51, 52));
-        p.periodTo = CarriedDate(DateGroup(text, 67, 70), DateGroup(text, 64, 65), DateGroup(text, 61, 62));
+    if (const auto row = ReadRow(company, QStringLiteral("F649103"))) {
+        p.taxOffice = FieldAt(row->text, 1, 50);
+        p.periodFrom =
+            CarriedDate(DateGroup(row->text, 57, 60), DateGroup(row->text, 54, 55), DateGroup(row->text, 51, 52));
+        p.periodTo =
+            CarriedDate(DateGroup(row->text, 67, 70), DateGroup(row->text, 64, 65), DateGroup(row->text, 61, 62));
     } else {
         p.taxOffice.clear();
         p.periodFrom = QDate(2000, 1, 1);
         p.periodTo = QDate(2000, 12, 31);
     }
 
-    if (ReadRow(company, QStringLiteral("F649104"), text)) {
-        p.signatoryName = FieldAt(text, 1, 50);
-        p.signatoryRole = FieldAt(text, 51, 100);
+    if (const auto row = ReadRow(company, QStringLiteral("F649104"))) {
+        p.signatoryName = FieldAt(row->text, 1, 50);
+        p.signatoryRole = FieldAt(row->text, 51, 100);
     } else {
         p.signatoryName.clear();
         p.signatoryRole.clear();
     }
 
-    if (ReadRow(company, QStringLiteral("F649105"), text)) {
-        p.fiscalPeriod = static_cast<qint16>(NumberAt(text, 1, 4));
-        p.placeAndDate = FieldAt(text, 51, 100);
+    if (const auto row = ReadRow(company, QStringLiteral("F649105"))) {
+        p.fiscalPeriod = static_cast<qint16>(NumberAt(row->text, 1, 4));
+        p.placeAndDate = FieldAt(row->text, 51, 100);
     } else {
         p.fiscalPeriod = 2000;
         p.placeAndDate.clear();
     }
 
-    QVariant value;
-    if (ReadRow(company, QStringLiteral("F649106"), text, &value)) {
+    if (const auto row = ReadRow(company, QStringLiteral("F649106"), true)) {
+        const QVariant& value = row->value;
         if (value.isNull())
             throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
         bool ok = false;
@@ -152,7 +158,7 @@ void LoadRows(CompanySession& company)
         // SQLite keeps an infinity for "1e999": no base amount.
         if (!ok || !std::isfinite(amount))
             throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
-        p.remarks = FieldAt(text, 1, 99);
+        p.remarks = FieldAt(row->text, 1, 99);
         p.baseAmountF1357 = amount;
     } else {
         p.remarks.clear();

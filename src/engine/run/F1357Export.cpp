@@ -371,23 +371,18 @@ void PendingExportFileDeleter::operator()(PendingExportFile* pending) const
     delete pending;
 }
 
-PendingExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress, bool* cancelled)
+PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress)
 {
-    if (cancelled)
-        *cancelled = false;
     if (RunExportSet(company.generalParameters, run.runOptions) == ExportSet::None)
-        return nullptr;
+        return {};
     // The employer's CUIT is checked before anything is locked or created.
     ExportHeaderRecord(company.generalParameters, run.runOptions, true);
     PendingExport pending(new PendingExportFile(NativeDirectory(company.dataDirectory), ExportFilePath(company, run)));
     pending->lock.Acquire();
     pending->file.Open();
-    if (WriteExportFile(company, run, pending->file, progress) == ExportOutcome::Cancelled) {
-        if (cancelled)
-            *cancelled = true;
-        return nullptr; // the temporary file and the lock go with `pending`
-    }
-    return pending;
+    if (WriteExportFile(company, run, pending->file, progress) == ExportOutcome::Cancelled)
+        return {ExportOutcome::Cancelled, nullptr}; // the temporary file and the lock go with `pending`
+    return {ExportOutcome::Written, std::move(pending)};
 }
 
 void CommitExportFile(PendingExport& pending)
@@ -399,10 +394,9 @@ void CommitExportFile(PendingExport& pending)
 
 ExportOutcome ProduceExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress)
 {
-    bool cancelled = false;
-    PendingExport pending = PrepareExportFile(company, run, progress, &cancelled);
-    if (cancelled)
+    PreparedExport prepared = PrepareExportFile(company, run, progress);
+    if (prepared.outcome == ExportOutcome::Cancelled)
         return ExportOutcome::Cancelled;
-    CommitExportFile(pending);
+    CommitExportFile(prepared.file);
     return ExportOutcome::Written;
 }

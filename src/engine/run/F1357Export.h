@@ -80,11 +80,17 @@ struct PendingExportFileDeleter {
 };
 using PendingExport = std::unique_ptr<PendingExportFile, PendingExportFileDeleter>;
 
+// A file prepared by PrepareExportFile: null for a run without the file, and
+// after a cancel (outcome Cancelled, nothing written).
+struct PreparedExport {
+    ExportOutcome outcome = ExportOutcome::Written;
+    PendingExport file;
+};
+
 // Checks the employer's CUIT, takes the company's export lock and writes the
-// whole file into a temporary file. Null for a run without the file, or when
-// the user cancelled (nothing written). Failures throw AppError (also when
+// whole file into a temporary file. Failures throw AppError (also when
 // another terminal holds the lock); nothing is left behind then.
-PendingExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress, bool* cancelled = nullptr);
+PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress);
 // Puts the prepared file under its name and releases the lock.
 void CommitExportFile(PendingExport& pending);
 

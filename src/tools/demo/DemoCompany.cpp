@@ -17,6 +17,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <type_traits>
+
 namespace {
 
 const QString kTitle = QStringLiteral("Empresa de demostración");
@@ -648,49 +650,102 @@ bool CheckIniValues(const QList<QPair<QString, QString>>& values, const QString&
     return true;
 }
 
-} // namespace
+// What sets the connection texts of the two servers apart: the name the
+// messages give the server, the URI forms refused, the keys listed when one
+// is unknown.
+struct ConnInfoForm {
+    QString engine;
+    QStringList uriSchemes;
+    QString acceptedKeys;
+};
 
-QString MariaDbTarget::ServerText() const
+// One key=value pair into the target; false for a key the form does not take.
+template <typename Target>
+bool SetConnInfoValue(Target& target, const QString& key, const QString& value)
 {
-    if (!socket.isEmpty())
-        return socket;
-    return port.isEmpty() ? host : host + QLatin1Char(':') + port;
+    if constexpr (std::is_same_v<Target, MariaDbTarget>) {
+        if (key == QLatin1String("socket")) {
+            target.socket = value;
+            return true;
+        }
+        // As with the mysql client, a path names the socket file.
+        if (key == QLatin1String("host") && value.startsWith(QLatin1Char('/'))) {
+            target.socket = value;
+            return true;
+        }
+    }
+    if (key == QLatin1String("host"))
+        target.host = value;
+    else if (key == QLatin1String("port"))
+        target.port = value;
+    else if (key == QLatin1String("user"))
+        target.user = value;
+    else if (key == QLatin1String("password")) {
+        target.password = value;
+        target.passwordGiven = true;
+    } else if (key == QLatin1String("dbname"))
+        target.database = value;
+    else
+        return false;
+    return true;
 }
 
-bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QString& error)
+// The pairs of a connection text into a fresh target, the later of a
+// repeated key holding; false with the reason for a URI, a text that does
+// not scan or a key the form does not take.
+template <typename Target>
+bool ReadConnInfo(const QString& text, const ConnInfoForm& form, Target& target, QString& error)
 {
-    target = PostgreSqlTarget{};
-    const QString engine = QStringLiteral("PostgreSQL");
-    if (text.startsWith(QLatin1String("postgres://")) || text.startsWith(QLatin1String("postgresql://"))) {
-        error = QStringLiteral("La conexión PostgreSQL se indica como claves y valores "
-                               "(host=... dbname=...), no como URI.");
-        return false;
-    }
-    QList<QPair<QString, QString>> pairs;
-    if (!ScanConnInfo(text, engine, pairs, error))
-        return false;
-    bool hostGiven = false;
-    for (const auto& [key, value] : pairs) {
-        if (key == QLatin1String("host")) {
-            target.host = value;
-            hostGiven = true;
-        } else if (key == QLatin1String("port")) {
-            target.port = value;
-        } else if (key == QLatin1String("user")) {
-            target.user = value;
-        } else if (key == QLatin1String("password")) {
-            target.password = value;
-            target.passwordGiven = true;
-        } else if (key == QLatin1String("dbname")) {
-            target.database = value;
-        } else {
-            error = QStringLiteral("Clave desconocida en la conexión PostgreSQL: \"%1\" "
-                                   "(se aceptan host, port, user, password y dbname).")
-                        .arg(key);
+    target = Target{};
+    for (const QString& scheme : form.uriSchemes) {
+        if (text.startsWith(scheme)) {
+            error = QStringLiteral("La conexión %1 se indica como claves y valores "
+                                   "(host=... dbname=...), no como URI.")
+                        .arg(form.engine);
             return false;
         }
     }
-    if (!hostGiven || target.host.isEmpty()) {
+    QList<QPair<QString, QString>> pairs;
+    if (!ScanConnInfo(text, form.engine, pairs, error))
+        return false;
+    for (const auto& [key, value] : pairs) {
+        if (!SetConnInfoValue(target, key, value)) {
+            error = QStringLiteral("Clave desconocida en la conexión %1: \"%2\" (se aceptan %3).")
+                        .arg(form.engine, key, form.acceptedKeys);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CheckDatabaseGiven(const QString& database, const QString& engine, QString& error)
+{
+    if (!database.isEmpty())
+        return true;
+    error = QStringLiteral("Falta la base de datos (dbname=...) en la conexión %1.").arg(engine);
+    return false;
+}
+
+const ConnInfoForm& PostgreSqlForm()
+{
+    static const ConnInfoForm form{QStringLiteral("PostgreSQL"),
+                                   {QStringLiteral("postgres://"), QStringLiteral("postgresql://")},
+                                   QStringLiteral("host, port, user, password y dbname")};
+    return form;
+}
+
+const ConnInfoForm& MariaDbForm()
+{
+    static const ConnInfoForm form{QStringLiteral("MariaDB"),
+                                   {QStringLiteral("mysql://"), QStringLiteral("mariadb://")},
+                                   QStringLiteral("host, port, socket, user, password y dbname")};
+    return form;
+}
+
+// One server, named by host; a comma would name several.
+bool CheckPostgreSqlServer(const PostgreSqlTarget& target, QString& error)
+{
+    if (target.host.isEmpty()) {
         error = QStringLiteral("Falta el servidor (host=...) en la conexión PostgreSQL.");
         return false;
     }
@@ -698,56 +753,12 @@ bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QStr
         error = QStringLiteral("La conexión PostgreSQL admite un solo servidor (host=%1).").arg(target.host);
         return false;
     }
-    if (target.database.isEmpty()) {
-        error = QStringLiteral("Falta la base de datos (dbname=...) en la conexión PostgreSQL.");
-        return false;
-    }
-    if (!CheckPort(target.port, engine, error))
-        return false;
-    const QString server = target.port.isEmpty() ? target.host : target.host + QLatin1Char(':') + target.port;
-    return CheckIniValues({{QStringLiteral("host"), server},
-                           {QStringLiteral("dbname"), target.database},
-                           {QStringLiteral("user"), target.user}},
-                          target.password, engine, error);
+    return true;
 }
 
-bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& error)
+// A host, or else the absolute path of a socket, without a port.
+bool CheckMariaDbServer(const MariaDbTarget& target, QString& error)
 {
-    target = MariaDbTarget{};
-    const QString engine = QStringLiteral("MariaDB");
-    if (text.startsWith(QLatin1String("mysql://")) || text.startsWith(QLatin1String("mariadb://"))) {
-        error = QStringLiteral("La conexión MariaDB se indica como claves y valores "
-                               "(host=... dbname=...), no como URI.");
-        return false;
-    }
-    QList<QPair<QString, QString>> pairs;
-    if (!ScanConnInfo(text, engine, pairs, error))
-        return false;
-    for (const auto& [key, value] : pairs) {
-        if (key == QLatin1String("host")) {
-            // As with the mysql client, a path names the socket file.
-            if (value.startsWith(QLatin1Char('/')))
-                target.socket = value;
-            else
-                target.host = value;
-        } else if (key == QLatin1String("socket")) {
-            target.socket = value;
-        } else if (key == QLatin1String("port")) {
-            target.port = value;
-        } else if (key == QLatin1String("user")) {
-            target.user = value;
-        } else if (key == QLatin1String("password")) {
-            target.password = value;
-            target.passwordGiven = true;
-        } else if (key == QLatin1String("dbname")) {
-            target.database = value;
-        } else {
-            error = QStringLiteral("Clave desconocida en la conexión MariaDB: \"%1\" "
-                                   "(se aceptan host, port, socket, user, password y dbname).")
-                        .arg(key);
-            return false;
-        }
-    }
     if (target.host.isEmpty() && target.socket.isEmpty()) {
         error = QStringLiteral("Falta el servidor (host=... o socket=...) en la conexión MariaDB.");
         return false;
@@ -765,26 +776,56 @@ bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& e
         error = QStringLiteral("La conexión MariaDB por socket no lleva puerto (port=%1).").arg(target.port);
         return false;
     }
-    if (target.database.isEmpty()) {
-        error = QStringLiteral("Falta la base de datos (dbname=...) en la conexión MariaDB.");
-        return false;
-    }
-    // The name travels in the provider's connection string, where a ";"
-    // would end it: only the names a server creates without quoting.
+    return true;
+}
+
+// The name travels in the provider's connection string, where a ";"
+// would end it: only the names a server creates without quoting.
+bool CheckMariaDbDatabaseName(const QString& database, QString& error)
+{
     static const QRegularExpression plainName(
         QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_$]{1,64}")));
-    if (!plainName.match(target.database).hasMatch()) {
-        error = QStringLiteral("El nombre de la base MariaDB no es válido: %1 (se admiten letras, dígitos, \"_\" y "
-                               "\"$\").")
-                    .arg(target.database);
+    if (plainName.match(database).hasMatch())
+        return true;
+    error = QStringLiteral("El nombre de la base MariaDB no es válido: %1 (se admiten letras, dígitos, \"_\" y "
+                           "\"$\").")
+                .arg(database);
+    return false;
+}
+
+} // namespace
+
+QString MariaDbTarget::ServerText() const
+{
+    if (!socket.isEmpty())
+        return socket;
+    return port.isEmpty() ? host : host + QLatin1Char(':') + port;
+}
+
+bool ParsePostgreSqlConnInfo(const QString& text, PostgreSqlTarget& target, QString& error)
+{
+    const QString& engine = PostgreSqlForm().engine;
+    if (!ReadConnInfo(text, PostgreSqlForm(), target, error) || !CheckPostgreSqlServer(target, error)
+        || !CheckDatabaseGiven(target.database, engine, error) || !CheckPort(target.port, engine, error))
         return false;
-    }
-    if (!CheckPort(target.port, engine, error))
-        return false;
-    return CheckIniValues({{target.socket.isEmpty() ? QStringLiteral("host") : QStringLiteral("socket"),
-                            target.ServerText()},
+    const QString server = target.port.isEmpty() ? target.host : target.host + QLatin1Char(':') + target.port;
+    return CheckIniValues({{QStringLiteral("host"), server},
+                           {QStringLiteral("dbname"), target.database},
                            {QStringLiteral("user"), target.user}},
                           target.password, engine, error);
+}
+
+bool ParseMariaDbConnInfo(const QString& text, MariaDbTarget& target, QString& error)
+{
+    const QString& engine = MariaDbForm().engine;
+    if (!ReadConnInfo(text, MariaDbForm(), target, error) || !CheckMariaDbServer(target, error)
+        || !CheckDatabaseGiven(target.database, engine, error) || !CheckMariaDbDatabaseName(target.database, error)
+        || !CheckPort(target.port, engine, error))
+        return false;
+    return CheckIniValues(
+        {{target.socket.isEmpty() ? QStringLiteral("host") : QStringLiteral("socket"), target.ServerText()},
+         {QStringLiteral("user"), target.user}},
+        target.password, engine, error);
 }
 
 QString DemoUsageText()

@@ -434,7 +434,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         std::unique_ptr<OutputFile> jsonFile;
         std::unique_ptr<OutputFile> pdfFile;
         try {
-            exportFile = PrepareExportFile(context, context, nullptr);
+            exportFile = PrepareExportFile(context, context, nullptr).file;
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();

@@ -177,9 +177,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsPackedRowsWithContinuation)
     AddPackedRow(company, QStringLiteral("0002"), 1, Pack({{10, 1.0f, 5, 5}}), 8);
 
     ConceptArrays arrays;
-    QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, code, arrays);
-    EXPECT_EQ(code, QStringLiteral("0001"));
+    EXPECT_EQ(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[10], 21000);
     EXPECT_EQ(arrays.conceptQuantity[10], 31.0f);
     EXPECT_EQ(arrays.conceptUnitValue[10], 677.42);
@@ -201,9 +199,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsByteStringsStoredAsText)
     AddPackedRow(company, QStringLiteral("0001"), 1, columns, 3, true);
 
     ConceptArrays arrays;
-    QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, code, arrays);
-    EXPECT_EQ(code, QStringLiteral("0001"));
+    EXPECT_EQ(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[128], -1.5);
     EXPECT_EQ(arrays.conceptUnitValue[128], 1.0e300);
     EXPECT_EQ(arrays.conceptQuantity[128], 1.0f);
@@ -215,8 +211,7 @@ TEST_F(ConceptAccumulationDatabaseTest, DamagedRowIsAnErrorOfThePage)
     columns.concepts.append('\x01');
     AddPackedRow(company, QStringLiteral("0001"), 1, columns, 8);
     ConceptArrays arrays;
-    QString code = QStringLiteral("0001");
-    EXPECT_THROW(ReadLiquidationConcepts(context, code, arrays), AppError);
+    EXPECT_THROW(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), AppError);
     EXPECT_TRUE(company.ui.messages.empty());
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
 }
@@ -225,14 +220,10 @@ TEST_F(ConceptAccumulationDatabaseTest, NoRowsGiveAnEmptyCode)
 {
     AddPackedRow(company, QStringLiteral("0002"), 1, Pack({{10, 1.0f, 5, 5}}), 8);
     ConceptArrays arrays;
-    QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, code, arrays);
-    EXPECT_TRUE(code.isEmpty());
+    EXPECT_TRUE(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays).isEmpty());
     EXPECT_EQ(arrays.conceptAmount[10], 0);
 
-    code = QStringLiteral("O'BRIEN");
-    ReadLiquidationConcepts(context, code, arrays);
-    EXPECT_TRUE(code.isEmpty());
+    EXPECT_TRUE(ReadLiquidationConcepts(context, QStringLiteral("O'BRIEN"), arrays).isEmpty());
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
 }
 
@@ -244,9 +235,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsThePerConceptVariant)
     AddPackedRow(company, QStringLiteral("0001"), 1, Pack({{20, 1.0f, 5, 5}}), 8);
 
     ConceptArrays arrays;
-    QString code = QStringLiteral("0001");
-    ReadLiquidationConcepts(context, code, arrays);
-    EXPECT_EQ(code, QStringLiteral("0001"));
+    EXPECT_EQ(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[10], 21000);
     EXPECT_EQ(arrays.conceptQuantity[10], 30.0f);
     EXPECT_EQ(arrays.conceptUnitValue[10], 700);
@@ -254,8 +243,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsThePerConceptVariant)
     EXPECT_EQ(arrays.conceptAmount[20], 0);
 
     AddPerConceptRow(company, QStringLiteral("0003"), 512, 0, 0, 1);
-    code = QStringLiteral("0003");
-    EXPECT_THROW(ReadLiquidationConcepts(context, code, arrays), AppError);
+    EXPECT_THROW(ReadLiquidationConcepts(context, QStringLiteral("0003"), arrays), AppError);
 }
 
 TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInfinite)
@@ -283,8 +271,7 @@ TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInf
                               .arg(QLatin1String(c.quantity)));
         ConceptArrays arrays;
         arrays.Clear();
-        QString read = code;
-        ReadLiquidationConcepts(context, read, arrays);
+        ReadLiquidationConcepts(context, code, arrays);
         EXPECT_EQ(arrays.conceptQuantity[static_cast<size_t>(conceptNumber)], c.expected) << c.quantity;
         EXPECT_EQ(arrays.conceptAmount[static_cast<size_t>(conceptNumber)], 250) << c.quantity;
         ++conceptNumber;

@@ -157,7 +157,7 @@ EmployeeLiquidation Liquidation(const QString& category = QStringLiteral("2"))
 TEST(ComputeLiquidationTest, FullYearCapsEveryDeclaredDeduction)
 {
     EmployeeLiquidation L = Liquidation();
-    EXPECT_FALSE(ComputeLiquidation(L, FullYearSources(), Settings(), Parameters(), Scale()));
+    EXPECT_EQ(ComputeLiquidation(L, FullYearSources(), Settings(), Parameters(), Scale()), FamilyAmountsCheck::Agree);
     ExpectLiquidation(L, {1, 210000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000, 4000, 21965,
                           103665, 106335, 1, 48000, 12000, 6000, 6000, 0, 72000, 34335, 3, 7300.5, 200.5, 0});
     EXPECT_DOUBLE_EQ(L.exemptRemuneration, 1500);
@@ -222,7 +222,7 @@ TEST(ComputeLiquidationTest, SixMonthsHalveCapsAndFillNotApplicableFamilyCharges
     LiquidationSettings settings = Settings(6);
     settings.presentedYear = 2011;
     EmployeeLiquidation L = Liquidation();
-    EXPECT_FALSE(ComputeLiquidation(L, s, settings, Parameters(), Scale()));
+    EXPECT_EQ(ComputeLiquidation(L, s, settings, Parameters(), Scale()), FamilyAmountsCheck::Agree);
     ExpectLiquidation(L, {0.5, 101200, 500, 500, 600, 1000, 10000, 6000, 6000, 2000, 2880, 1500, 0, 8880, 47980,
                           53220, 1, 24000, 6000, 3000, 14500, 0, 47500, 5720, 2, 643.5, 0, 0});
     EXPECT_DOUBLE_EQ(L.NOCOROTROS, 1500);
@@ -243,7 +243,7 @@ TEST(ComputeLiquidationTest, CategorySixRaisesPersonalDeductionsBeforeTheReducti
     s.monthlyTaxMarker = QStringLiteral("S");
     EmployeeLiquidation L = Liquidation(QStringLiteral("6"));
     L.NOCORCONYUGE = 100;
-    EXPECT_FALSE(ComputeLiquidation(L, s, Settings(), Parameters(), Scale()));
+    EXPECT_EQ(ComputeLiquidation(L, s, Settings(), Parameters(), Scale()), FamilyAmountsCheck::Agree);
     ExpectLiquidation(L, {1, 200000, 0, 0, 0, 0, 0, 12000, 0, 0, 0, 0, 0, 0, 0, 200000, 0.5, 29780, 7320, 3610,
                           5490, 0, 46200, 153800, 3, 43139.2, 0, 0});
     EXPECT_DOUBLE_EQ(L.deductionIncreaseFactor, 1.22);
@@ -252,7 +252,7 @@ TEST(ComputeLiquidationTest, CategorySixRaisesPersonalDeductionsBeforeTheReducti
     s.familyChargesNotApplicable = 100.10;
     EmployeeLiquidation mismatch = Liquidation(QStringLiteral("6"));
     mismatch.NOCORCONYUGE = 100;
-    EXPECT_TRUE(ComputeLiquidation(mismatch, s, Settings(), Parameters(), Scale()));
+    EXPECT_EQ(ComputeLiquidation(mismatch, s, Settings(), Parameters(), Scale()), FamilyAmountsCheck::Disagree);
     EXPECT_NEAR(mismatch.spouseDeduction, 3610, 1e-6);
     EXPECT_NEAR(mismatch.taxableIncome, 153800, 1e-6);
 }
@@ -392,7 +392,9 @@ TEST(ComputeLiquidationTest, NotApplicableFamilyCharges)
         L.NOCORCONYUGE = c.entered[0];
         L.NOCORHIJOS = c.entered[1];
         L.NOCOROTROS = c.entered[2];
-        EXPECT_EQ(ComputeLiquidation(L, s, Settings(), parameters, TaxScale{}), c.mismatch) << c.notApplicable;
+        EXPECT_EQ(ComputeLiquidation(L, s, Settings(), parameters, TaxScale{}),
+                  c.mismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree)
+            << c.notApplicable;
         EXPECT_NEAR(L.NOCORCONYUGE, c.filled[0], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.NOCORHIJOS, c.filled[1], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.NOCOROTROS, c.filled[2], 1e-9) << c.notApplicable;

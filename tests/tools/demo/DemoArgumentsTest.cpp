@@ -124,6 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConnInfoCase{"NoHost", "dbname=d", false, {}, {}, {}, {}, {}, "host="},
         ConnInfoCase{"NoDatabase", "host=h user=u", false, {}, {}, {}, {}, {}, "dbname="},
         ConnInfoCase{"UnknownKey", "host=h dbname=d sslmode=require", false, {}, {}, {}, {}, {}, "sslmode"},
+        // socket= is MariaDB's: PostgreSQL names a socket directory with host=.
+        ConnInfoCase{"SocketKey", "host=h socket=/tmp/s dbname=d", false, {}, {}, {}, {}, {},
+                     "\"socket\" (se aceptan host, port, user, password y dbname)"},
         ConnInfoCase{"Uri", "postgresql://u@h/d", false, {}, {}, {}, {}, {}, "URI"},
         ConnInfoCase{"BadPort", "host=h port=70000 dbname=d", false, {}, {}, {}, {}, {}, "70000"},
         ConnInfoCase{"TwoHosts", "host=a,b dbname=d", false, {}, {}, {}, {}, {}, "un solo servidor"},
