@@ -620,7 +620,7 @@ void PrintRangeDialog::AcceptCertificates()
     BusyPointer busy(context_.ui);
 
     ExportProgressWindow exportProgress(*progressDialog_, context_.ui);
-    if (StartCertificateRun(context_, context_, choices, &exportProgress) != RunStartResult::Started) {
+    if (StartCertificateRun(context_.Company(), context_.Run(), choices, &exportProgress) != RunStartResult::Started) {
         ClosePreview();
         return;
     }
@@ -629,7 +629,7 @@ void PrintRangeDialog::AcceptCertificates()
         // The window of the previous run shows this one.
         preview->setWindowTitle(QStringLiteral("Tarkenby Software - "));
     } else {
-        preview = new PreviewWindow(context_, mainWindow_.MdiArea());
+        preview = new PreviewWindow(context_.ui, mainWindow_.MdiArea());
         preview_ = preview;
         connect(preview, &QObject::destroyed, this, [this] { driver_.ForgetPreview(); });
     }
@@ -654,7 +654,7 @@ void PrintRangeDialog::AcceptComplementaryData()
         return;
 
     QPointer<PrintRangeDialog> self(this);
-    const qint16 result = ComplementaryDataEditor::Open(context_, mainWindow_.MdiArea(), [self] {
+    const qint16 result = ComplementaryDataEditor::Open(context_, context_.runOptions, mainWindow_.MdiArea(), [self] {
         if (self)
             self->ShowAgain();
     });

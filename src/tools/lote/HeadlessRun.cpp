@@ -404,7 +404,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         if (options.rangeTo)
             to = *options.rangeTo;
 
-        switch (StartCertificateRun(context, context, choices)) {
+        switch (StartCertificateRun(context.Company(), context.Run(), choices)) {
         case RunStartResult::Started:
             break;
         case RunStartResult::EmptySelection:
@@ -434,7 +434,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         std::unique_ptr<OutputFile> jsonFile;
         std::unique_ptr<OutputFile> pdfFile;
         try {
-            exportFile = PrepareExportFile(context, context, nullptr);
+            exportFile = PrepareExportFile(context.Company(), context.Run(), nullptr);
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();
