@@ -80,15 +80,31 @@ PrintRangeDialog::PrintRangeDialog(RunContext& context, MainWindow& mainWindow, 
 {
     setObjectName(QStringLiteral("FrmRango"));
     setWindowTitle(QStringLiteral("Impresión"));
-    run_.SetPdfFileChooser([this](const QString& suggested) {
-        return QFileDialog::getSaveFileName(&mainWindow_, QStringLiteral("Exportar a PDF"), suggested,
-                                            QStringLiteral("Documentos PDF (*.pdf)"));
-    });
-    run_.SetFolderChooser([this](const QString& suggested) {
-        return QFileDialog::getExistingDirectory(&mainWindow_, QStringLiteral("Exportar un PDF por empleado"),
-                                                 suggested);
-    });
+    SetPdfFileChooser(nullptr);
+    SetFolderChooser(nullptr);
     BuildWindow();
+}
+
+void PrintRangeDialog::SetPdfFileChooser(PdfFileChooser chooser)
+{
+    if (!chooser) {
+        chooser = [this](const QString& suggested) {
+            return QFileDialog::getSaveFileName(&mainWindow_, QStringLiteral("Exportar a PDF"), suggested,
+                                                QStringLiteral("Documentos PDF (*.pdf)"));
+        };
+    }
+    run_.SetPdfFileChooser(std::move(chooser));
+}
+
+void PrintRangeDialog::SetFolderChooser(FolderChooser chooser)
+{
+    if (!chooser) {
+        chooser = [this](const QString& suggested) {
+            return QFileDialog::getExistingDirectory(&mainWindow_, QStringLiteral("Exportar un PDF por empleado"),
+                                                     suggested);
+        };
+    }
+    run_.SetFolderChooser(std::move(chooser));
 }
 
 PrintRangeDialog::~PrintRangeDialog() = default;

@@ -50,14 +50,14 @@ public:
     void Accept();
     void Cancel();
 
-    // How "Exportar a PDF…" asks for the file (a save dialog by default);
-    // an empty answer cancels.
+    // How "Exportar a PDF…" asks for the file (a save dialog by default, or
+    // when none is given); an empty answer cancels.
     using PdfFileChooser = CertificateRunController::PdfFileChooser;
-    void SetPdfFileChooser(PdfFileChooser chooser) { run_.SetPdfFileChooser(std::move(chooser)); }
+    void SetPdfFileChooser(PdfFileChooser chooser);
     // How "Exportar un PDF por empleado…" asks for the folder (a folder
-    // dialog by default); an empty answer cancels.
+    // dialog by default, or when none is given); an empty answer cancels.
     using FolderChooser = CertificateRunController::FolderChooser;
-    void SetFolderChooser(FolderChooser chooser) { run_.SetFolderChooser(std::move(chooser)); }
+    void SetFolderChooser(FolderChooser chooser);
 
     // The preview of the current run, while it is open.
     PreviewWindow* Preview() const;
