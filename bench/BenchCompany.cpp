@@ -88,7 +88,7 @@ std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString&
         choices.rangeCodeTo = list.codes.last();
         choices.rangeNameFrom = list.names.first();
         choices.rangeNameTo = list.names.last();
-        if (StartCertificateRun(context, context, choices) != RunStartResult::Started) {
+        if (StartCertificateRun(context.Company(), context.Run(), choices) != RunStartResult::Started) {
             Complain(QStringLiteral("No se pudo iniciar la corrida en %1: %2").arg(directory, run->ui.lastCritical));
             return nullptr;
         }

@@ -28,7 +28,7 @@ namespace {
 // never came on the screen.
 bool ShowMainWindow(RunContext& context, std::unique_ptr<MainWindow>& window, const QString& directory)
 {
-    window = std::make_unique<MainWindow>(context);
+    window = std::make_unique<MainWindow>(context, context.runOptions.mode);
     RegisterParametersWindow(*window, context);
     if (!window->Start(directory + QStringLiteral(" **X0001")))
         return false;

@@ -19,7 +19,7 @@ DesktopProgram::DesktopProgram(RunContext& context, PrinterAccess* printers)
         printers = installedPrinters_.get();
     }
     printers_ = printers;
-    window_ = std::make_unique<MainWindow>(context);
+    window_ = std::make_unique<MainWindow>(context, context.runOptions.mode);
     parametersPrint_ = std::make_unique<PrintOptionsDialog>(context, *printers_, window_.get());
     chooser_ = std::make_unique<PrintOptionsPrinterChooser>(*parametersPrint_, *printers_);
     RegisterParametersWindow(*window_, context, chooser_.get());

@@ -1,15 +1,15 @@
 #include "printing/ArchivalPdf.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/OutputFile.h"
 
 #include <QPrinter>
 
 namespace {
 
-QString TitleOf(const RunContext& context, const QString& subject)
+QString TitleOf(const CompanySession& company, const QString& subject)
 {
-    return QStringLiteral("F.649 %1 – %2").arg(context.generalParameters.fiscalPeriod).arg(subject.trimmed());
+    return QStringLiteral("F.649 %1 – %2").arg(company.generalParameters.fiscalPeriod).arg(subject.trimmed());
 }
 
 } // namespace
@@ -28,19 +28,19 @@ void CompleteArchivalPdf(OutputFile& file, const PdfDocumentInfo& info)
     AppendDocumentInfo(file.WritePath(), info);
 }
 
-QString CreatingProgram(const RunContext& context)
+QString CreatingProgram(const ProgramVersion& version)
 {
-    return QStringLiteral("Formulario de Ganancias ") + context.version.Text();
+    return QStringLiteral("Formulario de Ganancias ") + version.Text();
 }
 
-PdfDocumentInfo RunDocumentInfo(const RunContext& context)
+PdfDocumentInfo RunDocumentInfo(const CompanySession& company)
 {
-    return PdfDocumentInfo{TitleOf(context, context.companyName), context.companyName.trimmed(),
-                           CreatingProgram(context), context.clock.Now()};
+    return PdfDocumentInfo{TitleOf(company, company.companyName), company.companyName.trimmed(),
+                           CreatingProgram(company.version), company.clock.Now()};
 }
 
-PdfDocumentInfo EmployeeDocumentInfo(const RunContext& context, const QString& employeeName)
+PdfDocumentInfo EmployeeDocumentInfo(const CompanySession& company, const QString& employeeName)
 {
-    return PdfDocumentInfo{TitleOf(context, employeeName), context.companyName.trimmed(), CreatingProgram(context),
-                           context.clock.Now()};
+    return PdfDocumentInfo{TitleOf(company, employeeName), company.companyName.trimmed(),
+                           CreatingProgram(company.version), company.clock.Now()};
 }

@@ -2,7 +2,8 @@
 
 #include "printing/PdfDocumentInfo.h"
 
-class RunContext;
+class CompanySession;
+struct ProgramVersion;
 class OutputFile;
 class QPrinter;
 
@@ -20,10 +21,11 @@ void PrepareArchivalPdf(QPrinter& printer, const PdfDocumentInfo& info);
 void CompleteArchivalPdf(OutputFile& file, const PdfDocumentInfo& info);
 
 // "Formulario de Ganancias" and the version.
-QString CreatingProgram(const RunContext& context);
+QString CreatingProgram(const ProgramVersion& version);
 
-// The whole run: "F.649 <period> – <company>", author the company.
-PdfDocumentInfo RunDocumentInfo(const RunContext& context);
+// The whole run: "F.649 <period> – <company>", author the company, created
+// now by the company's clock.
+PdfDocumentInfo RunDocumentInfo(const CompanySession& company);
 
 // One employee's certificate: "F.649 <period> – <surname and name>".
-PdfDocumentInfo EmployeeDocumentInfo(const RunContext& context, const QString& employeeName);
+PdfDocumentInfo EmployeeDocumentInfo(const CompanySession& company, const QString& employeeName);

@@ -19,9 +19,9 @@ namespace {
 
 constexpr qint32 kPathFileAccessError = 75;
 
-int ReportFileFailure(RunContext& context, const QString& text, qint32 number)
+int ReportFileFailure(UserInterface& ui, const QString& text, qint32 number)
 {
-    context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), text);
+    ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), text);
     return number;
 }
 
@@ -31,7 +31,7 @@ int DrawPdfSides(RunContext& context, OutputFile& file, const QList<PrintedSide>
 {
     const QString refusal = PdfDrawingRefusal();
     if (!refusal.isEmpty())
-        return ReportFileFailure(context, refusal, RenderError::PrinterError);
+        return ReportFileFailure(context.ui, refusal, RenderError::PrinterError);
     return DrawPdfSides(context, *CertificatePdfPrinter(), file, sides, info);
 }
 
@@ -44,7 +44,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return ReportFileFailure(context, QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
+        return ReportFileFailure(context.ui, QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
                                  kPathFileAccessError);
 
     PagePictureHolder pictures;
@@ -56,7 +56,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     for (const PrintedSide& side : sides) {
         if (pageSent && !printer.newPage()) {
             painter.end();
-            return ReportFileFailure(context, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
+            return ReportFileFailure(context.ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
                                      kPathFileAccessError);
         }
         const qint16 result = pages.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets, PageDestination::Printer,
@@ -70,7 +70,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     try {
         pdf.Finish(painter.end());
     } catch (const AppError& error) {
-        return ReportFileFailure(context, error.description, error.number);
+        return ReportFileFailure(context.ui, error.description, error.number);
     }
     return 0;
 }
@@ -78,7 +78,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 int DrawRunPdf(RunContext& context, OutputFile& file, int faces)
 {
     if (faces < 0 || faces > 3)
-        return ReportFileFailure(context,
+        return ReportFileFailure(context.ui,
                                  QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
                                                 "2 o 3).")
                                      .arg(faces),
@@ -97,7 +97,7 @@ int WriteRunPdf(RunContext& context, const QString& path, int faces)
             return result;
         file.Commit();
     } catch (const AppError& error) {
-        return ReportFileFailure(context, error.description, error.number);
+        return ReportFileFailure(context.ui, error.description, error.number);
     }
     return 0;
 }

@@ -1,6 +1,6 @@
 #include "ui/ComplementaryDataEditor.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
@@ -262,15 +262,17 @@ const Navigation kNavigation[] = {
 
 } // namespace
 
-qint16 ComplementaryDataEditor::Open(RunContext& context, QMdiArea* mdiArea, std::function<void()> onClosed)
+qint16 ComplementaryDataEditor::Open(CompanySession& company, const RunOptions& runOptions, QMdiArea* mdiArea,
+                                     std::function<void()> onClosed)
 {
-    auto* editor = new ComplementaryDataEditor(context, mdiArea);
+    auto* editor = new ComplementaryDataEditor(company, runOptions, mdiArea);
     editor->SetOnClosed(std::move(onClosed));
     return editor->Start();
 }
 
-ComplementaryDataEditor::ComplementaryDataEditor(RunContext& context, QMdiArea* mdiArea, QWidget* parent)
-    : QWidget(parent), context_(context), mdiArea_(mdiArea)
+ComplementaryDataEditor::ComplementaryDataEditor(CompanySession& company, const RunOptions& runOptions,
+                                                 QMdiArea* mdiArea, QWidget* parent)
+    : QWidget(parent), company_(company), runOptions_(runOptions), mdiArea_(mdiArea)
 {
     setObjectName(QStringLiteral("FrmDC"));
     setWindowTitle(kCaption);
@@ -497,12 +499,12 @@ qint16 ComplementaryDataEditor::Start()
             setAttribute(Qt::WA_DeleteOnClose);
             adjustSize();
         }
-        PrepareWindow(context_, this);
-        decimal_ = context_.regional.decimalSeparator.isEmpty() ? QStringLiteral(".")
-                                                                : context_.regional.decimalSeparator;
+        PrepareWindow(company_.regional, this);
+        decimal_ =
+            company_.regional.decimalSeparator.isEmpty() ? QStringLiteral(".") : company_.regional.decimalSeparator;
 
-        if (!OpenEditorEmployees(context_, context_.runOptions, employees_)) {
-            context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Datos Complementarios"),
+        if (!OpenEditorEmployees(company_, runOptions_, employees_)) {
+            company_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Datos Complementarios"),
                                     QStringLiteral("No hay empleados en el rango seleccionado."));
             Discard();
             return -1;
@@ -520,7 +522,7 @@ qint16 ComplementaryDataEditor::Start()
         SafeSetFocus(FieldAt(RowOf(T(4))));
         return 0;
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+        company_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                 QStringLiteral("Error al iniciar edición de datos complementarios.\n%1 : %2")
                                     .arg(error.number)
                                     .arg(error.description));
@@ -558,7 +560,7 @@ int ComplementaryDataEditor::ShowEmployee()
         payrollDeductionsLabel_->clear();
 
         bool found = false;
-        shownData_ = ReadComplementaryData(context_, code, CurrentFiscalYearKey(context_), &found);
+        shownData_ = ReadComplementaryData(company_, code, CurrentFiscalYearKey(company_), &found);
         rowFound_ = found;
         LoadFields();
         return 0;
@@ -590,7 +592,7 @@ void ComplementaryDataEditor::LoadFields()
         edit->setCursorPosition(0);
     loaded_ = true;
 
-    const double payroll = EmployeeOtherDeductions(context_, employees_.Text(QStringLiteral("EMPLEADO")));
+    const double payroll = EmployeeOtherDeductions(company_, employees_.Text(QStringLiteral("EMPLEADO")));
     payrollDeductionsLabel_->setText(FormatAmountField(2, payroll, 12, -1, true));
 }
 
@@ -602,7 +604,7 @@ void ComplementaryDataEditor::SaveFields(const QString& employeeCode, qint16 fis
             entry.*kFields[row].entry = fields_[row]->text();
     }
     try {
-        SaveComplementaryData(context_, employeeCode, fiscalYearKey, rowFound_, entry);
+        SaveComplementaryData(company_, employeeCode, fiscalYearKey, rowFound_, entry);
     } catch (const AppError& error) {
         // An amount that is not a number: nothing was written; the user is
         // told which employee was not saved.
@@ -616,7 +618,7 @@ void ComplementaryDataEditor::SaveShownEmployee()
 {
     if (!loaded_ || employees_.Bof() || employees_.Eof())
         return;
-    SaveFields(employees_.Text(QStringLiteral("EMPLEADO")), CurrentFiscalYearKey(context_));
+    SaveFields(employees_.Text(QStringLiteral("EMPLEADO")), CurrentFiscalYearKey(company_));
 }
 
 void ComplementaryDataEditor::OnPageButton(PageButton button)
@@ -655,7 +657,7 @@ void ComplementaryDataEditor::ShowSum()
     double sum = 0;
     try {
         for (int index : kDeductionIndexes)
-            sum += ParseAmountText(FieldAt(RowOf(N(index)))->text(), context_.regional);
+            sum += ParseAmountText(FieldAt(RowOf(N(index)))->text(), company_.regional);
     } catch (const AppError&) {
         sumLabel_->clear();
         return;
@@ -670,7 +672,7 @@ QString ComplementaryDataEditor::AmountText(double amount) const
 
 void ComplementaryDataEditor::ReportError(const QString& text)
 {
-    context_.ui.ShowMessage(MessageIcon::Critical, windowTitle(), text);
+    company_.ui.ShowMessage(MessageIcon::Critical, windowTitle(), text);
 }
 
 void ComplementaryDataEditor::closeEvent(QCloseEvent* event)
@@ -730,7 +732,7 @@ void ComplementaryDataEditor::AmountFieldLeft(QLineEdit* edit)
     // What was typed is shown as every amount of the window is: two
     // decimals and the regional separator ("50000" becomes "50000,00").
     try {
-        const QString shown = AmountText(ParseAmountText(edit->text(), context_.regional));
+        const QString shown = AmountText(ParseAmountText(edit->text(), company_.regional));
         if (shown != edit->text())
             ShowText(edit, shown);
     } catch (const AppError&) {

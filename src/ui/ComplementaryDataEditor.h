@@ -2,6 +2,7 @@
 
 #include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
+#include "engine/parameters/RunOptions.h"
 #include "ui/PageButtons.h"
 
 #include <QHash>
@@ -10,7 +11,7 @@
 
 #include <functional>
 
-class RunContext;
+class CompanySession;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -32,9 +33,13 @@ public:
     // hands it the callback that shows the print-range dialog again when it
     // closes, and runs Start. On a non-zero result the editor is already
     // closed and discarded.
-    static qint16 Open(RunContext& context, QMdiArea* mdiArea, std::function<void()> onClosed);
+    static qint16 Open(CompanySession& company, const RunOptions& runOptions, QMdiArea* mdiArea,
+                       std::function<void()> onClosed);
 
-    explicit ComplementaryDataEditor(RunContext& context, QMdiArea* mdiArea, QWidget* parent = nullptr);
+    // The employees are those of the range in company.generalParameters, in
+    // the order of runOptions.
+    ComplementaryDataEditor(CompanySession& company, const RunOptions& runOptions, QMdiArea* mdiArea,
+                            QWidget* parent = nullptr);
     ~ComplementaryDataEditor() override;
 
     // Called once the window has saved and is closing.
@@ -92,7 +97,8 @@ private:
     void ReportError(const QString& text);
     void Discard();
 
-    RunContext& context_;
+    CompanySession& company_;
+    RunOptions runOptions_;
     QMdiArea* mdiArea_ = nullptr;
     std::function<void()> onClosed_;
 

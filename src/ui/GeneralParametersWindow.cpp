@@ -1,6 +1,6 @@
 #include "ui/GeneralParametersWindow.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Money.h"
 #include "core/TextFields.h"
@@ -122,12 +122,9 @@ std::unique_ptr<QPrinter> InstalledPrinter(const QString& deviceName)
 
 } // namespace
 
-GeneralParametersWindow::GeneralParametersWindow(RunContext& context, MainWindow& mainWindow,
+GeneralParametersWindow::GeneralParametersWindow(CompanySession& company, MainWindow& mainWindow,
                                                  PrinterChooser& printerChooser, QWidget* parent)
-    : QWidget(parent),
-      context_(context),
-      mainWindow_(mainWindow),
-      printerChooser_(printerChooser),
+    : QWidget(parent), company_(company), mainWindow_(mainWindow), printerChooser_(printerChooser),
       printerOpener_(InstalledPrinter)
 {
     setObjectName(QStringLiteral("FrmPar"));
@@ -327,9 +324,9 @@ void GeneralParametersWindow::Load()
     } else {
         setAttribute(Qt::WA_DeleteOnClose);
     }
-    PrepareWindow(context_, this);
+    PrepareWindow(company_.regional, this);
     // The amount field shows its value with the separators PrepareWindow set.
-    baseAmountField_->SetValue(context_.generalParameters.baseAmountF1357);
+    baseAmountField_->SetValue(company_.generalParameters.baseAmountF1357);
     mainWindow_.EnableMainMenu(false);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->show();
@@ -340,7 +337,7 @@ void GeneralParametersWindow::Load()
 
 void GeneralParametersWindow::LoadFields()
 {
-    const GeneralParameters& p = context_.generalParameters;
+    const GeneralParameters& p = company_.generalParameters;
     Field(ParameterField::AccumulatedMonths)->setText(QString::number(p.accumulatedMonths));
     Field(ParameterField::PresentedYear)->setText(QString::number(p.presentedYear));
     Field(ParameterField::EmployerName)->setText(p.employerName.trimmed());
@@ -365,7 +362,7 @@ bool GeneralParametersWindow::ReadDate(ParameterField field, const QString& desc
     date = ParseFieldDate(edit->text());
     if (date.isValid())
         return true;
-    context_.ui.ShowMessage(MessageIcon::Warning, kCaption,
+    company_.ui.ShowMessage(MessageIcon::Warning, kCaption,
                             QStringLiteral("%1 no es una fecha válida: \"%2\".\nEscriba la fecha como DD/MM/AAAA. "
                                            "Los Parámetros Generales no se guardaron.")
                                 .arg(description, edit->text()));
@@ -389,7 +386,7 @@ bool GeneralParametersWindow::Save()
     try {
         base = baseAmountField_->Value();
     } catch (const AppError&) {
-        context_.ui.ShowMessage(MessageIcon::Warning, kCaption,
+        company_.ui.ShowMessage(MessageIcon::Warning, kCaption,
                                 QStringLiteral("\"Monto Base F.1357\" no es un importe válido: \"%1\".\nLos "
                                                "Parámetros Generales no se guardaron.")
                                     .arg(baseAmountField_->text()));
@@ -397,7 +394,7 @@ bool GeneralParametersWindow::Save()
         return false;
     }
 
-    GeneralParameters& p = context_.generalParameters;
+    GeneralParameters& p = company_.generalParameters;
     const GeneralParameters before = p;
     p.accumulatedMonths = WholeNumber(Field(ParameterField::AccumulatedMonths)->text());
     p.presentedYear = WholeNumber(Field(ParameterField::PresentedYear)->text());
@@ -413,7 +410,7 @@ bool GeneralParametersWindow::Save()
     p.periodTo = to;
     p.listAllEmployees = listAllCheck_->isChecked();
     p.baseAmountF1357 = std::round(base * 10000.0) / 10000.0;
-    if (SaveGeneralParameters(context_) == 0)
+    if (SaveGeneralParameters(company_) == 0)
         return true;
     // The store has said the save failed. The fields keep what the user
     // typed, to be saved again; the record, which the printout and the runs
@@ -436,21 +433,21 @@ void GeneralParametersWindow::Print()
 
     std::unique_ptr<QPrinter> printer = printerOpener_ ? printerOpener_(choice.deviceName) : nullptr;
     if (!printer) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+        company_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                 QStringLiteral("No se encuentra impresora : ") + choice.deviceName);
         return;
     }
     printer->setPageOrientation(choice.orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
-    context_.ui.ProcessEvents();
-    PrintGeneralParameters(context_.ui, *printer, context_.generalParameters, context_.companyName,
-                           context_.clock.Now().date());
+    company_.ui.ProcessEvents();
+    PrintGeneralParameters(company_.ui, *printer, company_.generalParameters, company_.companyName,
+                           company_.clock.Now().date());
 }
 
 void GeneralParametersWindow::OnListAllClicked(bool checked)
 {
     if (!checked)
         return;
-    context_.ui.ShowMessage(MessageIcon::Warning, QStringLiteral("Listar Todos los Empleados"),
+    company_.ui.ShowMessage(MessageIcon::Warning, QStringLiteral("Listar Todos los Empleados"),
                             QStringLiteral("Si habilita la opción de listar todos los empleados deberá cerrar este "
                                            "módulo y volver a ingresar al mismo."));
 }
@@ -512,13 +509,13 @@ void GeneralParametersWindow::PlaceFrame()
     frame_->move(qMax(0, (width() - frame_->width()) / 2), menuHeight + qMax(0, (innerHeight - frame_->height()) / 2));
 }
 
-void RegisterParametersWindow(MainWindow& mainWindow, RunContext& context, PrinterChooser* printerChooser)
+void RegisterParametersWindow(MainWindow& mainWindow, CompanySession& company, PrinterChooser* printerChooser)
 {
     std::shared_ptr<PrinterChooser> fallback;
     if (!printerChooser)
         fallback = std::make_shared<SystemPrinterChooser>();
-    mainWindow.SetWindowOpener(MenuItem::GeneralParameters, [&mainWindow, &context, printerChooser, fallback] {
-        auto* window = new GeneralParametersWindow(context, mainWindow, printerChooser ? *printerChooser : *fallback);
+    mainWindow.SetWindowOpener(MenuItem::GeneralParameters, [&mainWindow, &company, printerChooser, fallback] {
+        auto* window = new GeneralParametersWindow(company, mainWindow, printerChooser ? *printerChooser : *fallback);
         window->Load();
     });
 }

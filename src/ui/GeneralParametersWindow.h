@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class RunContext;
+class CompanySession;
 class MainWindow;
 class PrinterChooser;
 class AmountEdit;
@@ -45,7 +45,7 @@ public:
     // Finds an installed printer by its device name; nullptr when none has it.
     using PrinterOpener = std::function<std::unique_ptr<QPrinter>(const QString& deviceName)>;
 
-    GeneralParametersWindow(RunContext& context, MainWindow& mainWindow, PrinterChooser& printerChooser,
+    GeneralParametersWindow(CompanySession& company, MainWindow& mainWindow, PrinterChooser& printerChooser,
                             QWidget* parent = nullptr);
     ~GeneralParametersWindow() override;
 
@@ -83,7 +83,7 @@ private:
     void OnListAllClicked(bool checked);
     bool ReadDate(ParameterField field, const QString& description, QDate& date);
 
-    RunContext& context_;
+    CompanySession& company_;
     MainWindow& mainWindow_;
     PrinterChooser& printerChooser_;
     PrinterOpener printerOpener_;
@@ -98,4 +98,5 @@ private:
 
 // Makes the menu item "&Parámetros Generales" open the window. Without a
 // chooser the window asks for the printer with the system's print dialog.
-void RegisterParametersWindow(MainWindow& mainWindow, RunContext& context, PrinterChooser* printerChooser = nullptr);
+void RegisterParametersWindow(MainWindow& mainWindow, CompanySession& company,
+                              PrinterChooser* printerChooser = nullptr);

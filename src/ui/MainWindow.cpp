@@ -1,12 +1,13 @@
 #include "ui/MainWindow.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/HelpFile.h"
 #include "ui/KeyboardLockState.h"
 #include "ui/ProgramIcon.h"
 #include "engine/run/Startup.h"
 #include "engine/parameters/GeneralParameters.h"
+#include "engine/parameters/RunOptions.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -74,11 +75,11 @@ int ItemNumber(MenuItem item)
 
 } // namespace
 
-MainWindow::MainWindow(RunContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context)
+MainWindow::MainWindow(CompanySession& company, RunMode& runMode, QWidget* parent)
+    : QMainWindow(parent), company_(company), runMode_(runMode)
 {
     setObjectName(QStringLiteral("MDIMenuPrincipal"));
-    setWindowTitle(context_.mainWindowTitle);
+    setWindowTitle(company_.mainWindowTitle);
 
     auto* client = new QWidget(this);
     auto* layout = new QGridLayout(client);
@@ -169,7 +170,7 @@ void MainWindow::BuildStatusBar()
 
 void MainWindow::UpdateClockPanels()
 {
-    const QDateTime now = context_.clock.Now();
+    const QDateTime now = company_.clock.Now();
     statusPanels_[4]->setText(now.date().toString(QStringLiteral("dd/MM/yyyy")));
     statusPanels_[5]->setText(now.time().toString(QStringLiteral("HH:mm")));
     const KeyboardLockState locks = ReadKeyboardLockState();
@@ -181,14 +182,14 @@ void MainWindow::UpdateClockPanels()
 bool MainWindow::Start(const QString& commandLine)
 {
     try {
-        setWindowTitle(windowTitle() + QStringLiteral(" Versión ") + context_.version.Text());
-        context_.mainWindowTitle = windowTitle();
-        helpFile_ = EnsureTrailingBackslash(context_.programFolder) + QStringLiteral("QORV.HLP");
-        RunStartup(context_, commandLine);
-        statusPanels_[0]->setText(QStringLiteral("Empresa: ") + context_.companyName);
+        setWindowTitle(windowTitle() + QStringLiteral(" Versión ") + company_.version.Text());
+        company_.mainWindowTitle = windowTitle();
+        helpFile_ = EnsureTrailingBackslash(company_.programFolder) + QStringLiteral("QORV.HLP");
+        RunStartup(company_, commandLine);
+        statusPanels_[0]->setText(QStringLiteral("Empresa: ") + company_.companyName);
         statusPanels_[1]->setText(QStringLiteral("Usuario: "));
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
+        company_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
                                 StartupFailureText(error.number, error.description));
         return false;
     }
@@ -216,14 +217,14 @@ void MainWindow::OnMenuItem(MenuItem item)
 {
     switch (item) {
     case MenuItem::GeneralParameters:
-        if (LoadGeneralParameters(context_) != 0)
+        if (LoadGeneralParameters(company_) != 0)
             return;
         break;
     case MenuItem::ComplementaryData:
-        context_.runOptions.mode = RunMode::ComplementaryData;
+        runMode_ = RunMode::ComplementaryData;
         break;
     case MenuItem::Certificates:
-        context_.runOptions.mode = RunMode::Certificates;
+        runMode_ = RunMode::Certificates;
         break;
     case MenuItem::Exit:
         // Ends at once: no question and no exit guard.
@@ -242,7 +243,7 @@ void MainWindow::OnMenuItem(MenuItem item)
         // An error raised while showing the print-range dialog is ignored;
         // the parameters window reports its own.
         if (item == MenuItem::GeneralParameters)
-            context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+            company_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                     QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
     }
 }
@@ -264,7 +265,7 @@ bool MainWindow::UserMayClose()
 {
     if (LoadedWindowCount() <= 1)
         return true;
-    context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
+    company_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
                             QStringLiteral("Hay Formularios o Procesos ejecutándose. Cierre los Formularios o "
                                            "termine los Procesos antes de salir del sistema."));
     activateWindow();
@@ -327,12 +328,12 @@ void MainWindow::ShowHelp()
     QString path = QDir::toNativeSeparators(FindHelpFile(NativePath(helpFile_)));
     if (path.isEmpty()) {
         path = NativePath(helpFile_);
-        context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
+        company_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
                                 QStringLiteral("No se encuentra el archivo de ayuda:\n%1").arg(path));
         return;
     }
     auto noViewer = [this, path] {
-        context_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
+        company_.ui.ShowMessage(MessageIcon::Information, windowTitle(),
                                 QStringLiteral("No hay un navegador ni un visor de ayuda que pueda abrir la ayuda. "
                                                "Puede abrirla con cualquier navegador:\n%1")
                                     .arg(path));

@@ -5,7 +5,8 @@
 
 #include <functional>
 
-class RunContext;
+class CompanySession;
+enum class RunMode;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -30,7 +31,9 @@ class MainWindow final : public QMainWindow {
     Q_DISABLE_COPY_MOVE(MainWindow)
 
 public:
-    explicit MainWindow(RunContext& context, QWidget* parent = nullptr);
+    // The start-up opens the company; the menu's items set runMode, the mode
+    // the print-range dialog opens in.
+    MainWindow(CompanySession& company, RunMode& runMode, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Runs the start-up. On a failure it shows the start-up message and
@@ -71,7 +74,8 @@ private:
     void UpdateClockPanels();
     void PlaceLogo();
 
-    RunContext& context_;
+    CompanySession& company_;
+    RunMode& runMode_;
     QMdiArea* mdiArea_ = nullptr;
     // The white panel over the workspace and the logo on it, until the
     // first working window opens.

@@ -1,6 +1,6 @@
 #include "ui/PrepareWindow.h"
 
-#include "engine/run/RunContext.h"
+#include "core/Configuration.h"
 #include "ui/EditControls.h"
 
 #include <QGuiApplication>
@@ -16,7 +16,7 @@ QScreen* ScreenOf(const QWidget* widget)
     return QGuiApplication::primaryScreen();
 }
 
-void PrepareWindow(RunContext& context, QWidget* window)
+void PrepareWindow(RegionalSettings& regional, QWidget* window)
 {
     QWidget* frame = window;
     QRect area;
@@ -38,7 +38,7 @@ void PrepareWindow(RunContext& context, QWidget* window)
         }
     }
 
-    context.regional = ReadRegionalSettings();
+    regional = ReadRegionalSettings();
     for (AmountEdit* amount : window->findChildren<AmountEdit*>())
-        amount->SetSeparators(context.regional.decimalSeparator, context.regional.thousandsSeparator);
+        amount->SetSeparators(regional.decimalSeparator, regional.thousandsSeparator);
 }

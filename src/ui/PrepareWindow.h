@@ -1,6 +1,6 @@
 #pragma once
 
-class RunContext;
+struct RegionalSettings;
 class QScreen;
 class QWidget;
 
@@ -9,5 +9,5 @@ QScreen* ScreenOf(const QWidget* widget);
 
 // Centres a working window (in the main window's client area when it is an
 // MDI child), sets every control's font to non-bold, reads the regional
-// separators again and hands them to the amount fields.
-void PrepareWindow(RunContext& context, QWidget* window);
+// separators again into `regional` and hands them to the amount fields.
+void PrepareWindow(RegionalSettings& regional, QWidget* window);

@@ -1,6 +1,6 @@
 #include "ui/PreviewWindow.h"
 
-#include "engine/run/RunContext.h"
+#include "core/UserInterface.h"
 #include "core/AppError.h"
 #include "core/Money.h"
 #include "core/TextFields.h"
@@ -127,8 +127,7 @@ bool DiscardedKey(const QKeyEvent* key)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(RunContext& context, QMdiArea* mdiArea, QWidget* parent)
-    : QWidget(parent), context_(context)
+PreviewWindow::PreviewWindow(UserInterface& ui, QMdiArea* mdiArea, QWidget* parent) : QWidget(parent), ui_(ui)
 {
     setObjectName(QStringLiteral("FrmPreview"));
     setWindowTitle(kCaption);
@@ -525,8 +524,8 @@ int PreviewWindow::ShowPageStatus(const QString& caption)
         zoomList_->setEditText(QString::number(zoom_));
         return 0;
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Posiciona Vista Preliminar"),
-                                QStringLiteral("Error %1 : %2").arg(error.number).arg(error.description));
+        ui_.ShowMessage(MessageIcon::Critical, QStringLiteral("Posiciona Vista Preliminar"),
+                        QStringLiteral("Error %1 : %2").arg(error.number).arg(error.description));
         return error.number == 0 ? -1 : error.number;
     }
 }

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class RunContext;
+class UserInterface;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -31,8 +31,9 @@ class PreviewWindow final : public QWidget, public PreviewControl {
 
 public:
     // Created hidden as a child window of the MDI area (a top-level window
-    // without one), with the caption "Tarkenby Software - ".
-    explicit PreviewWindow(RunContext& context, QMdiArea* mdiArea = nullptr, QWidget* parent = nullptr);
+    // without one), with the caption "Tarkenby Software - ". Failures are
+    // reported through ui.
+    explicit PreviewWindow(UserInterface& ui, QMdiArea* mdiArea = nullptr, QWidget* parent = nullptr);
     ~PreviewWindow() override;
 
     // PagePictures
@@ -99,7 +100,7 @@ private:
     double TwipsX(int pixels) const;
     double TwipsY(int pixels) const;
 
-    RunContext& context_;
+    UserInterface& ui_;
     QPointer<QMdiSubWindow> subWindow_;
     PreviewSource* source_ = nullptr;
     bool unloading_ = false;

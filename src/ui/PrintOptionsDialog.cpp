@@ -1,6 +1,6 @@
 #include "ui/PrintOptionsDialog.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
@@ -55,9 +55,9 @@ qint16 ErrorResult(qint32 number)
 
 } // namespace
 
-PrintOptionsDialog::PrintOptionsDialog(RunContext& context, PrinterAccess& printers, QWidget* parent)
+PrintOptionsDialog::PrintOptionsDialog(const CompanySession& company, PrinterAccess& printers, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      context_(context), printers_(printers)
+      company_(company), printers_(printers)
 {
     setObjectName(QStringLiteral("FrmPrint"));
     setModal(true);
@@ -246,8 +246,9 @@ qint16 PrintOptionsDialog::Display(PrintDialogLayout layout)
 
         indirectCheck_->setChecked(p.indirect);
         reverseCheck_->setChecked(p.reverse);
-        zoomField_->setText(QString::number(p.zoom, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")))
-                              .replace(QLatin1Char('.'), context_.regional.decimalSeparator));
+        zoomField_->setText(QString::number(p.zoom, 'f', 4)
+                                .remove(QRegularExpression(QStringLiteral("\\.?0+$")))
+                                .replace(QLatin1Char('.'), company_.regional.decimalSeparator));
         orientationCheck_->setChecked(p.orientation);
         OrientationChanged(orientationCheck_->checkState());
         if (QAbstractButton* option = printModeButtons_->button(static_cast<int>(p.printMode)))
@@ -268,7 +269,7 @@ qint16 PrintOptionsDialog::Display(PrintDialogLayout layout)
         exec();
         return 0;
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+        company_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                                 QStringLiteral("Error al mostrar cuadro de dialogo de impresión.\n%1 : %2")
                                     .arg(error.number)
                                     .arg(error.description));
@@ -298,7 +299,7 @@ void PrintOptionsDialog::FillPrinters()
 
 void PrintOptionsDialog::ReportPrinterReadFailure(qint32 number, const QString& description)
 {
-    context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+    company_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                             QStringLiteral("Error al leer datos de la impresora para el cuadro desplegable.\n%1 : %2")
                                 .arg(number)
                                 .arg(description));
@@ -321,8 +322,8 @@ void PrintOptionsDialog::PrinterChanged()
     try {
         const int code = printers_.CurrentPaperSizeCode();
         const QSizeF sheet = code == kUserDefinedPaperSize ? printers_.CurrentPageSizeTwips() : QSizeF();
-        paperLabel_->setText(PaperLabelText(code, sheet.width(), sheet.height(), context_.measurementUnits[0],
-                                          context_.regional.decimalSeparator));
+        paperLabel_->setText(PaperLabelText(code, sheet.width(), sheet.height(), company_.measurementUnits[0],
+                                            company_.regional.decimalSeparator));
     } catch (const AppError& error) {
         ReportPrinterReadFailure(error.number, error.description);
     }
@@ -380,7 +381,7 @@ void PrintOptionsDialog::LeavePageTo()
 double PrintOptionsDialog::ZoomFieldValue() const
 {
     QString text = zoomField_->text().trimmed();
-    text.replace(context_.regional.decimalSeparator, QStringLiteral("."));
+    text.replace(company_.regional.decimalSeparator, QStringLiteral("."));
     return std::round(LeadingNumber(text) * 10000.0) / 10000.0;
 }
 

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-class RunContext;
+class CompanySession;
 class IntegerEdit;
 class PrinterAccess;
 class QButtonGroup;
@@ -27,7 +27,9 @@ class PrintOptionsDialog final : public QDialog, public PrintOptionsPrompt {
     Q_DISABLE_COPY_MOVE(PrintOptionsDialog)
 
 public:
-    PrintOptionsDialog(RunContext& context, PrinterAccess& printers, QWidget* parent = nullptr);
+    // The company's regional settings and measurement units format the
+    // paper's size and the zoom; failures are reported through its seam.
+    PrintOptionsDialog(const CompanySession& company, PrinterAccess& printers, QWidget* parent = nullptr);
     ~PrintOptionsDialog() override;
 
     PrintOptions& Properties() override { return properties_; }
@@ -51,7 +53,7 @@ private:
     void Accept();
     double ZoomFieldValue() const;
 
-    RunContext& context_;
+    const CompanySession& company_;
     PrinterAccess& printers_;
     PrintOptions properties_;
 

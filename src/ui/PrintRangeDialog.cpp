@@ -2,9 +2,9 @@
 
 #include "engine/run/RunContext.h"
 #include "core/AppError.h"
-#include "core/Configuration.h"
 #include "core/UserInterface.h"
 #include "ui/EditControls.h"
+#include "ui/EventLoopGuard.h"
 #include "ui/FocusNavigation.h"
 #include "ui/MainWindow.h"
 #include "ui/ComplementaryDataEditor.h"
@@ -13,7 +13,6 @@
 #include "ui/PreviewWindow.h"
 #include "ui/PrintOptionsDialog.h"
 #include "printing/SystemPrinters.h"
-#include "engine/run/F1357Export.h"
 #include "engine/run/RunStart.h"
 #include "ui/Captions.h"
 
@@ -23,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -44,39 +42,6 @@
 
 namespace {
 
-const QString kPreviewTitle = QStringLiteral("Formulario 649");
-
-// The progress of the F.1357 file in the message and progress dialog, with
-// its "&Cancelar".
-class ExportProgressWindow final : public ExportProgress {
-public:
-    ExportProgressWindow(ProgressReporter& dialog, UserInterface& ui) : dialog_(dialog), ui_(ui) {}
-
-    void Advance(int employee, int employeeCount) override
-    {
-        if (!shown_)
-            dialog_.SetAnswer(ProgressAnswer::None);
-        dialog_.Display(shown_ ? ProgressAction::UpdateOrShowWithCancel : ProgressAction::ShowWithCancel,
-                        ExportProgressText(employee, employeeCount), QStringLiteral("Archivo F.1357"));
-        shown_ = true;
-        ui_.ProcessEvents();
-    }
-    bool CancelRequested() override { return dialog_.Answer() == ProgressAnswer::Cancel; }
-    void Finish() override
-    {
-        if (shown_)
-            dialog_.Display(ProgressAction::Close, QString(), QString());
-        dialog_.SetAnswer(ProgressAnswer::None);
-        shown_ = false;
-    }
-
-private:
-    ProgressReporter& dialog_;
-    UserInterface& ui_;
-    bool shown_ = false;
-};
-constexpr double kPageHeight = 279.0;
-constexpr double kPageWidth = 215.0;
 // Screen twips per pixel at the 96 dots per inch the dialog's sizes assume.
 constexpr double kTwipsPerPixel = 15.0;
 
@@ -104,38 +69,49 @@ QComboBox* RangeCombo(const QString& name, const QString& accessibleName, QWidge
     return combo;
 }
 
-// Catches what must not cross the event loop: the end of the program the
-// seam was told of, or a failure that nothing below reported.
-template <typename Action>
-void Guarded(UserInterface& ui, Action action)
-{
-    try {
-        action();
-    } catch (const ProgramEnded&) {
-    } catch (const AppError& error) {
-        ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                       QStringLiteral("Error %1 : %2").arg(error.number).arg(error.description));
-    }
-}
-
 } // namespace
 
 PrintRangeDialog::PrintRangeDialog(RunContext& context, MainWindow& mainWindow, PrinterAccess& printers,
                                    QWidget* parent)
-    : QWidget(parent), context_(context), mainWindow_(mainWindow), printers_(printers),
+    : QWidget(parent), context_(context), mainWindow_(mainWindow),
       progressDialog_(std::make_unique<ProgressDialog>(context.ui, &mainWindow)),
-      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, &mainWindow)), pages_(context),
-      driver_(context, *printOptionsDialog_, *progressDialog_, printers, pages_)
+      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, &mainWindow)),
+      run_(context, *this, *printOptionsDialog_, *progressDialog_, printers)
 {
     setObjectName(QStringLiteral("FrmRango"));
     setWindowTitle(QStringLiteral("Impresión"));
+    SetPdfFileChooser(nullptr);
+    SetFolderChooser(nullptr);
     BuildWindow();
 }
 
-PrintRangeDialog::~PrintRangeDialog()
+void PrintRangeDialog::SetPdfFileChooser(PdfFileChooser chooser)
 {
-    if (preview_)
-        driver_.ClosePreview();
+    if (!chooser) {
+        chooser = [this](const QString& suggested) {
+            return QFileDialog::getSaveFileName(&mainWindow_, QStringLiteral("Exportar a PDF"), suggested,
+                                                QStringLiteral("Documentos PDF (*.pdf)"));
+        };
+    }
+    run_.SetPdfFileChooser(std::move(chooser));
+}
+
+void PrintRangeDialog::SetFolderChooser(FolderChooser chooser)
+{
+    if (!chooser) {
+        chooser = [this](const QString& suggested) {
+            return QFileDialog::getExistingDirectory(&mainWindow_, QStringLiteral("Exportar un PDF por empleado"),
+                                                     suggested);
+        };
+    }
+    run_.SetFolderChooser(std::move(chooser));
+}
+
+PrintRangeDialog::~PrintRangeDialog() = default;
+
+PreviewWindow* PrintRangeDialog::Preview() const
+{
+    return dynamic_cast<PreviewWindow*>(run_.Preview());
 }
 
 void PrintRangeDialog::BuildWindow()
@@ -599,6 +575,11 @@ void PrintRangeDialog::AcceptCertificates()
 {
     if (!DatesAreValid())
         return;
+    run_.Start(Choices());
+}
+
+RunChoices PrintRangeDialog::Choices()
+{
     RunChoices choices;
     choices.blankForm = blankFormCheck_->isChecked();
     choices.finalLiquidation = finalLiquidationCheck_->isChecked();
@@ -616,27 +597,20 @@ void PrintRangeDialog::AcceptCertificates()
     choices.exportF1357 = exportF1357Check_->isChecked();
     LeaveSequence();
     choices.exportSequence = sequenceField_->text();
+    return choices;
+}
 
-    BusyPointer busy(context_.ui);
-
-    ExportProgressWindow exportProgress(*progressDialog_, context_.ui);
-    if (StartCertificateRun(context_, context_, choices, &exportProgress) != RunStartResult::Started) {
-        ClosePreview();
-        return;
-    }
-    PreviewWindow* preview = preview_;
-    if (preview) {
+PreviewControl* PrintRangeDialog::PreviewForRun(PreviewControl* previous)
+{
+    if (auto* preview = dynamic_cast<PreviewWindow*>(previous)) {
         // The window of the previous run shows this one.
         preview->setWindowTitle(QStringLiteral("Tarkenby Software - "));
-    } else {
-        preview = new PreviewWindow(context_, mainWindow_.MdiArea());
-        preview_ = preview;
-        connect(preview, &QObject::destroyed, this, [this] { driver_.ForgetPreview(); });
+        return preview;
     }
-    if (OpenPreview(this, preview, context_.pageCount, kPageHeight, kPageWidth, kPreviewTitle))
-        ClosePreview();
-    else
-        ShowPage();
+    auto* preview = new PreviewWindow(context_.ui, mainWindow_.MdiArea());
+    const PreviewControl* control = preview;
+    connect(preview, &QObject::destroyed, this, [this, control] { run_.ForgetPreview(control); });
+    return preview;
 }
 
 void PrintRangeDialog::AcceptComplementaryData()
@@ -654,7 +628,7 @@ void PrintRangeDialog::AcceptComplementaryData()
         return;
 
     QPointer<PrintRangeDialog> self(this);
-    const qint16 result = ComplementaryDataEditor::Open(context_, mainWindow_.MdiArea(), [self] {
+    const qint16 result = ComplementaryDataEditor::Open(context_, context_.runOptions, mainWindow_.MdiArea(), [self] {
         if (self)
             self->ShowAgain();
     });
@@ -686,120 +660,20 @@ void PrintRangeDialog::CloseWindow()
 
 void PrintRangeDialog::closeEvent(QCloseEvent* event)
 {
-    if (driver_.Running()) {
-        // The print loop still uses this window: the run is interrupted
-        // first (with its message) and the window closes once it has ended.
-        driver_.Interrupt();
-        closeAfterRun_ = true;
+    if (!run_.MayCloseWindow()) {
         event->ignore();
         return;
     }
     if (!closing_) {
         closing_ = true;
-        // The preview shows this dialog's run: it does not outlive it.
-        if (preview_)
-            driver_.ClosePreview();
-        progressDialog_->Display(ProgressAction::Close, QString(), QString());
+        run_.CloseWithWindow();
         mainWindow_.EnableMainMenu(true);
     }
     event->accept();
 }
 
-bool PrintRangeDialog::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
-                                   double width, const QString& title)
+void PrintRangeDialog::PreviewClosed()
 {
-    return driver_.OpenPreview(source, preview, lastPage, height, width, title);
-}
-
-void PrintRangeDialog::ShowPage()
-{
-    Guarded(context_.ui, [this] { driver_.ShowPage(); });
-}
-
-void PrintRangeDialog::Print()
-{
-    Guarded(context_.ui, [this] { driver_.Print(); });
-    FinishDeferredCloses();
-}
-
-void PrintRangeDialog::FinishDeferredCloses()
-{
-    if (driver_.Running())
-        return;
-    if (closePreviewAfterRun_) {
-        closePreviewAfterRun_ = false;
-        ClosePreview();
-    }
-    if (closeAfterRun_) {
-        closeAfterRun_ = false;
-        CloseWindow();
-    }
-}
-
-void PrintRangeDialog::ExportPdf()
-{
-    Guarded(context_.ui, [this] {
-        if (driver_.Running())
-            return;
-        const QString suggested = QDir(NativeDirectory(context_.dataDirectory)).filePath(kPreviewTitle + ".pdf");
-        QString path;
-        if (pdfFileChooser_) {
-            path = pdfFileChooser_(suggested);
-        } else {
-            path = QFileDialog::getSaveFileName(&mainWindow_, QStringLiteral("Exportar a PDF"), suggested,
-                                                QStringLiteral("Documentos PDF (*.pdf)"));
-        }
-        if (path.isEmpty())
-            return;
-        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-            path += QStringLiteral(".pdf");
-        if (driver_.ExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
-            context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
-                                    QStringLiteral("Los formularios se exportaron al archivo:\n")
-                                        + QDir::toNativeSeparators(path));
-    });
-    FinishDeferredCloses();
-}
-
-void PrintRangeDialog::ExportEmployeePdfs()
-{
-    const QString title = QStringLiteral("Exportar un PDF por empleado");
-    Guarded(context_.ui, [this, &title] {
-        if (driver_.Running())
-            return;
-        const QString refusal = driver_.EmployeeExportRefusal();
-        if (!refusal.isEmpty()) {
-            context_.ui.ShowMessage(MessageIcon::Information, title, refusal);
-            return;
-        }
-        const QString suggested = NativeDirectory(context_.dataDirectory);
-        const QString folder = folderChooser_
-                                   ? folderChooser_(suggested)
-                                   : QFileDialog::getExistingDirectory(&mainWindow_, title, suggested);
-        if (folder.isEmpty())
-            return;
-        int written = 0;
-        if (driver_.ExportEmployeePdfs(folder, &written) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
-            context_.ui.ShowMessage(MessageIcon::Information, title,
-                                    QStringLiteral("Se exportaron %1 certificados, uno por empleado, a la carpeta:\n%2\n"
-                                                   "La lista de los archivos está en entrega.csv.")
-                                        .arg(written)
-                                        .arg(QDir::toNativeSeparators(folder)));
-    });
-    FinishDeferredCloses();
-}
-
-void PrintRangeDialog::ClosePreview()
-{
-    if (driver_.Running()) {
-        // Closing the preview while it prints interrupts the run the way
-        // the progress dialog's "&Cancelar" does; the window closes after.
-        driver_.Interrupt();
-        closePreviewAfterRun_ = true;
-        return;
-    }
-    driver_.ClosePreview();
-    preview_ = nullptr;
     setEnabled(true);
     if (subWindow_ && subWindow_->isVisible()) {
         if (QMdiArea* area = subWindow_->mdiArea())

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "ui/PreviewWindow.h"
-#include "printing/PreviewControl.h"
-#include "printing/PrintDriver.h"
 #include "engine/parameters/RunOptions.h"
+#include "ui/CertificateRunController.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -13,6 +11,7 @@
 #include <memory>
 
 class RunContext;
+struct RunChoices;
 class DateEdit;
 class MainWindow;
 class PrintOptionsDialog;
@@ -25,15 +24,16 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
+class PreviewWindow;
 class QPushButton;
 class QRadioButton;
 
 // The print-range dialog ("Impresión", legacy FrmRango): every run starts
 // here. For certificates it takes the range of employees and the options of
-// a run and opens the preview; for the complementary data it takes the range
-// whose data the editor pages through. While it is loaded the main menu is
-// disabled.
-class PrintRangeDialog final : public QWidget, public PreviewSource {
+// a run and hands them to its run controller, which opens the preview; for
+// the complementary data it takes the range whose data the editor pages
+// through. While it is loaded the main menu is disabled.
+class PrintRangeDialog final : public QWidget, private CertificateRunWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(PrintRangeDialog)
 
@@ -50,25 +50,17 @@ public:
     void Accept();
     void Cancel();
 
-    // The preview and print drivers.
-    bool OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height, double width,
-                     const QString& title);
-    void ShowPage() override;
-    void Print() override;
-    void ClosePreview() override;
-    void ExportPdf() override;
-    void ExportEmployeePdfs() override;
-
-    // How "Exportar a PDF…" asks for the file (a save dialog by default);
-    // an empty answer cancels.
-    using PdfFileChooser = std::function<QString(const QString& suggestedPath)>;
-    void SetPdfFileChooser(PdfFileChooser chooser) { pdfFileChooser_ = std::move(chooser); }
+    // How "Exportar a PDF…" asks for the file (a save dialog by default, or
+    // when none is given); an empty answer cancels.
+    using PdfFileChooser = CertificateRunController::PdfFileChooser;
+    void SetPdfFileChooser(PdfFileChooser chooser);
     // How "Exportar un PDF por empleado…" asks for the folder (a folder
-    // dialog by default); an empty answer cancels.
-    using FolderChooser = std::function<QString(const QString& suggestedFolder)>;
-    void SetFolderChooser(FolderChooser chooser) { folderChooser_ = std::move(chooser); }
+    // dialog by default, or when none is given); an empty answer cancels.
+    using FolderChooser = CertificateRunController::FolderChooser;
+    void SetFolderChooser(FolderChooser chooser);
 
-    PreviewWindow* Preview() const { return preview_; }
+    // The preview of the current run, while it is open.
+    PreviewWindow* Preview() const;
     PrintOptionsDialog& PrintOptionsWindow() const { return *printOptionsDialog_; }
     ProgressDialog& ProgressWindow() const { return *progressDialog_; }
     QMdiSubWindow* SubWindow() const { return subWindow_; }
@@ -98,27 +90,23 @@ private:
     void AcceptCertificates();
     void AcceptComplementaryData();
     bool DatesAreValid();
+    RunChoices Choices();
     void ShowAgain();
-    void CloseWindow();
     void ReportOpeningFailure(qint32 number, const QString& description);
     void FocusFirstControl();
-    void FinishDeferredCloses();
+
+    // CertificateRunWindow
+    PreviewControl* PreviewForRun(PreviewControl* previous) override;
+    void PreviewClosed() override;
+    void CloseWindow() override;
 
     RunContext& context_;
     MainWindow& mainWindow_;
-    PrinterAccess& printers_;
     std::unique_ptr<ProgressDialog> progressDialog_;
     std::unique_ptr<PrintOptionsDialog> printOptionsDialog_;
-    CertificatePages pages_;
-    PrintDriver driver_;
-    QPointer<PreviewWindow> preview_;
+    CertificateRunController run_;
     QPointer<QMdiSubWindow> subWindow_;
-    PdfFileChooser pdfFileChooser_;
-    FolderChooser folderChooser_;
     bool closing_ = false;
-    // Closes asked for while a print run was under way: done once it ends.
-    bool closeAfterRun_ = false;
-    bool closePreviewAfterRun_ = false;
 
     QCheckBox* blankFormCheck_ = nullptr;
     QLabel* sortOrderCaption_ = nullptr;

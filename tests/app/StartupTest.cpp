@@ -349,7 +349,7 @@ TEST_F(StartupTest, AFailedOpeningLeavesTheStartupsHourglass)
 
 TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
 {
-    MainWindow window(context);
+    MainWindow window(context, context.runOptions.mode);
     ASSERT_TRUE(window.Start(CommandLine()));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
@@ -403,7 +403,7 @@ TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
 
 TEST_F(StartupTest, MenuItemsSetTheModeAndOpenTheirWindows)
 {
-    MainWindow window(context);
+    MainWindow window(context, context.runOptions.mode);
     ASSERT_TRUE(window.Start(CommandLine()));
     int opened = 0;
     window.SetWindowOpener(MenuItem::Certificates, [&] { ++opened; });
@@ -420,7 +420,7 @@ TEST_F(StartupTest, MenuItemsSetTheModeAndOpenTheirWindows)
 
 TEST_F(StartupTest, StartupFailureShowsTheMessageAndStops)
 {
-    MainWindow window(context);
+    MainWindow window(context, context.runOptions.mode);
     EXPECT_FALSE(window.Start(company.directory.path() + QStringLiteral(" X0001")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);

@@ -222,7 +222,7 @@ protected:
             choices.rangeNameFrom = list.names.first();
             choices.rangeNameTo = list.names.last();
         }
-        ASSERT_EQ(StartCertificateRun(context, context, choices), RunStartResult::Started);
+        ASSERT_EQ(StartCertificateRun(context.Company(), context.Run(), choices), RunStartResult::Started);
     }
 
     QString PdfPath() const { return output.filePath(QStringLiteral("certificados.pdf")); }

@@ -66,7 +66,7 @@ protected:
     // Opens the editor as the print-range dialog does after "&Aceptar".
     qint16 Open()
     {
-        editor = new ComplementaryDataEditor(company.context, mdi.get());
+        editor = new ComplementaryDataEditor(company.context, company.context.runOptions, mdi.get());
         editor->SetOnClosed([this] { ++closedCalls; });
         const qint16 result = editor->Start();
         QApplication::processEvents();

@@ -1,9 +1,7 @@
 #include "core/AppError.h"
+#include "core/Configuration.h"
 #include "ui/EditControls.h"
 #include "ui/PrepareWindow.h"
-#include "support/FakeClock.h"
-#include "support/RecordingUserInterface.h"
-#include "engine/run/RunContext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -64,10 +62,7 @@ TEST_F(EditControlsTest, DateFieldReadsTwoDigitParts)
 
 TEST_F(EditControlsTest, PrepareWindowCentresAndSetsFormats)
 {
-    RecordingUserInterface ui;
-    FakeClock clock;
-    RunContext context(ui, clock);
-
+    RegionalSettings regional;
     QMdiArea area;
     area.resize(1000, 700);
     auto* window = new QWidget;
@@ -81,10 +76,10 @@ TEST_F(EditControlsTest, PrepareWindowCentresAndSetsFormats)
     sub->resize(400, 300);
     area.show();
 
-    PrepareWindow(context, window);
+    PrepareWindow(regional, window);
     EXPECT_FALSE(label->font().bold());
-    EXPECT_EQ(amount->DecimalSeparator(), context.regional.decimalSeparator);
-    EXPECT_EQ(amount->ThousandsSeparator(), context.regional.thousandsSeparator);
+    EXPECT_EQ(amount->DecimalSeparator(), regional.decimalSeparator);
+    EXPECT_EQ(amount->ThousandsSeparator(), regional.thousandsSeparator);
     const QSize client = area.viewport()->size();
     EXPECT_EQ(sub->x(), (client.width() - sub->width()) / 2);
     EXPECT_EQ(sub->y(), (client.height() - sub->height()) / 2);

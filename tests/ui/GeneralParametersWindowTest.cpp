@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         company.context.companyName = QStringLiteral("EMPRESA DE PRUEBA S.R.L.");
-        mainWindow = std::make_unique<MainWindow>(company.context);
+        mainWindow = std::make_unique<MainWindow>(company.context, company.context.runOptions.mode);
         mainWindow->resize(1280, 1000);
         mainWindow->show();
         mainWindow->activateWindow();

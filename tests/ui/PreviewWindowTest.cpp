@@ -92,7 +92,7 @@ protected:
 
     void Open(int pageCount)
     {
-        preview = new PreviewWindow(context, mdi.get());
+        preview = new PreviewWindow(ui, mdi.get());
         ASSERT_FALSE(driver.OpenPreview(&source, preview, pageCount, 279.0, 215.0, QStringLiteral("Formulario 649")));
         source.ShowPage();
         source.shows = 0;

@@ -85,7 +85,7 @@ protected:
         printers.names = {QStringLiteral("Laser")};
         printers.current = QStringLiteral("Laser");
 
-        main = std::make_unique<MainWindow>(context());
+        main = std::make_unique<MainWindow>(context(), context().runOptions.mode);
         main->resize(1280, 960);
         main->show();
         main->activateWindow();

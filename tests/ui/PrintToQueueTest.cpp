@@ -36,7 +36,7 @@ TEST(PrintToQueue, TheDialogAndTheDriverPrintTheChosenPagesOnAnInstalledPrinter)
     company.context.measurementUnits = LoadDisplaySettings(QString());
     company.context.regional = ReadRegionalSettings();
 
-    MainWindow main(company.context);
+    MainWindow main(company.context, company.context.runOptions.mode);
     main.resize(1280, 960);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

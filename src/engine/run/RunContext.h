@@ -10,4 +10,8 @@
 class RunContext : public CompanySession, public CertificateRun {
 public:
     RunContext(UserInterface& userInterface, Clock& sessionClock) : CompanySession(userInterface, sessionClock) {}
+
+    // The two parts by name, for the functions that take them apart.
+    CompanySession& Company() { return *this; }
+    CertificateRun& Run() { return *this; }
 };

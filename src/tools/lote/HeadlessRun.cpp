@@ -404,7 +404,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         if (options.rangeTo)
             to = *options.rangeTo;
 
-        switch (StartCertificateRun(context, context, choices)) {
+        switch (StartCertificateRun(context.Company(), context.Run(), choices)) {
         case RunStartResult::Started:
             break;
         case RunStartResult::EmptySelection:
@@ -434,7 +434,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         std::unique_ptr<OutputFile> jsonFile;
         std::unique_ptr<OutputFile> pdfFile;
         try {
-            exportFile = PrepareExportFile(context, context, nullptr).file;
+            exportFile = PrepareExportFile(context.Company(), context.Run(), nullptr).file;
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();
@@ -450,14 +450,14 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         }
 
         QList<int> pagesWithWarnings;
-        if (jsonFile && !WriteJsonLines(context, context, *jsonFile, pagesWithWarnings))
+        if (jsonFile && !WriteJsonLines(context.Company(), context.Run(), *jsonFile, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
         if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3)) != 0)
             return finish(HeadlessStatus::Failed);
         if (employeeExport && employeeExport->Write(nullptr) != 0)
             return finish(HeadlessStatus::Failed);
         if (!exportFile && !jsonFile && !pdfFile && !employeeExport && !options.blankForm
-            && !CheckEveryPage(context, context, pagesWithWarnings))
+            && !CheckEveryPage(context.Company(), context.Run(), pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
 
         try {
