@@ -349,13 +349,23 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
     // A device cannot be read back to be assembled: it is drawn directly.
     if (file.WritesDirectly() || sides.isEmpty() || !PdfDrawingRefusal().isEmpty())
         return DrawPdfSides(context, file, sides, info);
-    workers = std::clamp(workers, 1, kMaximumWorkers);
-
     CertificateSettings settings;
     settings.general = context.generalParameters;
     settings.finalLiquidation = context.runOptions.finalLiquidation;
     settings.regional = context.regional;
-    const bool blank = context.runOptions.blankForm;
+    PageProducer producer(context.Company(), context.Run());
+    return DrawPdfSidesOnForms(context.ui, settings, context.runOptions.blankForm, file, sides, info, workers,
+                               [&producer](const PrintedSide& side) {
+                                   return side.front ? producer.ProduceFront(side.page)
+                                                     : producer.ProduceBack(side.page);
+                               });
+}
+
+int DrawPdfSidesOnForms(UserInterface& ui, const CertificateSettings& settings, bool blank, OutputFile& file,
+                        const QList<PrintedSide>& sides, const PdfDocumentInfo& info, int workers,
+                        const SideContent& content)
+{
+    workers = std::clamp(workers, 1, kMaximumWorkers);
     const QString target = QDir::toNativeSeparators(file.Path());
 
     try {
@@ -364,7 +374,7 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
         std::unique_ptr<QPrinter> formPrinter = PartPrinter(formPath, info);
         QPainter formPainter;
         if (!formPainter.begin(formPrinter.get()))
-            return ReportFileFailure(context.ui, QStringLiteral("No se pudo crear el archivo %1.").arg(target),
+            return ReportFileFailure(ui, QStringLiteral("No se pudo crear el archivo %1.").arg(target),
                                      kPathFileAccessError);
         SideForms forms;
         int formPages = 0;
@@ -377,14 +387,13 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
                 std::make_unique<PartWriter>(partPaths.back(), info, settings, blank, forms), workers > 1));
         }
 
-        PageProducer producer(context, context);
         std::optional<PageFailure> failure;
         for (int sequence = 0; sequence < sides.size() && !failure; ++sequence) {
             const PrintedSide& side = sides[sequence];
             SideWork work{sequence, side, PageContent()};
             try {
                 if (!blank)
-                    work.content = side.front ? producer.ProduceFront(side.page) : producer.ProduceBack(side.page);
+                    work.content = content(side);
             } catch (const AppError& error) {
                 failure = PageFailure{side.page, error.number, error.description};
                 break;
@@ -403,7 +412,7 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
                     ++form.counts[operation];
                 if (formPages > 0 && !formPrinter->newPage())
                     return ReportFileFailure(
-                        context.ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(target),
+                        ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(target),
                         kPathFileAccessError);
                 formPainter.save();
                 PainterSurface surface(formPainter, 1.0, PrinterLinePixel(*formPrinter));
@@ -422,9 +431,9 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
                 failure = failed;
         }
         if (failure)
-            return ReportWorkerFailure(context.ui, *failure, file);
+            return ReportWorkerFailure(ui, *failure, file);
         if (!formPainter.end())
-            return ReportWorkerFailure(context.ui, PageFailure{0, ErrorNumber::DeviceIoError, QString()}, file);
+            return ReportWorkerFailure(ui, PageFailure{0, ErrorNumber::DeviceIoError, QString()}, file);
 
         std::vector<AssembledPage> pages(sides.size());
         for (int w = 0; w < workers; ++w) {
@@ -440,7 +449,7 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
                            QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(target));
         CompleteArchivalPdf(file, info);
     } catch (const AppError& error) {
-        return ReportFileFailure(context.ui, error.description, error.number);
+        return ReportFileFailure(ui, error.description, error.number);
     }
     return 0;
 }

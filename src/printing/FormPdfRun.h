@@ -1,11 +1,16 @@
 #pragma once
 
+#include "engine/run/PageContent.h"
 #include "printing/SideOrder.h"
+#include "render/CertificateSettings.h"
 
 #include <QList>
 
+#include <functional>
+
 class OutputFile;
 class RunContext;
+class UserInterface;
 struct PdfDocumentInfo;
 
 // How many workers draw a run's PDF when the caller does not say: one per
@@ -24,3 +29,13 @@ int DefaultPdfWorkers();
 // the file error. The file is left for the caller to commit or discard.
 int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides,
                         const PdfDocumentInfo& info, int workers);
+
+// What a side shows, produced on the calling thread in the order of the
+// sides; a failure passes as AppError.
+using SideContent = std::function<PageContent(const PrintedSide& side)>;
+
+// The same for any source of the sides' content (the run's pages, or the
+// benchmarks' pages read beforehand). The file must be a file, not a device.
+int DrawPdfSidesOnForms(UserInterface& ui, const CertificateSettings& settings, bool blank, OutputFile& file,
+                        const QList<PrintedSide>& sides, const PdfDocumentInfo& info, int workers,
+                        const SideContent& content);
