@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/OutputFile.h"
 #include "printing/ArchivalPdf.h"
+#include "printing/FormPdfRun.h"
 #include "printing/PdfFileWriter.h"
 #include "printing/PrintDriver.h"
 #include "render/CertificateBack.h"
@@ -75,7 +76,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     return 0;
 }
 
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces)
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers)
 {
     if (faces < 0 || faces > 3)
         return ReportFileFailure(context.ui,
@@ -84,15 +85,16 @@ int DrawRunPdf(RunContext& context, OutputFile& file, int faces)
                                      .arg(faces),
                                  ErrorNumber::InvalidProcedureCall);
     const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
-    return DrawPdfSides(context, file, PrintedSides(1, lastPage, static_cast<PrintMode>(faces)), RunDocumentInfo(context));
+    return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, static_cast<PrintMode>(faces)),
+                               RunDocumentInfo(context), workers > 0 ? workers : DefaultPdfWorkers());
 }
 
-int WriteRunPdf(RunContext& context, const QString& path, int faces)
+int WriteRunPdf(RunContext& context, const QString& path, int faces, int workers)
 {
     OutputFile file(path);
     try {
         file.Open();
-        const int result = DrawRunPdf(context, file, faces);
+        const int result = DrawRunPdf(context, file, faces, workers);
         if (result != 0)
             return result;
         file.Commit();

@@ -30,8 +30,10 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 // discard. Failures are shown through the
 // user-interface seam; returns 0, the page's failure number or the number
 // of the file error.
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3);
+// The pages are drawn by `workers` threads at once (0: DefaultPdfWorkers,
+// FormPdfRun.h); the document is the same whatever their number.
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3, int workers = 0);
 
 // The same into a file of its own: it replaces an earlier one of the same
 // name only when every side was drawn and it is on disk.
-int WriteRunPdf(RunContext& context, const QString& path, int faces = 3);
+int WriteRunPdf(RunContext& context, const QString& path, int faces = 3, int workers = 0);

@@ -18,16 +18,6 @@
 
 namespace {
 
-// On a printer one pixel of line width is at least 1/300 inch: the grid keeps
-// the weight it has on the 300-dpi printers the form was drawn for, and the
-// strike-through stays visible on a 1200-dpi printer or a PDF file.
-constexpr double kLineReferenceDpi = 300.0;
-
-double PrinterLinePixel(const QPrinter& printer)
-{
-    return std::max(1.0, std::max(printer.logicalDpiX(), printer.logicalDpiY()) / kLineReferenceDpi);
-}
-
 int DotsPerMetre(double twipsPerPixel)
 {
     return static_cast<int>(std::lround(1440.0 / twipsPerPixel / 0.0254));
@@ -141,6 +131,15 @@ void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSi
 
 } // namespace
 
+// On a printer one pixel of line width is at least 1/300 inch: the grid keeps
+// the weight it has on the 300-dpi printers the form was drawn for, and the
+// strike-through stays visible on a 1200-dpi printer or a PDF file.
+double PrinterLinePixel(const QPaintDevice& printer)
+{
+    constexpr double kLineReferenceDpi = 300.0;
+    return std::max(1.0, std::max(printer.logicalDpiX(), printer.logicalDpiY()) / kLineReferenceDpi);
+}
+
 double PreviewScale(double zoomPercent)
 {
     return (zoomPercent / 100.0) / kMillimetresPerTwip;
@@ -186,6 +185,12 @@ qint16 DrawPageSide(UserInterface& ui, PageTargets& targets, PageDestination des
         description = QStringLiteral("Memoria insuficiente");
     }
 
+    return ReportPageFailure(ui, destination, page, number, description);
+}
+
+qint16 ReportPageFailure(UserInterface& ui, PageDestination destination, int page, qint32 number,
+                         const QString& description)
+{
     if (number == RenderError::Interrupted) {
         ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado"),
                        destination == PageDestination::Preview ? QStringLiteral("Listado Interrumpido")

@@ -6,6 +6,7 @@
 #include <functional>
 
 class DrawingSurface;
+class QPaintDevice;
 class UserInterface;
 
 enum class PageSide { Front = 0, Back = 1 };
@@ -30,6 +31,14 @@ using PageDrawing = std::function<void(DrawingSurface& surface, double scale)>;
 // of the program (ProgramEnded) passes through.
 qint16 DrawPageSide(UserInterface& ui, PageTargets& targets, PageDestination destination, int page, PageSide side,
                     const PageDrawing& drawing);
+
+// The line pixel a page drawn for a printer or a PDF file takes (device
+// pixels per pixel of line width).
+double PrinterLinePixel(const QPaintDevice& printer);
+
+// Reports the failure of a page as DrawPageSide does and gives its result.
+qint16 ReportPageFailure(UserInterface& ui, PageDestination destination, int page, qint32 number,
+                         const QString& description);
 
 // The page scale (device units per millimetre) of a destination, the
 // auxiliary page's from its picture height and the printer's printable height.

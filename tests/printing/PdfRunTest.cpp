@@ -2,10 +2,12 @@
 
 #include "printing/ArchivalPdf.h"
 #include "printing/EmployeePdfs.h"
+#include "printing/FormPdfRun.h"
 #include "render/PageFrame.h"
 
 #include "engine/run/RunContext.h"
 #include "core/Money.h"
+#include "core/OutputFile.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "tools/demo/DemoCompany.h"
@@ -451,7 +453,8 @@ TEST_F(PdfRun, APageThatFailsIsReportedAndLeavesNoFile)
     EXPECT_TRUE(errors[0].text.startsWith(QStringLiteral("Error al imprimir la página  %1.\n").arg(missing)))
         << errors[0].text.toStdString();
     EXPECT_FALSE(QFile::exists(PdfPath()));
-    EXPECT_EQ(QDir(output.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file left";
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList())
+        << "no partial file or folder left";
 }
 
 // A field of pdfinfo ("Title", "Author", …).
@@ -502,6 +505,65 @@ QStringList WordsOf(const PdfPage& page)
                      .arg(word.xMax, 0, 'f', 2)
                      .arg(word.yMax, 0, 'f', 2);
     return words;
+}
+
+// How many form objects a PDF holds, read from its uncompressed form.
+int FormObjectsIn(const QString& path, const QString& directory)
+{
+    const QString plain = directory + QStringLiteral("/sin-comprimir.pdf");
+    RunTool(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, plain});
+    QFile file(plain);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return int(file.readAll().count("/Subtype /Form"));
+}
+
+// The run's PDF is drawn by several workers on a form written once: the
+// document has the words, places and marks of the pages drawn one by one,
+// whatever the number of workers and the order of the sides.
+TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
+{
+    StartRun(false);
+    const int employees = context.pageCount;
+    ASSERT_GE(employees, 10) << "more sides than one block of a worker";
+    const QList<PrintedSide> sides = PrintedSides(1, employees, PrintMode::FrontsThenBacks);
+
+    // The reference: every side drawn whole, one after the other.
+    const QString reference = output.filePath(QStringLiteral("una-por-una.pdf"));
+    {
+        OutputFile file(reference);
+        file.Open();
+        ASSERT_EQ(DrawPdfSides(context, file, sides, RunDocumentInfo(context.Company())), 0);
+        file.Commit();
+    }
+    const QList<PdfPage> expected = ReadPdf(reference);
+    ASSERT_EQ(expected.size(), 2 * employees);
+
+    for (const int workers : {1, 2, 3}) {
+        SCOPED_TRACE(workers);
+        const QString path = output.filePath(QStringLiteral("hilos-%1.pdf").arg(workers));
+        {
+            OutputFile file(path);
+            file.Open();
+            ASSERT_EQ(DrawPdfSidesOnForms(context, file, sides, RunDocumentInfo(context.Company()), workers), 0)
+                << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+            file.Commit();
+        }
+        const QList<PdfPage> pages = ReadPdf(path);
+        ASSERT_EQ(pages.size(), expected.size());
+        for (int index = 0; index < pages.size(); ++index)
+            EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
+        for (const int page : {1, employees + 1, 2 * employees}) {
+            QTemporaryDir pictures;
+            EXPECT_EQ(RenderPage(path, page, pictures.path()), RenderPage(reference, page, pictures.path()))
+                << "page " << page << " looks the same";
+        }
+        QTemporaryDir plain;
+        EXPECT_EQ(FormObjectsIn(path, plain.path()), 2) << "one form for the fronts, one for the backs";
+        EXPECT_EQ(PdfInfoField(path, QStringLiteral("Title")), PdfInfoField(reference, QStringLiteral("Title")));
+    }
+    // Nothing of the workers is left beside the files.
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)

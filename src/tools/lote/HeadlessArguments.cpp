@@ -119,6 +119,14 @@ QString ReadSides(const QString& value, HeadlessOptions& options)
     return {};
 }
 
+QString ReadWorkers(const QString& value, HeadlessOptions& options)
+{
+    if (!IsDigits(value, 1, 2) || value.toInt() < 1 || value.toInt() > 64)
+        return QStringLiteral("Valor no válido para --hilos: \"%1\" (se espera un número de 1 a 64).").arg(value);
+    options.pdfWorkers = value.toInt();
+    return {};
+}
+
 QString ReadLockWait(const QString& value, HeadlessOptions& options)
 {
     if (!IsDigits(value, 1, 6))
@@ -151,6 +159,7 @@ const QList<HeadlessOption>& HeadlessOptionTable()
         {Valued(QStringLiteral("secuencia"), QStringLiteral("NN")), ReadSequence},
         {Valued(QStringLiteral("caras"), QStringLiteral("0|1|2|3")), ReadSides},
         {Valued(QStringLiteral("espera-max"), QStringLiteral("SEGUNDOS")), ReadLockWait},
+        {Valued(QStringLiteral("hilos"), QStringLiteral("N")), ReadWorkers},
     };
     return table;
 }
@@ -210,6 +219,8 @@ QString CheckPdfOptions(const HeadlessOptions& options)
         return QStringLiteral("La opción --pdf necesita el nombre de un archivo.");
     if (options.sides && options.pdfPath.isNull())
         return QStringLiteral("La opción --caras sólo se usa junto con --pdf.");
+    if (options.pdfWorkers && options.pdfPath.isNull())
+        return QStringLiteral("La opción --hilos sólo se usa junto con --pdf.");
     return {};
 }
 

@@ -140,6 +140,9 @@ QString HeadlessUsageText()
         "                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso\n"
         "                          y reverso de cada empleado (por defecto).\n"
         "                          Sólo junto con --pdf.\n"
+        "  --hilos N               cuántos hilos dibujan el PDF a la vez (1 a 64); por\n"
+        "                          defecto uno por núcleo, o GANANCIAS_HILOS. El PDF es\n"
+        "                          el mismo con cualquier número.\n"
         "  --pdf-por-empleado CARPETA\n"
         "                          un PDF por empleado (anverso y reverso) en CARPETA,\n"
         "                          que debe existir, llamado\n"
@@ -452,7 +455,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         QList<int> pagesWithWarnings;
         if (jsonFile && !WriteJsonLines(context.Company(), context.Run(), *jsonFile, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
-        if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3)) != 0)
+        if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3), options.pdfWorkers.value_or(0)) != 0)
             return finish(HeadlessStatus::Failed);
         if (employeeExport && employeeExport->Write(nullptr) != 0)
             return finish(HeadlessStatus::Failed);

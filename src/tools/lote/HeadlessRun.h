@@ -41,6 +41,8 @@ struct HeadlessOptions {
     bool exportF1357 = false;
     QString exportSequence = QStringLiteral("01");
     std::optional<int> sides;
+    // --hilos: how many workers draw the PDF (default: one per core).
+    std::optional<int> pdfWorkers;
     // --espera-max: seconds a locked record is waited for before giving up.
     std::optional<int> lockWaitSeconds;
     bool help = false;

@@ -52,6 +52,12 @@ TEST(HeadlessArguments, RefusedCombinationsAndValues)
         {QStringLiteral("d"), QStringLiteral("--pdf-por-empleado")},
         {QStringLiteral("d"), QStringLiteral("--pdf-por-empleado"), QStringLiteral(" ")},
         {QStringLiteral("d"), QStringLiteral("--blanco"), QStringLiteral("--pdf-por-empleado"), QStringLiteral("x")},
+        // The PDF's workers: 1 to 64, and only with --pdf.
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("0")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("65")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("dos")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("2\n")},
+        {QStringLiteral("d"), QStringLiteral("--hilos"), QStringLiteral("2")},
     };
     for (const QStringList& arguments : cases) {
         HeadlessOptions options;
@@ -72,7 +78,8 @@ TEST(HeadlessArguments, AcceptedOptions)
                                         QStringLiteral("--meses"), QStringLiteral("6"), QStringLiteral("--f1357"),
                                         QStringLiteral("--secuencia"), QStringLiteral("7"), QStringLiteral("--json"),
                                         QStringLiteral("x.jsonl"), QStringLiteral("--pdf-por-empleado"),
-                                        QStringLiteral("entrega 2015")},
+                                        QStringLiteral("entrega 2015"), QStringLiteral("--pdf"),
+                                        QStringLiteral("todo.pdf"), QStringLiteral("--hilos"), QStringLiteral("3")},
                                        options, error))
         << error.toStdString();
     EXPECT_EQ(options.dataDirectory, QStringLiteral("/datos/empresa1"));
@@ -87,6 +94,7 @@ TEST(HeadlessArguments, AcceptedOptions)
     EXPECT_EQ(options.exportSequence, QStringLiteral("07"));
     EXPECT_EQ(options.jsonPath, QStringLiteral("x.jsonl"));
     EXPECT_EQ(options.employeePdfFolder, QStringLiteral("entrega 2015"));
+    EXPECT_EQ(options.pdfWorkers.value_or(0), 3);
 }
 
 TEST(HeadlessArguments, ConditionLettersNameTheDialogsFilters)

@@ -1,0 +1,455 @@
+#include "printing/FormPdfRun.h"
+
+#include "core/AppError.h"
+#include "core/OutputFile.h"
+#include "core/UserInterface.h"
+#include "engine/run/PageProduction.h"
+#include "engine/run/RunContext.h"
+#include "printing/ArchivalPdf.h"
+#include "printing/PdfFileWriter.h"
+#include "printing/PdfFormAssembly.h"
+#include "printing/RunPdf.h"
+#include "render/CertificateBack.h"
+#include "render/CertificateFront.h"
+#include "render/DrawingPrimitives.h"
+#include "render/FormLayerSurface.h"
+#include "render/PageFrame.h"
+#include "render/PainterSurface.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <thread>
+
+namespace {
+
+constexpr qint32 kPathFileAccessError = 75;
+constexpr int kMaximumWorkers = 64;
+// Sides go to the workers in blocks of this many, in turn: each worker gets
+// its share of every part of the run, and the queue of each stays short.
+constexpr int kSidesPerBlock = 8;
+constexpr size_t kQueueLimit = 4 * kSidesPerBlock;
+
+struct PageFailure {
+    int page = 0;
+    qint32 number = 0;
+    QString description;
+};
+
+// The form of one side of the certificate: what its blank form and the
+// first page of the run drawn on it both draw.
+struct SideForm {
+    bool known = false;
+    int index = -1; // its page in the form document
+    std::vector<DrawingOperation> operations;
+    DrawingOperationCounts counts;
+};
+using SideForms = std::array<SideForm, 2>;
+
+int FormSlot(const PrintedSide& side)
+{
+    return side.front ? 0 : 1;
+}
+
+void DrawSide(DrawingSurface& surface, const PrintedSide& side, const PageContent& content,
+              const CertificateSettings& settings, bool blank)
+{
+    if (side.front)
+        DrawCertificateFront(surface, PrinterScale(), 100, content, settings, blank);
+    else
+        DrawCertificateBack(surface, PrinterScale(), 100, content, settings, blank);
+}
+
+std::vector<DrawingOperation> CollectOperations(QPainter& painter, QPrinter& printer, const PrintedSide& side,
+                                                const PageContent& content, const CertificateSettings& settings,
+                                                bool blank)
+{
+    painter.save();
+    PainterSurface surface(painter, 1.0, PrinterLinePixel(printer));
+    FormLayerSurface collector(surface);
+    DrawSide(collector, side, content, settings, blank);
+    painter.restore();
+    return std::move(collector.collected);
+}
+
+// A PDF printer of the certificate writing to `path` with the document's
+// settings (PDF/A-1b), so that every part embeds its fonts alike.
+std::unique_ptr<QPrinter> PartPrinter(const QString& path, const PdfDocumentInfo& info)
+{
+    std::unique_ptr<QPrinter> printer = CertificatePdfPrinter();
+    printer->setOutputFileName(path);
+    PrepareArchivalPdf(*printer, info);
+    return printer;
+}
+
+struct SideWork {
+    int sequence = 0; // the side's place in the document
+    PrintedSide side;
+    PageContent content;
+};
+
+// Where a side went: page `index` of its part, on its form or not.
+struct DrawnSide {
+    int sequence = 0;
+    int index = 0;
+    bool onForm = false;
+};
+
+// One part of the document: the sides of one worker, each with the form's
+// operations left out (a side that lacks some of them is drawn whole).
+class PartWriter {
+public:
+    PartWriter(const QString& path, const PdfDocumentInfo& info, const CertificateSettings& settings, bool blank,
+               const SideForms& forms)
+        : path_(path), printer_(PartPrinter(path, info)), settings_(settings), blank_(blank), forms_(forms)
+    {
+    }
+
+    bool Begin() { return painter_.begin(printer_.get()); }
+
+    // False when the printer refused a new page.
+    bool Draw(const SideWork& work)
+    {
+        if (!drawn.empty() && !printer_->newPage())
+            return false;
+        const SideForm& form = forms_[FormSlot(work.side)];
+        painter_.save();
+        {
+            PainterSurface surface(painter_, 1.0, PrinterLinePixel(*printer_));
+            FormLayerSurface values(surface, form.counts);
+            DrawSide(values, work.side, work.content, settings_, blank_);
+            const bool onForm = values.HasWholeForm();
+            if (!onForm)
+                DrawOperations(surface, values.leftOut);
+            drawn.push_back(DrawnSide{work.sequence, int(drawn.size()), onForm});
+        }
+        painter_.restore();
+        return true;
+    }
+
+    // False when the document could not be finished whole.
+    bool End()
+    {
+        const bool ended = !painter_.isActive() || painter_.end();
+        QFile part(path_);
+        if (!ended || !part.open(QIODevice::ReadOnly) || part.size() < 5 || !part.seek(part.size() - 6))
+            return false;
+        return part.read(6).contains("%%EOF");
+    }
+
+    const QString& Path() const { return path_; }
+
+    std::vector<DrawnSide> drawn;
+
+private:
+    QString path_;
+    std::unique_ptr<QPrinter> printer_;
+    QPainter painter_;
+    const CertificateSettings& settings_;
+    bool blank_;
+    const SideForms& forms_;
+};
+
+// A part drawn on a thread of its own from a short queue, or on the calling
+// thread when the run has one worker.
+class DrawingWorker {
+public:
+    DrawingWorker(std::unique_ptr<PartWriter> writer, bool threaded) : writer_(std::move(writer))
+    {
+        if (threaded)
+            thread_ = std::thread([this] { Run(); });
+        else
+            begun_ = writer_->Begin();
+    }
+    ~DrawingWorker()
+    {
+        Close();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    DrawingWorker(const DrawingWorker&) = delete;
+    DrawingWorker& operator=(const DrawingWorker&) = delete;
+
+    // False once the worker has failed: the run stops.
+    bool Push(SideWork work)
+    {
+        if (!thread_.joinable()) {
+            if (!failure_)
+                DrawGuarded(work);
+            return !failure_;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        spaceFree_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
+        if (failure_)
+            return false;
+        queue_.push_back(std::move(work));
+        workWaiting_.notify_one();
+        return true;
+    }
+
+    // No more sides: the worker finishes its part.
+    void Close()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closed_ = true;
+        }
+        workWaiting_.notify_one();
+    }
+
+    // Waits for the part to be finished; the failure, if any.
+    std::optional<PageFailure> Finish()
+    {
+        Close();
+        if (thread_.joinable())
+            thread_.join();
+        else if (!failure_ && !finished_)
+            EndPart();
+        finished_ = true;
+        return failure_;
+    }
+
+    PartWriter& Writer() { return *writer_; }
+
+private:
+    void Run()
+    {
+        begun_ = writer_->Begin();
+        for (;;) {
+            SideWork work;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                workWaiting_.wait(lock, [this] { return !queue_.empty() || closed_; });
+                if (queue_.empty())
+                    break;
+                work = std::move(queue_.front());
+                queue_.pop_front();
+            }
+            spaceFree_.notify_one();
+            DrawGuarded(work);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (failure_) {
+                queue_.clear();
+                spaceFree_.notify_all();
+                break;
+            }
+        }
+        if (!failure_)
+            EndPart();
+    }
+
+    void DrawGuarded(const SideWork& work)
+    {
+        std::optional<PageFailure> failure;
+        if (!begun_) {
+            failure = PageFailure{0, kPathFileAccessError, QString()};
+        } else {
+            try {
+                if (!writer_->Draw(work))
+                    failure = PageFailure{0, kPathFileAccessError, QString()};
+            } catch (const AppError& error) {
+                failure = PageFailure{work.side.page, error.number, error.description};
+            } catch (const std::bad_alloc&) {
+                failure = PageFailure{work.side.page, RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente")};
+            }
+        }
+        if (failure) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failure_ = failure;
+            spaceFree_.notify_all();
+        }
+    }
+
+    void EndPart()
+    {
+        if (!writer_->End()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            failure_ = PageFailure{0, ErrorNumber::DeviceIoError, QString()};
+        }
+    }
+
+    std::unique_ptr<PartWriter> writer_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable workWaiting_;
+    std::condition_variable spaceFree_;
+    std::deque<SideWork> queue_;
+    bool closed_ = false;
+    bool begun_ = false;
+    bool finished_ = false;
+    std::optional<PageFailure> failure_;
+};
+
+// The folder of the run's temporary files, beside the destination (the
+// parts together are as large as the document); a signal removes it.
+class WorkFolder {
+public:
+    explicit WorkFolder(const OutputFile& file)
+        : folder_(QFileInfo(file.WritePath()).absolutePath() + QStringLiteral("/.ganancias-pdf-XXXXXX"))
+    {
+        if (!folder_.isValid())
+            throw AppError(kPathFileAccessError, QStringLiteral("No se pudo crear el archivo %1.")
+                                                     .arg(QDir::toNativeSeparators(file.Path())));
+        cleanupHandle_ = RegisterFolderToRemoveOnSignal(folder_.path());
+    }
+    ~WorkFolder() { UnregisterFileToRemoveOnSignal(cleanupHandle_); }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    QString File(const QString& name) const { return folder_.filePath(name); }
+
+private:
+    QTemporaryDir folder_;
+    int cleanupHandle_ = -1;
+};
+
+int ReportFileFailure(UserInterface& ui, const QString& text, qint32 number)
+{
+    ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), text);
+    return number;
+}
+
+int ReportWorkerFailure(UserInterface& ui, const PageFailure& failure, const OutputFile& file)
+{
+    const QString target = QDir::toNativeSeparators(file.Path());
+    if (failure.page > 0)
+        return ReportPageFailure(ui, PageDestination::Printer, failure.page, failure.number, failure.description);
+    if (failure.number == ErrorNumber::DeviceIoError)
+        return ReportFileFailure(ui, QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(target),
+                                 failure.number);
+    return ReportFileFailure(ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(target), failure.number);
+}
+
+} // namespace
+
+int DefaultPdfWorkers()
+{
+    bool ok = false;
+    const int chosen = qEnvironmentVariableIntValue("GANANCIAS_HILOS", &ok);
+    if (ok && chosen >= 1 && chosen <= kMaximumWorkers)
+        return chosen;
+    return std::clamp(QThread::idealThreadCount(), 1, kMaximumWorkers);
+}
+
+int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides,
+                        const PdfDocumentInfo& info, int workers)
+{
+    // A device cannot be read back to be assembled: it is drawn directly.
+    if (file.WritesDirectly() || sides.isEmpty() || !PdfDrawingRefusal().isEmpty())
+        return DrawPdfSides(context, file, sides, info);
+    CertificateSettings settings;
+    settings.general = context.generalParameters;
+    settings.finalLiquidation = context.runOptions.finalLiquidation;
+    settings.regional = context.regional;
+    PageProducer producer(context.Company(), context.Run());
+    return DrawPdfSidesOnForms(context.ui, settings, context.runOptions.blankForm, file, sides, info, workers,
+                               [&producer](const PrintedSide& side) {
+                                   return side.front ? producer.ProduceFront(side.page)
+                                                     : producer.ProduceBack(side.page);
+                               });
+}
+
+int DrawPdfSidesOnForms(UserInterface& ui, const CertificateSettings& settings, bool blank, OutputFile& file,
+                        const QList<PrintedSide>& sides, const PdfDocumentInfo& info, int workers,
+                        const SideContent& content)
+{
+    workers = std::clamp(workers, 1, kMaximumWorkers);
+    const QString target = QDir::toNativeSeparators(file.Path());
+
+    try {
+        WorkFolder folder(file);
+        const QString formPath = folder.File(QStringLiteral("formulario.pdf"));
+        std::unique_ptr<QPrinter> formPrinter = PartPrinter(formPath, info);
+        QPainter formPainter;
+        if (!formPainter.begin(formPrinter.get()))
+            return ReportFileFailure(ui, QStringLiteral("No se pudo crear el archivo %1.").arg(target),
+                                     kPathFileAccessError);
+        SideForms forms;
+        int formPages = 0;
+
+        std::vector<std::unique_ptr<DrawingWorker>> drawers;
+        QStringList partPaths;
+        for (int w = 0; w < workers; ++w) {
+            partPaths << folder.File(QStringLiteral("parte-%1.pdf").arg(w + 1));
+            drawers.push_back(std::make_unique<DrawingWorker>(
+                std::make_unique<PartWriter>(partPaths.back(), info, settings, blank, forms), workers > 1));
+        }
+
+        std::optional<PageFailure> failure;
+        for (int sequence = 0; sequence < sides.size() && !failure; ++sequence) {
+            const PrintedSide& side = sides[sequence];
+            SideWork work{sequence, side, PageContent()};
+            try {
+                if (!blank)
+                    work.content = content(side);
+            } catch (const AppError& error) {
+                failure = PageFailure{side.page, error.number, error.description};
+                break;
+            } catch (const std::bad_alloc&) {
+                failure = PageFailure{side.page, RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente")};
+                break;
+            }
+
+            SideForm& form = forms[FormSlot(side)];
+            if (!form.known) {
+                // Before any side of this kind reaches a worker.
+                form.operations = CommonOperations(
+                    CollectOperations(formPainter, *formPrinter, side, PageContent(), settings, true),
+                    CollectOperations(formPainter, *formPrinter, side, work.content, settings, blank));
+                for (const DrawingOperation& operation : form.operations)
+                    ++form.counts[operation];
+                if (formPages > 0 && !formPrinter->newPage())
+                    return ReportFileFailure(
+                        ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(target),
+                        kPathFileAccessError);
+                formPainter.save();
+                PainterSurface surface(formPainter, 1.0, PrinterLinePixel(*formPrinter));
+                DrawOperations(surface, form.operations);
+                formPainter.restore();
+                form.index = formPages++;
+                form.known = true;
+            }
+            DrawingWorker& drawer = *drawers[(sequence / kSidesPerBlock) % workers];
+            if (!drawer.Push(std::move(work)))
+                break;
+        }
+        for (auto& drawer : drawers) {
+            const std::optional<PageFailure> failed = drawer->Finish();
+            if (!failure && failed)
+                failure = failed;
+        }
+        if (failure)
+            return ReportWorkerFailure(ui, *failure, file);
+        if (!formPainter.end())
+            return ReportWorkerFailure(ui, PageFailure{0, ErrorNumber::DeviceIoError, QString()}, file);
+
+        std::vector<AssembledPage> pages(sides.size());
+        for (int w = 0; w < workers; ++w) {
+            for (const DrawnSide& drawn : drawers[w]->Writer().drawn) {
+                const SideForm& form = forms[FormSlot(sides[drawn.sequence])];
+                pages[drawn.sequence] = AssembledPage{w, drawn.index, drawn.onForm ? form.index : -1};
+            }
+        }
+        drawers.clear();
+        AssemblePdfOnForms(formPath, partPaths, pages, file.WritePath());
+        if (!file.EndsWith(QByteArrayLiteral("%%EOF")))
+            throw AppError(ErrorNumber::DeviceIoError,
+                           QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(target));
+        CompleteArchivalPdf(file, info);
+    } catch (const AppError& error) {
+        return ReportFileFailure(ui, error.description, error.number);
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+#include "printing/PdfFormAssembly.h"
+
+#include "core/AppError.h"
+
+#include <QDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string LocalPath(const QString& path)
+{
+    return QDir::toNativeSeparators(path).toLocal8Bit().toStdString();
+}
+
+// The resource name of form page n; no name Qt gives its resources starts
+// like this.
+std::string FormName(int form)
+{
+    return "/GananciasForm" + std::to_string(form);
+}
+
+void Assemble(const QString& formPdf, const QStringList& parts, const std::vector<AssembledPage>& pages,
+              const QString& outputPath)
+{
+    QPDF document;
+    document.processFile(LocalPath(formPdf).c_str());
+    QPDFPageDocumentHelper documentPages(document);
+    std::vector<QPDFObjectHandle> forms;
+    for (QPDFPageObjectHelper& formPage : documentPages.getAllPages()) {
+        forms.push_back(formPage.getFormXObjectForPage());
+        documentPages.removePage(formPage);
+    }
+    // The content every page that stands on a form starts with: the form,
+    // in a graphics state of its own.
+    std::vector<QPDFObjectHandle> formContents;
+    for (size_t form = 0; form < forms.size(); ++form)
+        formContents.push_back(
+            QPDFObjectHandle::newStream(&document, "q " + FormName(static_cast<int>(form)) + " Do Q\n"));
+
+    std::vector<std::unique_ptr<QPDF>> sources;
+    std::vector<std::vector<QPDFPageObjectHelper>> sourcePages;
+    for (const QString& part : parts) {
+        sources.push_back(std::make_unique<QPDF>());
+        sources.back()->processFile(LocalPath(part).c_str());
+        sourcePages.push_back(QPDFPageDocumentHelper(*sources.back()).getAllPages());
+    }
+
+    for (const AssembledPage& placed : pages) {
+        if (placed.part < 0 || placed.part >= int(sourcePages.size()) || placed.index < 0
+            || placed.index >= int(sourcePages[placed.part].size()) || placed.form >= int(forms.size()))
+            throw std::runtime_error("page out of range");
+        QPDFObjectHandle page = document.copyForeignObject(sourcePages[placed.part][placed.index].getObjectHandle());
+        if (placed.form >= 0) {
+            QPDFObjectHandle resources = page.getKey("/Resources");
+            if (!resources.isDictionary()) {
+                resources = QPDFObjectHandle::newDictionary();
+                page.replaceKey("/Resources", resources);
+            }
+            QPDFObjectHandle objects = resources.getKey("/XObject");
+            if (!objects.isDictionary()) {
+                objects = QPDFObjectHandle::newDictionary();
+                resources.replaceKey("/XObject", objects);
+            }
+            objects.replaceKey(FormName(placed.form), forms[placed.form]);
+            QPDFPageObjectHelper(page).addPageContents(formContents[placed.form], true);
+        }
+        documentPages.addPage(QPDFPageObjectHelper(page), false);
+    }
+
+    QPDFWriter writer(document, LocalPath(outputPath).c_str());
+    writer.write();
+}
+
+} // namespace
+
+void AssemblePdfOnForms(const QString& formPdf, const QStringList& parts, const std::vector<AssembledPage>& pages,
+                        const QString& outputPath)
+{
+    try {
+        Assemble(formPdf, parts, pages, outputPath);
+    } catch (const std::exception& error) {
+        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("No se pudo escribir el archivo %1 (%2).")
+                                                       .arg(QDir::toNativeSeparators(outputPath),
+                                                            QString::fromLocal8Bit(error.what())));
+    }
+}
