@@ -127,7 +127,7 @@ public:
         const SideForm& form = forms_[FormSlot(work.side)];
         painter_.save();
         {
-            PainterSurface surface(painter_, 1.0, PrinterLinePixel(*printer_));
+            PainterSurface surface(painter_, 1.0, PrinterLinePixel(*printer_), &measurements_);
             FormLayerSurface values(surface, form.counts);
             DrawSide(values, work.side, work.content, settings_, blank_);
             const bool onForm = values.HasWholeForm();
@@ -157,6 +157,7 @@ private:
     QString path_;
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
+    TextMeasurements measurements_;
     const CertificateSettings& settings_;
     bool blank_;
     const SideForms& forms_;
