@@ -345,7 +345,7 @@ int DefaultPdfWorkers()
 }
 
 int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides,
-                        const PdfDocumentInfo& info, int workers)
+                        const PdfDocumentInfo& info, int workers, const std::vector<PageContent>* producedPages)
 {
     // A device cannot be read back to be assembled: it is drawn directly.
     if (file.WritesDirectly() || sides.isEmpty() || !PdfDrawingRefusal().isEmpty())
@@ -354,8 +354,15 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
     settings.general = context.generalParameters;
     settings.finalLiquidation = context.runOptions.finalLiquidation;
     settings.regional = context.regional;
+    const bool blank = context.runOptions.blankForm;
+    if (producedPages && !blank && qsizetype(producedPages->size()) == context.pageCount) {
+        return DrawPdfSidesOnForms(context.ui, settings, blank, file, sides, info, workers,
+                                   [producedPages](const PrintedSide& side) {
+                                       return producedPages->at(static_cast<size_t>(side.page - 1));
+                                   });
+    }
     PageProducer producer(context.Company(), context.Run());
-    return DrawPdfSidesOnForms(context.ui, settings, context.runOptions.blankForm, file, sides, info, workers,
+    return DrawPdfSidesOnForms(context.ui, settings, blank, file, sides, info, workers,
                                [&producer](const PrintedSide& side) {
                                    return side.front ? producer.ProduceFront(side.page)
                                                      : producer.ProduceBack(side.page);
