@@ -127,7 +127,7 @@ public:
         const SideForm& form = forms_[FormSlot(work.side)];
         painter_.save();
         {
-            PainterSurface surface(painter_, 1.0, PrinterLinePixel(*printer_));
+            PainterSurface surface(painter_, 1.0, PrinterLinePixel(*printer_), &measurements_);
             FormLayerSurface values(surface, form.counts);
             DrawSide(values, work.side, work.content, settings_, blank_);
             const bool onForm = values.HasWholeForm();
@@ -157,6 +157,7 @@ private:
     QString path_;
     std::unique_ptr<QPrinter> printer_;
     QPainter painter_;
+    TextMeasurements measurements_;
     const CertificateSettings& settings_;
     bool blank_;
     const SideForms& forms_;
@@ -344,7 +345,7 @@ int DefaultPdfWorkers()
 }
 
 int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides,
-                        const PdfDocumentInfo& info, int workers)
+                        const PdfDocumentInfo& info, int workers, const std::vector<PageContent>* producedPages)
 {
     // A device cannot be read back to be assembled: it is drawn directly.
     if (file.WritesDirectly() || sides.isEmpty() || !PdfDrawingRefusal().isEmpty())
@@ -353,8 +354,15 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
     settings.general = context.generalParameters;
     settings.finalLiquidation = context.runOptions.finalLiquidation;
     settings.regional = context.regional;
+    const bool blank = context.runOptions.blankForm;
+    if (producedPages && !blank && qsizetype(producedPages->size()) == context.pageCount) {
+        return DrawPdfSidesOnForms(context.ui, settings, blank, file, sides, info, workers,
+                                   [producedPages](const PrintedSide& side) {
+                                       return producedPages->at(static_cast<size_t>(side.page - 1));
+                                   });
+    }
     PageProducer producer(context.Company(), context.Run());
-    return DrawPdfSidesOnForms(context.ui, settings, context.runOptions.blankForm, file, sides, info, workers,
+    return DrawPdfSidesOnForms(context.ui, settings, blank, file, sides, info, workers,
                                [&producer](const PrintedSide& side) {
                                    return side.front ? producer.ProduceFront(side.page)
                                                      : producer.ProduceBack(side.page);

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <vector>
 
 class OutputFile;
 class RunContext;
@@ -27,8 +28,13 @@ int DefaultPdfWorkers();
 // whatever the number of workers. A failure is shown through the
 // user-interface seam; returns 0, the page's failure number or the number of
 // the file error. The file is left for the caller to commit or discard.
+//
+// producedPages, when it holds every page of the run (in page order), gives
+// the sides their content instead of producing it again: the pages the run
+// already produced for its F.1357 file.
 int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides,
-                        const PdfDocumentInfo& info, int workers);
+                        const PdfDocumentInfo& info, int workers,
+                        const std::vector<PageContent>* producedPages = nullptr);
 
 // What a side shows, produced on the calling thread in the order of the
 // sides; a failure passes as AppError.

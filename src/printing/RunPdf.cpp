@@ -76,7 +76,8 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     return 0;
 }
 
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers)
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers,
+               const std::vector<PageContent>* producedPages)
 {
     if (faces < 0 || faces > 3)
         return ReportFileFailure(context.ui,
@@ -86,7 +87,7 @@ int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers)
                                  ErrorNumber::InvalidProcedureCall);
     const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
     return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, static_cast<PrintMode>(faces)),
-                               RunDocumentInfo(context), workers > 0 ? workers : DefaultPdfWorkers());
+                               RunDocumentInfo(context), workers > 0 ? workers : DefaultPdfWorkers(), producedPages);
 }
 
 int WriteRunPdf(RunContext& context, const QString& path, int faces, int workers)

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/run/PageContent.h"
 #include "printing/SideOrder.h"
 
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 class RunContext;
 class OutputFile;
@@ -32,7 +35,9 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 // of the file error.
 // The pages are drawn by `workers` threads at once (0: DefaultPdfWorkers,
 // FormPdfRun.h); the document is the same whatever their number.
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3, int workers = 0);
+// producedPages: the run's pages already produced (FormPdfRun.h).
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3, int workers = 0,
+               const std::vector<PageContent>* producedPages = nullptr);
 
 // The same into a file of its own: it replaces an earlier one of the same
 // name only when every side was drawn and it is on disk.

@@ -10,7 +10,10 @@ struct DrawingFont {
     bool bold = false;
     bool italic = false;
     bool underline = false;
+
+    bool operator==(const DrawingFont&) const = default;
 };
+size_t qHash(const DrawingFont& font, size_t seed = 0) noexcept;
 
 // What a page is drawn on. Every length and position is in the surface's
 // device unit, the twip (1/1440 of a logical inch), whatever the device

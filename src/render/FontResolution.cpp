@@ -1,5 +1,9 @@
 #include "render/FontResolution.h"
 
+#include "render/DrawingSurface.h"
+
+#include <QHashFunctions>
+
 QStringList FontFamiliesFor(const QString& faceName)
 {
     const QString name = faceName.trimmed();
@@ -30,4 +34,9 @@ QFont ResolveDrawingFont(const DrawingFont& font, double deviceDpiY, double font
     resolved.setHintingPreference(QFont::PreferNoHinting);
     resolved.setKerning(false);
     return resolved;
+}
+
+size_t qHash(const DrawingFont& font, size_t seed) noexcept
+{
+    return qHashMulti(seed, font.name, font.size, font.bold, font.italic, font.underline);
 }

@@ -5,16 +5,13 @@
 bool DrawingOperation::operator==(const DrawingOperation& other) const
 {
     return kind == other.kind && x == other.x && y == other.y && dx == other.dx && dy == other.dy
-           && lineWidth == other.lineWidth && text == other.text && font.name == other.font.name
-           && font.size == other.font.size && font.bold == other.font.bold && font.italic == other.font.italic
-           && font.underline == other.font.underline;
+           && lineWidth == other.lineWidth && text == other.text && font == other.font;
 }
 
 size_t qHash(const DrawingOperation& operation, size_t seed) noexcept
 {
     return qHashMulti(seed, static_cast<int>(operation.kind), operation.text, operation.x, operation.y, operation.dx,
-                      operation.dy, operation.lineWidth, operation.font.name, operation.font.size, operation.font.bold,
-                      operation.font.italic, operation.font.underline);
+                      operation.dy, operation.lineWidth, operation.font);
 }
 
 std::vector<DrawingOperation> CommonOperations(const std::vector<DrawingOperation>& first,

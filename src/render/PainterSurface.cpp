@@ -10,12 +10,50 @@
 
 #include <algorithm>
 
-PainterSurface::PainterSurface(QPainter& painter, double fontScale, double linePixel)
+namespace {
+
+// Widths kept before the oldest are let go: the captions of a form and the
+// values a run repeats, without growing with the number of pages.
+constexpr qsizetype kMaximumWidths = 50000;
+
+} // namespace
+
+TextMeasurements::MeasuredFont& TextMeasurements::FontFor(const DrawingFont& font, const QPaintDevice* device,
+                                                                double dpiY, double fontScale)
+{
+    std::shared_ptr<MeasuredFont>& entry = fonts_[font];
+    if (!entry) {
+        const QFont resolved = ResolveDrawingFont(font, dpiY, fontScale);
+        const QFontMetricsF metrics(resolved, device);
+        entry = std::make_shared<MeasuredFont>(MeasuredFont{resolved, metrics, metrics.ascent(), metrics.height(), {}});
+    }
+    return *entry;
+}
+
+double TextMeasurements::Width(MeasuredFont& font, const QString& text)
+{
+    QHash<QString, double>& widths = font.widths;
+    const auto found = widths.constFind(text);
+    if (found != widths.constEnd())
+        return found.value();
+    if (widthCount_ >= kMaximumWidths) {
+        for (auto& entry : fonts_)
+            entry->widths.clear();
+        widthCount_ = 0;
+    }
+    const double width = font.metrics.horizontalAdvance(text);
+    widths.insert(text, width);
+    ++widthCount_;
+    return width;
+}
+
+PainterSurface::PainterSurface(QPainter& painter, double fontScale, double linePixel, TextMeasurements* measurements)
     : painter_(painter),
       fontScale_(fontScale),
       linePixel_(linePixel),
       dpiX_(painter.device()->logicalDpiX()),
-      dpiY_(painter.device()->logicalDpiY())
+      dpiY_(painter.device()->logicalDpiY()),
+      measurements_(measurements)
 {
     painter_.setWorldTransform(QTransform::fromScale(dpiX_ / 1440.0, dpiY_ / 1440.0));
     painter_.setBackgroundMode(Qt::TransparentMode);
@@ -27,17 +65,26 @@ PainterSurface::PainterSurface(QPainter& painter, double fontScale, double lineP
 void PainterSurface::SetFont(const DrawingFont& font)
 {
     font_ = font;
+    if (measurements_) {
+        measured_ = &measurements_->FontFor(font, painter_.device(), dpiY_, fontScale_);
+        painterFontCurrent_ = false;
+        return;
+    }
     qfont_ = ResolveDrawingFont(font, dpiY_, fontScale_);
     painter_.setFont(qfont_);
 }
 
 double PainterSurface::TextWidth(const QString& text) const
 {
+    if (measured_)
+        return measurements_->Width(*measured_, text);
     return QFontMetricsF(qfont_, painter_.device()).horizontalAdvance(text);
 }
 
 double PainterSurface::TextHeight(const QString&) const
 {
+    if (measured_)
+        return measured_->height;
     return QFontMetricsF(qfont_, painter_.device()).height();
 }
 
@@ -49,6 +96,18 @@ void PainterSurface::SetCurrentPosition(double x, double y)
 
 void PainterSurface::PrintLine(const QString& text)
 {
+    if (measured_) {
+        if (!text.isEmpty()) {
+            if (!painterFontCurrent_) {
+                painter_.setFont(measured_->font);
+                painterFontCurrent_ = true;
+            }
+            painter_.drawText(QPointF(x_, y_ + measured_->ascent), text);
+        }
+        x_ = 0;
+        y_ += measured_->height;
+        return;
+    }
     const QFontMetricsF metrics(qfont_, painter_.device());
     if (!text.isEmpty())
         painter_.drawText(QPointF(x_, y_ + metrics.ascent()), text);

@@ -3,8 +3,34 @@
 #include "render/DrawingSurface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+
+#include <memory>
 
 class QPainter;
+
+// The fonts and text widths of pages drawn one after another on devices of
+// the same resolution (the pages of a PDF): a caption every page shows is
+// measured on the first page only. The figures are the ones the painter's
+// device gives; the number of widths kept is bounded.
+class TextMeasurements {
+public:
+    struct MeasuredFont {
+        QFont font;
+        QFontMetricsF metrics;
+        double ascent = 0;
+        double height = 0;
+        QHash<QString, double> widths;
+    };
+
+    MeasuredFont& FontFor(const DrawingFont& font, const QPaintDevice* device, double dpiY, double fontScale);
+    double Width(MeasuredFont& font, const QString& text);
+
+private:
+    QHash<DrawingFont, std::shared_ptr<MeasuredFont>> fonts_;
+    qsizetype widthCount_ = 0;
+};
 
 // A DrawingSurface over a QPainter that is already active on its device.
 // The painter's world transform is set to device dpi / 1440, so its logical
@@ -14,7 +40,9 @@ public:
     // fontScale multiplies every font size (the auxiliary page, whose twips
     // are stretched over the printer page, draws its fonts in proportion).
     // linePixel is the device pixels of one pixel of line width.
-    explicit PainterSurface(QPainter& painter, double fontScale = 1.0, double linePixel = 1.0);
+    // measurements, when given, are shared by the pages of one device.
+    explicit PainterSurface(QPainter& painter, double fontScale = 1.0, double linePixel = 1.0,
+                            TextMeasurements* measurements = nullptr);
 
     void SetFont(const DrawingFont& font) override;
     DrawingFont Font() const override { return font_; }
@@ -39,6 +67,10 @@ private:
     double dpiY_;
     DrawingFont font_;
     QFont qfont_;
+    TextMeasurements* measurements_ = nullptr;
+    TextMeasurements::MeasuredFont* measured_ = nullptr;
+    // The painter takes the font only when a text is drawn with it.
+    bool painterFontCurrent_ = false;
     double x_ = 0;
     double y_ = 0;
     int lineWidth_ = 1;

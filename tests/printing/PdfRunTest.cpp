@@ -13,6 +13,7 @@
 #include "tools/demo/DemoCompany.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "tools/lote/HeadlessRun.h"
+#include "engine/run/F1357Export.h"
 #include "engine/run/PageProduction.h"
 #include "engine/run/RunStart.h"
 #include "render/RenderTestSupport.h"
@@ -204,7 +205,8 @@ protected:
     void TearDown() override { CloseAllDatabases(context); }
 
     // Starts a certificate run of every employee, as ganancias-lote does.
-    void StartRun(bool blankForm, bool finalLiquidation = false, bool includeLiquidation = false)
+    void StartRun(bool blankForm, bool finalLiquidation = false, bool includeLiquidation = false,
+                  bool exportF1357 = false)
     {
         ASSERT_NE(company, nullptr);
         RunStartup(context, company->path() + QStringLiteral(" **X0001"));
@@ -213,6 +215,7 @@ protected:
         choices.blankForm = blankForm;
         choices.finalLiquidation = finalLiquidation;
         choices.includeCurrentLiquidation = includeLiquidation;
+        choices.exportF1357 = exportF1357;
         choices.monthsText = QString::number(context.generalParameters.accumulatedMonths);
         choices.periodFrom = context.generalParameters.periodFrom;
         choices.periodTo = context.generalParameters.periodTo;
@@ -564,6 +567,37 @@ TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
     }
     // Nothing of the workers is left beside the files.
     EXPECT_EQ(QDir(output.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+// The headless run's PDF takes the pages its F.1357 file was written from
+// instead of producing them again: the same document either way.
+TEST_F(PdfRun, PagesKeptFromTheExportFileDrawTheSameDocument)
+{
+    StartRun(false, true, false, true);
+    std::vector<PageContent> kept;
+    {
+        OutputFile exportFile(output.filePath(QStringLiteral("F1357.txt")));
+        exportFile.Open();
+        ASSERT_EQ(WriteExportFile(context.Company(), context.Run(), exportFile, nullptr, &kept), ExportOutcome::Written);
+    }
+    ASSERT_EQ(qsizetype(kept.size()), context.pageCount);
+
+    const QString afresh = output.filePath(QStringLiteral("de-nuevo.pdf"));
+    const QString fromKept = output.filePath(QStringLiteral("guardadas.pdf"));
+    for (const auto& [path, pages] : {std::pair{afresh, static_cast<std::vector<PageContent>*>(nullptr)},
+                                      std::pair{fromKept, &kept}}) {
+        OutputFile file(path);
+        file.Open();
+        ASSERT_EQ(DrawRunPdf(context, file, 3, 2, pages), 0)
+            << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+        file.Commit();
+    }
+    const QList<PdfPage> expected = ReadPdf(afresh);
+    const QList<PdfPage> pages = ReadPdf(fromKept);
+    ASSERT_EQ(pages.size(), 2 * context.pageCount);
+    ASSERT_EQ(pages.size(), expected.size());
+    for (int index = 0; index < pages.size(); ++index)
+        EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
 }
 
 TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)

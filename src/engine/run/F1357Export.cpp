@@ -324,7 +324,8 @@ QString ExportProgressText(int employee, int employeeCount)
     return QStringLiteral("Generando el archivo F.1357… empleado %1 de %2").arg(employee).arg(employeeCount);
 }
 
-ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress)
+ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress,
+                              std::vector<PageContent>* keptPages)
 {
     const GeneralParameters& parameters = company.generalParameters;
     const ExportSet set = RunExportSet(parameters, run.runOptions);
@@ -351,11 +352,13 @@ ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, Outp
                 return ExportOutcome::Cancelled;
         }
         // The figures every page of the run shows, checked as they are.
-        const EmployeeLiquidation liquidation = ProducePage(company, run, page).liquidation;
+        PageContent content = ProducePage(company, run, page);
         QByteArray lines;
-        for (const QString& record : ExportEmployeeRecords(parameters, liquidation, annual))
+        for (const QString& record : ExportEmployeeRecords(parameters, content.liquidation, annual))
             lines += record.toLatin1() + lineEnd;
         file.Write(lines);
+        if (keptPages)
+            keptPages->push_back(std::move(content));
     }
     return ExportOutcome::Written;
 }
@@ -371,7 +374,8 @@ void PendingExportFileDeleter::operator()(PendingExportFile* pending) const
     delete pending;
 }
 
-PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress)
+PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress,
+                                 std::vector<PageContent>* keptPages)
 {
     if (RunExportSet(company.generalParameters, run.runOptions) == ExportSet::None)
         return {};
@@ -380,7 +384,7 @@ PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, E
     PendingExport pending(new PendingExportFile(NativeDirectory(company.dataDirectory), ExportFilePath(company, run)));
     pending->lock.Acquire();
     pending->file.Open();
-    if (WriteExportFile(company, run, pending->file, progress) == ExportOutcome::Cancelled)
+    if (WriteExportFile(company, run, pending->file, progress, keptPages) == ExportOutcome::Cancelled)
         return {ExportOutcome::Cancelled, nullptr}; // the temporary file and the lock go with `pending`
     return {ExportOutcome::Written, std::move(pending)};
 }

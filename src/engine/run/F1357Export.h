@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/run/PageContent.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class CertificateRun;
 class CompanySession;
@@ -65,11 +68,14 @@ class OutputFile;
 
 // Liquidates every employee of the started run's selection in selection
 // order and writes the header and the five records of each into the opened
-// file, leaving it for the caller to commit. Failures (a CUIL that is not 11
+// file, leaving it for the caller to commit. With `keptPages`, the content
+// of every page produced on the way is added to it in page order, for an
+// output of the same run that shows those pages (the headless run's PDF). Failures (a CUIL that is not 11
 // digits, an amount that does not fit, a full disk) throw AppError with the
 // cause. A failed database read ends the program through the seam
 // (ProgramEnded). Writes nothing for a run without the file.
-ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress);
+ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress,
+                              std::vector<PageContent>* keptPages = nullptr);
 
 // The file of a run written whole but not yet in place, with the company's
 // export lock still held: the headless run puts it in place together with
@@ -90,7 +96,8 @@ struct PreparedExport {
 // Checks the employer's CUIT, takes the company's export lock and writes the
 // whole file into a temporary file. Failures throw AppError (also when
 // another terminal holds the lock); nothing is left behind then.
-PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress);
+PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress,
+                                 std::vector<PageContent>* keptPages = nullptr);
 // Puts the prepared file under its name and releases the lock.
 void CommitExportFile(PendingExport& pending);
 

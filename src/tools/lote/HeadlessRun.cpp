@@ -436,8 +436,12 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         PendingExport exportFile;
         std::unique_ptr<OutputFile> jsonFile;
         std::unique_ptr<OutputFile> pdfFile;
+        std::vector<PageContent> producedPages;
         try {
-            exportFile = PrepareExportFile(context.Company(), context.Run(), nullptr).file;
+            // The PDF shows the pages the file was written from, produced once.
+            exportFile = PrepareExportFile(context.Company(), context.Run(), nullptr,
+                                           options.pdfPath.isEmpty() ? nullptr : &producedPages)
+                             .file;
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();
@@ -455,7 +459,8 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         QList<int> pagesWithWarnings;
         if (jsonFile && !WriteJsonLines(context.Company(), context.Run(), *jsonFile, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
-        if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3), options.pdfWorkers.value_or(0)) != 0)
+        if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3), options.pdfWorkers.value_or(0),
+                                  &producedPages) != 0)
             return finish(HeadlessStatus::Failed);
         if (employeeExport && employeeExport->Write(nullptr) != 0)
             return finish(HeadlessStatus::Failed);
