@@ -9,6 +9,8 @@
 #include "Benchmarks.h"
 #include "PageRecording.h"
 
+#include "printing/FormPdfRun.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -184,7 +186,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     const QString machine = MachineText();
-    ResultTable table(companies);
+    ResultTable table(companies, DefaultPdfWorkers());
     BenchSetup setup(table, QCoreApplication::applicationFilePath(), programFolder, scratch.path(), repetitions);
     for (int company = 0; company < companies.size(); ++company) {
         RegisterPageBenchmarks(setup, company);

@@ -1,5 +1,5 @@
-// The floors of the whole run, measured beside it: painting with no
-// database work, and the run's queries with no liquidation and no painting.
+// The floors of the whole run, measured beside it: drawing with no
+// database work (on one core and on all of them), and the run's queries with no liquidation and no painting.
 // Every figure of the run is read as a ratio to them.
 
 #include "Benchmarks.h"
@@ -12,21 +12,68 @@
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ConceptAccumulation.h"
 #include "engine/run/PageProduction.h"
-#include "render/CertificateBack.h"
-#include "render/CertificateFront.h"
-#include "render/PageFrame.h"
+#include "core/OutputFile.h"
+#include "printing/ArchivalPdf.h"
+#include "printing/FormPdfRun.h"
+#include "printing/PdfDocumentInfo.h"
 
 #include <QDir>
-#include <QPainter>
-#include <QPrinter>
 
 #include <chrono>
 
 namespace {
 
-// The same front and back page, with their figures read once, painted N
-// times into a PDF file through the page frame the run uses.
-void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company)
+CertificateSettings RunSettings(const RunContext& context)
+{
+    CertificateSettings settings;
+    settings.general = context.generalParameters;
+    settings.finalLiquidation = context.runOptions.finalLiquidation;
+    settings.regional = context.regional;
+    return settings;
+}
+
+// Draws the front and back of pages 1..N into a PDF file as the run draws
+// its file (the form written once, the pages by `workers` threads), the
+// content of each side given by `content`; the seconds spent in `content`
+// are added to `producing`. False after skipping the benchmark with the
+// reason.
+bool DrawPagesOnForms(benchmark::State& state, BenchSetup& setup, BenchRun& run, int workers,
+                      const SideContent& content, const QString& fileName, double& seconds, double& producing)
+{
+    using Clock = std::chrono::steady_clock;
+    RunContext& context = run.context;
+    const CertificateSettings settings = RunSettings(context);
+    const QList<PrintedSide> sides = PrintedSides(1, context.pageCount, PrintMode::BothSides);
+    OutputFile file(QDir(setup.scratchDirectory).filePath(fileName));
+    try {
+        file.Open();
+    } catch (const AppError& error) {
+        state.SkipWithError(error.description.toStdString().c_str());
+        return false;
+    }
+    const SideContent timedContent = [&content, &producing](const PrintedSide& side) {
+        const Clock::time_point start = Clock::now();
+        PageContent produced = content(side);
+        producing += std::chrono::duration<double>(Clock::now() - start).count();
+        return produced;
+    };
+    const Clock::time_point start = Clock::now();
+    const int result = DrawPdfSidesOnForms(context.ui, settings, false, file, sides, RunDocumentInfo(context),
+                                           workers, timedContent);
+    seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    file.Discard();
+    if (result != 0) {
+        const QString reason = QStringLiteral("el PDF terminó con %1: %2").arg(result).arg(run.ui.lastCritical);
+        state.SkipWithError(reason.toStdString().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The same front and back page, their content produced once, drawn N times
+// into a PDF file as the run draws its file, by `workers` threads: what
+// drawing costs with no database work, on one core and on all of them.
+void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company, int workers)
 {
     BenchRun* run = setup.Run(company);
     if (!run) {
@@ -34,57 +81,33 @@ void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company)
         return;
     }
     RunContext& context = run->context;
-    const int pages = run->PageCount();
-    PageContent content;
-    CertificateSettings settings;
+    PageContent front;
+    PageContent back;
     try {
-        content = ProducePage(context, context, 1);
-        settings.general = context.generalParameters;
-        settings.finalLiquidation = context.runOptions.finalLiquidation;
-        settings.regional = context.regional;
+        PageProducer producer(context, context);
+        front = producer.ProduceFront(1);
+        back = producer.ProduceBack(1);
     } catch (const AppError& error) {
         state.SkipWithError(error.description.toStdString().c_str());
         return;
     }
-    const PageDrawing front = [&content, &settings](DrawingSurface& surface, double scale) {
-        DrawCertificateFront(surface, scale, 100, content, settings, false);
-    };
-    const PageDrawing back = [&content, &settings](DrawingSurface& surface, double scale) {
-        DrawCertificateBack(surface, scale, 100, content, settings, false);
-    };
-    const QString path = QDir(setup.scratchDirectory).filePath(QStringLiteral("piso-dibujo.pdf"));
-
+    const SideContent content = [&front, &back](const PrintedSide& side) { return side.front ? front : back; };
     for (auto _ : state) {
-        QPrinter printer(QPrinter::HighResolution);
-        QPainter painter;
-        if (!BeginPdf(printer, painter, path)) {
-            state.SkipWithError("no se pudo crear el PDF");
+        double seconds = 0;
+        double producing = 0;
+        if (!DrawPagesOnForms(state, setup, *run, workers, content, QStringLiteral("piso-dibujo.pdf"), seconds,
+                              producing))
             return;
-        }
-        PagePictureHolder pictures;
-        PageTargets targets{pictures, PrinterPage{&printer, &painter}};
-        for (int page = 1; page <= pages; ++page) {
-            if (page > 1)
-                printer.newPage();
-            if (DrawPageSide(context.ui, targets, PageDestination::Printer, 1, PageSide::Front, front) != 0) {
-                state.SkipWithError("anverso");
-                return;
-            }
-            printer.newPage();
-            if (DrawPageSide(context.ui, targets, PageDestination::Printer, 1, PageSide::Back, back) != 0) {
-                state.SkipWithError("reverso");
-                return;
-            }
-        }
-        painter.end();
+        state.SetIterationTime(seconds);
     }
-    state.counters["paginas"] = pages;
+    state.counters["paginas"] = run->PageCount();
+    state.counters["hilos"] = workers;
 }
 
-// The run's own pages, each with its employee's figures, painted into a PDF
-// file as the run paints them; only the painting is timed (the figures of
-// each page are read before its painting starts). Beside the floor, it
-// tells what painting different pages adds to painting the same one.
+// The run's own pages, each with its employee's figures, drawn on one
+// worker as the run draws its file; the production of every side (its
+// reads and its liquidation) is not counted. Beside the one-core floor, it
+// tells what drawing different pages adds to drawing the same one.
 void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int company)
 {
     BenchRun* run = setup.Run(company);
@@ -93,59 +116,19 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
         return;
     }
     RunContext& context = run->context;
-    const int pages = run->PageCount();
-    const QString path = QDir(setup.scratchDirectory).filePath(QStringLiteral("paginas-distintas.pdf"));
-    using Clock = std::chrono::steady_clock;
-
     for (auto _ : state) {
+        PageProducer producer(context, context);
+        const SideContent content = [&producer](const PrintedSide& side) {
+            return side.front ? producer.ProduceFront(side.page) : producer.ProduceBack(side.page);
+        };
         double seconds = 0;
-        auto timed = [&seconds](auto&& work) {
-            const Clock::time_point start = Clock::now();
-            work();
-            seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        };
-        QPrinter printer(QPrinter::HighResolution);
-        QPainter painter;
-        if (!BeginPdf(printer, painter, path)) {
-            state.SkipWithError("no se pudo crear el PDF");
+        double producing = 0;
+        if (!DrawPagesOnForms(state, setup, *run, 1, content, QStringLiteral("paginas-distintas.pdf"), seconds,
+                              producing))
             return;
-        }
-        PagePictureHolder pictures;
-        PageTargets targets{pictures, PrinterPage{&printer, &painter}};
-        PageContent content;
-        CertificateSettings settings;
-        settings.general = context.generalParameters;
-        settings.finalLiquidation = context.runOptions.finalLiquidation;
-        settings.regional = context.regional;
-        const PageDrawing front = [&content, &settings](DrawingSurface& surface, double scale) {
-            DrawCertificateFront(surface, scale, 100, content, settings, false);
-        };
-        const PageDrawing back = [&content, &settings](DrawingSurface& surface, double scale) {
-            DrawCertificateBack(surface, scale, 100, content, settings, false);
-        };
-        try {
-            for (int page = 1; page <= pages; ++page) {
-                content = ProducePage(context, context, page);
-                qint16 failed = 0;
-                timed([&] {
-                    if (page > 1)
-                        printer.newPage();
-                    failed = DrawPageSide(context.ui, targets, PageDestination::Printer, page, PageSide::Front, front);
-                    printer.newPage();
-                    if (failed == 0)
-                        failed = DrawPageSide(context.ui, targets, PageDestination::Printer, page, PageSide::Back, back);
-                });
-                if (failed != 0) {
-                    state.SkipWithError("página");
-                    return;
-                }
-            }
-        } catch (const AppError& error) {
-            state.SkipWithError(error.description.toStdString().c_str());
-            return;
-        }
-        timed([&] { painter.end(); });
-        state.SetIterationTime(seconds);
+        // One worker draws on the calling thread, after each side is
+        // produced: the two do not overlap, and what is left is drawing.
+        state.SetIterationTime(seconds - producing);
     }
 }
 
@@ -212,12 +195,18 @@ void RegisterFloorBenchmarks(BenchSetup& setup, int company)
     ResultTable& table = setup.table;
     BenchSetup* s = &setup;
 
-    std::string name = setup.Name("piso_dibujo", company);
+    std::string name = setup.Name("piso_dibujo_un_nucleo", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        RenderingFloor(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseRealTime();
-    table.Expect(name, company, Measure::RenderingFloor);
+        RenderingFloor(state, *s, company, 1);
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    table.Expect(name, company, Measure::RenderingFloorOneCore);
     table.ExpectCounter(name, "paginas", company, Measure::Pages);
+
+    name = setup.Name("piso_dibujo_todos_los_nucleos", company);
+    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
+        RenderingFloor(state, *s, company, DefaultPdfWorkers());
+    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    table.Expect(name, company, Measure::RenderingFloorAllCores);
 
     name = setup.Name("dibujo_paginas_distintas", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {

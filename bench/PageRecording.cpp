@@ -77,16 +77,12 @@ private:
     QHash<QString, ResolvedFont> fonts_;
 };
 
-// The pen of a line on the PDF printer, in points: the page frame gives a
-// pixel of line width at least 1/300 inch on a printer, and never less than
-// one device pixel.
+// The pen of a line on the PDF printer, in points: the page frame's line
+// pixel (in device pixels) at the printer's resolution.
 double LinePixelPoints(const QPrinter& printer)
 {
-    const double dpiX = printer.logicalDpiX();
-    const double dpiY = printer.logicalDpiY();
-    const double linePixel = std::max(1.0, std::max(dpiX, dpiY) / 300.0);
-    const double pixelTwips = 1440.0 / std::min(dpiX, dpiY);
-    return linePixel * pixelTwips / kTwipsPerPoint;
+    const double pixelTwips = 1440.0 / std::min(printer.logicalDpiX(), printer.logicalDpiY());
+    return PrinterLinePixel(printer) * pixelTwips / kTwipsPerPoint;
 }
 
 QJsonObject SideJson(const RecordingSurface& surface, FontCache& fonts, double linePixelPoints)

@@ -11,15 +11,14 @@ namespace {
 
 // The goals of the run, as ratios or limits measured in one run.
 constexpr double kPageRatioLimit = 1.10;
-constexpr double kRunRatioLimit = 1.3;
-constexpr double kRunInProgressRatioLimit = 1.6;
 constexpr double kPeakMemoryLimitBytes = 400.0 * 1024 * 1024;
-constexpr double kStartupLimitSeconds = 0.5;
+constexpr double kStartupLimitSeconds = 0.1;
 // The whole run against a script that draws the same pages with ReportLab.
 constexpr double kPeerRatioLimit = 0.3;
-// Memory that grows with the employees beyond the selection: at most this
-// share of the largest run's peak counts as not growing.
-constexpr double kGrowthShareLimit = 0.05;
+// The whole run with every core against the same run with one worker.
+constexpr double kAllCoresRatioLimit = 0.6;
+// The whole run against the run of the first half of the employees.
+constexpr double kHalfRatioLimit = 2.1;
 
 const QLocale& Spanish()
 {
@@ -59,17 +58,23 @@ struct Row {
     Kind kind;
 };
 
+// "%1" in a caption is the number of workers of "every core".
 const Row kRows[] = {
     {QStringLiteral("Empleados en la corrida (N)"), Measure::Pages, Kind::Count},
     {QStringLiteral("Liquidación por empleado"), Measure::Liquidation, Kind::Time},
     {QStringLiteral("  con la liquidación en curso"), Measure::LiquidationInProgress, Kind::Time},
     {QStringLiteral("Anverso y reverso a imagen de vista previa"), Measure::PreviewPages, Kind::Time},
     {QStringLiteral("Anverso y reverso a PDF"), Measure::PdfPages, Kind::Time},
-    {QStringLiteral("Corrida de ganancias-lote a PDF con F.1357"), Measure::WholeRun, Kind::Time},
-    {QStringLiteral("  con la liquidación en curso"), Measure::WholeRunInProgress, Kind::Time},
+    {QStringLiteral("Corrida de ganancias-lote a PDF con F.1357, un hilo"), Measure::WholeRunOneWorker, Kind::Time},
+    {QStringLiteral("  con todos los núcleos (%1 hilos)"), Measure::WholeRun, Kind::Time},
+    {QStringLiteral("  con la liquidación en curso (%1 hilos)"), Measure::WholeRunInProgress, Kind::Time},
+    {QStringLiteral("  primera mitad de los empleados (%1 hilos)"), Measure::WholeRunFirstHalf, Kind::Time},
+    {QStringLiteral("  empleados de esa mitad"), Measure::PagesFirstHalf, Kind::Count},
     {QStringLiteral("Guion de referencia (ReportLab)"), Measure::PeerScript, Kind::Time},
-    {QStringLiteral("Piso de dibujo (2 páginas iguales N veces)"), Measure::RenderingFloor, Kind::Time},
-    {QStringLiteral("Dibujo de las N páginas propias, sin leer nada"), Measure::DistinctPagesDrawing, Kind::Time},
+    {QStringLiteral("Piso de dibujo, un hilo (2 páginas iguales N veces)"), Measure::RenderingFloorOneCore, Kind::Time},
+    {QStringLiteral("  con todos los núcleos (%1 hilos)"), Measure::RenderingFloorAllCores, Kind::Time},
+    {QStringLiteral("Dibujo de las N páginas propias, un hilo, sin producirlas"), Measure::DistinctPagesDrawing,
+     Kind::Time},
     {QStringLiteral("Piso de consultas (las de la corrida solas)"), Measure::QueryFloor, Kind::Time},
     {QStringLiteral("  con la liquidación en curso"), Measure::QueryFloorInProgress, Kind::Time},
     {QStringLiteral("Cambio de página en vista previa: página 1"), Measure::PageChangeFirst, Kind::Time},
@@ -79,8 +84,9 @@ const Row kRows[] = {
     {QStringLiteral("  repetidas dentro de la misma página"), Measure::TablesRepeatedPerPage, Kind::Count},
     {QStringLiteral("Arranque hasta la ventana principal lista"), Measure::Startup, Kind::Time},
     {QStringLiteral("  en un proceso nuevo (de su inicio a su fin)"), Measure::ColdStartup, Kind::Time},
-    {QStringLiteral("Memoria máxima de la corrida a PDF"), Measure::PeakMemory, Kind::Bytes},
-    {QStringLiteral("  con la liquidación en curso"), Measure::PeakMemoryInProgress, Kind::Bytes},
+    {QStringLiteral("Memoria máxima de la corrida a PDF (%1 hilos)"), Measure::PeakMemory, Kind::Bytes},
+    {QStringLiteral("  con un hilo"), Measure::PeakMemoryOneWorker, Kind::Bytes},
+    {QStringLiteral("  con la liquidación en curso (%1 hilos)"), Measure::PeakMemoryInProgress, Kind::Bytes},
     {QStringLiteral("Lectura de la selección de empleados"), Measure::SelectionRead, Kind::Time},
     {QStringLiteral("Selección de empleados en memoria"), Measure::SelectionMemory, Kind::Bytes},
 };
@@ -193,30 +199,29 @@ QString ResultTable::Text(const QString& machine) const
         head << company.Label();
     lines << head;
     for (const Row& row : kRows) {
-        QStringList line{row.caption};
+        QStringList line{row.caption.contains(QLatin1String("%1")) ? row.caption.arg(allCoreWorkers_) : row.caption};
         for (int c = 0; c < companies_.size(); ++c)
             line << (Has(c, row.measure) ? Cell(row.kind, Value(c, row.measure)) : QStringLiteral("-"));
         lines << line;
     }
 
     // Ratios: every figure against its floor, measured in the same run.
-    auto pageRatio = [this](int c) -> std::optional<double> {
-        if (!Has(c, Measure::PageChangeFirst) || !Has(c, Measure::PageChangeLast) || Value(c, Measure::PageChangeFirst) <= 0)
+    auto quotient = [this](int c, Measure top, Measure bottom) -> std::optional<double> {
+        if (!Has(c, top) || !Has(c, bottom) || Value(c, bottom) <= 0)
             return std::nullopt;
-        return Value(c, Measure::PageChangeLast) / Value(c, Measure::PageChangeFirst);
+        return Value(c, top) / Value(c, bottom);
     };
-    auto runRatio = [this](int c, bool inProgress) -> std::optional<double> {
-        const Measure run = inProgress ? Measure::WholeRunInProgress : Measure::WholeRun;
-        const Measure queries = inProgress ? Measure::QueryFloorInProgress : Measure::QueryFloor;
-        if (!Has(c, run) || !Has(c, Measure::RenderingFloor) || !Has(c, queries))
+    auto pageRatio = [&](int c) { return quotient(c, Measure::PageChangeLast, Measure::PageChangeFirst); };
+    auto coresRatio = [&](int c) { return quotient(c, Measure::WholeRun, Measure::WholeRunOneWorker); };
+    auto halfRatio = [&](int c) { return quotient(c, Measure::WholeRun, Measure::WholeRunFirstHalf); };
+    auto peerRatio = [&](int c) { return quotient(c, Measure::WholeRun, Measure::PeerScript); };
+    // The run against the sum of its floors: drawing (on as many workers as
+    // the run) and the queries.
+    auto floorsRatio = [this](int c, Measure run, Measure drawing, Measure queries) -> std::optional<double> {
+        if (!Has(c, run) || !Has(c, drawing) || !Has(c, queries))
             return std::nullopt;
-        const double floor = Value(c, Measure::RenderingFloor) + Value(c, queries);
+        const double floor = Value(c, drawing) + Value(c, queries);
         return floor > 0 ? std::optional<double>(Value(c, run) / floor) : std::nullopt;
-    };
-    auto peerRatio = [this](int c) -> std::optional<double> {
-        if (!Has(c, Measure::WholeRun) || !Has(c, Measure::PeerScript) || Value(c, Measure::PeerScript) <= 0)
-            return std::nullopt;
-        return Value(c, Measure::WholeRun) / Value(c, Measure::PeerScript);
     };
     auto ratioLine = [&](const QString& caption, auto ratio) {
         QStringList line{caption};
@@ -229,15 +234,32 @@ QString ResultTable::Text(const QString& machine) const
     lines << QStringList{QString()};
     lines << QStringList{QStringLiteral("Cocientes (medidos en esta misma corrida)")};
     ratioLine(QStringLiteral("Página N / página 1"), pageRatio);
-    ratioLine(QStringLiteral("Corrida / (piso de dibujo + piso de consultas)"),
-              [&](int c) { return runRatio(c, false); });
-    ratioLine(QStringLiteral("  con la liquidación en curso"), [&](int c) { return runRatio(c, true); });
+    ratioLine(QStringLiteral("Corrida: todos los núcleos / un núcleo"), coresRatio);
+    ratioLine(QStringLiteral("Corrida: todos los empleados / primera mitad"), halfRatio);
     ratioLine(QStringLiteral("Corrida a PDF con F.1357 / guion de referencia"), peerRatio);
-    ratioLine(QStringLiteral("Anverso y reverso a PDF / piso de dibujo"), [this](int c) -> std::optional<double> {
-        if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloor) || !Has(c, Measure::Pages) ||
-            Value(c, Measure::Pages) <= 0)
+    ratioLine(QStringLiteral("Corrida de un hilo / piso de dibujo de un hilo"),
+              [&](int c) { return quotient(c, Measure::WholeRunOneWorker, Measure::RenderingFloorOneCore); });
+    ratioLine(QStringLiteral("Corrida con todos / piso de dibujo con todos"),
+              [&](int c) { return quotient(c, Measure::WholeRun, Measure::RenderingFloorAllCores); });
+    ratioLine(QStringLiteral("Corrida de un hilo / (piso de dibujo + piso de consultas)"), [&](int c) {
+        return floorsRatio(c, Measure::WholeRunOneWorker, Measure::RenderingFloorOneCore, Measure::QueryFloor);
+    });
+    ratioLine(QStringLiteral("Corrida con todos / (piso de dibujo con todos + piso de consultas)"), [&](int c) {
+        return floorsRatio(c, Measure::WholeRun, Measure::RenderingFloorAllCores, Measure::QueryFloor);
+    });
+    ratioLine(QStringLiteral("  con la liquidación en curso"), [&](int c) {
+        return floorsRatio(c, Measure::WholeRunInProgress, Measure::RenderingFloorAllCores,
+                           Measure::QueryFloorInProgress);
+    });
+    ratioLine(QStringLiteral("Piso de dibujo: todos los núcleos / un hilo"),
+              [&](int c) { return quotient(c, Measure::RenderingFloorAllCores, Measure::RenderingFloorOneCore); });
+    ratioLine(QStringLiteral("Páginas propias / piso de dibujo de un hilo"),
+              [&](int c) { return quotient(c, Measure::DistinctPagesDrawing, Measure::RenderingFloorOneCore); });
+    ratioLine(QStringLiteral("Anverso y reverso a PDF / piso de dibujo de un hilo"), [this](int c) -> std::optional<double> {
+        if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloorOneCore) || !Has(c, Measure::Pages) ||
+            Value(c, Measure::Pages) <= 0 || Value(c, Measure::RenderingFloorOneCore) <= 0)
             return std::nullopt;
-        return Value(c, Measure::PdfPages) / (Value(c, Measure::RenderingFloor) / Value(c, Measure::Pages));
+        return Value(c, Measure::PdfPages) / (Value(c, Measure::RenderingFloorOneCore) / Value(c, Measure::Pages));
     });
 
     qsizetype columns = 0;
@@ -262,12 +284,13 @@ QString ResultTable::Text(const QString& machine) const
         text += cells.join(QStringLiteral("  ")) + QLatin1Char('\n');
     }
 
-    // The goals, judged on the largest company of each engine.
-    text += QStringLiteral("\nMetas\n");
+    // The goals, judged on the largest company of each engine: met or
+    // not, the figure, and how far it is when not met.
+    text += QStringLiteral("\nMetas (en la empresa más grande de cada motor)\n");
     auto verdict = [](std::optional<bool> met) {
         if (!met)
             return QStringLiteral("[sin medir] ");
-        return *met ? QStringLiteral("[cumple]    ") : QStringLiteral("[NO cumple] ");
+        return *met ? QStringLiteral("[sí] ") : QStringLiteral("[no] ");
     };
     auto perEngine = [&](const QString& caption, auto judge) {
         QStringList figures;
@@ -286,73 +309,57 @@ QString ResultTable::Text(const QString& machine) const
                 QLatin1Char('\n');
     };
     using Judged = std::pair<bool, QString>;
-    perEngine(QStringLiteral("la página N cuesta lo mismo que la página 1 (cociente ≤ %1)").arg(Ratio(kPageRatioLimit)),
+    // A ratio against its upper limit; beyond it, by how much it must fall.
+    auto ratioGoal = [](std::optional<double> ratio, double limit, const QString& unit) -> Judged {
+        if (!ratio)
+            return {false, QString()};
+        QString figure = Ratio(*ratio) + unit;
+        if (*ratio > limit)
+            figure += QStringLiteral(" (excede la meta en %1: debe bajar un %2 %)")
+                          .arg(Ratio(*ratio - limit), Number((1 - limit / *ratio) * 100, 0));
+        return {*ratio <= limit, figure};
+    };
+    perEngine(QStringLiteral("corrida a PDF con F.1357 (todos los núcleos) ≤ %1 × guion de referencia")
+                  .arg(Number(kPeerRatioLimit, 1)),
               [&](int c) -> Judged {
-                  const auto ratio = pageRatio(c);
-                  return ratio ? Judged{*ratio <= kPageRatioLimit, Ratio(*ratio)} : Judged{false, QString()};
-              });
-    perEngine(QStringLiteral("corrida a PDF ≤ %1 × (piso de dibujo + piso de consultas)").arg(Number(kRunRatioLimit, 1)),
-              [&](int c) -> Judged {
-                  const auto ratio = runRatio(c, false);
-                  return ratio ? Judged{*ratio <= kRunRatioLimit, Ratio(*ratio) + QStringLiteral(" ×")}
-                               : Judged{false, QString()};
-              });
-    perEngine(QStringLiteral("con la liquidación en curso ≤ %1 × (pisos)").arg(Number(kRunInProgressRatioLimit, 1)),
-              [&](int c) -> Judged {
-                  const auto ratio = runRatio(c, true);
-                  return ratio ? Judged{*ratio <= kRunInProgressRatioLimit, Ratio(*ratio) + QStringLiteral(" ×")}
-                               : Judged{false, QString()};
-              });
-    perEngine(QStringLiteral("corrida a PDF con F.1357 ≤ %1 × guion de referencia").arg(Number(kPeerRatioLimit, 1)),
-              [&](int c) -> Judged {
-                  const auto ratio = peerRatio(c);
+                  const std::optional<double> ratio = peerRatio(c);
                   if (!ratio)
                       return {false, QString()};
                   QString figure = Ratio(*ratio) + QStringLiteral(" ×");
-                  // How far from the goal: how many times faster the run must become.
+                  // How far: how many times faster the run must become.
                   if (*ratio > kPeerRatioLimit)
-                      figure += QStringLiteral(" (falta hacerla %1 veces más rápida)").arg(Ratio(*ratio / kPeerRatioLimit));
+                      figure += QStringLiteral(" (excede la meta en %1: la corrida debe hacerse %2 veces más rápida)")
+                                    .arg(Ratio(*ratio - kPeerRatioLimit), Ratio(*ratio / kPeerRatioLimit));
                   return {*ratio <= kPeerRatioLimit, figure};
               });
-    perEngine(QStringLiteral("cada clave de TABLASS se lee una vez por página"), [&](int c) -> Judged {
-        if (!Has(c, Measure::TablesRepeatedPerPage))
-            return {false, QString()};
-        return {Value(c, Measure::TablesRepeatedPerPage) == 0,
-                QStringLiteral("%1 lecturas, %2 repetidas")
-                    .arg(Number(Value(c, Measure::TablesReadsPerPage), 0), Number(Value(c, Measure::TablesRepeatedPerPage), 0))};
-    });
-    perEngine(QStringLiteral("memoria máxima de la corrida a PDF < %1").arg(MegabytesText(kPeakMemoryLimitBytes)),
+    perEngine(QStringLiteral("corrida con todos los núcleos (%1 hilos) ≤ %2 × la de un núcleo")
+                  .arg(allCoreWorkers_)
+                  .arg(Number(kAllCoresRatioLimit, 1)),
+              [&](int c) { return ratioGoal(coresRatio(c), kAllCoresRatioLimit, QStringLiteral(" ×")); });
+    perEngine(QStringLiteral("la página N cuesta lo mismo que la página 1 (cociente ≤ %1)").arg(Ratio(kPageRatioLimit)),
+              [&](int c) { return ratioGoal(pageRatio(c), kPageRatioLimit, QString()); });
+    perEngine(QStringLiteral("memoria máxima de la corrida a PDF con todos los hilos < %1").arg(MegabytesText(kPeakMemoryLimitBytes)),
               [&](int c) -> Judged {
                   if (!Has(c, Measure::PeakMemory))
                       return {false, QString()};
                   const double peak = std::max(Value(c, Measure::PeakMemory), Value(c, Measure::PeakMemoryInProgress));
-                  return {peak < kPeakMemoryLimitBytes, MegabytesText(peak)};
+                  QString figure = MegabytesText(peak);
+                  if (peak >= kPeakMemoryLimitBytes)
+                      figure += QStringLiteral(" (sobran %1)").arg(MegabytesText(peak - kPeakMemoryLimitBytes));
+                  return {peak < kPeakMemoryLimitBytes, figure};
               });
-    perEngine(QStringLiteral("la memoria no crece con N más que la selección (resto < %1 % del pico)")
-                  .arg(Number(kGrowthShareLimit * 100, 0)),
+    perEngine(QStringLiteral("corrida lineal en empleados: todos / primera mitad ≤ %1").arg(Ratio(kHalfRatioLimit)),
+              [&](int c) { return ratioGoal(halfRatio(c), kHalfRatioLimit, QString()); });
+    perEngine(QStringLiteral("arranque hasta la ventana principal lista < %1 en un proceso nuevo")
+                  .arg(Duration(kStartupLimitSeconds)),
               [&](int c) -> Judged {
-                  const int small = Smallest(companies_.at(c).engine);
-                  if (small < 0 || small == c || !Has(c, Measure::PeakMemory) || !Has(small, Measure::PeakMemory) ||
-                      !Has(c, Measure::SelectionMemory) || !Has(small, Measure::SelectionMemory))
+                  if (!Has(c, Measure::ColdStartup))
                       return {false, QString()};
-                  const double peakGrowth = Value(c, Measure::PeakMemory) - Value(small, Measure::PeakMemory);
-                  const double selectionGrowth = Value(c, Measure::SelectionMemory) - Value(small, Measure::SelectionMemory);
-                  const double rest = peakGrowth - selectionGrowth;
-                  return {rest < kGrowthShareLimit * Value(c, Measure::PeakMemory),
-                          QStringLiteral("desde %1: pico +%2, selección +%3, resto %4")
-                              .arg(companies_.at(small).Label(), MegabytesText(peakGrowth),
-                                   MegabytesText(selectionGrowth), MegabytesText(rest))};
-              });
-    perEngine(QStringLiteral("arranque hasta la ventana principal lista < %1").arg(Duration(kStartupLimitSeconds)),
-              [&](int c) -> Judged {
-                  // The new process is what the user waits for; the figure
-                  // in this process only when that one is missing.
-                  const Measure measure = Has(c, Measure::ColdStartup) ? Measure::ColdStartup : Measure::Startup;
-                  if (!Has(c, measure))
-                      return {false, QString()};
-                  return {Value(c, measure) < kStartupLimitSeconds,
-                          Duration(Value(c, measure)) +
-                              (measure == Measure::ColdStartup ? QStringLiteral(" en un proceso nuevo") : QString())};
+                  const double seconds = Value(c, Measure::ColdStartup);
+                  QString figure = Duration(seconds);
+                  if (seconds >= kStartupLimitSeconds)
+                      figure += QStringLiteral(" (sobran %1)").arg(Duration(seconds - kStartupLimitSeconds));
+                  return {seconds < kStartupLimitSeconds, figure};
               });
 
     if (!errors_.isEmpty())

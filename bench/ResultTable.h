@@ -29,16 +29,21 @@ enum class Measure {
     PageChangeLast,          // ... to page N
     TablesReadsPerPage,      // TABLASS statements of one page with the liquidation in progress
     TablesRepeatedPerPage,   // of which repeat an earlier one of the same page
-    WholeRun,                // seconds of ganancias-lote to PDF with the F.1357 file
+    WholeRunOneWorker,       // seconds of ganancias-lote to PDF with the F.1357 file, one worker
+    WholeRun,                // the same with every core (the program's default)
     WholeRunInProgress,      // the same with the liquidation in progress
+    WholeRunFirstHalf,       // the same (every core) on the first half of the employees
+    PagesFirstHalf,          // employees in that half
     PeerScript,              // seconds of the reference script drawing the same N pages
-    RenderingFloor,          // seconds to paint the same two pages N times
-    DistinctPagesDrawing,    // seconds to paint the run's N pages, their figures read beforehand
+    RenderingFloorOneCore,   // seconds to draw the same two pages N times as the run does, one worker
+    RenderingFloorAllCores,  // the same with one worker per core
+    DistinctPagesDrawing,    // seconds to draw the run's N pages on one worker, their production not counted
     QueryFloor,              // seconds of the run's queries alone
     QueryFloorInProgress,    // the same with the liquidation in progress
     Startup,                 // seconds to a ready main window, in this process
     ColdStartup,             // the same in a new process, from its start to its end
-    PeakMemory,              // bytes, the whole run to PDF
+    PeakMemory,              // bytes, the whole run to PDF with every core
+    PeakMemoryOneWorker,     // bytes, the same with one worker
     PeakMemoryInProgress,    // bytes, the same with the liquidation in progress
     SelectionMemory,         // bytes of the run's employee selection in memory
     SelectionRead,           // seconds to read the run's employee selection
@@ -49,7 +54,11 @@ enum class Measure {
 // printed from them.
 class ResultTable {
 public:
-    explicit ResultTable(QList<BenchCompanySpec> companies) : companies_(std::move(companies)) {}
+    // `allCoreWorkers`: how many workers "every core" is (the captions say it).
+    ResultTable(QList<BenchCompanySpec> companies, int allCoreWorkers)
+        : companies_(std::move(companies)), allCoreWorkers_(allCoreWorkers)
+    {
+    }
 
     const QList<BenchCompanySpec>& Companies() const { return companies_; }
 
@@ -80,6 +89,7 @@ private:
     int Smallest(const QString& engine) const;
 
     QList<BenchCompanySpec> companies_;
+    int allCoreWorkers_ = 1;
     std::multimap<std::string, Binding> bindings_;
     QMap<QPair<int, int>, double> values_; // (company, measure) -> minimum over repetitions
     QStringList errors_;

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 
 namespace {
@@ -62,7 +63,28 @@ QString LastLines(const QString& path)
     return lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(QStringLiteral(" | "));
 }
 
-void WholeRun(benchmark::State& state, BenchSetup& setup, int company, bool inProgress)
+// How the whole run is started: with every core (the program's default)
+// or one worker, over every employee or the first half of them, with or
+// without the liquidation in progress.
+struct RunVariant {
+    bool oneWorker = false;
+    bool inProgress = false;
+    bool firstHalf = false;
+};
+
+// The code of the employee at the middle of the company's list (code order,
+// as the run takes them): --hasta it runs the first half of the employees.
+QString MiddleEmployeeCode(BenchSetup& setup, int company, int& employees)
+{
+    BenchRun* run = setup.Run(company);
+    if (!run || run->PageCount() < 2)
+        return {};
+    employees = (run->PageCount() + 1) / 2;
+    run->context.employeeSelection.MoveTo(employees);
+    return run->context.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed();
+}
+
+void WholeRun(benchmark::State& state, BenchSetup& setup, int company, RunVariant variant)
 {
     const QString program = QDir(setup.programFolder).filePath(QStringLiteral("ganancias-lote"));
     if (!QFileInfo(program).isExecutable()) {
@@ -74,8 +96,20 @@ void WholeRun(benchmark::State& state, BenchSetup& setup, int company, bool inPr
     const QString log = scratch.filePath(QStringLiteral("corrida.log"));
     QStringList arguments{setup.Company(company).directory, QStringLiteral("--final"), QStringLiteral("--f1357"),
                           QStringLiteral("--pdf"), pdf};
-    if (inProgress)
+    if (variant.inProgress)
         arguments << QStringLiteral("--incluir-liquidacion");
+    if (variant.oneWorker)
+        arguments << QStringLiteral("--hilos") << QStringLiteral("1");
+    if (variant.firstHalf) {
+        int employees = 0;
+        const QString last = MiddleEmployeeCode(setup, company, employees);
+        if (last.isEmpty()) {
+            state.SkipWithError("la empresa no tiene dos empleados para partirla por la mitad");
+            return;
+        }
+        arguments << QStringLiteral("--hasta") << last;
+        state.counters["empleados"] = employees;
+    }
     double peak = 0;
     for (auto _ : state) {
         const ChildResult result = RunChild(setup.benchProgram, program, arguments, log);
@@ -140,21 +174,25 @@ void RegisterRunBenchmarks(BenchSetup& setup, int company)
     ResultTable& table = setup.table;
     BenchSetup* s = &setup;
 
-    std::string name = setup.Name("corrida", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        WholeRun(state, *s, company, false);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
-    table.Expect(name, company, Measure::WholeRun);
-    table.ExpectCounter(name, "pico_bytes", company, Measure::PeakMemory);
+    auto wholeRun = [&](const char* label, RunVariant variant, Measure time, std::optional<Measure> peak) {
+        const std::string name = setup.Name(label, company);
+        benchmark::RegisterBenchmark(name.c_str(), [s, company, variant](benchmark::State& state) {
+            WholeRun(state, *s, company, variant);
+        })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+        table.Expect(name, company, time);
+        if (peak)
+            table.ExpectCounter(name, "pico_bytes", company, *peak);
+        if (variant.firstHalf)
+            table.ExpectCounter(name, "empleados", company, Measure::PagesFirstHalf);
+    };
+    wholeRun("corrida", RunVariant{}, Measure::WholeRun, Measure::PeakMemory);
+    wholeRun("corrida_un_hilo", RunVariant{true, false, false}, Measure::WholeRunOneWorker,
+             Measure::PeakMemoryOneWorker);
+    wholeRun("corrida_en_curso", RunVariant{false, true, false}, Measure::WholeRunInProgress,
+             Measure::PeakMemoryInProgress);
+    wholeRun("corrida_primera_mitad", RunVariant{false, false, true}, Measure::WholeRunFirstHalf, std::nullopt);
 
-    name = setup.Name("corrida_en_curso", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        WholeRun(state, *s, company, true);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
-    table.Expect(name, company, Measure::WholeRunInProgress);
-    table.ExpectCounter(name, "pico_bytes", company, Measure::PeakMemoryInProgress);
-
-    name = setup.Name("memoria_seleccion", company);
+    std::string name = setup.Name("memoria_seleccion", company);
     benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
         SelectionMemory(state, *s, company);
     })->Iterations(1);
