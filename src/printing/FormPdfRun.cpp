@@ -8,6 +8,7 @@
 #include "printing/ArchivalPdf.h"
 #include "printing/PdfFileWriter.h"
 #include "printing/PdfFormAssembly.h"
+#include "printing/PdfPartsJoiner.h"
 #include "printing/RunPdf.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
@@ -451,7 +452,10 @@ int DrawPdfSidesOnForms(UserInterface& ui, const CertificateSettings& settings, 
             }
         }
         drawers.clear();
-        AssemblePdfOnForms(formPath, partPaths, pages, file.WritePath());
+        // The parts are joined as they are read; a layout the joiner does not
+        // know is left to the PDF library, which holds the whole document.
+        if (!JoinPdfPartsOnForms(formPath, partPaths, pages, file.WritePath()))
+            AssemblePdfOnForms(formPath, partPaths, pages, file.WritePath());
         if (!file.EndsWith(QByteArrayLiteral("%%EOF")))
             throw AppError(ErrorNumber::DeviceIoError,
                            QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(target));

@@ -30,8 +30,15 @@ std::string FormName(int form)
 void Assemble(const QString& formPdf, const QStringList& parts, const std::vector<AssembledPage>& pages,
               const QString& outputPath)
 {
+    // qpdf may keep the names of its files: they outlive every QPDF here.
+    const std::string formName = LocalPath(formPdf);
+    std::vector<std::string> partNames;
+    for (const QString& part : parts)
+        partNames.push_back(LocalPath(part));
+    const std::string output = LocalPath(outputPath);
+
     QPDF document;
-    document.processFile(LocalPath(formPdf).c_str());
+    document.processFile(formName.c_str());
     QPDFPageDocumentHelper documentPages(document);
     std::vector<QPDFObjectHandle> forms;
     for (QPDFPageObjectHelper& formPage : documentPages.getAllPages()) {
@@ -47,9 +54,9 @@ void Assemble(const QString& formPdf, const QStringList& parts, const std::vecto
 
     std::vector<std::unique_ptr<QPDF>> sources;
     std::vector<std::vector<QPDFPageObjectHelper>> sourcePages;
-    for (const QString& part : parts) {
+    for (const std::string& part : partNames) {
         sources.push_back(std::make_unique<QPDF>());
-        sources.back()->processFile(LocalPath(part).c_str());
+        sources.back()->processFile(part.c_str());
         sourcePages.push_back(QPDFPageDocumentHelper(*sources.back()).getAllPages());
     }
 
@@ -75,7 +82,7 @@ void Assemble(const QString& formPdf, const QStringList& parts, const std::vecto
         documentPages.addPage(QPDFPageObjectHelper(page), false);
     }
 
-    QPDFWriter writer(document, LocalPath(outputPath).c_str());
+    QPDFWriter writer(document, output.c_str());
     writer.write();
 }
 
