@@ -1,9 +1,13 @@
 #include "Benchmarks.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -85,3 +89,11 @@ ChildResult SpawnAndWait(const QByteArray& program, const QList<QByteArray>& arg
     return result;
 }
 
+QString LastLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(QStringLiteral(" | "));
+}

@@ -59,6 +59,9 @@ ChildResult SpawnAndWait(const QByteArray& program, const QList<QByteArray>& arg
 // cannot be opened.
 bool BeginPdf(QPrinter& printer, QPainter& painter, const QString& path);
 
+// The last three lines of a child's log, joined: what a failed run said.
+QString LastLines(const QString& path);
+
 void RegisterPageBenchmarks(BenchSetup& setup, int company);
 void RegisterFloorBenchmarks(BenchSetup& setup, int company);
 void RegisterRunBenchmarks(BenchSetup& setup, int company);

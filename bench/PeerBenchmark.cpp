@@ -29,15 +29,6 @@ const char kPeerInterpreter[] = "/usr/bin/python3";
 // differ from its neighbours, as the run's do.
 constexpr int kRecordedEmployees = 20;
 
-QString LastLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(QStringLiteral(" | "));
-}
-
 struct PeerState {
     QString pagesPath; // recorded once, on the first repetition
 };

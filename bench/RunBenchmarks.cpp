@@ -54,15 +54,6 @@ ChildResult RunChild(const QString& benchProgram, const QString& program, const 
     return result;
 }
 
-QString LastLines(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return lines.mid(std::max<qsizetype>(0, lines.size() - 3)).join(QStringLiteral(" | "));
-}
-
 // How the whole run is started: with every core (the program's default)
 // or one worker, over every employee or the first half of them, with or
 // without the liquidation in progress.

@@ -134,6 +134,19 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r';
+}
+
+// Where the run of characters from `from` that `test` accepts ends.
+qsizetype SkipWhile(const QByteArray& text, qsizetype from, bool (*test)(char))
+{
+    while (from < text.size() && test(text.at(from)))
+        ++from;
+    return from;
+}
+
 // The body of an object with every reference "n 0 R" renumbered; strings,
 // names and a stream's data are copied as they are. False for a reference
 // to an object the map does not know.
@@ -196,18 +209,10 @@ bool Renumber(const QByteArray& body, const std::vector<int>& numbers, QByteArra
         }
         if (IsDigit(c) && (i == 0 || IsDelimiter(body.at(i - 1)))) {
             // "n g R": the number of an object.
-            qsizetype j = i;
-            while (j < n && IsDigit(body.at(j)))
-                ++j;
-            qsizetype k = j;
-            while (k < n && (body.at(k) == ' ' || body.at(k) == '\n' || body.at(k) == '\r'))
-                ++k;
-            qsizetype g = k;
-            while (g < n && IsDigit(body.at(g)))
-                ++g;
-            qsizetype r = g;
-            while (r < n && (body.at(r) == ' ' || body.at(r) == '\n' || body.at(r) == '\r'))
-                ++r;
+            const qsizetype j = SkipWhile(body, i, IsDigit);
+            const qsizetype k = SkipWhile(body, j, IsBlank);
+            const qsizetype g = SkipWhile(body, k, IsDigit);
+            const qsizetype r = SkipWhile(body, g, IsBlank);
             if (k > j && g > k && r > g && r < n && body.at(r) == 'R' && (r + 1 == n || IsDelimiter(body.at(r + 1)))) {
                 const qint64 old = body.mid(i, j - i).toLongLong();
                 if (old <= 0 || old >= qint64(numbers.size()) || numbers[old] <= 0)
