@@ -9,6 +9,7 @@
 #include "Benchmarks.h"
 #include "PageRecording.h"
 
+#include "core/AllocatorTuning.h"
 #include "printing/FormPdfRun.h"
 
 #include <QApplication>
@@ -112,6 +113,7 @@ int main(int argc, char* argv[])
     // Measuring another program comes first, before this process grows.
     if (argc >= 3 && std::strcmp(argv[1], "--medir") == 0)
         return MeasureProgram(argc - 2, argv + 2);
+    TuneAllocatorForPageDrawing();
     // The pages are drawn and the main window is shown without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -23,15 +23,6 @@
 
 namespace {
 
-CertificateSettings RunSettings(const RunContext& context)
-{
-    CertificateSettings settings;
-    settings.general = context.generalParameters;
-    settings.finalLiquidation = context.runOptions.finalLiquidation;
-    settings.regional = context.regional;
-    return settings;
-}
-
 // Draws the front and back of pages 1..N into a PDF file as the run draws
 // its file (the form written once, the pages by `workers` threads), the
 // content of each side given by `content`; the seconds spent in `content`
@@ -42,7 +33,7 @@ bool DrawPagesOnForms(benchmark::State& state, BenchSetup& setup, BenchRun& run,
 {
     using Clock = std::chrono::steady_clock;
     RunContext& context = run.context;
-    const CertificateSettings settings = RunSettings(context);
+    const CertificateSettings settings = RunCertificateSettings(context.Company(), context.Run());
     const QList<PrintedSide> sides = PrintedSides(1, context.pageCount, PrintMode::BothSides);
     OutputFile file(QDir(setup.scratchDirectory).filePath(fileName));
     try {

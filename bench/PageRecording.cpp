@@ -142,10 +142,7 @@ bool RecordCertificatePages(RunContext& context, int employees, const QString& p
     const QRectF sheet = printer->pageLayout().fullRect(QPageLayout::Point);
     const double linePixelPoints = LinePixelPoints(*printer);
 
-    CertificateSettings settings;
-    settings.general = context.generalParameters;
-    settings.finalLiquidation = context.runOptions.finalLiquidation;
-    settings.regional = context.regional;
+    const CertificateSettings settings = RunCertificateSettings(context.Company(), context.Run());
     // The back drawn right after its front takes the front's content, as
     // in the run's PDF file.
     PageProducer producer(context, context);

@@ -1,4 +1,5 @@
 #include "app/DesktopProgram.h"
+#include "core/AllocatorTuning.h"
 #include "core/AppError.h"
 #include "data/DatabaseConnection.h"
 #include "engine/run/RunContext.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char* argv[])
 {
+    TuneAllocatorForPageDrawing();
     QApplication app(argc, argv);
     QApplication::setWindowIcon(ProgramIcon());
     // The desktop matches the windows with the installed desktop entry.

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 double ParseAmountText(const QString& text, const RegionalSettings& regional)
@@ -71,9 +72,24 @@ int RoundHalfEven(double value)
     return static_cast<int>(rounded);
 }
 
+namespace {
+
+// The scale of a rounding: the powers of ten up to 10^22 are exact doubles,
+// the very values std::pow gives, without its cost on every amount.
+double PowerOfTen(int exponent)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (exponent >= 0 && exponent < int(std::size(kPowers)))
+        return kPowers[exponent];
+    return std::pow(10.0, exponent);
+}
+
+} // namespace
+
 double RoundTo(double x, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
+    const double scale = PowerOfTen(decimals);
     return std::floor(x * scale + 0.5000001) / scale;
 }
 

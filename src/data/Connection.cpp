@@ -4,6 +4,15 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Statements kept per connection before they are all let go: far more than
+// the run repeats, far fewer than a database allows.
+constexpr size_t kMaximumPreparedStatements = 64;
+
+} // namespace
 
 Connection::Connection(QString slotName) : slotName_(std::move(slotName)) {}
 
@@ -43,8 +52,23 @@ void Connection::Close()
     connectionString.clear();
 }
 
+QSqlQuery* Connection::PreparedStatement(const QString& sql) const
+{
+    const auto found = prepared_.find(sql);
+    return found == prepared_.end() ? nullptr : found->second.get();
+}
+
+QSqlQuery& Connection::KeepPreparedStatement(const QString& sql, std::unique_ptr<QSqlQuery> statement)
+{
+    if (prepared_.size() >= kMaximumPreparedStatements)
+        prepared_.clear();
+    return *(prepared_[sql] = std::move(statement));
+}
+
 void Connection::Release()
 {
+    // The statements before the connection they were prepared on.
+    prepared_.clear();
     if (!currentName_.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(currentName_, false);

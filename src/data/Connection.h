@@ -1,11 +1,17 @@
 #pragma once
 
+#include "core/TextHash.h"
+
 #include <QList>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 
+#include <memory>
+#include <unordered_map>
+
 class QSqlError;
+class QSqlQuery;
 
 // One entry of a connection's error collection, filled from QSqlError.
 struct DatabaseError {
@@ -53,12 +59,21 @@ public:
     bool IsOpen() const;
     void Close();
 
+    // A statement with bound values, prepared on this connection once and
+    // kept for the next run of the same text: the reads of every page
+    // repeat a handful of statements, and preparing them again cost more
+    // than running them. Null when the text was not prepared yet. The kept
+    // statements go with the connection, and all at once when too many.
+    QSqlQuery* PreparedStatement(const QString& sql) const;
+    QSqlQuery& KeepPreparedStatement(const QString& sql, std::unique_ptr<QSqlQuery> statement);
+
 private:
     void Release(); // closes and forgets the QSqlDatabase, keeping the settings
 
     QString slotName_;
     QString currentName_;
     int generation_ = 0;
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>, TextHasher> prepared_;
 };
 
 // The error-collection entry of a driver error. The number is E_FAIL, or

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -81,23 +82,40 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
         return attempt;
     }
     QSqlDatabase db = connection.Database();
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    bool executed = false;
     if (boundValues.isEmpty()) {
-        executed = query.exec(sql);
-    } else if (query.prepare(sql)) {
-        for (const QVariant& value : boundValues)
-            query.addBindValue(value);
-        executed = query.exec();
-    }
-    if (!executed) {
-        connection.errors << DatabaseErrorFrom(query.lastError(), db.driverName());
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(sql)) {
+            connection.errors << DatabaseErrorFrom(query.lastError(), db.driverName());
+            return attempt;
+        }
+        if (rows)
+            rows->Load(query);
+        attempt.ok = true;
         return attempt;
     }
-    if (rows)
-        rows->Load(query);
-    attempt.ok = true;
+
+    QSqlQuery* query = connection.PreparedStatement(sql);
+    if (!query) {
+        auto prepared = std::make_unique<QSqlQuery>(db);
+        prepared->setForwardOnly(true);
+        if (!prepared->prepare(sql)) {
+            connection.errors << DatabaseErrorFrom(prepared->lastError(), db.driverName());
+            return attempt;
+        }
+        query = &connection.KeepPreparedStatement(sql, std::move(prepared));
+    }
+    for (int i = 0; i < boundValues.size(); ++i)
+        query->bindValue(i, boundValues.at(i));
+    const bool executed = query->exec();
+    if (executed && rows)
+        rows->Load(*query);
+    if (!executed)
+        connection.errors << DatabaseErrorFrom(query->lastError(), db.driverName());
+    // Reset, so that the kept statement holds no lock and no rows until
+    // its next run.
+    query->finish();
+    attempt.ok = executed;
     return attempt;
 }
 

@@ -47,13 +47,13 @@ int ResultSet::ColumnIndex(const QString& name) const
 {
     // The callers name their columns in upper case, as the index keeps
     // them: the usual lookup makes no upper-case copy of the name.
-    auto found = index_.constFind(name);
-    if (found == index_.constEnd())
-        found = index_.constFind(name.toUpper());
-    if (found == index_.constEnd())
+    auto found = index_.find(name);
+    if (found == index_.end())
+        found = index_.find(name.toUpper());
+    if (found == index_.end())
         throw AppError(ErrorNumber::ItemNotFound, RuntimeErrorDescription(ErrorNumber::ItemNotFound),
                        QStringLiteral("ADODB.Fields"));
-    return found.value();
+    return found->second;
 }
 
 QVariant ResultSet::Value(const QString& column) const
@@ -126,8 +126,7 @@ void ResultSet::Assign(const QStringList& columns, const QList<QVector<QVariant>
     columns_ = columns;
     for (int i = 0; i < columns_.size(); ++i) {
         const QString key = columns_.at(i).toUpper();
-        if (!index_.contains(key))
-            index_.insert(key, i);
+        index_.emplace(key, i); // the first column of a name stays
     }
     rows_ = rows;
     position_ = 0;

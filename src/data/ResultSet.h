@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextHash.h"
+
 #include <QHash>
 #include <QList>
 #include <QSharedPointer>
@@ -7,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <unordered_map>
 
 class QSqlQuery;
 
@@ -59,7 +63,7 @@ private:
 
     bool open_ = false;
     QStringList columns_;
-    QHash<QString, int> index_; // upper-case name -> first column of that name
+    std::unordered_map<QString, int, TextHasher> index_; // upper-case name -> first column of that name
     QList<QVector<QVariant>> rows_;
     qsizetype position_ = 0;
 };

@@ -105,6 +105,7 @@ struct SideWork {
 struct DrawnSide {
     int sequence = 0;
     int index = 0;
+    int formSlot = 0;
     bool onForm = false;
 };
 
@@ -134,7 +135,7 @@ public:
             const bool onForm = values.HasWholeForm();
             if (!onForm)
                 DrawOperations(surface, values.leftOut);
-            drawn.push_back(DrawnSide{work.sequence, int(drawn.size()), onForm});
+            drawn.push_back(DrawnSide{work.sequence, int(drawn.size()), FormSlot(work.side), onForm});
         }
         painter_.restore();
         return true;
@@ -346,109 +347,121 @@ int DefaultPdfWorkers()
 }
 
 int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides,
-                        const PdfDocumentInfo& info, int workers, const std::vector<PageContent>* producedPages)
+                        const PdfDocumentInfo& info, int workers)
 {
     // A device cannot be read back to be assembled: it is drawn directly.
     if (file.WritesDirectly() || sides.isEmpty() || !PdfDrawingRefusal().isEmpty())
         return DrawPdfSides(context, file, sides, info);
-    CertificateSettings settings;
-    settings.general = context.generalParameters;
-    settings.finalLiquidation = context.runOptions.finalLiquidation;
-    settings.regional = context.regional;
-    const bool blank = context.runOptions.blankForm;
-    if (producedPages && !blank && qsizetype(producedPages->size()) == context.pageCount) {
-        return DrawPdfSidesOnForms(context.ui, settings, blank, file, sides, info, workers,
-                                   [producedPages](const PrintedSide& side) {
-                                       return producedPages->at(static_cast<size_t>(side.page - 1));
-                                   });
-    }
+    const CertificateSettings settings = RunCertificateSettings(context.Company(), context.Run());
     PageProducer producer(context.Company(), context.Run());
-    return DrawPdfSidesOnForms(context.ui, settings, blank, file, sides, info, workers,
+    return DrawPdfSidesOnForms(context.ui, settings, context.runOptions.blankForm, file, sides, info, workers,
                                [&producer](const PrintedSide& side) {
                                    return side.front ? producer.ProduceFront(side.page)
                                                      : producer.ProduceBack(side.page);
                                });
 }
 
-int DrawPdfSidesOnForms(UserInterface& ui, const CertificateSettings& settings, bool blank, OutputFile& file,
-                        const QList<PrintedSide>& sides, const PdfDocumentInfo& info, int workers,
-                        const SideContent& content)
+struct FormPdfWriter::State {
+    State(UserInterface& userInterface, const CertificateSettings& certificateSettings, bool blankForm,
+          OutputFile& outputFile, const PdfDocumentInfo& documentInfo, int sides, int workerCount)
+        : ui(userInterface), settings(certificateSettings), blank(blankForm), file(outputFile), info(documentInfo),
+          sideCount(sides), workers(std::clamp(workerCount, 1, kMaximumWorkers)),
+          target(QDir::toNativeSeparators(outputFile.Path()))
+    {
+    }
+
+    UserInterface& ui;
+    CertificateSettings settings;
+    bool blank;
+    OutputFile& file;
+    PdfDocumentInfo info;
+    int sideCount;
+    int workers;
+    QString target;
+
+    std::optional<WorkFolder> folder;
+    QString formPath;
+    std::unique_ptr<QPrinter> formPrinter;
+    QPainter formPainter;
+    SideForms forms;
+    int formPages = 0;
+    std::vector<std::unique_ptr<DrawingWorker>> drawers;
+    QStringList partPaths;
+    int added = 0;
+
+    // A side's content could not be produced: reported before anything a
+    // worker met.
+    std::optional<PageFailure> productionFailure;
+    // The document cannot be made at all (no folder, form or side); shown as is.
+    std::optional<AppError> fileFailure;
+    bool finished = false;
+
+    bool Failed() const { return productionFailure || fileFailure; }
+    void Start();
+    void LearnForm(const PrintedSide& side, const PageContent& content);
+    int Finish();
+};
+
+void FormPdfWriter::State::Start()
 {
-    workers = std::clamp(workers, 1, kMaximumWorkers);
-    const QString target = QDir::toNativeSeparators(file.Path());
+    folder.emplace(file);
+    formPath = folder->File(QStringLiteral("formulario.pdf"));
+    formPrinter = PartPrinter(formPath, info);
+    if (!formPainter.begin(formPrinter.get()))
+        throw AppError(kPathFileAccessError, QStringLiteral("No se pudo crear el archivo %1.").arg(target));
+    for (int w = 0; w < workers; ++w) {
+        partPaths << folder->File(QStringLiteral("parte-%1.pdf").arg(w + 1));
+        drawers.push_back(std::make_unique<DrawingWorker>(
+            std::make_unique<PartWriter>(partPaths.back(), info, settings, blank, forms), workers > 1));
+    }
+}
+
+// The form of the side's kind, from the first side of that kind, before
+// any side of that kind reaches a worker.
+void FormPdfWriter::State::LearnForm(const PrintedSide& side, const PageContent& content)
+{
+    SideForm& form = forms[FormSlot(side)];
+    if (form.known)
+        return;
+    form.operations =
+        CommonOperations(CollectOperations(formPainter, *formPrinter, side, PageContent(), settings, true),
+                         CollectOperations(formPainter, *formPrinter, side, content, settings, blank));
+    for (const DrawingOperation& operation : form.operations)
+        ++form.counts[operation];
+    if (formPages > 0 && !formPrinter->newPage())
+        throw AppError(kPathFileAccessError, QStringLiteral("No se pudo escribir el archivo %1.").arg(target));
+    formPainter.save();
+    PainterSurface surface(formPainter, 1.0, PrinterLinePixel(*formPrinter));
+    DrawOperations(surface, form.operations);
+    formPainter.restore();
+    form.index = formPages++;
+    form.known = true;
+}
+
+int FormPdfWriter::State::Finish()
+{
+    std::optional<PageFailure> failure = productionFailure;
+    for (auto& drawer : drawers) {
+        const std::optional<PageFailure> failed = drawer->Finish();
+        if (!failure && failed)
+            failure = failed;
+    }
+    if (fileFailure)
+        return ReportFileFailure(ui, fileFailure->description, fileFailure->number);
+    if (failure)
+        return ReportWorkerFailure(ui, *failure, file);
+    if (added != sideCount)
+        return ReportFileFailure(ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(target),
+                                 ErrorNumber::DeviceIoError);
+    if (!formPainter.end())
+        return ReportWorkerFailure(ui, PageFailure{0, ErrorNumber::DeviceIoError, QString()}, file);
 
     try {
-        WorkFolder folder(file);
-        const QString formPath = folder.File(QStringLiteral("formulario.pdf"));
-        std::unique_ptr<QPrinter> formPrinter = PartPrinter(formPath, info);
-        QPainter formPainter;
-        if (!formPainter.begin(formPrinter.get()))
-            return ReportFileFailure(ui, QStringLiteral("No se pudo crear el archivo %1.").arg(target),
-                                     kPathFileAccessError);
-        SideForms forms;
-        int formPages = 0;
-
-        std::vector<std::unique_ptr<DrawingWorker>> drawers;
-        QStringList partPaths;
-        for (int w = 0; w < workers; ++w) {
-            partPaths << folder.File(QStringLiteral("parte-%1.pdf").arg(w + 1));
-            drawers.push_back(std::make_unique<DrawingWorker>(
-                std::make_unique<PartWriter>(partPaths.back(), info, settings, blank, forms), workers > 1));
-        }
-
-        std::optional<PageFailure> failure;
-        for (int sequence = 0; sequence < sides.size() && !failure; ++sequence) {
-            const PrintedSide& side = sides[sequence];
-            SideWork work{sequence, side, PageContent()};
-            try {
-                if (!blank)
-                    work.content = content(side);
-            } catch (const AppError& error) {
-                failure = PageFailure{side.page, error.number, error.description};
-                break;
-            } catch (const std::bad_alloc&) {
-                failure = PageFailure{side.page, RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente")};
-                break;
-            }
-
-            SideForm& form = forms[FormSlot(side)];
-            if (!form.known) {
-                // Before any side of this kind reaches a worker.
-                form.operations = CommonOperations(
-                    CollectOperations(formPainter, *formPrinter, side, PageContent(), settings, true),
-                    CollectOperations(formPainter, *formPrinter, side, work.content, settings, blank));
-                for (const DrawingOperation& operation : form.operations)
-                    ++form.counts[operation];
-                if (formPages > 0 && !formPrinter->newPage())
-                    return ReportFileFailure(
-                        ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(target),
-                        kPathFileAccessError);
-                formPainter.save();
-                PainterSurface surface(formPainter, 1.0, PrinterLinePixel(*formPrinter));
-                DrawOperations(surface, form.operations);
-                formPainter.restore();
-                form.index = formPages++;
-                form.known = true;
-            }
-            DrawingWorker& drawer = *drawers[(sequence / kSidesPerBlock) % workers];
-            if (!drawer.Push(std::move(work)))
-                break;
-        }
-        for (auto& drawer : drawers) {
-            const std::optional<PageFailure> failed = drawer->Finish();
-            if (!failure && failed)
-                failure = failed;
-        }
-        if (failure)
-            return ReportWorkerFailure(ui, *failure, file);
-        if (!formPainter.end())
-            return ReportWorkerFailure(ui, PageFailure{0, ErrorNumber::DeviceIoError, QString()}, file);
-
-        std::vector<AssembledPage> pages(sides.size());
+        std::vector<AssembledPage> pages(static_cast<size_t>(sideCount));
         for (int w = 0; w < workers; ++w) {
             for (const DrawnSide& drawn : drawers[w]->Writer().drawn) {
-                const SideForm& form = forms[FormSlot(sides[drawn.sequence])];
-                pages[drawn.sequence] = AssembledPage{w, drawn.index, drawn.onForm ? form.index : -1};
+                const SideForm& form = forms[drawn.formSlot];
+                pages[size_t(drawn.sequence)] = AssembledPage{w, drawn.index, drawn.onForm ? form.index : -1};
             }
         }
         drawers.clear();
@@ -464,4 +477,79 @@ int DrawPdfSidesOnForms(UserInterface& ui, const CertificateSettings& settings, 
         return ReportFileFailure(ui, error.description, error.number);
     }
     return 0;
+}
+
+FormPdfWriter::FormPdfWriter(UserInterface& ui, const CertificateSettings& settings, bool blank, OutputFile& file,
+                             const PdfDocumentInfo& info, int sideCount, int workers)
+    : state_(std::make_unique<State>(ui, settings, blank, file, info, sideCount, workers))
+{
+    try {
+        state_->Start();
+    } catch (const AppError& error) {
+        state_->fileFailure = error;
+    }
+}
+
+FormPdfWriter::~FormPdfWriter() = default;
+
+bool FormPdfWriter::Add(int sequence, const PrintedSide& side, PageContent content)
+{
+    State& state = *state_;
+    if (state.Failed() || state.finished)
+        return false;
+    if (sequence < 0 || sequence >= state.sideCount) {
+        state.fileFailure = AppError(ErrorNumber::InvalidProcedureCall,
+                                     QStringLiteral("No se pudo escribir el archivo %1.").arg(state.target));
+        return false;
+    }
+    try {
+        state.LearnForm(side, content);
+    } catch (const AppError& error) {
+        state.fileFailure = error;
+        return false;
+    }
+    ++state.added;
+    SideWork work{sequence, side, std::move(content)};
+    // Blocks of consecutive sides to each worker in turn.
+    DrawingWorker& drawer = *state.drawers[size_t((state.added - 1) / kSidesPerBlock % state.workers)];
+    return drawer.Push(std::move(work));
+}
+
+void FormPdfWriter::FailProducing(const PrintedSide& side, qint32 number, const QString& description)
+{
+    if (!state_->Failed())
+        state_->productionFailure = PageFailure{side.page, number, description};
+}
+
+int FormPdfWriter::Finish()
+{
+    State& state = *state_;
+    if (state.finished)
+        return 0;
+    state.finished = true;
+    return state.Finish();
+}
+
+int DrawPdfSidesOnForms(UserInterface& ui, const CertificateSettings& settings, bool blank, OutputFile& file,
+                        const QList<PrintedSide>& sides, const PdfDocumentInfo& info, int workers,
+                        const SideContent& content)
+{
+    FormPdfWriter writer(ui, settings, blank, file, info, int(sides.size()), workers);
+    for (int sequence = 0; sequence < sides.size(); ++sequence) {
+        const PrintedSide& side = sides[sequence];
+        PageContent produced;
+        try {
+            if (!blank)
+                produced = content(side);
+        } catch (const AppError& error) {
+            writer.FailProducing(side, error.number, error.description);
+            break;
+        } catch (const std::bad_alloc&) {
+            writer.FailProducing(side, RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente"));
+            break;
+        }
+        if (!writer.Add(sequence, side, std::move(produced)))
+            break;
+    }
+    return writer.Finish();
 }

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class OutputFile;
@@ -28,13 +29,40 @@ int DefaultPdfWorkers();
 // whatever the number of workers. A failure is shown through the
 // user-interface seam; returns 0, the page's failure number or the number of
 // the file error. The file is left for the caller to commit or discard.
-//
-// producedPages, when it holds every page of the run (in page order), gives
-// the sides their content instead of producing it again: the pages the run
-// already produced for its F.1357 file.
 int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<PrintedSide>& sides,
-                        const PdfDocumentInfo& info, int workers,
-                        const std::vector<PageContent>* producedPages = nullptr);
+                        const PdfDocumentInfo& info, int workers);
+
+// A PDF/A-1b of the certificate's sides at file.WritePath(), drawn as
+// DrawPdfSidesOnForms draws it, from sides handed over one at a time and
+// in any order: each comes with its place in the document, and the
+// document has them in that order whatever the order they came in. The
+// form of each kind of side is taken from the first side of that kind.
+// Every side of the document must be added before Finish. The file must be
+// a file, not a device.
+class FormPdfWriter {
+public:
+    FormPdfWriter(UserInterface& ui, const CertificateSettings& settings, bool blank, OutputFile& file,
+                  const PdfDocumentInfo& info, int sideCount, int workers);
+    ~FormPdfWriter();
+    FormPdfWriter(const FormPdfWriter&) = delete;
+    FormPdfWriter& operator=(const FormPdfWriter&) = delete;
+
+    // Hands side `sequence` (from 0) to a worker; false once the document
+    // has failed (Finish says why).
+    bool Add(int sequence, const PrintedSide& side, PageContent content);
+    // The content of a side could not be produced: the document fails
+    // with that page's failure.
+    void FailProducing(const PrintedSide& side, qint32 number, const QString& description);
+    // Waits for the workers and joins their parts into the file. A failure
+    // is shown through the user-interface seam; returns 0, the page's
+    // failure number or the number of the file error. The file is left for
+    // the caller to commit or discard.
+    int Finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // What a side shows, produced on the calling thread in the order of the
 // sides; a failure passes as AppError.

@@ -62,10 +62,7 @@ qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, PageDesti
                             if (!blank)
                                 content = side == PageSide::Front ? producer_.ProduceFront(page)
                                                                   : producer_.ProduceBack(page);
-                            CertificateSettings settings;
-                            settings.general = context_.generalParameters;
-                            settings.finalLiquidation = context_.runOptions.finalLiquidation;
-                            settings.regional = context_.regional;
+                            const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
                             if (side == PageSide::Front)
                                 DrawCertificateFront(surface, scale, zoom, content, settings, blank);
                             else

@@ -1,8 +1,9 @@
 #include "printing/RunPdf.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/OutputFile.h"
+#include "engine/run/PageProduction.h"
+#include "engine/run/RunContext.h"
 #include "printing/ArchivalPdf.h"
 #include "printing/FormPdfRun.h"
 #include "printing/PdfFileWriter.h"
@@ -76,8 +77,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     return 0;
 }
 
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers,
-               const std::vector<PageContent>* producedPages)
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers)
 {
     if (faces < 0 || faces > 3)
         return ReportFileFailure(context.ui,
@@ -87,7 +87,71 @@ int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers,
                                  ErrorNumber::InvalidProcedureCall);
     const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
     return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, static_cast<PrintMode>(faces)),
-                               RunDocumentInfo(context), workers > 0 ? workers : DefaultPdfWorkers(), producedPages);
+                               RunDocumentInfo(context), workers > 0 ? workers : DefaultPdfWorkers());
+}
+
+RunPdfFromProducedPages::RunPdfFromProducedPages(RunContext& context, OutputFile& file, int faces, int workers)
+    : context_(context), file_(file), faces_(faces), workers_(workers)
+{
+    drawnAsPagesCome_ = faces >= 0 && faces <= 3 && !context.runOptions.blankForm && context.pageCount > 0
+                        && !file.WritesDirectly() && PdfDrawingRefusal().isEmpty();
+    if (!drawnAsPagesCome_)
+        return;
+    sides_ = PrintedSides(1, context.pageCount, static_cast<PrintMode>(faces));
+    placesOfPage_.resize(static_cast<size_t>(context.pageCount));
+    for (int place = 0; place < sides_.size(); ++place) {
+        const PrintedSide& side = sides_[place];
+        placesOfPage_[static_cast<size_t>(side.page - 1)][side.front ? 0 : 1].push_back(place);
+    }
+}
+
+RunPdfFromProducedPages::~RunPdfFromProducedPages() = default;
+
+void RunPdfFromProducedPages::AddPage(int page, PageContent&& content)
+{
+    if (!drawnAsPagesCome_ || page != lastPage_ + 1 || page > context_.pageCount)
+        return;
+    lastPage_ = page;
+    AddSides(page, std::move(content));
+}
+
+void RunPdfFromProducedPages::AddSides(int page, PageContent&& content)
+{
+    if (!writer_) {
+        const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
+        writer_ = std::make_unique<FormPdfWriter>(context_.ui, settings, false, file_, RunDocumentInfo(context_),
+                                                  int(sides_.size()),
+                                                  workers_ > 0 ? workers_ : DefaultPdfWorkers());
+    }
+    const auto& places = placesOfPage_[static_cast<size_t>(page - 1)];
+    const size_t count = places[0].size() + places[1].size();
+    size_t given = 0;
+    for (const bool front : {true, false}) {
+        for (const int place : places[front ? 0 : 1]) {
+            // The last side of the page takes the content itself.
+            PageContent sideContent = ++given == count ? std::move(content) : content;
+            writer_->Add(place, PrintedSide{page, front}, std::move(sideContent));
+        }
+    }
+}
+
+int RunPdfFromProducedPages::Finish()
+{
+    if (!drawnAsPagesCome_ || lastPage_ == 0)
+        return DrawRunPdf(context_, file_, faces_, workers_);
+    // The pages the other pass did not reach.
+    for (int page = lastPage_ + 1; page <= context_.pageCount; ++page) {
+        PageContent content;
+        try {
+            content = ProducePage(context_.Company(), context_.Run(), page);
+        } catch (const AppError& error) {
+            writer_->FailProducing(PrintedSide{page, true}, error.number, error.description);
+            break;
+        }
+        lastPage_ = page;
+        AddSides(page, std::move(content));
+    }
+    return writer_->Finish();
 }
 
 int WriteRunPdf(RunContext& context, const QString& path, int faces, int workers)

@@ -6,8 +6,11 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <memory>
 #include <vector>
 
+class FormPdfWriter;
 class RunContext;
 class OutputFile;
 class QPrinter;
@@ -35,9 +38,41 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 // of the file error.
 // The pages are drawn by `workers` threads at once (0: DefaultPdfWorkers,
 // FormPdfRun.h); the document is the same whatever their number.
-// producedPages: the run's pages already produced (FormPdfRun.h).
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3, int workers = 0,
-               const std::vector<PageContent>* producedPages = nullptr);
+int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3, int workers = 0);
+
+// The same document drawn from the pages another pass of the run produces
+// in page order (the pass of the run's F.1357 file): the sides of a page go
+// to the drawing workers as soon as the page comes, so the pass and the
+// drawing go on at once and no page is produced twice. Pages that never
+// come are produced by Finish, and where the document cannot be drawn that
+// way (a blank form, a file that is a device) Finish draws it as
+// DrawRunPdf does.
+class RunPdfFromProducedPages {
+public:
+    RunPdfFromProducedPages(RunContext& context, OutputFile& file, int faces = 3, int workers = 0);
+    ~RunPdfFromProducedPages();
+    RunPdfFromProducedPages(const RunPdfFromProducedPages&) = delete;
+    RunPdfFromProducedPages& operator=(const RunPdfFromProducedPages&) = delete;
+
+    // Page `page` of the run, the one after the last page given (from 1).
+    void AddPage(int page, PageContent&& content);
+    // Returns what DrawRunPdf returns.
+    int Finish();
+
+private:
+    void AddSides(int page, PageContent&& content);
+
+    RunContext& context_;
+    OutputFile& file_;
+    int faces_;
+    int workers_;
+    bool drawnAsPagesCome_ = false;
+    // The places in the document of the front and of the back of each page.
+    std::vector<std::array<std::vector<int>, 2>> placesOfPage_;
+    QList<PrintedSide> sides_;
+    std::unique_ptr<FormPdfWriter> writer_; // from the first page that comes
+    int lastPage_ = 0;
+};
 
 // The same into a file of its own: it replaces an earlier one of the same
 // name only when every side was drawn and it is on disk.

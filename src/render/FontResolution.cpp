@@ -1,5 +1,6 @@
 #include "render/FontResolution.h"
 
+#include "core/TextHash.h"
 #include "render/DrawingSurface.h"
 
 #include <QHashFunctions>
@@ -38,5 +39,5 @@ QFont ResolveDrawingFont(const DrawingFont& font, double deviceDpiY, double font
 
 size_t qHash(const DrawingFont& font, size_t seed) noexcept
 {
-    return qHashMulti(seed, font.name, font.size, font.bold, font.italic, font.underline);
+    return qHashMulti(seed, TextHash(font.name), font.size, font.bold, font.italic, font.underline);
 }

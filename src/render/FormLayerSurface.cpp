@@ -1,5 +1,7 @@
 #include "render/FormLayerSurface.h"
 
+#include "core/TextHash.h"
+
 #include <QHashFunctions>
 
 bool DrawingOperation::operator==(const DrawingOperation& other) const
@@ -10,7 +12,7 @@ bool DrawingOperation::operator==(const DrawingOperation& other) const
 
 size_t qHash(const DrawingOperation& operation, size_t seed) noexcept
 {
-    return qHashMulti(seed, static_cast<int>(operation.kind), operation.text, operation.x, operation.y, operation.dx,
+    return qHashMulti(seed, static_cast<int>(operation.kind), TextHash(operation.text), operation.x, operation.y, operation.dx,
                       operation.dy, operation.lineWidth, operation.font);
 }
 

@@ -10,43 +10,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Widths kept before the oldest are let go: the captions of a form and the
-// values a run repeats, without growing with the number of pages.
-constexpr qsizetype kMaximumWidths = 50000;
-
-} // namespace
-
-TextMeasurements::MeasuredFont& TextMeasurements::FontFor(const DrawingFont& font, const QPaintDevice* device,
-                                                                double dpiY, double fontScale)
-{
-    std::shared_ptr<MeasuredFont>& entry = fonts_[font];
-    if (!entry) {
-        const QFont resolved = ResolveDrawingFont(font, dpiY, fontScale);
-        const QFontMetricsF metrics(resolved, device);
-        entry = std::make_shared<MeasuredFont>(MeasuredFont{resolved, metrics, metrics.ascent(), metrics.height(), {}});
-    }
-    return *entry;
-}
-
-double TextMeasurements::Width(MeasuredFont& font, const QString& text)
-{
-    QHash<QString, double>& widths = font.widths;
-    const auto found = widths.constFind(text);
-    if (found != widths.constEnd())
-        return found.value();
-    if (widthCount_ >= kMaximumWidths) {
-        for (auto& entry : fonts_)
-            entry->widths.clear();
-        widthCount_ = 0;
-    }
-    const double width = font.metrics.horizontalAdvance(text);
-    widths.insert(text, width);
-    ++widthCount_;
-    return width;
-}
-
 PainterSurface::PainterSurface(QPainter& painter, double fontScale, double linePixel, TextMeasurements* measurements)
     : painter_(painter),
       fontScale_(fontScale),
@@ -98,11 +61,17 @@ void PainterSurface::PrintLine(const QString& text)
 {
     if (measured_) {
         if (!text.isEmpty()) {
-            if (!painterFontCurrent_) {
-                painter_.setFont(measured_->font);
-                painterFontCurrent_ = true;
+            const QPointF baseline(x_, y_ + measured_->ascent);
+            if (const QList<QGlyphRun>* runs = measurements_->GlyphRuns(*measured_, text, painter_.device())) {
+                for (const QGlyphRun& run : *runs)
+                    painter_.drawGlyphRun(baseline, run);
+            } else {
+                if (!painterFontCurrent_) {
+                    painter_.setFont(measured_->font);
+                    painterFontCurrent_ = true;
+                }
+                painter_.drawText(baseline, text);
             }
-            painter_.drawText(QPointF(x_, y_ + measured_->ascent), text);
         }
         x_ = 0;
         y_ += measured_->height;

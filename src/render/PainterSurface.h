@@ -1,36 +1,11 @@
 #pragma once
 
 #include "render/DrawingSurface.h"
+#include "render/TextMeasurements.h"
 
 #include <QFont>
-#include <QFontMetricsF>
-#include <QHash>
-
-#include <memory>
 
 class QPainter;
-
-// The fonts and text widths of pages drawn one after another on devices of
-// the same resolution (the pages of a PDF): a caption every page shows is
-// measured on the first page only. The figures are the ones the painter's
-// device gives; the number of widths kept is bounded.
-class TextMeasurements {
-public:
-    struct MeasuredFont {
-        QFont font;
-        QFontMetricsF metrics;
-        double ascent = 0;
-        double height = 0;
-        QHash<QString, double> widths;
-    };
-
-    MeasuredFont& FontFor(const DrawingFont& font, const QPaintDevice* device, double dpiY, double fontScale);
-    double Width(MeasuredFont& font, const QString& text);
-
-private:
-    QHash<DrawingFont, std::shared_ptr<MeasuredFont>> fonts_;
-    qsizetype widthCount_ = 0;
-};
 
 // A DrawingSurface over a QPainter that is already active on its device.
 // The painter's world transform is set to device dpi / 1440, so its logical

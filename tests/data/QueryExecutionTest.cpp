@@ -3,6 +3,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
+#include "data/SqlDialect.h"
 #include "support/ScopedConnection.h"
 #include "support/TestCompany.h"
 
@@ -365,4 +366,36 @@ TEST_F(QueryExecutionTest, StatementOnTheTablesDatabaseRuns)
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
+// A read with bound values is prepared once and kept for the next read of
+// the same text: each read still sees the rows as they are then, and
+// between reads the kept statement holds no lock that would keep another
+// terminal from writing.
+TEST_F(QueryExecutionTest, KeptStatementsReadTheRowsAsTheyAreAndLockNothingBetweenReads)
+{
+    const QString text = QStringLiteral("SELECT NOMBRE FROM EMPLEADO WHERE EMPLEADO = ?");
+    const auto nameOf = [&](const QString& code) {
+        QString sql = text;
+        ResultSet rows;
+        return OpenRecordset(context, rows, sql, QVariantList{code}, context.payrollDatabase)
+                   ? rows.Text(QStringLiteral("NOMBRE"))
+                   : QString();
+    };
+    EXPECT_EQ(nameOf(QStringLiteral("0001")), QStringLiteral("PEREZ JUAN"));
+    EXPECT_EQ(nameOf(QStringLiteral("9999")), QString());
+
+    auto other = OtherUser(QStringLiteral("NOMINA.DB"));
+    company.clock.pauseCount = 0;
+    ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    ASSERT_TRUE(other->Exec(QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'PEREZ JUAN CARLOS' WHERE EMPLEADO = '0001'")));
+    ASSERT_TRUE(other->Exec(QStringLiteral("COMMIT")));
+    EXPECT_EQ(nameOf(QStringLiteral("0001")), QStringLiteral("PEREZ JUAN CARLOS"));
+    EXPECT_EQ(company.clock.pauseCount, 0) << "no lock waited out";
+
+    // A new opening of the database drops what was kept on the old one.
+    CloseDatabase(context.payrollDatabase);
+    EXPECT_EQ(context.payrollDatabase.PreparedStatement(TranslateSql(text, context.dialect)), nullptr);
+    EXPECT_TRUE(company.ui.messages.empty());
+}
+
 } // namespace
+

@@ -569,32 +569,76 @@ TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
     EXPECT_EQ(QDir(output.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
-// The headless run's PDF takes the pages its F.1357 file was written from
-// instead of producing them again: the same document either way.
-TEST_F(PdfRun, PagesKeptFromTheExportFileDrawTheSameDocument)
+// The headless run's PDF is drawn from the pages its F.1357 file is written
+// from, as they come, instead of producing them again: the same document
+// either way, whatever order the sides take in it (the fronts of all pages
+// before any back: the sides of a page reach the document far apart).
+TEST_F(PdfRun, PagesOfTheExportFileDrawTheSameDocumentAsTheyCome)
 {
     StartRun(false, true, false, true);
-    std::vector<PageContent> kept;
-    {
-        OutputFile exportFile(output.filePath(QStringLiteral("F1357.txt")));
-        exportFile.Open();
-        ASSERT_EQ(WriteExportFile(context.Company(), context.Run(), exportFile, nullptr, &kept), ExportOutcome::Written);
+    for (const int faces : {3, 0}) {
+        SCOPED_TRACE(faces);
+        const QString afresh = output.filePath(QStringLiteral("de-nuevo-%1.pdf").arg(faces));
+        const QString asTheyCome = output.filePath(QStringLiteral("al-escribir-%1.pdf").arg(faces));
+        {
+            OutputFile file(afresh);
+            file.Open();
+            ASSERT_EQ(DrawRunPdf(context, file, faces, 2), 0)
+                << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+            file.Commit();
+        }
+        {
+            OutputFile file(asTheyCome);
+            file.Open();
+            RunPdfFromProducedPages drawing(context, file, faces, 2);
+            int pagesGiven = 0;
+            const ProducedPageSink drawPage = [&](int page, PageContent&& content) {
+                ++pagesGiven;
+                drawing.AddPage(page, std::move(content));
+            };
+            OutputFile exportFile(output.filePath(QStringLiteral("F1357-%1.txt").arg(faces)));
+            exportFile.Open();
+            ASSERT_EQ(WriteExportFile(context.Company(), context.Run(), exportFile, nullptr, &drawPage),
+                      ExportOutcome::Written);
+            ASSERT_EQ(pagesGiven, context.pageCount);
+            ASSERT_EQ(drawing.Finish(), 0)
+                << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+            file.Commit();
+        }
+        const QList<PdfPage> expected = ReadPdf(afresh);
+        const QList<PdfPage> pages = ReadPdf(asTheyCome);
+        ASSERT_EQ(pages.size(), 2 * context.pageCount);
+        ASSERT_EQ(pages.size(), expected.size());
+        for (int index = 0; index < pages.size(); ++index)
+            EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
     }
-    ASSERT_EQ(qsizetype(kept.size()), context.pageCount);
+}
 
-    const QString afresh = output.filePath(QStringLiteral("de-nuevo.pdf"));
-    const QString fromKept = output.filePath(QStringLiteral("guardadas.pdf"));
-    for (const auto& [path, pages] : {std::pair{afresh, static_cast<std::vector<PageContent>*>(nullptr)},
-                                      std::pair{fromKept, &kept}}) {
-        OutputFile file(path);
+// Pages the other pass never gave are produced when the document is
+// finished; no page is missing or drawn twice.
+TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
+{
+    StartRun(false);
+    ASSERT_GE(context.pageCount, 3);
+    const QString reference = output.filePath(QStringLiteral("entera.pdf"));
+    const QString partial = output.filePath(QStringLiteral("parcial.pdf"));
+    {
+        OutputFile file(reference);
         file.Open();
-        ASSERT_EQ(DrawRunPdf(context, file, 3, 2, pages), 0)
-            << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+        ASSERT_EQ(DrawRunPdf(context, file, 3, 2), 0);
         file.Commit();
     }
-    const QList<PdfPage> expected = ReadPdf(afresh);
-    const QList<PdfPage> pages = ReadPdf(fromKept);
-    ASSERT_EQ(pages.size(), 2 * context.pageCount);
+    {
+        OutputFile file(partial);
+        file.Open();
+        RunPdfFromProducedPages drawing(context, file, 3, 2);
+        drawing.AddPage(1, ProducePage(context.Company(), context.Run(), 1));
+        drawing.AddPage(3, ProducePage(context.Company(), context.Run(), 3)); // out of turn: ignored
+        ASSERT_EQ(drawing.Finish(), 0) << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+        file.Commit();
+    }
+    const QList<PdfPage> expected = ReadPdf(reference);
+    const QList<PdfPage> pages = ReadPdf(partial);
     ASSERT_EQ(pages.size(), expected.size());
     for (int index = 0; index < pages.size(); ++index)
         EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;

@@ -325,7 +325,7 @@ QString ExportProgressText(int employee, int employeeCount)
 }
 
 ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress,
-                              std::vector<PageContent>* keptPages)
+                              const ProducedPageSink* pageDone)
 {
     const GeneralParameters& parameters = company.generalParameters;
     const ExportSet set = RunExportSet(parameters, run.runOptions);
@@ -357,8 +357,8 @@ ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, Outp
         for (const QString& record : ExportEmployeeRecords(parameters, content.liquidation, annual))
             lines += record.toLatin1() + lineEnd;
         file.Write(lines);
-        if (keptPages)
-            keptPages->push_back(std::move(content));
+        if (pageDone)
+            (*pageDone)(page, std::move(content));
     }
     return ExportOutcome::Written;
 }
@@ -375,7 +375,7 @@ void PendingExportFileDeleter::operator()(PendingExportFile* pending) const
 }
 
 PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress,
-                                 std::vector<PageContent>* keptPages)
+                                 const ProducedPageSink* pageDone)
 {
     if (RunExportSet(company.generalParameters, run.runOptions) == ExportSet::None)
         return {};
@@ -384,7 +384,7 @@ PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, E
     PendingExport pending(new PendingExportFile(NativeDirectory(company.dataDirectory), ExportFilePath(company, run)));
     pending->lock.Acquire();
     pending->file.Open();
-    if (WriteExportFile(company, run, pending->file, progress, keptPages) == ExportOutcome::Cancelled)
+    if (WriteExportFile(company, run, pending->file, progress, pageDone) == ExportOutcome::Cancelled)
         return {ExportOutcome::Cancelled, nullptr}; // the temporary file and the lock go with `pending`
     return {ExportOutcome::Written, std::move(pending)};
 }

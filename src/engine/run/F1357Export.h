@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -64,18 +65,21 @@ QString ExportProgressText(int employee, int employeeCount);
 
 enum class ExportOutcome { Written, Cancelled };
 
+// Takes page `page` of the run (from 1), its content ready to be kept.
+using ProducedPageSink = std::function<void(int page, PageContent&& content)>;
+
 class OutputFile;
 
 // Liquidates every employee of the started run's selection in selection
 // order and writes the header and the five records of each into the opened
-// file, leaving it for the caller to commit. With `keptPages`, the content
-// of every page produced on the way is added to it in page order, for an
-// output of the same run that shows those pages (the headless run's PDF). Failures (a CUIL that is not 11
+// file, leaving it for the caller to commit. With `pageDone`, every page
+// produced on the way is handed to it in page order, for an output of the
+// same run that shows those pages (the headless run's PDF). Failures (a CUIL that is not 11
 // digits, an amount that does not fit, a full disk) throw AppError with the
 // cause. A failed database read ends the program through the seam
 // (ProgramEnded). Writes nothing for a run without the file.
 ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, OutputFile& file, ExportProgress* progress,
-                              std::vector<PageContent>* keptPages = nullptr);
+                              const ProducedPageSink* pageDone = nullptr);
 
 // The file of a run written whole but not yet in place, with the company's
 // export lock still held: the headless run puts it in place together with
@@ -97,7 +101,7 @@ struct PreparedExport {
 // whole file into a temporary file. Failures throw AppError (also when
 // another terminal holds the lock); nothing is left behind then.
 PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, ExportProgress* progress,
-                                 std::vector<PageContent>* keptPages = nullptr);
+                                 const ProducedPageSink* pageDone = nullptr);
 // Puts the prepared file under its name and releases the lock.
 void CommitExportFile(PendingExport& pending);
 

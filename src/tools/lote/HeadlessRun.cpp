@@ -436,19 +436,24 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         PendingExport exportFile;
         std::unique_ptr<OutputFile> jsonFile;
         std::unique_ptr<OutputFile> pdfFile;
-        std::vector<PageContent> producedPages;
+        std::optional<RunPdfFromProducedPages> pdfDrawing;
         try {
-            // The PDF shows the pages the file was written from, produced once.
+            if (!options.pdfPath.isEmpty()) {
+                pdfFile = std::make_unique<OutputFile>(options.pdfPath);
+                pdfFile->Open();
+                pdfDrawing.emplace(context, *pdfFile, options.sides.value_or(3), options.pdfWorkers.value_or(0));
+            }
+            // The PDF shows the pages the file is written from, produced once
+            // and drawn while the file is written.
+            const ProducedPageSink drawPage = [&pdfDrawing](int page, PageContent&& content) {
+                pdfDrawing->AddPage(page, std::move(content));
+            };
             exportFile = PrepareExportFile(context.Company(), context.Run(), nullptr,
-                                           options.pdfPath.isEmpty() ? nullptr : &producedPages)
+                                           pdfDrawing ? &drawPage : nullptr)
                              .file;
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();
-            }
-            if (!options.pdfPath.isEmpty()) {
-                pdfFile = std::make_unique<OutputFile>(options.pdfPath);
-                pdfFile->Open();
             }
         } catch (const AppError& error) {
             ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
@@ -459,8 +464,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         QList<int> pagesWithWarnings;
         if (jsonFile && !WriteJsonLines(context.Company(), context.Run(), *jsonFile, pagesWithWarnings))
             return finish(HeadlessStatus::Failed);
-        if (pdfFile && DrawRunPdf(context, *pdfFile, options.sides.value_or(3), options.pdfWorkers.value_or(0),
-                                  &producedPages) != 0)
+        if (pdfDrawing && pdfDrawing->Finish() != 0)
             return finish(HeadlessStatus::Failed);
         if (employeeExport && employeeExport->Write(nullptr) != 0)
             return finish(HeadlessStatus::Failed);

@@ -1,3 +1,4 @@
+#include "core/AllocatorTuning.h"
 #include "core/Clock.h"
 #include "core/ConsoleUserInterface.h"
 #include "core/OutputFile.h"
@@ -23,6 +24,7 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 
 int main(int argc, char* argv[])
 {
+    TuneAllocatorForPageDrawing();
     // The pages are drawn with fonts but never shown: no display is needed.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
