@@ -116,8 +116,7 @@ public:
     PartWriter(const QString& path, const PdfDocumentInfo& info, const CertificateSettings& settings, bool blank,
                const SideForms& forms)
         : path_(path), printer_(PartPrinter(path, info)), settings_(settings), blank_(blank), forms_(forms)
-    {
-    }
+    {}
 
     bool Begin() { return painter_.begin(printer_.get()); }
 
@@ -303,8 +302,9 @@ public:
         : folder_(QFileInfo(file.WritePath()).absolutePath() + QStringLiteral("/.ganancias-pdf-XXXXXX"))
     {
         if (!folder_.isValid())
-            throw AppError(kPathFileAccessError, QStringLiteral("No se pudo crear el archivo %1.")
-                                                     .arg(QDir::toNativeSeparators(file.Path())));
+            throw AppError(
+                kPathFileAccessError,
+                QStringLiteral("No se pudo crear el archivo %1.").arg(QDir::toNativeSeparators(file.Path())));
         cleanupHandle_ = RegisterFolderToRemoveOnSignal(folder_.path());
     }
     ~WorkFolder() { UnregisterFileToRemoveOnSignal(cleanupHandle_); }
@@ -367,8 +367,7 @@ struct FormPdfWriter::State {
         : ui(userInterface), settings(certificateSettings), blank(blankForm), file(outputFile), info(documentInfo),
           sideCount(sides), workers(std::clamp(workerCount, 1, kMaximumWorkers)),
           target(QDir::toNativeSeparators(outputFile.Path()))
-    {
-    }
+    {}
 
     UserInterface& ui;
     CertificateSettings settings;

@@ -61,8 +61,8 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
             return ReportFileFailure(context.ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
                                      kPathFileAccessError);
         }
-        const qint16 result = pages.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets, PageDestination::Printer,
-                                             side.page, 100, blank);
+        const qint16 result = pages.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets,
+                                             PageDestination::Printer, side.page, 100, blank);
         if (result != 0) {
             painter.end();
             return result;
@@ -120,8 +120,7 @@ void RunPdfFromProducedPages::AddSides(int page, PageContent&& content)
     if (!writer_) {
         const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
         writer_ = std::make_unique<FormPdfWriter>(context_.ui, settings, false, file_, RunDocumentInfo(context_),
-                                                  int(sides_.size()),
-                                                  workers_ > 0 ? workers_ : DefaultPdfWorkers());
+                                                  int(sides_.size()), workers_ > 0 ? workers_ : DefaultPdfWorkers());
     }
     const auto& places = placesOfPage_[static_cast<size_t>(page - 1)];
     const size_t count = places[0].size() + places[1].size();

@@ -94,8 +94,7 @@ bool TextMeasurements::Shape(MeasuredText& entry, const MeasuredFont& font, cons
     return true;
 }
 
-const QList<QGlyphRun>* TextMeasurements::GlyphRuns(MeasuredFont& font, const QString& text,
-                                                    const QPaintDevice* device)
+const QList<QGlyphRun>* TextMeasurements::GlyphRuns(MeasuredFont& font, const QString& text, const QPaintDevice* device)
 {
     if (!LaysOutAsOneRun(font, text))
         return nullptr;
