@@ -38,10 +38,8 @@ namespace {
 
 constexpr qint32 kPathFileAccessError = 75;
 constexpr int kMaximumWorkers = 64;
-// Sides go to the workers in blocks of this many, in turn: each worker gets
-// its share of every part of the run, and the queue of each stays short.
-constexpr int kSidesPerBlock = 8;
-constexpr size_t kQueueLimit = 4 * kSidesPerBlock;
+// Sides produced ahead of the drawing, per worker.
+constexpr size_t kQueuedSidesPerWorker = 32;
 
 struct PageFailure {
     int page = 0;
@@ -164,57 +162,98 @@ private:
     const SideForms& forms_;
 };
 
-// A part drawn on a thread of its own from a short queue, or on the calling
-// thread when the run has one worker.
-class DrawingWorker {
+// The sides waiting for a worker, shared by all of them: whichever worker is
+// free takes the next one, so that none waits while another's share piles
+// up. Bounded, so that the pages produced ahead of the drawing stay few.
+class SideQueue {
 public:
-    DrawingWorker(std::unique_ptr<PartWriter> writer, bool threaded) : writer_(std::move(writer))
-    {
-        if (threaded)
-            thread_ = std::thread([this] { Run(); });
-        else
-            begun_ = writer_->Begin();
-    }
-    ~DrawingWorker()
-    {
-        Close();
-        if (thread_.joinable())
-            thread_.join();
-    }
-    DrawingWorker(const DrawingWorker&) = delete;
-    DrawingWorker& operator=(const DrawingWorker&) = delete;
+    explicit SideQueue(size_t limit) : limit_(limit) {}
 
-    // False once the worker has failed: the run stops.
+    // Waits for room; false once the queue was stopped.
     bool Push(SideWork work)
     {
-        if (!thread_.joinable()) {
-            if (!failure_)
-                DrawGuarded(work);
-            return !failure_;
-        }
         std::unique_lock<std::mutex> lock(mutex_);
-        spaceFree_.wait(lock, [this] { return queue_.size() < kQueueLimit || failure_; });
-        if (failure_)
+        spaceFree_.wait(lock, [this] { return queue_.size() < limit_ || stopped_; });
+        if (stopped_)
             return false;
         queue_.push_back(std::move(work));
         workWaiting_.notify_one();
         return true;
     }
 
-    // No more sides: the worker finishes its part.
-    void Close()
+    // The next side; nothing once the queue is closed and empty, or stopped.
+    std::optional<SideWork> Pop()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            closed_ = true;
-        }
-        workWaiting_.notify_one();
+        std::unique_lock<std::mutex> lock(mutex_);
+        workWaiting_.wait(lock, [this] { return !queue_.empty() || closed_ || stopped_; });
+        if (stopped_ || queue_.empty())
+            return std::nullopt;
+        SideWork work = std::move(queue_.front());
+        queue_.pop_front();
+        spaceFree_.notify_one();
+        return work;
     }
 
-    // Waits for the part to be finished; the failure, if any.
+    // No more sides: the workers finish what is queued.
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        closed_ = true;
+        workWaiting_.notify_all();
+    }
+
+    // A worker failed: nothing more is pushed or drawn.
+    void Stop()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopped_ = true;
+        queue_.clear();
+        workWaiting_.notify_all();
+        spaceFree_.notify_all();
+    }
+
+private:
+    size_t limit_;
+    std::mutex mutex_;
+    std::condition_variable workWaiting_;
+    std::condition_variable spaceFree_;
+    std::deque<SideWork> queue_;
+    bool closed_ = false;
+    bool stopped_ = false;
+};
+
+// A part drawn on a thread of its own from the shared queue, or on the
+// calling thread when the run has one worker (queue null).
+class DrawingWorker {
+public:
+    DrawingWorker(std::unique_ptr<PartWriter> writer, SideQueue* queue) : writer_(std::move(writer)), queue_(queue)
+    {
+        if (queue_)
+            thread_ = std::thread([this] { Run(); });
+        else
+            begun_ = writer_->Begin();
+    }
+    ~DrawingWorker()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    DrawingWorker(const DrawingWorker&) = delete;
+    DrawingWorker& operator=(const DrawingWorker&) = delete;
+
+    // Draws a side on the calling thread (a worker without a thread); false
+    // once it has failed.
+    bool Draw(const SideWork& work)
+    {
+        if (!failure_)
+            DrawGuarded(work);
+        return !failure_;
+    }
+
+    // Waits for the part to be finished (the queue closed first); the
+    // failure, if any.
     std::optional<PageFailure> Finish()
     {
-        Close();
         if (thread_.joinable())
             thread_.join();
         else if (!failure_ && !finished_)
@@ -229,23 +268,11 @@ private:
     void Run()
     {
         begun_ = writer_->Begin();
-        for (;;) {
-            SideWork work;
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                workWaiting_.wait(lock, [this] { return !queue_.empty() || closed_; });
-                if (queue_.empty())
-                    break;
-                work = std::move(queue_.front());
-                queue_.pop_front();
-            }
-            spaceFree_.notify_one();
-            DrawGuarded(work);
-            std::lock_guard<std::mutex> lock(mutex_);
+        while (std::optional<SideWork> work = queue_->Pop()) {
+            DrawGuarded(*work);
             if (failure_) {
-                queue_.clear();
-                spaceFree_.notify_all();
-                break;
+                queue_->Stop();
+                return;
             }
         }
         if (!failure_)
@@ -254,43 +281,32 @@ private:
 
     void DrawGuarded(const SideWork& work)
     {
-        std::optional<PageFailure> failure;
         if (!begun_) {
-            failure = PageFailure{0, kPathFileAccessError, QString()};
-        } else {
-            try {
-                if (!writer_->Draw(work))
-                    failure = PageFailure{0, kPathFileAccessError, QString()};
-            } catch (const AppError& error) {
-                failure = PageFailure{work.side.page, error.number, error.description};
-            } catch (const std::bad_alloc&) {
-                failure = PageFailure{work.side.page, RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente")};
-            }
+            failure_ = PageFailure{0, kPathFileAccessError, QString()};
+            return;
         }
-        if (failure) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            failure_ = failure;
-            spaceFree_.notify_all();
+        try {
+            if (!writer_->Draw(work))
+                failure_ = PageFailure{0, kPathFileAccessError, QString()};
+        } catch (const AppError& error) {
+            failure_ = PageFailure{work.side.page, error.number, error.description};
+        } catch (const std::bad_alloc&) {
+            failure_ = PageFailure{work.side.page, RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente")};
         }
     }
 
     void EndPart()
     {
-        if (!writer_->End()) {
-            std::lock_guard<std::mutex> lock(mutex_);
+        if (!writer_->End())
             failure_ = PageFailure{0, ErrorNumber::DeviceIoError, QString()};
-        }
     }
 
     std::unique_ptr<PartWriter> writer_;
+    SideQueue* queue_;
     std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable workWaiting_;
-    std::condition_variable spaceFree_;
-    std::deque<SideWork> queue_;
-    bool closed_ = false;
     bool begun_ = false;
     bool finished_ = false;
+    // Written by the worker's thread, read after it is joined.
     std::optional<PageFailure> failure_;
 };
 
@@ -368,6 +384,15 @@ struct FormPdfWriter::State {
           sideCount(sides), workers(std::clamp(workerCount, 1, kMaximumWorkers)),
           target(QDir::toNativeSeparators(outputFile.Path()))
     {}
+    // Left without Finish (a failure on the caller's side): the workers stop
+    // before they are joined.
+    ~State()
+    {
+        if (queue)
+            queue->Stop();
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     UserInterface& ui;
     CertificateSettings settings;
@@ -384,6 +409,7 @@ struct FormPdfWriter::State {
     QPainter formPainter;
     SideForms forms;
     int formPages = 0;
+    std::unique_ptr<SideQueue> queue; // with more than one worker
     std::vector<std::unique_ptr<DrawingWorker>> drawers;
     QStringList partPaths;
     int added = 0;
@@ -408,10 +434,12 @@ void FormPdfWriter::State::Start()
     formPrinter = PartPrinter(formPath, info);
     if (!formPainter.begin(formPrinter.get()))
         throw AppError(kPathFileAccessError, QStringLiteral("No se pudo crear el archivo %1.").arg(target));
+    if (workers > 1)
+        queue = std::make_unique<SideQueue>(size_t(workers) * kQueuedSidesPerWorker);
     for (int w = 0; w < workers; ++w) {
         partPaths << folder->File(QStringLiteral("parte-%1.pdf").arg(w + 1));
         drawers.push_back(std::make_unique<DrawingWorker>(
-            std::make_unique<PartWriter>(partPaths.back(), info, settings, blank, forms), workers > 1));
+            std::make_unique<PartWriter>(partPaths.back(), info, settings, blank, forms), queue.get()));
     }
 }
 
@@ -440,6 +468,8 @@ void FormPdfWriter::State::LearnForm(const PrintedSide& side, const PageContent&
 int FormPdfWriter::State::Finish()
 {
     std::optional<PageFailure> failure = productionFailure;
+    if (queue)
+        queue->Close();
     for (auto& drawer : drawers) {
         const std::optional<PageFailure> failed = drawer->Finish();
         if (!failure && failed)
@@ -509,9 +539,9 @@ bool FormPdfWriter::Add(int sequence, const PrintedSide& side, PageContent conte
     }
     ++state.added;
     SideWork work{sequence, side, std::move(content)};
-    // Blocks of consecutive sides to each worker in turn.
-    DrawingWorker& drawer = *state.drawers[size_t((state.added - 1) / kSidesPerBlock % state.workers)];
-    return drawer.Push(std::move(work));
+    if (!state.queue)
+        return state.drawers.front()->Draw(work);
+    return state.queue->Push(std::move(work));
 }
 
 void FormPdfWriter::FailProducing(const PrintedSide& side, qint32 number, const QString& description)

@@ -644,6 +644,24 @@ TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
         EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
 }
 
+// A drawing left unfinished (the F.1357 pass failed with the workers busy)
+// ends its workers and leaves nothing beside the destination.
+TEST_F(PdfRun, ADrawingLeftUnfinishedEndsItsWorkersAndLeavesNothing)
+{
+    StartRun(false);
+    ASSERT_GE(context.pageCount, 3);
+    const QString path = output.filePath(QStringLiteral("abandonado.pdf"));
+    {
+        OutputFile file(path);
+        file.Open();
+        RunPdfFromProducedPages drawing(context, file, 3, 2);
+        for (int page = 1; page <= 2; ++page)
+            drawing.AddPage(page, ProducePage(context.Company(), context.Run(), page));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(output.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
 {
     StartRun(false);
