@@ -19,6 +19,7 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -246,6 +247,7 @@ void OutputFile::Open()
     }
     // O_EXCL on a fresh name: nothing planted there is opened, and the mode
     // is 0666 less the umask, as for any file the user creates.
+    const CleanupSignalsHeldBack heldBack;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString candidate =
             QStringLiteral("%1/.%2.%3.tmp")
@@ -445,6 +447,30 @@ void InstallOutputCleanupOnSignals(const QByteArray& message)
     sigemptyset(&action.sa_mask);
     for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
         ::sigaction(signalNumber, &action, nullptr);
+#endif
+}
+
+struct CleanupSignalsHeldBack::SavedMask {
+#ifdef Q_OS_UNIX
+    sigset_t mask;
+#endif
+};
+
+CleanupSignalsHeldBack::CleanupSignalsHeldBack() : saved_(std::make_unique<SavedMask>())
+{
+#ifdef Q_OS_UNIX
+    sigset_t cleanupSignals;
+    sigemptyset(&cleanupSignals);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&cleanupSignals, signalNumber);
+    pthread_sigmask(SIG_BLOCK, &cleanupSignals, &saved_->mask);
+#endif
+}
+
+CleanupSignalsHeldBack::~CleanupSignalsHeldBack()
+{
+#ifdef Q_OS_UNIX
+    pthread_sigmask(SIG_SETMASK, &saved_->mask, nullptr);
 #endif
 }
 

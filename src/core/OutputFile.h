@@ -102,3 +102,19 @@ int RegisterFileToRemoveOnSignal(const QString& path);
 // A staging folder (OutputBatch): a signal removes it with every file in it.
 int RegisterFolderToRemoveOnSignal(const QString& path);
 void UnregisterFileToRemoveOnSignal(int handle);
+
+// Holds back, on the calling thread and for as long as it lives, the
+// signals that remove the pending outputs: a file created and then
+// registered is never left behind by a signal that comes between the two
+// (it is handled once the file is registered). A no-op outside Unix.
+class CleanupSignalsHeldBack {
+public:
+    CleanupSignalsHeldBack();
+    ~CleanupSignalsHeldBack();
+    CleanupSignalsHeldBack(const CleanupSignalsHeldBack&) = delete;
+    CleanupSignalsHeldBack& operator=(const CleanupSignalsHeldBack&) = delete;
+
+private:
+    struct SavedMask;
+    std::unique_ptr<SavedMask> saved_;
+};

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -276,6 +277,31 @@ TEST_F(OutputBatchTest, ARenameThatFailsKeepsTheFilesBeforeItWholeAndRemovesTheR
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("b.pdf"))).isDir());
     EXPECT_EQ(Read(Path(QStringLiteral("c.pdf"))), QByteArray("anterior c"));
     EXPECT_EQ(Everything(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A signal that comes between creating a file and registering it for
+// removal, while the signals are held back, is handled once the file is
+// registered: the file goes with the process. (A process without the hold
+// would leave it: the lock file of the F.1357 export was left so.)
+TEST(CleanupSignals, ASignalHeldBackIsHandledOnceTheFileIsRegistered)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("F1357.lck"));
+    EXPECT_EXIT(
+        {
+            InstallOutputCleanupOnSignals(QByteArrayLiteral("interrumpido\n"));
+            const CleanupSignalsHeldBack heldBack;
+            QFile lock(path);
+            if (!lock.open(QIODevice::WriteOnly))
+                ::_exit(2);
+            lock.close();
+            ::raise(SIGTERM); // between creating and registering
+            RegisterFileToRemoveOnSignal(path);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "interrumpido");
+    EXPECT_FALSE(QFile::exists(path));
 }
 #endif
 

@@ -42,6 +42,9 @@ ExportLock::~ExportLock()
 
 void ExportLock::Acquire()
 {
+    // A signal between taking the lock and registering its file would leave
+    // the file behind.
+    const CleanupSignalsHeldBack heldBack;
     if (lock_.tryLock(0)) {
         held_ = true;
         signalHandles_[0] = RegisterFileToRemoveOnSignal(lockPath_);
