@@ -97,10 +97,11 @@ RunPdfFromProducedPages::RunPdfFromProducedPages(RunContext& context, OutputFile
                         && !file.WritesDirectly() && PdfDrawingRefusal().isEmpty();
     if (!drawnAsPagesCome_)
         return;
-    sides_ = PrintedSides(1, context.pageCount, static_cast<PrintMode>(faces));
+    const QList<PrintedSide> sides = PrintedSides(1, context.pageCount, static_cast<PrintMode>(faces));
+    sideCount_ = int(sides.size());
     placesOfPage_.resize(static_cast<size_t>(context.pageCount));
-    for (int place = 0; place < sides_.size(); ++place) {
-        const PrintedSide& side = sides_[place];
+    for (int place = 0; place < sides.size(); ++place) {
+        const PrintedSide& side = sides[place];
         placesOfPage_[static_cast<size_t>(side.page - 1)][side.front ? 0 : 1].push_back(place);
     }
 }
@@ -120,7 +121,7 @@ void RunPdfFromProducedPages::AddSides(int page, PageContent&& content)
     if (!writer_) {
         const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
         writer_ = std::make_unique<FormPdfWriter>(context_.ui, settings, false, file_, RunDocumentInfo(context_),
-                                                  int(sides_.size()), workers_ > 0 ? workers_ : DefaultPdfWorkers());
+                                                  sideCount_, workers_ > 0 ? workers_ : DefaultPdfWorkers());
     }
     const auto& places = placesOfPage_[static_cast<size_t>(page - 1)];
     const size_t count = places[0].size() + places[1].size();

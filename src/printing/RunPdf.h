@@ -69,7 +69,7 @@ private:
     bool drawnAsPagesCome_ = false;
     // The places in the document of the front and of the back of each page.
     std::vector<std::array<std::vector<int>, 2>> placesOfPage_;
-    QList<PrintedSide> sides_;
+    int sideCount_ = 0;
     std::unique_ptr<FormPdfWriter> writer_; // from the first page that comes
     int lastPage_ = 0;
 };

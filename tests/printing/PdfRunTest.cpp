@@ -510,6 +510,14 @@ QStringList WordsOf(const PdfPage& page)
     return words;
 }
 
+// The same words at the same places on every page of two documents of
+// equal length.
+void ExpectSameWordsPageByPage(const QList<PdfPage>& pages, const QList<PdfPage>& expected)
+{
+    for (int index = 0; index < pages.size() && index < expected.size(); ++index)
+        EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
+}
+
 // How many form objects a PDF holds, read from its uncompressed form.
 int FormObjectsIn(const QString& path, const QString& directory)
 {
@@ -554,8 +562,7 @@ TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
         }
         const QList<PdfPage> pages = ReadPdf(path);
         ASSERT_EQ(pages.size(), expected.size());
-        for (int index = 0; index < pages.size(); ++index)
-            EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
+        ExpectSameWordsPageByPage(pages, expected);
         for (const int page : {1, employees + 1, 2 * employees}) {
             QTemporaryDir pictures;
             EXPECT_EQ(RenderPage(path, page, pictures.path()), RenderPage(reference, page, pictures.path()))
@@ -609,8 +616,7 @@ TEST_F(PdfRun, PagesOfTheExportFileDrawTheSameDocumentAsTheyCome)
         const QList<PdfPage> pages = ReadPdf(asTheyCome);
         ASSERT_EQ(pages.size(), 2 * context.pageCount);
         ASSERT_EQ(pages.size(), expected.size());
-        for (int index = 0; index < pages.size(); ++index)
-            EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
+        ExpectSameWordsPageByPage(pages, expected);
     }
 }
 
@@ -640,8 +646,7 @@ TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
     const QList<PdfPage> expected = ReadPdf(reference);
     const QList<PdfPage> pages = ReadPdf(partial);
     ASSERT_EQ(pages.size(), expected.size());
-    for (int index = 0; index < pages.size(); ++index)
-        EXPECT_EQ(WordsOf(pages[index]), WordsOf(expected[index])) << "page " << index + 1;
+    ExpectSameWordsPageByPage(pages, expected);
 }
 
 // A drawing left unfinished (the F.1357 pass failed with the workers busy)
