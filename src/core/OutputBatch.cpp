@@ -67,13 +67,26 @@ OutputFile& OutputBatch::Add(const QString& fileName)
     return *files_.back();
 }
 
-void OutputBatch::Commit()
+void OutputBatch::Finish()
 {
+    if (finished_)
+        return;
     for (const auto& file : files_)
         file->Close();
     FlushToDisk();
-    for (const auto& file : files_)
-        file->Commit();
+    finished_ = true;
+}
+
+void OutputBatch::Commit()
+{
+    Finish();
+    {
+        // Stopped between two renames, the folder would hold new files
+        // beside old ones and a list that no longer matches them.
+        const CleanupSignalsHeldBack heldBack;
+        for (const auto& file : files_)
+            file->Commit();
+    }
     files_.clear();
     RemoveStaging();
     committed_ = true;

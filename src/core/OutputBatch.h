@@ -29,8 +29,13 @@ public:
     void Open();
     // A new file of the batch, open for writing; `fileName` is a bare name.
     OutputFile& Add(const QString& fileName);
-    // Closes every file, flushes them all to disk, then renames each into
-    // place.
+    // Closes every file and flushes them all to disk (Commit does it when
+    // it was not done): a caller that commits several things together
+    // flushes everything before it renames anything.
+    void Finish();
+    // Finishes, then renames each file into place with the cleanup signals
+    // held back from the first rename to the last: a signal meanwhile is
+    // honoured once every file is in place.
     // A rename that fails stops there: the files put in place before it
     // stay (each whole), the rest are removed.
     void Commit();
@@ -50,4 +55,5 @@ private:
     int cleanupHandle_ = -1;
     std::vector<std::unique_ptr<OutputFile>> files_;
     bool committed_ = false;
+    bool finished_ = false;
 };

@@ -133,6 +133,23 @@ void RemoveFolderInSignalHandler(const char* path)
     ::rmdir(path);
 }
 
+enum class Target { File, Device, StandardOutput };
+
+// What a destination names. A link to a regular file is replaced like the
+// file; a link to a device or a pipe names that device.
+Target TargetOf(const QByteArray& path)
+{
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0)
+        return Target::File;
+    if (S_ISLNK(named.st_mode) && ::stat(path.constData(), &named) != 0)
+        return Target::File;
+    struct stat output {};
+    if (::fstat(STDOUT_FILENO, &output) == 0 && output.st_dev == named.st_dev && output.st_ino == named.st_ino)
+        return Target::StandardOutput;
+    return S_ISREG(named.st_mode) || S_ISDIR(named.st_mode) ? Target::File : Target::Device;
+}
+
 extern "C" void RemoveOutputsAndExit(int signalNumber)
 {
     for (CleanupSlot& slot : g_cleanup) {
@@ -150,6 +167,33 @@ extern "C" void RemoveOutputsAndExit(int signalNumber)
     ::_exit(128 + signalNumber);
 }
 #endif
+
+// The hidden temporary name is ".<name>.<up to 8 letters>.tmp": a name near
+// the file system's 255 bytes would not fit, so the name part is cut, on a
+// character boundary, to what leaves room for the rest. The user's own name
+// is never cut.
+constexpr int kNameBytes = 255;
+constexpr int kTemporaryAffixBytes = 1 + 1 + 8 + 4;
+
+QString TemporaryStem(const QString& fileName)
+{
+    QString stem = fileName;
+    while (!stem.isEmpty() && QFile::encodeName(stem).size() > kNameBytes - kTemporaryAffixBytes) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem;
+}
+
+QString NewTemporaryPath(const QString& folder, const QString& fileName)
+{
+    return QStringLiteral("%1/.%2.%3.tmp")
+        .arg(folder, TemporaryStem(fileName),
+             QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36));
+}
+
+void (*g_afterRenameForTests)() = nullptr;
 
 // Canonical form of a path that may not exist yet: its folder as the file
 // system resolves it, then its own name (a link at the path is the path,
@@ -231,13 +275,15 @@ void OutputFile::Open()
 
     file_ = std::make_unique<QFile>();
 #ifdef Q_OS_UNIX
-    struct stat existing {};
     const QByteArray encoded = QFile::encodeName(path_);
-    if (!staged && ::lstat(encoded.constData(), &existing) == 0 && !S_ISREG(existing.st_mode)
-        && !S_ISLNK(existing.st_mode)) {
-        // A device or a pipe is the user's choice of where the bytes go.
+    const Target target = staged ? Target::File : TargetOf(encoded);
+    if (target != Target::File) {
+        // A device, a pipe or the process's own standard output (also
+        // through a link, as /dev/stdout is) is the user's choice of where
+        // the bytes go: written in place, the link left as it is.
         direct_ = true;
-        const int fd = ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
+        const int fd = target == Target::StandardOutput ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                                                        : ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             throw FileError(NumberForErrno(errno), path_);
         descriptor_ = fd;
@@ -249,10 +295,7 @@ void OutputFile::Open()
     // is 0666 less the umask, as for any file the user creates.
     const CleanupSignalsHeldBack heldBack;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate =
-            QStringLiteral("%1/.%2.%3.tmp")
-                .arg(folder, destination.fileName(),
-                     QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36));
+        const QString candidate = NewTemporaryPath(folder, destination.fileName());
         const QByteArray name = QFile::encodeName(candidate);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -272,10 +315,7 @@ void OutputFile::Open()
         throw FileError(ErrorNumber::DeviceIoError, path_);
 #else
     for (int attempt = 0; attempt < 100 && temporaryPath_.isEmpty(); ++attempt) {
-        const QString candidate =
-            QStringLiteral("%1/.%2.%3.tmp")
-                .arg(folder, destination.fileName(),
-                     QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFull, 36));
+        const QString candidate = NewTemporaryPath(folder, destination.fileName());
         file_->setFileName(candidate);
         if (file_->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             temporaryPath_ = candidate;
@@ -381,6 +421,8 @@ void OutputFile::Commit()
     cleanupHandle_ = -1;
     temporaryPath_.clear();
     committed_ = true;
+    if (g_afterRenameForTests)
+        g_afterRenameForTests();
 }
 
 void OutputFile::Discard()
@@ -436,11 +478,19 @@ QString CheckOutputPaths(const QList<NamedPath>& outputs, const QList<NamedPath>
     return {};
 }
 
-void InstallOutputCleanupOnSignals(const QByteArray& message)
+void SetOutputCleanupMessage(const QByteArray& message)
 {
+    // Changed only while the signals are held back or not yet handled: the
+    // handler never reads a message half copied.
     const size_t size = std::min(size_t(message.size()), sizeof(g_signalMessage));
+    g_signalMessageSize.store(0);
     std::memcpy(g_signalMessage, message.constData(), size);
     g_signalMessageSize.store(size);
+}
+
+void InstallOutputCleanupOnSignals(const QByteArray& message)
+{
+    SetOutputCleanupMessage(message);
 #ifdef Q_OS_UNIX
     struct sigaction action {};
     action.sa_handler = RemoveOutputsAndExit;
@@ -502,4 +552,32 @@ int RegisterFolderToRemoveOnSignal(const QString& path)
 void UnregisterFileToRemoveOnSignal(int handle)
 {
     Unregister(handle);
+}
+
+int RemoveAbandonedTemporaryFiles(const QString& destination)
+{
+    const QFileInfo info(destination);
+    const QString prefix = QLatin1Char('.') + TemporaryStem(info.fileName()) + QLatin1Char('.');
+    const QString suffix = QStringLiteral(".tmp");
+    QDir folder(info.absolutePath());
+    int removed = 0;
+    const QStringList names = folder.entryList({prefix + QLatin1Char('*') + suffix},
+                                               QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        // Only the random part of our own naming between the two.
+        const QStringView middle = QStringView(name).mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const bool random =
+            !middle.isEmpty() && middle.size() <= 8 && std::all_of(middle.begin(), middle.end(), [](QChar c) {
+                return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                       || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+            });
+        if (random && QFile::remove(folder.filePath(name)))
+            ++removed;
+    }
+    return removed;
+}
+
+void SetAfterRenameHookForTests(void (*hook)())
+{
+    g_afterRenameForTests = hook;
 }

@@ -13,8 +13,11 @@ class QFile;
 // Commit the destination keeps whatever it held; a failure, a cancel or the
 // object going away removes the temporary file. A link at the destination is
 // replaced, never followed, and the file gets the mode the user's umask
-// gives. A destination that is a device or a pipe (/dev/null, /dev/stdout)
-// is written directly: it cannot be replaced. A folder is refused.
+// gives. A destination that names a device or a pipe (/dev/null), or the
+// process's own standard output (/dev/stdout), also through a link, is
+// written in place: it cannot be replaced, and the link stays. A folder is
+// refused. The temporary name is ".<name>.<random>.tmp", the name part cut
+// so that the whole stays within 255 bytes.
 //
 // Failures throw AppError with a Spanish description that names the file.
 class OutputFile {
@@ -90,6 +93,19 @@ QString CheckOutputPaths(const QList<NamedPath>& outputs, const QList<NamedPath>
 // registered below), write `message` to standard error and end the process
 // with status 128 + the signal number. The desktop program does not use it.
 void InstallOutputCleanupOnSignals(const QByteArray& message);
+// What a signal writes from now on: once a commit has put every file in
+// place, "nothing was written" would no longer be true.
+void SetOutputCleanupMessage(const QByteArray& message);
+
+// Removes the hidden temporary files an OutputFile of `destination` leaves
+// when its process is killed outright (kill -9, a power cut): only files of
+// that naming, for the caller that knows no live writer can own them (it
+// took over the dead writer's lock). Returns how many it removed.
+int RemoveAbandonedTemporaryFiles(const QString& destination);
+
+// Tests only: called after each rename of OutputFile::Commit, to deliver a
+// signal between the files of a commit of several.
+void SetAfterRenameHookForTests(void (*hook)());
 
 // Removes the temporary files of every OutputFile still open and the files
 // registered below: for a tool that ends the process at once (a failed

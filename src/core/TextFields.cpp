@@ -18,3 +18,21 @@ int FourDigitYear(int twoDigitYear)
 {
     return twoDigitYear + (twoDigitYear < 30 ? 2000 : 1900);
 }
+
+QString ShortenedText(const QString& text, qsizetype maxCharacters)
+{
+    if (maxCharacters < 1)
+        return QString();
+    // Counted by code points: a pair of surrogates is one character.
+    qsizetype characters = 0;
+    qsizetype cutAt = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate())
+            continue;
+        if (characters == maxCharacters - 1)
+            cutAt = i;
+        if (++characters > maxCharacters)
+            return text.left(cutAt) + QChar(0x2026);
+    }
+    return text;
+}

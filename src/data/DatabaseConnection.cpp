@@ -15,15 +15,11 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSysInfo>
 
 #include <optional>
 
 #ifdef Q_OS_WIN
 #include <QProcessEnvironment>
-#else
-#include <pwd.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -516,13 +512,6 @@ QString TargetText(const Connection& slot)
     return QStringLiteral("el servidor '%1' (base '%2')").arg(server, database);
 }
 
-QString NameOrUnknown(const QString& name)
-{
-    if (name.size() < 2)
-        return QStringLiteral("Desconocido");
-    return name;
-}
-
 // A new connection object in the slot.
 void ResetSlot(Connection& slot)
 {
@@ -736,20 +725,4 @@ void CloseAllDatabases(DataSession& session)
 {
     CloseDatabase(session.payrollDatabase);
     CloseDatabase(session.localTablesDatabase);
-}
-
-QString ComputerName()
-{
-    return NameOrUnknown(QSysInfo::machineHostName());
-}
-
-QString NetworkUserName()
-{
-#ifdef Q_OS_WIN
-    return NameOrUnknown(qEnvironmentVariable("USERNAME"));
-#else
-    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_name)
-        return NameOrUnknown(QString::fromLocal8Bit(entry->pw_name));
-    return NameOrUnknown(qEnvironmentVariable("USER"));
-#endif
 }

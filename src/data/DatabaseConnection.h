@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/UserIdentity.h"
+
 #include <QString>
 
 class DataSession;
@@ -25,6 +27,3 @@ enum class OpeningStatus { Opened, NotOpened, NotOpenedRetryable };
 OpeningStatus OpenDatabase(DataSession& session, Connection& slot, ConnectionSettings settings);
 void CloseDatabase(Connection& slot);
 void CloseAllDatabases(DataSession& session);
-
-QString ComputerName();
-QString NetworkUserName();

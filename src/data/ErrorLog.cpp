@@ -1,10 +1,11 @@
 #include "data/ErrorLog.h"
 
-#include "data/DataSession.h"
-#include "data/Connection.h"
-#include "data/DatabaseConnection.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
+#include "core/UserIdentity.h"
+#include "data/Connection.h"
+#include "data/DataSession.h"
+#include "data/DatabaseConnection.h"
 
 #include <QFile>
 

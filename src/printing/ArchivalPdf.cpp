@@ -1,15 +1,28 @@
 #include "printing/ArchivalPdf.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/OutputFile.h"
+#include "core/TextFields.h"
+#include "engine/parameters/CompanySession.h"
 
 #include <QPrinter>
 
 namespace {
 
+// A reader shows a title on one line: a name of any length from the
+// database does not go whole into it (nor into the document information
+// and the XMP that carry it).
+constexpr qsizetype kTitleCharacters = 200;
+
 QString TitleOf(const CompanySession& company, const QString& subject)
 {
-    return QStringLiteral("F.649 %1 – %2").arg(company.generalParameters.fiscalPeriod).arg(subject.trimmed());
+    return ShortenedText(
+        QStringLiteral("F.649 %1 – %2").arg(company.generalParameters.fiscalPeriod).arg(subject.trimmed()),
+        kTitleCharacters);
+}
+
+QString AuthorOf(const CompanySession& company)
+{
+    return ShortenedText(company.companyName.trimmed(), kTitleCharacters);
 }
 
 } // namespace
@@ -35,12 +48,12 @@ QString CreatingProgram(const ProgramVersion& version)
 
 PdfDocumentInfo RunDocumentInfo(const CompanySession& company)
 {
-    return PdfDocumentInfo{TitleOf(company, company.companyName), company.companyName.trimmed(),
-                           CreatingProgram(company.version), company.clock.Now()};
+    return PdfDocumentInfo{TitleOf(company, company.companyName), AuthorOf(company), CreatingProgram(company.version),
+                           company.clock.Now()};
 }
 
 PdfDocumentInfo EmployeeDocumentInfo(const CompanySession& company, const QString& employeeName)
 {
-    return PdfDocumentInfo{TitleOf(company, employeeName), company.companyName.trimmed(),
-                           CreatingProgram(company.version), company.clock.Now()};
+    return PdfDocumentInfo{TitleOf(company, employeeName), AuthorOf(company), CreatingProgram(company.version),
+                           company.clock.Now()};
 }

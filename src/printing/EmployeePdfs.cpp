@@ -99,6 +99,11 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
     return 0;
 }
 
+void EmployeePdfExport::Finish()
+{
+    batch_.Finish();
+}
+
 void EmployeePdfExport::Commit()
 {
     batch_.Commit();

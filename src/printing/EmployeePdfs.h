@@ -40,6 +40,9 @@ public:
     // through the seam; or RenderError::Interrupted when `progress` stopped
     // it (nothing shown). Nothing is left behind but on success.
     int Write(EmployeeExportProgress* progress);
+    // Flushes the files to disk without putting any in place (Commit does
+    // it when it was not done). Throws AppError.
+    void Finish();
     // Puts the files in place, entrega.csv last. Throws AppError.
     void Commit();
     // Removes what Write left pending.

@@ -11,6 +11,8 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +126,111 @@ TEST_F(OutputFileTest, AFullDiskIsReportedAsSuch)
         EXPECT_EQ(error.number, ErrorNumber::DiskFull);
         EXPECT_TRUE(error.description.startsWith(QStringLiteral("Disco lleno"))) << error.description.toStdString();
     }
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A link to a device or a pipe names where the bytes go (/dev/stdout is a
+// link): written in place and the link stays. A link to a file is still
+// replaced (ALinkAtTheDestinationIsReplacedNotFollowed).
+TEST_F(OutputFileTest, ALinkToADeviceOrAPipeIsWrittenThroughAndStays)
+{
+    const QString fifo = Path(QStringLiteral("tubo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        const char* link;
+        QString target;
+    };
+    const Case cases[] = {{"nulo.pdf", QStringLiteral("/dev/null")}, {"tubo.json", fifo}};
+    for (const Case& c : cases) {
+        const QString link = Path(QString::fromLatin1(c.link));
+        ASSERT_TRUE(QFile::link(c.target, link)) << c.link;
+        // The reader of the pipe, as a shell's "| wc -c" would be.
+        QByteArray received;
+        const int reader = c.target == fifo ? ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK) : -1;
+        {
+            OutputFile file(link);
+            file.Open();
+            EXPECT_TRUE(file.WritesDirectly()) << c.link;
+            file.Write("%PDF-1.4 contenido");
+            file.Commit();
+        }
+        if (reader >= 0) {
+            char buffer[64];
+            const ssize_t size = ::read(reader, buffer, sizeof buffer);
+            received = QByteArray(buffer, size > 0 ? int(size) : 0);
+            ::close(reader);
+            EXPECT_EQ(received, QByteArray("%PDF-1.4 contenido"));
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.link;
+        EXPECT_EQ(QFileInfo(link).symLinkTarget(), c.target) << c.link;
+        EXPECT_TRUE(Temporaries().isEmpty()) << c.link;
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat("/dev/null", &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// A name the file system takes (up to 255 bytes) is written under that very
+// name: the hidden temporary name beside it is the one cut.
+TEST_F(OutputFileTest, ANameNearTheFileSystemsLimitIsWrittenWhole)
+{
+    const QString names[] = {
+        QString(251, QLatin1Char('a')) + QStringLiteral(".pdf"), // 255 bytes
+        QString(125, QChar(0x00E1)) + QStringLiteral(".pdf"),    // 254 bytes, 2 per letter
+        QString(83, QChar(0x20AC)) + QStringLiteral(".txt"),     // 253 bytes, 3 per letter
+        QString::fromUcs4(std::u32string(62, U'\U0001F600').c_str()) + QStringLiteral(".pdf"), // 252 bytes, 4 each
+    };
+    for (const QString& name : names) {
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        const QString path = Path(name);
+        Write(path, "anterior");
+        OutputFile file(path);
+        try {
+            file.Open();
+            file.Write("nuevo");
+            file.Commit();
+        } catch (const AppError& error) {
+            ADD_FAILURE() << error.number << " : " << error.description.toStdString();
+        }
+        EXPECT_EQ(Read(path), QByteArray("nuevo")) << QFile::encodeName(name).size();
+        EXPECT_TRUE(Temporaries().isEmpty());
+    }
+}
+
+// What a writer killed outright leaves: only the hidden files of our own
+// naming for that one destination go, whatever their length.
+TEST_F(OutputFileTest, AbandonedTemporaryFilesOfADestinationAreRemovedAndNothingElse)
+{
+    const QString longName = QString(250, QLatin1Char('F')) + QStringLiteral(".TXT");
+    const QString destination = Path(QStringLiteral("F1357.TXT"));
+    const QStringList abandoned = {QStringLiteral(".F1357.TXT.k3j9x.tmp"), QStringLiteral(".F1357.TXT.0.tmp"),
+                                   QStringLiteral(".F1357.TXT.zzzzzzzz.tmp")};
+    const QStringList kept = {QStringLiteral(".F1357.TXT.K3J9X.tmp"),     QStringLiteral(".F1357.TXT.123456789.tmp"),
+                              QStringLiteral(".F1357.TXT..tmp"),          QStringLiteral(".F1357.TXT.ab-c.tmp"),
+                              QStringLiteral(".OTRO.TXT.k3j9x.tmp"),      QStringLiteral("F1357.TXT.k3j9x.tmp"),
+                              QStringLiteral(".F1357.TXT.k3j9x.tmp.bak"), QStringLiteral("F1357.TXT")};
+    for (const QString& name : abandoned + kept)
+        Write(Path(name), "x");
+    // A link of that naming is not a file we wrote.
+    ASSERT_TRUE(QFile::link(Path(QStringLiteral("F1357.TXT")), Path(QStringLiteral(".F1357.TXT.link1.tmp"))));
+    EXPECT_EQ(RemoveAbandonedTemporaryFiles(destination), int(abandoned.size()));
+    for (const QString& name : abandoned)
+        EXPECT_FALSE(QFileInfo::exists(Path(name))) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(Path(name))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral(".F1357.TXT.link1.tmp"))).isSymLink());
+
+    // The temporary file of a name near the limit is found under its cut name.
+    OutputFile file(Path(longName));
+    file.Open();
+    file.Write("x");
+    file.Close();
+    const QStringList pending =
+        QDir(directory.path()).entryList({QStringLiteral(".FFFF*.tmp")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_LE(QFile::encodeName(pending.first()).size(), 255);
+    EXPECT_EQ(RemoveAbandonedTemporaryFiles(Path(longName)), 1);
 }
 #endif
 
@@ -277,6 +384,41 @@ TEST_F(OutputBatchTest, ARenameThatFailsKeepsTheFilesBeforeItWholeAndRemovesTheR
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("b.pdf"))).isDir());
     EXPECT_EQ(Read(Path(QStringLiteral("c.pdf"))), QByteArray("anterior c"));
     EXPECT_EQ(Everything(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+}
+#endif
+
+#ifdef Q_OS_UNIX
+namespace {
+void RaiseTerminate()
+{
+    ::raise(SIGTERM);
+}
+} // namespace
+
+// A signal between two renames of a batch is honoured once every file is in
+// place: never new files beside old ones.
+TEST_F(OutputBatchTest, ASignalBetweenTheRenamesIsHonouredOnceEveryFileIsInPlace)
+{
+    const QStringList names = {QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("entrega.csv")};
+    for (const QString& name : names)
+        Write(Path(name), "anterior");
+    EXPECT_EXIT(
+        {
+            InstallOutputCleanupOnSignals(QByteArrayLiteral("interrumpido\n"));
+            OutputBatch batch(directory.path());
+            batch.Open();
+            for (const QString& name : names)
+                batch.Add(name).Write("nuevo");
+            SetAfterRenameHookForTests(RaiseTerminate); // after the first rename
+            batch.Commit();
+            SetAfterRenameHookForTests(nullptr);
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "interrumpido");
+    for (const QString& name : names)
+        EXPECT_EQ(Read(Path(name)), QByteArray("nuevo")) << name.toStdString();
+    EXPECT_TRUE(
+        QDir(directory.path()).entryList({QStringLiteral(".ganancias-*")}, QDir::AllEntries | QDir::Hidden).isEmpty());
 }
 #endif
 

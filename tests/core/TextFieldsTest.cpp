@@ -36,4 +36,27 @@ TEST(FourDigitYear, TheCenturyTurnsAtThirty)
         EXPECT_EQ(FourDigitYear(c.year), c.expected) << c.year;
 }
 
+TEST(ShortenedText, CutOnACharacterWithAnEllipsis)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const struct {
+        QString text;
+        qsizetype max;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("PEREZ"), 5, QStringLiteral("PEREZ")},
+        {QStringLiteral("PEREZ, JUAN"), 5, QStringLiteral("PERE\u2026")},
+        {QString(), 3, QString()},
+        {QStringLiteral("AB") + emoji + emoji, 4, QStringLiteral("AB") + emoji + emoji},
+        // The pair of a character outside the plane counts once and is never split.
+        {QStringLiteral("AB") + emoji + emoji + QStringLiteral("C"), 4, QStringLiteral("AB") + emoji + QChar(0x2026)},
+        {QStringLiteral("A") + emoji + QStringLiteral("BC"), 2, QStringLiteral("A\u2026")},
+        {emoji + emoji + emoji, 2, emoji + QChar(0x2026)},
+        {QStringLiteral("ABC"), 1, QStringLiteral("\u2026")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShortenedText(c.text, c.max), c.expected) << c.text.toStdString() << " " << c.max;
+    EXPECT_EQ(ShortenedText(QString(800000, QLatin1Char('A')), 200).size(), 200);
+}
+
 } // namespace

@@ -772,6 +772,45 @@ TEST_F(PdfRun, EveryPdfIsArchivalWithItsTitleAuthorAndCreator)
     }
 }
 
+// A name of any length from the database does not go whole into a title:
+// cut on a character, with "…", in the document information and the XMP
+// alike. (An 800,000-character name once made a 6.8 MB PDF.)
+TEST_F(PdfRun, ATitleFromAVeryLongNameIsCut)
+{
+    StartRun(false);
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* what;
+        QString name;
+    };
+    const Case cases[] = {
+        {"letras", QString(800000, QLatin1Char('A'))},
+        {"fuera del plano básico", QString(1000, QLatin1Char('B')) + emoji.repeated(400000)},
+        {"corto", QStringLiteral("PEREZ, JUAN")},
+    };
+    for (const Case& c : cases) {
+        const PdfDocumentInfo info = EmployeeDocumentInfo(context.Company(), c.name);
+        const QString whole = QStringLiteral("F.649 2015 – ") + c.name;
+        if (c.name.size() < 100) {
+            EXPECT_EQ(info.title, whole) << c.what;
+            continue;
+        }
+        EXPECT_EQ(info.title.toUcs4().size(), 200) << c.what;
+        EXPECT_TRUE(info.title.endsWith(QChar(0x2026))) << c.what;
+        EXPECT_TRUE(whole.startsWith(info.title.chopped(1))) << c.what;
+        EXPECT_FALSE(info.title.chopped(1).back().isHighSurrogate()) << c.what;
+    }
+
+    // The whole run's title and author come from the company's name.
+    context.companyName = QString(800000, QLatin1Char('E'));
+    ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
+    const QString title = PdfInfoField(PdfPath(), QStringLiteral("Title"));
+    EXPECT_EQ(title.size(), 200);
+    EXPECT_TRUE(title.endsWith(QChar(0x2026))) << title.toStdString();
+    EXPECT_EQ(PdfInfoField(PdfPath(), QStringLiteral("Author")).size(), 200);
+    EXPECT_LT(QFileInfo(PdfPath()).size(), 2 * 1024 * 1024);
+}
+
 TEST_F(PdfRun, AStoppedOrFailedExportLeavesTheFolderAsItWas)
 {
     StartRun(false);

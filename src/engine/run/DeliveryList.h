@@ -20,5 +20,8 @@ inline constexpr const char* kDeliveryListFileName = "entrega.csv";
 // entrega.csv: UTF-8 without a byte-order mark, ";" between fields, a header
 // row, CRLF line ends; a field holding ";", a quote or a line break is
 // quoted with its quotes doubled. Values are written as stored, so that a
-// portal or a mail merge finds the employee's own data.
+// portal or a mail merge finds the employee's own data, except that a code,
+// CUIL or name a spreadsheet would take for a formula (one starting with
+// "=", "+", "-", "@", a tab or a carriage return) gets an apostrophe before
+// it. The file names and hashes are ours and never start so.
 QByteArray DeliveryListCsv(const QList<DeliveryEntry>& entries);

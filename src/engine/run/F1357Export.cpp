@@ -383,10 +383,20 @@ PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, E
     ExportHeaderRecord(company.generalParameters, run.runOptions, true);
     PendingExport pending(new PendingExportFile(NativeDirectory(company.dataDirectory), ExportFilePath(company, run)));
     pending->lock.Acquire();
+    // A run killed outright (kill -9, a power cut) leaves its hidden
+    // temporary file; the lock it held says no one else can still own it.
+    if (pending->lock.TookOverAbandonedLock())
+        RemoveAbandonedTemporaryFiles(pending->file.Path());
     pending->file.Open();
     if (WriteExportFile(company, run, pending->file, progress, pageDone) == ExportOutcome::Cancelled)
         return {ExportOutcome::Cancelled, nullptr}; // the temporary file and the lock go with `pending`
     return {ExportOutcome::Written, std::move(pending)};
+}
+
+void FinishExportFile(PendingExport& pending)
+{
+    if (pending)
+        pending->file.Finish();
 }
 
 void CommitExportFile(PendingExport& pending)

@@ -104,6 +104,8 @@ PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, E
                                  const ProducedPageSink* pageDone = nullptr);
 // Puts the prepared file under its name and releases the lock.
 void CommitExportFile(PendingExport& pending);
+// Flushes the file to disk, leaving only the rename to CommitExportFile.
+void FinishExportFile(PendingExport& pending);
 
 // The export step of a run: PrepareExportFile and CommitExportFile. A cancel
 // or a failure leaves no file and the earlier one as it was.

@@ -32,6 +32,14 @@ namespace {
 
 const QString kProgramTitle = QStringLiteral("ganancias-lote");
 
+// What a signal that arrives during the commit says once it is honoured.
+const QString kInterruptedAfterCommit =
+    QStringLiteral("ganancias-lote: interrumpido por una señal cuando ya se habían escrito todos los archivos: los "
+                   "archivos nuevos están completos en su lugar.\n");
+const QString kInterruptedAfterFailedCommit =
+    QStringLiteral("ganancias-lote: interrumpido por una señal después de un error al poner los archivos en su lugar "
+                   "(ver el mensaje anterior).\n");
+
 // Refusals that need the stored general parameters: the fiscal-year mode
 // may come from them.
 QString CheckAgainstStoredMode(const HeadlessOptions& options, bool previousYear)
@@ -371,7 +379,10 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         const QString employeeFolder = options.employeePdfFolder;
         if (!employeeFolder.isEmpty() && !QFileInfo(employeeFolder).isDir()) {
             ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
-                           QStringLiteral("No existe la carpeta %1 (--pdf-por-empleado).")
+                           (QFileInfo::exists(employeeFolder)
+                                ? QStringLiteral("%1 es un archivo, no una carpeta (--pdf-por-empleado espera la "
+                                                 "carpeta donde escribir los certificados).")
+                                : QStringLiteral("No existe la carpeta %1 (--pdf-por-empleado)."))
                                .arg(QDir::toNativeSeparators(employeeFolder)));
             return finish(HeadlessStatus::Refused);
         }
@@ -473,17 +484,42 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             return finish(HeadlessStatus::Failed);
 
         try {
-            CommitExportFile(exportFile);
+            // Everything on disk first: a signal until here still leaves
+            // every earlier file as it was.
+            FinishExportFile(exportFile);
             for (OutputFile* file : {jsonFile.get(), pdfFile.get()}) {
                 if (file)
-                    file->Commit();
+                    file->Finish();
             }
             if (employeeExport)
-                employeeExport->Commit();
+                employeeExport->Finish();
         } catch (const AppError& error) {
             ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                            QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
             return finish(HeadlessStatus::Failed);
+        }
+        {
+            // Then only renames, with the signals held back from the first
+            // to the last: stopped between two, the run would leave new
+            // files beside old ones (and a delivery list that no longer
+            // matches them). A signal meanwhile ends the run once all are
+            // in place, and says so.
+            const CleanupSignalsHeldBack heldBack;
+            try {
+                CommitExportFile(exportFile);
+                for (OutputFile* file : {jsonFile.get(), pdfFile.get()}) {
+                    if (file)
+                        file->Commit();
+                }
+                if (employeeExport)
+                    employeeExport->Commit();
+                SetOutputCleanupMessage(kInterruptedAfterCommit.toUtf8());
+            } catch (const AppError& error) {
+                SetOutputCleanupMessage(kInterruptedAfterFailedCommit.toUtf8());
+                ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                               QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
+                return finish(HeadlessStatus::Failed);
+            }
         }
         if (!pagesWithWarnings.isEmpty()) {
             QStringList pages;

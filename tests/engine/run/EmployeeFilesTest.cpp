@@ -85,4 +85,30 @@ TEST(DeliveryList, UtF8SemicolonsHeaderAndQuotedFieldsAsAPortalReadsThem)
     EXPECT_EQ(DeliveryListCsv({}), QByteArray("legajo;CUIL;apellido y nombre;archivo;p\xC3\xA1ginas;SHA-256\r\n"));
 }
 
+TEST(DeliveryList, FieldsASpreadsheetWouldTakeForAFormulaStayText)
+{
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* expectedRow;
+    };
+    const Case cases[] = {
+        {"=1+1", "PEREZ, JUAN", "'=1+1;20-1;PEREZ, JUAN;f.pdf;2;ab\r\n"},
+        {"0001", "=HYPERLINK(\"http://x\")", "0001;20-1;\"'=HYPERLINK(\"\"http://x\"\")\";f.pdf;2;ab\r\n"},
+        {"0001", "+SUM(1+1)*cmd|' /C calc'!A0", "0001;20-1;'+SUM(1+1)*cmd|' /C calc'!A0;f.pdf;2;ab\r\n"},
+        {"-5", "@SUM(A1)", "'-5;20-1;'@SUM(A1);f.pdf;2;ab\r\n"},
+        {"0001", "\tPEREZ", "0001;20-1;'\tPEREZ;f.pdf;2;ab\r\n"},
+        {"0001", "\rPEREZ", "0001;20-1;\"'\rPEREZ\";f.pdf;2;ab\r\n"},
+        // Only the first character counts: inside a name these are text.
+        {"A-1", "PEREZ-GOMEZ, ANA = B", "A-1;20-1;PEREZ-GOMEZ, ANA = B;f.pdf;2;ab\r\n"},
+        {"'0001", "O'HIGGINS", "'0001;20-1;O'HIGGINS;f.pdf;2;ab\r\n"},
+    };
+    const QByteArray header = "legajo;CUIL;apellido y nombre;archivo;p\xC3\xA1ginas;SHA-256\r\n";
+    for (const Case& c : cases) {
+        const QList<DeliveryEntry> entries = {{QString::fromUtf8(c.code), QStringLiteral("20-1"),
+                                               QString::fromUtf8(c.name), QStringLiteral("f.pdf"), 2, "ab"}};
+        EXPECT_EQ(DeliveryListCsv(entries), header + c.expectedRow) << c.code << " " << c.name;
+    }
+}
+
 } // namespace

@@ -10,8 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
+
+#ifdef Q_OS_UNIX
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <functional>
 
@@ -349,6 +355,47 @@ TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
     EXPECT_TRUE(QFile::exists(ExportPath()));
     EXPECT_FALSE(QFile::exists(company.FilePath(ExportLock::LockFileName())));
 }
+
+#ifdef Q_OS_UNIX
+// A run killed outright (kill -9) leaves its lock and its hidden temporary
+// export file. The next run takes the lock over and removes that file too:
+// only the temporary files of that export's name.
+TEST_F(RunStart, TakingOverTheLockOfADeadRunRemovesItsTemporaryExportFile)
+{
+    // A process id that no longer runs.
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    WriteFile(company.FilePath(ExportLock::LockFileName()),
+              QByteArray::number(dead) + "\nganancias-lote\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    const QString exportName = QFileInfo(ExportPath()).fileName();
+    const QString abandoned = company.FilePath(QStringLiteral(".%1.k3j9x0.tmp").arg(exportName));
+    const QString otherExport = company.FilePath(QStringLiteral(".F1357.30712345679.20150000.0002.TXT.k3j9x0.tmp"));
+    const QString notOurs = company.FilePath(QStringLiteral(".%1.copia.bak").arg(exportName));
+    for (const QString& path : {abandoned, otherExport, notOurs})
+        WriteFile(path, "01307123456792015");
+
+    RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
+    choices.exportF1357 = true;
+    choices.finalLiquidation = true;
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started)
+        << (company.ui.messages.empty() ? std::string() : company.ui.messages[0].text.toStdString());
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(otherExport));
+    EXPECT_TRUE(QFileInfo::exists(notOurs));
+    EXPECT_EQ(FileBytes(ExportPath()).count('\n'), 1 + 3 * 5);
+
+    // A lock released normally leaves nothing to take over: a file of that
+    // naming (another program's, say) stays.
+    const QString later = company.FilePath(QStringLiteral(".%1.zz9.tmp").arg(exportName));
+    WriteFile(later, "x");
+    company.ui.messages.clear();
+    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    EXPECT_TRUE(QFileInfo::exists(later));
+}
+#endif
 
 TEST_F(RunStart, DuplicatedEmployeeCodeRefusesTheRun)
 {

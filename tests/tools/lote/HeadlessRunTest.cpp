@@ -1,10 +1,13 @@
-#include "data/ParameterTable.h"
 #include "tools/lote/HeadlessRun.h"
+#include "core/OutputFile.h"
+#include "data/ParameterTable.h"
+#include "render/RenderTestSupport.h"
 #include "support/PrintRunCompany.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
@@ -20,6 +23,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,10 +57,14 @@ TEST(HeadlessArguments, RefusedCombinationsAndValues)
         {QStringLiteral("d"), QStringLiteral("--pdf-por-empleado"), QStringLiteral(" ")},
         {QStringLiteral("d"), QStringLiteral("--blanco"), QStringLiteral("--pdf-por-empleado"), QStringLiteral("x")},
         // The PDF's workers: 1 to 64, and only with --pdf.
-        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("0")},
-        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("65")},
-        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("dos")},
-        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"), QStringLiteral("2\n")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"),
+         QStringLiteral("0")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"),
+         QStringLiteral("65")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"),
+         QStringLiteral("dos")},
+        {QStringLiteral("d"), QStringLiteral("--pdf"), QStringLiteral("x.pdf"), QStringLiteral("--hilos"),
+         QStringLiteral("2\n")},
         {QStringLiteral("d"), QStringLiteral("--hilos"), QStringLiteral("2")},
     };
     for (const QStringList& arguments : cases) {
@@ -115,6 +123,18 @@ TEST(HeadlessArguments, ConditionLettersNameTheDialogsFilters)
             << c.arguments.join(' ').toStdString() << ": " << error.toStdString();
         EXPECT_EQ(options.conditionFilter, c.expected) << c.arguments.join(' ').toStdString();
     }
+}
+
+// What a folder holds: every entry (hidden ones too) and its bytes.
+QMap<QString, QByteArray> FolderContents(const QString& path)
+{
+    QMap<QString, QByteArray> contents;
+    const QDir folder(path);
+    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(folder.filePath(name));
+        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(carpeta)"));
+    }
+    return contents;
 }
 
 class HeadlessRun : public ::testing::Test {
@@ -428,6 +448,76 @@ TEST_F(HeadlessRun, BlankFormProducesNoEmployeeLines)
     EXPECT_TRUE(Lines(json).isEmpty());
 }
 
+TEST_F(HeadlessRun, APerEmployeeFolderThatIsAFileIsNamedSo)
+{
+    const QString payroll = File(QStringLiteral("NOMINA.DB"));
+    ASSERT_TRUE(QFileInfo(payroll).isFile());
+    EXPECT_EQ(Run({QStringLiteral("--pdf-por-empleado"), payroll}), HeadlessStatus::Refused);
+    const QString text = MessagesText();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("%1 es un archivo, no una carpeta").arg(QDir::toNativeSeparators(payroll))))
+        << text.toStdString();
+    ui.messages.clear();
+    EXPECT_EQ(Run({QStringLiteral("--pdf-por-empleado"), File(QStringLiteral("no-existe"))}), HeadlessStatus::Refused);
+    EXPECT_TRUE(MessagesText().contains(QStringLiteral("No existe la carpeta"))) << MessagesText().toStdString();
+}
+
+#ifdef Q_OS_UNIX
+// The F.1357 file of the commit below: SIGTERM once it is in place, the
+// first of the run's files (the lock's own companion file is renamed too,
+// long before).
+QString g_exportPathForTheSignal;
+
+void RaiseTerminateOnceTheExportFileIsInPlace()
+{
+    QFile file(g_exportPathForTheSignal);
+    if (file.open(QIODevice::ReadOnly) && !file.readAll().startsWith("anterior"))
+        ::raise(SIGTERM);
+}
+
+// SIGTERM after the first of the run's files is renamed into place: the
+// signal waits until every file is in place, then ends the run saying so.
+// Stopped there, the run left new files beside old ones and a delivery list
+// that no longer matched the certificates, and said nothing was written.
+TEST_F(HeadlessRun, ASignalDuringTheCommitIsHonouredOnceEveryFileIsInPlace)
+{
+    const QString folder = File(QStringLiteral("entrega"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString json = File(QStringLiteral("lote.jsonl"));
+    const QString exportPath = File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+    for (const QString& path : {json, exportPath, QDir(folder).filePath(QStringLiteral("entrega.csv"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("anterior\n");
+    }
+    EXPECT_EXIT(
+        {
+            EnsureGuiApplication(); // the certificates are drawn in this process
+            InstallOutputCleanupOnSignals(QByteArrayLiteral("No se escribió ningún archivo\n"));
+            g_exportPathForTheSignal = exportPath;
+            SetAfterRenameHookForTests(RaiseTerminateOnceTheExportFileIsInPlace);
+            Run({QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--json"), json,
+                 QStringLiteral("--pdf-por-empleado"), folder});
+            std::fputs(MessagesText().toLocal8Bit().constData(), stderr); // what ended it otherwise
+            ::_exit(0);
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "todos los archivos");
+    EXPECT_EQ(Lines(exportPath).size(), 1 + 2 * 5);
+    EXPECT_EQ(Lines(json).size(), 2);
+    const QMap<QString, QByteArray> files = FolderContents(folder);
+    ASSERT_EQ(files.size(), 3) << QStringList(files.keys()).join(' ').toStdString();
+    const QList<QByteArray> rows = files.value(QStringLiteral("entrega.csv")).trimmed().split('\n');
+    ASSERT_EQ(rows.size(), 3);
+    for (const QByteArray& row : rows.mid(1)) {
+        const QList<QByteArray> fields = row.trimmed().split(';');
+        ASSERT_EQ(fields.size(), 6);
+        EXPECT_EQ(
+            QCryptographicHash::hash(files.value(QString::fromUtf8(fields[3])), QCryptographicHash::Sha256).toHex(),
+            fields[5]);
+    }
+}
+#endif
+
 TEST_F(HeadlessRun, MissingDataDirectoryIsRefused)
 {
     EXPECT_EQ(HeadlessMain({company.directory.filePath(QStringLiteral("no-existe"))}, ui, clock, QString()),
@@ -488,17 +578,65 @@ TEST_F(HeadlessProgram, ExitStatusesAndMessages)
     EXPECT_TRUE(standardError.contains(QStringLiteral("El rango actual no incluye ningún empleado")));
 }
 
-// What a folder holds: every entry (hidden ones too) and its bytes.
-QMap<QString, QByteArray> FolderContents(const QString& path)
+#ifdef Q_OS_UNIX
+// An output that names the process's standard output, through a link of any
+// name as /dev/stdout is one: the bytes go there and the link stays. (As
+// root the link was replaced by the file; as a user it was "Permiso
+// denegado".)
+TEST_F(HeadlessProgram, AnOutputThatNamesTheStandardOutputIsWrittenThereAndTheLinkStays)
 {
-    QMap<QString, QByteArray> contents;
-    const QDir folder(path);
-    for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        QFile file(folder.filePath(name));
-        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(carpeta)"));
+    const QString link = File(QStringLiteral("salida"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/fd/1"), link));
+
+    // A file the standard output was sent to.
+    const QString captured = File(QStringLiteral("capturado.jsonl"));
+    QProcess toFile;
+    toFile.setStandardOutputFile(captured);
+    toFile.start(QStringLiteral(GANANCIAS_LOTE_PATH), {company.DirectoryArgument(), QStringLiteral("--json"), link});
+    ASSERT_TRUE(toFile.waitForFinished(120000));
+    EXPECT_EQ(toFile.exitCode(), 0) << toFile.readAllStandardError().toStdString();
+    const qsizetype employees = Lines(captured).size();
+    EXPECT_EQ(employees, 2); // BENITEZ has no withholding
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    // A pipe, as "ganancias-lote DIR --pdf /dev/stdout | wc -c".
+    QProcess process;
+    process.start(QStringLiteral(GANANCIAS_LOTE_PATH), {company.DirectoryArgument(), QStringLiteral("--pdf"), link});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QByteArray pdf = process.readAllStandardOutput();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.4")) << pdf.left(20).toStdString();
+    EXPECT_TRUE(pdf.trimmed().endsWith("%%EOF"));
+    const QString copy = File(QStringLiteral("copia.pdf"));
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdf);
     }
-    return contents;
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {copy});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(2 * employees))))
+        << pdf.size();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QStringLiteral("/proc/self/fd/1"));
+    EXPECT_TRUE(
+        QDir(company.FilePath(QString())).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
+
+TEST_F(HeadlessProgram, DevStdoutIsTheStandardOutput)
+{
+    QProcess process;
+    process.start(QStringLiteral(GANANCIAS_LOTE_PATH),
+                  {company.DirectoryArgument(), QStringLiteral("--json"), QStringLiteral("/dev/stdout")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.readAllStandardOutput().count('\n'), 2);
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/stdout")).isSymLink());
+}
+#endif
 
 TEST_F(HeadlessProgram, OnePdfPerEmployeeWithTheListBesideThem)
 {
