@@ -1,6 +1,7 @@
 #include "core/OutputBatch.h"
 
 #include "core/AppError.h"
+#include "core/OutputCommit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -30,6 +31,8 @@ void OutputBatch::Open()
     const QFileInfo info(folder_);
     if (!info.isDir())
         throw FileError(ErrorNumber::PathNotFound, folder_);
+    // A signal between making the folder and registering it would leave it.
+    const CleanupSignalsHeldBack heldBack;
     for (int attempt = 0; attempt < 100 && staging_.isEmpty(); ++attempt) {
         const QString candidate =
             QStringLiteral("%1/.ganancias-%2.tmp")
@@ -79,14 +82,21 @@ void OutputBatch::Finish()
 
 void OutputBatch::Commit()
 {
+    OutputCommit commit;
+    AddTo(commit);
+    commit.Commit();
+    Committed();
+}
+
+void OutputBatch::AddTo(OutputCommit& commit)
+{
     Finish();
-    {
-        // Stopped between two renames, the folder would hold new files
-        // beside old ones and a list that no longer matches them.
-        const CleanupSignalsHeldBack heldBack;
-        for (const auto& file : files_)
-            file->Commit();
-    }
+    for (const auto& file : files_)
+        commit.Add(*file);
+}
+
+void OutputBatch::Committed()
+{
     files_.clear();
     RemoveStaging();
     committed_ = true;

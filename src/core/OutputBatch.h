@@ -2,6 +2,8 @@
 
 #include "core/OutputFile.h"
 
+class OutputCommit;
+
 #include <QString>
 
 #include <memory>
@@ -33,12 +35,15 @@ public:
     // it was not done): a caller that commits several things together
     // flushes everything before it renames anything.
     void Finish();
-    // Finishes, then renames each file into place with the cleanup signals
-    // held back from the first rename to the last: a signal meanwhile is
-    // honoured once every file is in place.
-    // A rename that fails stops there: the files put in place before it
-    // stay (each whole), the rest are removed.
+    // Finishes, then puts every file in place as one (OutputCommit): a
+    // rename that fails puts back what the folder held; a signal meanwhile
+    // is honoured once every file is in place.
     void Commit();
+    // For a commit together with other outputs: finishes and adds every
+    // file to `commit`; once it has committed, Committed() removes the
+    // staging folder.
+    void AddTo(OutputCommit& commit);
+    void Committed();
     // Removes every pending file and the staging folder.
     void Discard();
 

@@ -249,6 +249,7 @@ OutputFile::~OutputFile()
 {
     if (!committed_)
         Discard();
+    DropPrevious();
 }
 
 bool OutputFile::IsOpen() const
@@ -399,6 +400,11 @@ void OutputFile::Commit()
         committed_ = true;
         return;
     }
+    Rename();
+}
+
+void OutputFile::Rename()
+{
 #ifdef Q_OS_UNIX
     // rename() replaces the name itself: a link there is replaced, its
     // target untouched.
@@ -423,6 +429,102 @@ void OutputFile::Commit()
     committed_ = true;
     if (g_afterRenameForTests)
         g_afterRenameForTests();
+}
+
+void OutputFile::CommitKeepingPrevious()
+{
+    Finish();
+    if (direct_) {
+        committed_ = true;
+        return;
+    }
+    const QString folder = stagingFolder_.isEmpty() ? QFileInfo(path_).absolutePath() : stagingFolder_;
+    const QString name = QFileInfo(path_).fileName();
+#ifdef Q_OS_UNIX
+    const QByteArray destination = QFile::encodeName(path_);
+    struct stat existing {};
+    if (::lstat(destination.constData(), &existing) != 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            Discard();
+            throw FileError(NumberForErrno(error), path_);
+        }
+    } else {
+        // A second name for what the destination holds: the rename then
+        // only moves the first, and the earlier file can be put back.
+        for (int attempt = 0; attempt < 100 && previousPath_.isEmpty(); ++attempt) {
+            const QString candidate = NewTemporaryPath(folder, name);
+            if (::linkat(AT_FDCWD, destination.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(), 0)
+                == 0) {
+                previousPath_ = candidate;
+                break;
+            }
+            const int error = errno;
+            if (error == EEXIST)
+                continue;
+            // A file system without second names (or a file the user may
+            // not link): it is replaced as a lone commit replaces it.
+            if (error == EPERM || error == EOPNOTSUPP || error == EXDEV || error == ENOSYS || error == EMLINK)
+                break;
+            Discard();
+            throw FileError(NumberForErrno(error), path_);
+        }
+    }
+#else
+    if (QFileInfo::exists(path_)) {
+        for (int attempt = 0; attempt < 100 && previousPath_.isEmpty(); ++attempt) {
+            const QString candidate = NewTemporaryPath(folder, name);
+            const std::wstring link = QDir::toNativeSeparators(candidate).toStdWString();
+            const std::wstring target = QDir::toNativeSeparators(path_).toStdWString();
+            if (::CreateHardLinkW(link.c_str(), target.c_str(), nullptr))
+                previousPath_ = candidate;
+            else if (::GetLastError() != ERROR_ALREADY_EXISTS)
+                break;
+        }
+    }
+#endif
+    try {
+        Rename();
+    } catch (const AppError&) {
+        DropPrevious();
+        throw;
+    }
+}
+
+bool OutputFile::TakeBack()
+{
+    if (!committed_ || direct_)
+        return true;
+    bool restored = false;
+#ifdef Q_OS_UNIX
+    const QByteArray destination = QFile::encodeName(path_);
+    if (!previousPath_.isEmpty())
+        restored = ::rename(QFile::encodeName(previousPath_).constData(), destination.constData()) == 0;
+    else
+        restored = ::unlink(destination.constData()) == 0 || errno == ENOENT;
+#else
+    const std::wstring destination = QDir::toNativeSeparators(path_).toStdWString();
+    if (!previousPath_.isEmpty()) {
+        const std::wstring previous = QDir::toNativeSeparators(previousPath_).toStdWString();
+        restored = ::MoveFileExW(previous.c_str(), destination.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    } else {
+        restored = ::DeleteFileW(destination.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+#endif
+    if (restored) {
+        previousPath_.clear();
+        committed_ = false;
+    }
+    return restored;
+}
+
+void OutputFile::DropPrevious()
+{
+    if (previousPath_.isEmpty())
+        return;
+    QFile::remove(previousPath_);
+    previousPath_.clear();
 }
 
 void OutputFile::Discard()

@@ -54,6 +54,17 @@ public:
     // Removes the temporary file; the destination stays as it was.
     void Discard();
 
+    // Commit for a file put in place together with others (OutputCommit):
+    // what the destination held stays under a hidden name beside it until
+    // DropPrevious, so that TakeBack can put it back.
+    void CommitKeepingPrevious();
+    // Undoes CommitKeepingPrevious: the destination holds again what it
+    // held before, or is gone when there was nothing. False when that could
+    // not be done.
+    bool TakeBack();
+    // Removes what CommitKeepingPrevious kept.
+    void DropPrevious();
+
     bool IsOpen() const;
     // True for a device or pipe written in place (nothing can be read back).
     bool WritesDirectly() const { return direct_; }
@@ -66,8 +77,11 @@ public:
     QString Path() const { return path_; }
 
 private:
+    void Rename();
+
     QString path_;
     QString temporaryPath_;
+    QString previousPath_; // what the destination held, during a commit of several
     QString stagingFolder_;
     std::unique_ptr<QFile> file_;
     int descriptor_ = -1;

@@ -109,6 +109,16 @@ void EmployeePdfExport::Commit()
     batch_.Commit();
 }
 
+void EmployeePdfExport::AddTo(OutputCommit& commit)
+{
+    batch_.AddTo(commit);
+}
+
+void EmployeePdfExport::Committed()
+{
+    batch_.Committed();
+}
+
 void EmployeePdfExport::Discard()
 {
     batch_.Discard();

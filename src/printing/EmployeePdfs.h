@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+class OutputCommit;
 class RunContext;
 
 // Told before each employee's file is written; the answer stops the export.
@@ -45,6 +46,10 @@ public:
     void Finish();
     // Puts the files in place, entrega.csv last. Throws AppError.
     void Commit();
+    // For a commit together with other outputs: the files join `commit`
+    // (entrega.csv last); Committed() once that has committed.
+    void AddTo(OutputCommit& commit);
+    void Committed();
     // Removes what Write left pending.
     void Discard();
 

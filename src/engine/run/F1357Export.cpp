@@ -5,6 +5,7 @@
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
+#include "core/OutputCommit.h"
 #include "core/OutputFile.h"
 #include "engine/liquidation/AmountInWords.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
@@ -397,6 +398,12 @@ void FinishExportFile(PendingExport& pending)
 {
     if (pending)
         pending->file.Finish();
+}
+
+void AddExportFileTo(OutputCommit& commit, PendingExport& pending)
+{
+    if (pending)
+        commit.Add(pending->file);
 }
 
 void CommitExportFile(PendingExport& pending)

@@ -85,6 +85,7 @@ ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, Outp
 // export lock still held: the headless run puts it in place together with
 // its other outputs.
 struct PendingExportFile;
+class OutputCommit;
 struct PendingExportFileDeleter {
     void operator()(PendingExportFile* pending) const;
 };
@@ -106,6 +107,9 @@ PreparedExport PrepareExportFile(CompanySession& company, CertificateRun& run, E
 void CommitExportFile(PendingExport& pending);
 // Flushes the file to disk, leaving only the rename to CommitExportFile.
 void FinishExportFile(PendingExport& pending);
+// For a commit together with other outputs: the file joins `commit`; once
+// that has committed, resetting `pending` releases the lock.
+void AddExportFileTo(OutputCommit& commit, PendingExport& pending);
 
 // The export step of a run: PrepareExportFile and CommitExportFile. A cancel
 // or a failure leaves no file and the earlier one as it was.

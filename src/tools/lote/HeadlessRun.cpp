@@ -4,6 +4,7 @@
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
+#include "core/OutputCommit.h"
 #include "core/OutputFile.h"
 #include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
@@ -503,16 +504,22 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             // to the last: stopped between two, the run would leave new
             // files beside old ones (and a delivery list that no longer
             // matches them). A signal meanwhile ends the run once all are
-            // in place, and says so.
+            // in place, and says so; a rename that fails puts back every
+            // file replaced before it (OutputCommit).
             const CleanupSignalsHeldBack heldBack;
             try {
-                CommitExportFile(exportFile);
+                OutputCommit commit;
+                AddExportFileTo(commit, exportFile);
                 for (OutputFile* file : {jsonFile.get(), pdfFile.get()}) {
                     if (file)
-                        file->Commit();
+                        commit.Add(*file);
                 }
                 if (employeeExport)
-                    employeeExport->Commit();
+                    employeeExport->AddTo(commit);
+                commit.Commit();
+                if (employeeExport)
+                    employeeExport->Committed();
+                exportFile.reset(); // releases the export lock
                 SetOutputCleanupMessage(kInterruptedAfterCommit.toUtf8());
             } catch (const AppError& error) {
                 SetOutputCleanupMessage(kInterruptedAfterFailedCommit.toUtf8());

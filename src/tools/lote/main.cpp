@@ -16,6 +16,11 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const Q
 {
     if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
         return;
+    // The export lock stands on its file, created exclusively; the system
+    // lock Qt adds on it is a second guard whose absence (a file system
+    // without locks) is no fault of the run's.
+    if (message.startsWith(QLatin1String("setNativeLocks failed")))
+        return;
     if (defaultHandler)
         defaultHandler(type, context, message);
 }

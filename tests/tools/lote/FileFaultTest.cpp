@@ -515,9 +515,13 @@ protected:
         std::printf("%s: %lld pasos registrados, %lld probados, %d ejecuciones\n", GetParam().name,
                     static_cast<long long>(recorded_.size()), static_cast<long long>(steps.size()), runs_);
         // The steps of the workers differ a little from run to run (which
-        // worker draws which side); the others come in the same order.
+        // worker draws which side), and so does the size of a joined PDF
+        // (its object numbers follow the workers), hence the number of
+        // writes of its last buffer; the others come in the same order.
         for (const QString& step : std::as_const(unreached))
-            EXPECT_TRUE(step.contains(QLatin1String(".ganancias-pdf-"))) << "not reached: " << step.toStdString();
+            EXPECT_TRUE(step.contains(QLatin1String(".ganancias-pdf-"))
+                        || (step.startsWith(QLatin1String("write ")) && step.contains(QLatin1String(".pdf."))))
+                << "not reached: " << step.toStdString();
         EXPECT_LE(unreached.size(), steps.size() / 10) << unreached.join(QStringLiteral("\n")).toStdString();
     }
 
