@@ -25,9 +25,8 @@ void OutputCommit::Commit()
             files_[i]->Discard();
         if (notRestored.isEmpty())
             throw;
-        throw AppError(error.number,
-                       QStringLiteral("%1\nNo se pudo volver a poner el archivo anterior en: %2")
-                           .arg(error.description, notRestored.join(QStringLiteral(", "))));
+        throw AppError(error.number, QStringLiteral("%1\nNo se pudo volver a poner el archivo anterior en: %2")
+                                         .arg(error.description, notRestored.join(QStringLiteral(", "))));
     }
     for (OutputFile* file : files_)
         file->DropPrevious();

@@ -10,8 +10,8 @@ double PrinterScale()
     return 1.0 / kMillimetresPerTwip;
 }
 
-void SetDrawingFont(DrawingSurface& surface, double zoom, const QString& fontName, double size, bool bold,
-                    bool italic, bool underline)
+void SetDrawingFont(DrawingSurface& surface, double zoom, const QString& fontName, double size, bool bold, bool italic,
+                    bool underline)
 {
     DrawingFont font;
     font.name = fontName;
@@ -42,43 +42,48 @@ QString ShortenedText(const QString& text, qsizetype removed, HorizontalAlignmen
 
 // The text shortened as little as the width allows. Taking one character at a
 // time and measuring each shorter text costs time in the square of the
-// length (a name of thousands of characters took seconds); a shorter text is
-// never wider, so the first one that fits is found by halving the length
-// until it fits and then searching between that length and the one above
-// it. Every measured text but the first is at most twice what fits in the box.
+// length (a name of thousands of characters took seconds), and even one
+// measurement of the whole text costs in proportion to it (a name of 800,000
+// characters took seconds to shape). A shorter text is never wider, so the
+// kept length grows from a short text while it fits, doubling, and the first
+// that does not fit is then searched for between the last two: only texts up
+// to twice what fits in the box are measured, whatever the text's length.
 QString FittedText(const DrawingSurface& surface, const QString& text, HorizontalAlignment hAlign, double available)
 {
     const qsizetype length = text.size();
-    auto fitsAfter = [&](qsizetype removed) {
-        return surface.TextWidth(ShortenedText(text, removed, hAlign)) <= available;
+    auto fitsKeeping = [&](qsizetype kept) {
+        return surface.TextWidth(ShortenedText(text, length - kept, hAlign)) <= available;
     };
-    if (length == 0 || fitsAfter(0))
+    if (length == 0)
         return text;
-    // Invariant: removing tooFew characters does not fit, removing enough does.
-    qsizetype tooFew = 0;
-    qsizetype enough = length;
-    for (qsizetype kept = length / 2; kept > 0; kept /= 2) {
-        if (fitsAfter(length - kept)) {
-            enough = length - kept;
+    // Invariant: keeping `fits` characters fits (none always does), keeping
+    // `tooMany` does not.
+    constexpr qsizetype kFirstTry = 64;
+    qsizetype fits = 0;
+    qsizetype tooMany = 0;
+    for (qsizetype kept = std::min(length, kFirstTry);; kept = std::min(length, kept * 2)) {
+        if (!fitsKeeping(kept)) {
+            tooMany = kept;
             break;
         }
-        tooFew = length - kept;
+        if (kept == length)
+            return text;
+        fits = kept;
     }
-    while (enough - tooFew > 1) {
-        const qsizetype middle = tooFew + (enough - tooFew) / 2;
-        if (fitsAfter(middle))
-            enough = middle;
+    while (tooMany - fits > 1) {
+        const qsizetype middle = fits + (tooMany - fits) / 2;
+        if (fitsKeeping(middle))
+            fits = middle;
         else
-            tooFew = middle;
+            tooMany = middle;
     }
-    return ShortenedText(text, enough, hAlign);
+    return ShortenedText(text, length - fits, hAlign);
 }
 
 } // namespace
 
 void DrawTextInBox(DrawingSurface& surface, double scale, const QString& text, HorizontalAlignment hAlign,
-                   VerticalAlignment vAlign, double& x,
-                   double& y, double boxWidth, double boxHeight)
+                   VerticalAlignment vAlign, double& x, double& y, double boxWidth, double boxHeight)
 {
     QString shown = text.trimmed();
     if (boxWidth > 0)

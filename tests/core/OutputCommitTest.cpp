@@ -1,6 +1,6 @@
+#include "core/OutputCommit.h"
 #include "core/AppError.h"
 #include "core/OutputBatch.h"
-#include "core/OutputCommit.h"
 #include "core/OutputFile.h"
 
 #include <QDir>
@@ -34,7 +34,8 @@ QMap<QString, QByteArray> Contents(const QString& folder)
     QMap<QString, QByteArray> contents;
     const QDir dir(folder);
     for (const QString& name : dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-        contents.insert(name, QFileInfo(dir.filePath(name)).isDir() ? QByteArray("(carpeta)") : Read(dir.filePath(name)));
+        contents.insert(name,
+                        QFileInfo(dir.filePath(name)).isDir() ? QByteArray("(carpeta)") : Read(dir.filePath(name)));
     return contents;
 }
 
@@ -59,7 +60,8 @@ TEST_F(OutputCommitTest, EveryFileIsPutInPlaceAndNothingElseStays)
     commit.Add(NewFile(QStringLiteral("a.txt"), "a nuevo"));
     commit.Add(NewFile(QStringLiteral("b.txt"), "b nuevo"));
     commit.Commit();
-    const QMap<QString, QByteArray> expected{{QStringLiteral("a.txt"), "a nuevo"}, {QStringLiteral("b.txt"), "b nuevo"}};
+    const QMap<QString, QByteArray> expected{{QStringLiteral("a.txt"), "a nuevo"},
+                                             {QStringLiteral("b.txt"), "b nuevo"}};
     EXPECT_EQ(Contents(directory.path()), expected);
 }
 

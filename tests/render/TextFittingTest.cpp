@@ -69,7 +69,8 @@ QString OneAtATime(const QString& text, HorizontalAlignment hAlign, double avail
     QString shown = text.trimmed();
     ProportionalSurface measure;
     while (!shown.isEmpty() && measure.TextWidth(shown) > available) {
-        const bool dropLast = hAlign == HorizontalAlignment::Left || (hAlign == HorizontalAlignment::Centre && shown.size() % 2 == 0);
+        const bool dropLast =
+            hAlign == HorizontalAlignment::Left || (hAlign == HorizontalAlignment::Centre && shown.size() % 2 == 0);
         if (dropLast)
             shown.chop(1);
         else
@@ -96,7 +97,8 @@ QString Drawn(ProportionalSurface& surface, const QString& text, HorizontalAlign
     return surface.printed.back();
 }
 
-const HorizontalAlignment kAlignments[] = {HorizontalAlignment::Left, HorizontalAlignment::Right, HorizontalAlignment::Centre};
+const HorizontalAlignment kAlignments[] = {HorizontalAlignment::Left, HorizontalAlignment::Right,
+                                           HorizontalAlignment::Centre};
 
 TEST(TextFittingTest, CutsExactlyAsOneCharacterAtATime)
 {
@@ -134,7 +136,8 @@ QString Remaining(const QString& trimmed, qsizetype removed, HorizontalAlignment
     qsizetype front = 0;
     qsizetype back = trimmed.size();
     for (qsizetype k = 0; k < removed; ++k) {
-        const bool dropLast = hAlign == HorizontalAlignment::Left || (hAlign == HorizontalAlignment::Centre && (back - front) % 2 == 0);
+        const bool dropLast =
+            hAlign == HorizontalAlignment::Left || (hAlign == HorizontalAlignment::Centre && (back - front) % 2 == 0);
         if (dropLast)
             --back;
         else
@@ -144,9 +147,10 @@ QString Remaining(const QString& trimmed, qsizetype removed, HorizontalAlignment
 }
 
 // Names of tens of thousands of characters (a name, a street and a locality
-// of 10,000 each took 14 seconds a page): the surface measures a few times
-// the length of the text, not the square of it, and the text still is the
-// longest cut that fits.
+// of 10,000 each took 14 seconds a page; one of 800,000 took seconds even
+// when measured whole once): the surface measures texts about the size of
+// the box, a few dozen times what is drawn whatever the length of the text,
+// and the text still is the longest cut that fits.
 TEST(TextFittingTest, LongTextsAreMeasuredAFewTimesTheirLengthAndCutAsTheRuleSays)
 {
     const QString texts[] = {
@@ -161,7 +165,7 @@ TEST(TextFittingTest, LongTextsAreMeasuredAFewTimesTheirLengthAndCutAsTheRuleSay
             for (double box : {2.0, 17.0, 146.0}) {
                 ProportionalSurface surface;
                 const QString drawn = Drawn(surface, text, hAlign, box);
-                EXPECT_LE(surface.measuredCharacters, 4 * text.size())
+                EXPECT_LE(surface.measuredCharacters, 40 * (drawn.size() + 64))
                     << "length " << text.size() << ", alignment " << static_cast<int>(hAlign) << ", box " << box;
 
                 const qsizetype removed = trimmed.size() - drawn.size();
