@@ -1,12 +1,13 @@
 #include "data/QueryExecution.h"
 
-#include "data/DataSession.h"
 #include "core/AppError.h"
 #include "data/Connection.h"
+#include "data/DataSession.h"
 #include "data/DatabaseConnection.h"
 #include "data/ErrorLog.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
+#include "data/SqliteSchema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -62,6 +63,24 @@ bool IsLockConflict(const QList<DatabaseError>& errors)
     return false;
 }
 
+// Before a statement runs on SQLite: when another terminal changed a table
+// since the last look, the connection reads the tables' columns again and
+// the statements kept from before are let go, so that every statement is
+// prepared on the tables as they are and never changes shape in its first
+// step (which the Qt driver does not survive). A database locked by another
+// terminal cannot be looked at now: the statement meets the same lock and
+// is retried, looking again.
+void FollowSchemaChanges(Connection& connection, const QSqlDatabase& db)
+{
+    const std::optional<qint64> version = SqliteSchemaVersion(db);
+    if (!version || version == connection.schemaVersion)
+        return;
+    if (!ReloadSqliteSchema(db))
+        return;
+    connection.ForgetPreparedStatements();
+    connection.schemaVersion = version;
+}
+
 // One attempt at running the SQL text: the rows when asked for, or the
 // failure in the connection's error collection (or as a run-time error).
 struct Attempt {
@@ -82,6 +101,8 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
         return attempt;
     }
     QSqlDatabase db = connection.Database();
+    if (connection.kind == DatabaseKind::Sqlite)
+        FollowSchemaChanges(connection, db);
     if (boundValues.isEmpty()) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
