@@ -70,6 +70,11 @@ void Connection::ForgetPreparedStatements()
     prepared_.clear();
 }
 
+void Connection::ForgetPreparedStatement(const QString& sql)
+{
+    prepared_.erase(sql);
+}
+
 void Connection::Release()
 {
     // The statements before the connection they were prepared on.

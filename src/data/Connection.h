@@ -69,6 +69,8 @@ public:
     QSqlQuery& KeepPreparedStatement(const QString& sql, std::unique_ptr<QSqlQuery> statement);
     // Lets every kept statement go (the tables they were prepared on changed).
     void ForgetPreparedStatements();
+    // Lets the statement of that text go, when one is kept.
+    void ForgetPreparedStatement(const QString& sql);
 
     // The SQLite schema version the kept statements were prepared under
     // (SqliteSchema.h); nothing until the first read of an SQLite database.

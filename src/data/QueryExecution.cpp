@@ -116,28 +116,40 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
         return attempt;
     }
 
-    QSqlQuery* query = connection.PreparedStatement(sql);
-    if (!query) {
-        auto prepared = std::make_unique<QSqlQuery>(db);
-        prepared->setForwardOnly(true);
-        if (!prepared->prepare(sql)) {
-            connection.errors << DatabaseErrorFrom(prepared->lastError(), db.driverName());
-            return attempt;
+    for (bool firstTry = true;; firstTry = false) {
+        QSqlQuery* query = connection.PreparedStatement(sql);
+        const bool kept = query != nullptr;
+        if (!query) {
+            auto prepared = std::make_unique<QSqlQuery>(db);
+            prepared->setForwardOnly(true);
+            if (!prepared->prepare(sql)) {
+                connection.errors << DatabaseErrorFrom(prepared->lastError(), db.driverName());
+                return attempt;
+            }
+            query = &connection.KeepPreparedStatement(sql, std::move(prepared));
         }
-        query = &connection.KeepPreparedStatement(sql, std::move(prepared));
+        for (int i = 0; i < boundValues.size(); ++i)
+            query->bindValue(i, boundValues.at(i));
+        const bool executed = query->exec();
+        if (executed && rows)
+            rows->Load(*query);
+        const DatabaseError error = executed ? DatabaseError{} : DatabaseErrorFrom(query->lastError(), db.driverName());
+        // Reset, so that the kept statement holds no lock and no rows until
+        // its next run.
+        query->finish();
+        // A kept statement may have been prepared on a table another
+        // terminal has changed since (PostgreSQL then refuses it: "cached
+        // plan must not change result type"): one that fails for another
+        // reason than a lock is prepared again, once.
+        if (!executed && kept && firstTry && !IsLockError(error)) {
+            connection.ForgetPreparedStatement(sql);
+            continue;
+        }
+        if (!executed)
+            connection.errors << error;
+        attempt.ok = executed;
+        return attempt;
     }
-    for (int i = 0; i < boundValues.size(); ++i)
-        query->bindValue(i, boundValues.at(i));
-    const bool executed = query->exec();
-    if (executed && rows)
-        rows->Load(*query);
-    if (!executed)
-        connection.errors << DatabaseErrorFrom(query->lastError(), db.driverName());
-    // Reset, so that the kept statement holds no lock and no rows until
-    // its next run.
-    query->finish();
-    attempt.ok = executed;
-    return attempt;
 }
 
 DatabaseError RuntimeError(const AppError& error)

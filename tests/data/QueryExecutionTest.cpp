@@ -447,5 +447,31 @@ TEST_F(QueryExecutionTest, KeptStatementsFollowATableChangedByAnotherTerminal)
     }
 }
 
+// A kept statement that fails for another reason than a lock is prepared
+// again once before the failure is told: the failure is told once, and the
+// kept text runs again afterwards.
+TEST_F(QueryExecutionTest, AFailingKeptStatementIsToldOnceAndRunsAgainAfterwards)
+{
+    ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase,
+                                  QStringLiteral("CREATE TABLE UNICO (CODIGO TEXT PRIMARY KEY, VALOR DOUBLE)")));
+    const auto insert = [&](const QString& code) {
+        QString sql = QStringLiteral("INSERT INTO UNICO (CODIGO, VALOR) VALUES (?, 1)");
+        return ExecuteStatement(context, sql, QVariantList{code}, context.payrollDatabase, QStringLiteral("Alta"));
+    };
+    ASSERT_TRUE(insert(QStringLiteral("A")));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        company.ui.messages.clear();
+        EXPECT_FALSE(insert(QStringLiteral("A")));
+        ASSERT_EQ(company.ui.messages.size(), 1u);
+        EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("UNIQUE")))
+            << company.ui.messages[0].text.toStdString();
+    }
+    company.ui.messages.clear();
+    EXPECT_TRUE(insert(QStringLiteral("B")));
+    EXPECT_TRUE(company.ui.messages.empty());
+    EXPECT_EQ(company.LogText().count(QStringLiteral("Operacion: Alta")), 2);
+}
+
 } // namespace
 
