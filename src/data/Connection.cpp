@@ -65,10 +65,21 @@ QSqlQuery& Connection::KeepPreparedStatement(const QString& sql, std::unique_ptr
     return *(prepared_[sql] = std::move(statement));
 }
 
+void Connection::ForgetPreparedStatements()
+{
+    prepared_.clear();
+}
+
+void Connection::ForgetPreparedStatement(const QString& sql)
+{
+    prepared_.erase(sql);
+}
+
 void Connection::Release()
 {
     // The statements before the connection they were prepared on.
     prepared_.clear();
+    schemaVersion.reset();
     if (!currentName_.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(currentName_, false);

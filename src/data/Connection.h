@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 class QSqlError;
@@ -66,6 +67,14 @@ public:
     // statements go with the connection, and all at once when too many.
     QSqlQuery* PreparedStatement(const QString& sql) const;
     QSqlQuery& KeepPreparedStatement(const QString& sql, std::unique_ptr<QSqlQuery> statement);
+    // Lets every kept statement go (the tables they were prepared on changed).
+    void ForgetPreparedStatements();
+    // Lets the statement of that text go, when one is kept.
+    void ForgetPreparedStatement(const QString& sql);
+
+    // The SQLite schema version the kept statements were prepared under
+    // (SqliteSchema.h); nothing until the first read of an SQLite database.
+    std::optional<qint64> schemaVersion;
 
 private:
     void Release(); // closes and forgets the QSqlDatabase, keeping the settings

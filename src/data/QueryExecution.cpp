@@ -1,12 +1,13 @@
 #include "data/QueryExecution.h"
 
-#include "data/DataSession.h"
 #include "core/AppError.h"
 #include "data/Connection.h"
+#include "data/DataSession.h"
 #include "data/DatabaseConnection.h"
 #include "data/ErrorLog.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
+#include "data/SqliteSchema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -62,6 +63,24 @@ bool IsLockConflict(const QList<DatabaseError>& errors)
     return false;
 }
 
+// Before a statement runs on SQLite: when another terminal changed a table
+// since the last look, the connection reads the tables' columns again and
+// the statements kept from before are let go, so that every statement is
+// prepared on the tables as they are and never changes shape in its first
+// step (which the Qt driver does not survive). A database locked by another
+// terminal cannot be looked at now: the statement meets the same lock and
+// is retried, looking again.
+void FollowSchemaChanges(Connection& connection, const QSqlDatabase& db)
+{
+    const std::optional<qint64> version = SqliteSchemaVersion(db);
+    if (!version || version == connection.schemaVersion)
+        return;
+    if (!ReloadSqliteSchema(db))
+        return;
+    connection.ForgetPreparedStatements();
+    connection.schemaVersion = version;
+}
+
 // One attempt at running the SQL text: the rows when asked for, or the
 // failure in the connection's error collection (or as a run-time error).
 struct Attempt {
@@ -82,6 +101,8 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
         return attempt;
     }
     QSqlDatabase db = connection.Database();
+    if (connection.kind == DatabaseKind::Sqlite)
+        FollowSchemaChanges(connection, db);
     if (boundValues.isEmpty()) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
@@ -95,28 +116,40 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
         return attempt;
     }
 
-    QSqlQuery* query = connection.PreparedStatement(sql);
-    if (!query) {
-        auto prepared = std::make_unique<QSqlQuery>(db);
-        prepared->setForwardOnly(true);
-        if (!prepared->prepare(sql)) {
-            connection.errors << DatabaseErrorFrom(prepared->lastError(), db.driverName());
-            return attempt;
+    for (bool firstTry = true;; firstTry = false) {
+        QSqlQuery* query = connection.PreparedStatement(sql);
+        const bool kept = query != nullptr;
+        if (!query) {
+            auto prepared = std::make_unique<QSqlQuery>(db);
+            prepared->setForwardOnly(true);
+            if (!prepared->prepare(sql)) {
+                connection.errors << DatabaseErrorFrom(prepared->lastError(), db.driverName());
+                return attempt;
+            }
+            query = &connection.KeepPreparedStatement(sql, std::move(prepared));
         }
-        query = &connection.KeepPreparedStatement(sql, std::move(prepared));
+        for (int i = 0; i < boundValues.size(); ++i)
+            query->bindValue(i, boundValues.at(i));
+        const bool executed = query->exec();
+        if (executed && rows)
+            rows->Load(*query);
+        const DatabaseError error = executed ? DatabaseError{} : DatabaseErrorFrom(query->lastError(), db.driverName());
+        // Reset, so that the kept statement holds no lock and no rows until
+        // its next run.
+        query->finish();
+        // A kept statement may have been prepared on a table another
+        // terminal has changed since (PostgreSQL then refuses it: "cached
+        // plan must not change result type"): one that fails for another
+        // reason than a lock is prepared again, once.
+        if (!executed && kept && firstTry && !IsLockError(error)) {
+            connection.ForgetPreparedStatement(sql);
+            continue;
+        }
+        if (!executed)
+            connection.errors << error;
+        attempt.ok = executed;
+        return attempt;
     }
-    for (int i = 0; i < boundValues.size(); ++i)
-        query->bindValue(i, boundValues.at(i));
-    const bool executed = query->exec();
-    if (executed && rows)
-        rows->Load(*query);
-    if (!executed)
-        connection.errors << DatabaseErrorFrom(query->lastError(), db.driverName());
-    // Reset, so that the kept statement holds no lock and no rows until
-    // its next run.
-    query->finish();
-    attempt.ok = executed;
-    return attempt;
 }
 
 DatabaseError RuntimeError(const AppError& error)

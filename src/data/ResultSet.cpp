@@ -51,7 +51,8 @@ int ResultSet::ColumnIndex(const QString& name) const
     if (found == index_.end())
         found = index_.find(name.toUpper());
     if (found == index_.end())
-        throw AppError(ErrorNumber::ItemNotFound, RuntimeErrorDescription(ErrorNumber::ItemNotFound),
+        throw AppError(ErrorNumber::ItemNotFound,
+                       QStringLiteral("No se encontró la columna %1 en lo leído de la base de datos.").arg(name),
                        QStringLiteral("ADODB.Fields"));
     return found->second;
 }

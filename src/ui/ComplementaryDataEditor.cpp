@@ -604,7 +604,10 @@ void ComplementaryDataEditor::SaveFields(const QString& employeeCode, qint16 fis
             entry.*kFields[row].entry = fields_[row]->text();
     }
     try {
-        SaveComplementaryData(company_, employeeCode, fiscalYearKey, rowFound_, entry);
+        // The row shown is updated where it was found (under the code's
+        // earlier key for a row saved before codes were bound).
+        const QString rowKey = shownData_.employeeCode == employeeCode ? shownData_.storedKey : QString();
+        SaveComplementaryData(company_, employeeCode, fiscalYearKey, rowFound_, entry, rowKey);
     } catch (const AppError& error) {
         // An amount that is not a number: nothing was written; the user is
         // told which employee was not saved.

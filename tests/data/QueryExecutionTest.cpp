@@ -397,5 +397,81 @@ TEST_F(QueryExecutionTest, KeptStatementsReadTheRowsAsTheyAreAndLockNothingBetwe
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
+// A kept statement that selects every column meets a table changed by
+// another terminal between two reads: the second read gives the table as it
+// is then (the statement is prepared again), never a crash or a row of the
+// old shape.
+TEST_F(QueryExecutionTest, KeptStatementsFollowATableChangedByAnotherTerminal)
+{
+    struct Case {
+        const char* name;
+        const char* change;
+        QStringList columnsAfter;
+    };
+    const Case cases[] = {
+        {"a column added",
+         "ALTER TABLE KEPT ADD COLUMN ZZ1 DOUBLE",
+         {QStringLiteral("CODIGO"), QStringLiteral("VALOR"), QStringLiteral("ZZ1")}},
+        {"two columns added",
+         "ALTER TABLE KEPT ADD COLUMN ZZ1 DOUBLE; ALTER TABLE KEPT ADD COLUMN ZZ2 TEXT",
+         {QStringLiteral("CODIGO"), QStringLiteral("VALOR"), QStringLiteral("ZZ1"), QStringLiteral("ZZ2")}},
+        {"a column dropped", "ALTER TABLE KEPT DROP COLUMN VALOR", {QStringLiteral("CODIGO")}},
+        {"a column renamed",
+         "ALTER TABLE KEPT RENAME COLUMN VALOR TO IMPORTE",
+         {QStringLiteral("CODIGO"), QStringLiteral("IMPORTE")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase, QStringLiteral("DROP TABLE IF EXISTS KEPT")));
+        ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase,
+                                      QStringLiteral("CREATE TABLE KEPT (CODIGO TEXT, VALOR DOUBLE)")));
+        ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase,
+                                      QStringLiteral("INSERT INTO KEPT VALUES ('0001', 1.5), ('0002', 2.5)")));
+        const auto read = [&](const QString& code, ResultSet& rows) {
+            QString sql = QStringLiteral("SELECT * FROM KEPT WHERE CODIGO = ?");
+            return OpenRecordset(context, rows, sql, QVariantList{code}, context.payrollDatabase);
+        };
+        ResultSet rows;
+        ASSERT_TRUE(read(QStringLiteral("0001"), rows));
+        ASSERT_EQ(rows.Columns(), (QStringList{QStringLiteral("CODIGO"), QStringLiteral("VALOR")}));
+
+        auto other = OtherUser(QStringLiteral("NOMINA.DB"));
+        for (const QString& statement : QString::fromLatin1(c.change).split(QStringLiteral("; ")))
+            ASSERT_TRUE(other->Exec(statement));
+
+        ASSERT_TRUE(read(QStringLiteral("0002"), rows));
+        EXPECT_EQ(rows.Columns(), c.columnsAfter);
+        EXPECT_EQ(rows.Text(QStringLiteral("CODIGO")), QStringLiteral("0002"));
+        EXPECT_EQ(rows.Value(c.columnsAfter.last()).isNull(), c.columnsAfter.size() > 2) << "added columns are null";
+        EXPECT_TRUE(company.ui.messages.empty());
+    }
+}
+
+// A kept statement that fails for another reason than a lock is prepared
+// again once before the failure is told: the failure is told once, and the
+// kept text runs again afterwards.
+TEST_F(QueryExecutionTest, AFailingKeptStatementIsToldOnceAndRunsAgainAfterwards)
+{
+    ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase,
+                                  QStringLiteral("CREATE TABLE UNICO (CODIGO TEXT PRIMARY KEY, VALOR DOUBLE)")));
+    const auto insert = [&](const QString& code) {
+        QString sql = QStringLiteral("INSERT INTO UNICO (CODIGO, VALOR) VALUES (?, 1)");
+        return ExecuteStatement(context, sql, QVariantList{code}, context.payrollDatabase, QStringLiteral("Alta"));
+    };
+    ASSERT_TRUE(insert(QStringLiteral("A")));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        company.ui.messages.clear();
+        EXPECT_FALSE(insert(QStringLiteral("A")));
+        ASSERT_EQ(company.ui.messages.size(), 1u);
+        EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("UNIQUE")))
+            << company.ui.messages[0].text.toStdString();
+    }
+    company.ui.messages.clear();
+    EXPECT_TRUE(insert(QStringLiteral("B")));
+    EXPECT_TRUE(company.ui.messages.empty());
+    EXPECT_EQ(company.LogText().count(QStringLiteral("Operacion: Alta")), 2);
+}
+
 } // namespace
 

@@ -1,7 +1,9 @@
 #include "servers/EngineCompany.h"
 
-#include "engine/complementary/ComplementaryData.h"
 #include "data/ParameterTable.h"
+#include "data/QueryExecution.h"
+#include "data/ResultSet.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "support/QtPrinters.h"
 
 #include <QFile>
@@ -123,6 +125,31 @@ TEST_P(ContentionTest, SaveWaitsForTheRowLockShowsTheNoticeAndStoresWhatWasSaved
     EXPECT_EQ(stored.otherEmployer2Gross, 0);
     EXPECT_EQ(stored.unionDuesConcept, QStringLiteral("Otras Deducciones / Cuota Sindical"));
     EXPECT_EQ(other->Scalar(QStringLiteral("SELECT COUNT(*) FROM DATOSCOM")).toInt(), 1);
+}
+
+// Another terminal adds a column to a table while a run reads it page after
+// page through a kept statement: the next read gives the table as it is,
+// on every engine; the complementary data read by name are the same.
+TEST_P(ContentionTest, AColumnAddedByAnotherTerminalBetweenTwoReads)
+{
+    const auto readAll = [&](ResultSet& rows) {
+        QString sql = QStringLiteral("SELECT * FROM DATOSCOM WHERE EMPLEADO = ? AND EA = 0");
+        return OpenRecordset(Context(), rows, sql, QVariantList{QStringLiteral("0001")}, Context().payrollDatabase);
+    };
+    ResultSet rows;
+    ASSERT_TRUE(readAll(rows));
+    const qsizetype columnsBefore = rows.Columns().size();
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(Context(), QStringLiteral("0001"), 0).otherEmployer1Gross, 10);
+
+    ASSERT_TRUE(other->Exec(QStringLiteral("ALTER TABLE DATOSCOM ADD COLUMN ZZ1 DOUBLE PRECISION")));
+    ASSERT_TRUE(other->Exec(QStringLiteral("UPDATE DATOSCOM SET ZZ1 = 1, NETO1 = 20")));
+
+    ASSERT_TRUE(readAll(rows));
+    EXPECT_EQ(rows.Columns().size(), columnsBefore + 1);
+    EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("NETO1")), 20);
+    EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("ZZ1")), 1);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(Context(), QStringLiteral("0001"), 0).otherEmployer1Gross, 20);
+    EXPECT_TRUE(Ui().messages.empty());
 }
 
 // A read meets a lock on the whole table: it waits, and past three minutes

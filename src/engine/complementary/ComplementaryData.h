@@ -12,6 +12,9 @@ class CompanySession;
 struct ComplementaryData {
     QString employeeCode;              // EMPLEADO
     qint16 fiscalYearKey = 0;          // EA: 0 current fiscal year, -1 previous
+    // EMPLEADO as the row is stored: the code, or its earlier key
+    // (EarlierComplementaryKey) when the row was found only under that one.
+    QString storedKey;
     QString employeeName;              // NOMBRE
     QString employeeTaxOffice;         // DEPINSEMP: where the employee is registered
     double nonTaxableRemuneration = 0; // IMPPS
@@ -51,10 +54,24 @@ struct ComplementaryData {
 // EA value of the current run: -1 in previous-year mode, else 0.
 qint16 CurrentFiscalYearKey(const CompanySession& company);
 
-// Reads the row of the employee and EA from the payroll database with
-// "SELECT * FROM DATOSCOM WHERE EMPLEADO = <quoted> AND EA = <ea>". Amounts
-// stored as numbers are taken as numbers; amounts stored as text go through
-// ParseAmountText. found tells whether the row exists.
+// Throws AppError 3265 naming the table and every column of the record that
+// DATOSCOM lacks (a table kept by an older version, a column dropped): a run
+// or the editor checks it before its first read, so that the clerk is told
+// what is missing rather than the engine's words of a failed read.
+void CheckComplementaryColumns(CompanySession& company);
+
+// The key under which the payroll programs stored the rows of a code before
+// codes were bound: the code as QuoteSqlText writes it (a typographic
+// apostrophe for each straight one, trailing blanks dropped), without the
+// enclosing apostrophes. The code itself when quoting leaves it alone.
+QString EarlierComplementaryKey(const QString& employeeCode);
+
+// Reads the row of the employee and EA from the payroll database (the
+// columns of the record by name, the code bound); when nothing is stored
+// under the code, the row stored under its earlier key is the employee's
+// (storedKey says which). Amounts stored as numbers are taken as numbers;
+// amounts stored as text go through ParseAmountText. found tells whether
+// the row exists.
 ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea,
                                         bool* found = nullptr);
 
@@ -110,12 +127,15 @@ struct ComplementaryStatement {
 // no row; then the UPDATE of every column but the keys. Every amount text is
 // converted before any statement is built, so an amount that is not a number
 // throws AppError (type mismatch) and nothing is written.
+// rowKey is the storedKey of the row found at load (empty: the code): the
+// UPDATE of a row found under its earlier key is made there.
 QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employeeCode, qint16 ea, bool rowFound,
                                                           const ComplementaryDataEntry& entry,
-                                                          const RegionalSettings& regional);
+                                                          const RegionalSettings& regional,
+                                                          const QString& rowKey = QString());
 
 // Runs those statements on the payroll database with ExecuteStatement, which
 // reports its own failures; the UPDATE runs whatever the INSERT's outcome.
 // rowFound is whether the load that preceded the edit found a row.
 void SaveComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool rowFound,
-                           const ComplementaryDataEntry& entry);
+                           const ComplementaryDataEntry& entry, const QString& rowKey = QString());

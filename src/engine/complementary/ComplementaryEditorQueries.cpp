@@ -1,5 +1,7 @@
 #include "engine/complementary/ComplementaryEditorQueries.h"
 
+#include "engine/complementary/ComplementaryData.h"
+
 #include "engine/parameters/CompanySession.h"
 #include "engine/parameters/RunOptions.h"
 #include "core/AppError.h"
@@ -22,6 +24,7 @@ QString EditorEmployeesSql(SortOrder sortOrder)
 
 bool OpenEditorEmployees(CompanySession& company, const RunOptions& options, ResultSet& employees)
 {
+    CheckComplementaryColumns(company);
     const SortOrder sortOrder = options.sortOrder;
     QString sql = EditorEmployeesSql(sortOrder);
     if (!OpenRecordset(company, employees, sql, company.payrollDatabase))
@@ -30,10 +33,10 @@ bool OpenEditorEmployees(CompanySession& company, const RunOptions& options, Res
     // the engine's collation.
     const GeneralParameters& parameters = company.generalParameters;
     const bool byName = sortOrder == SortOrder::ByName;
-    employees.SelectRows(RangeInListOrder(employees.ColumnTexts(byName ? QStringLiteral("NOMBRE")
-                                                                       : QStringLiteral("EMPLEADO")),
+    const QStringList codes = employees.ColumnTexts(QStringLiteral("EMPLEADO"));
+    employees.SelectRows(RangeInListOrder(byName ? employees.ColumnTexts(QStringLiteral("NOMBRE")) : codes,
                                           byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,
-                                          byName ? parameters.rangeNameTo : parameters.rangeCodeTo));
+                                          byName ? parameters.rangeNameTo : parameters.rangeCodeTo, codes));
     return employees.HasRows();
 }
 

@@ -1,11 +1,12 @@
 #include "engine/complementary/ComplementaryData.h"
 
-#include "engine/parameters/CompanySession.h"
+#include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
+#include "engine/parameters/CompanySession.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -17,7 +18,8 @@ namespace {
 // An amount column as stored: a number is taken as it is; a text (a table
 // kept by an older payroll with text columns) goes through the regional
 // conversion, as an entered amount does; a null is 0.
-double StoredAmount(const ResultSet& row, const QString& column, const RegionalSettings& regional)
+double StoredAmount(const ResultSet& row, const QString& column, const RegionalSettings& regional,
+                    const QString& employeeCode)
 {
     const QVariant value = row.Value(column);
     if (value.isNull())
@@ -35,8 +37,35 @@ double StoredAmount(const ResultSet& row, const QString& column, const RegionalS
     default:
         break;
     }
-    return ParseAmountText(value.toString(), regional);
+    try {
+        return ParseAmountText(value.toString(), regional);
+    } catch (const AppError& error) {
+        if (error.number != ErrorNumber::TypeMismatch)
+            throw;
+        QString text = value.toString().simplified();
+        if (text.size() > 40)
+            text = text.left(40) + QStringLiteral("…");
+        throw AppError(ErrorNumber::TypeMismatch,
+                       QStringLiteral("El empleado '%1' tiene en la columna %2 de los datos complementarios el texto "
+                                      "\"%3\", que no es un importe. Corrija el dato antes de imprimir el formulario.")
+                           .arg(employeeCode.trimmed(), column, text));
+    }
 }
+
+// Every column the record reads, in the table's order.
+const QStringList kReadColumns = {
+    QStringLiteral("EMPLEADO"),   QStringLiteral("EA"),         QStringLiteral("NOMBRE"),
+    QStringLiteral("DEPINSEMP"),  QStringLiteral("IMPPS"),      QStringLiteral("NOCORCONYUGE"),
+    QStringLiteral("NOCORHIJOS"), QStringLiteral("NOCOROTROS"), QStringLiteral("EMPRESA1"),
+    QStringLiteral("CUIT1"),      QStringLiteral("NETO1"),      QStringLiteral("NETO3"),
+    QStringLiteral("IMPCM1"),     QStringLiteral("IMPDGS1"),    QStringLiteral("EMPRESA2"),
+    QStringLiteral("CUIT2"),      QStringLiteral("NETO2"),      QStringLiteral("NETO4"),
+    QStringLiteral("IMPCM2"),     QStringLiteral("IMPDGS2"),    QStringLiteral("OTRASD1"),
+    QStringLiteral("IMPOD1"),     QStringLiteral("OTRASD2"),    QStringLiteral("IMPOD2"),
+    QStringLiteral("OTRASD3"),    QStringLiteral("IMPOD3"),     QStringLiteral("PSEGURO"),
+    QStringLiteral("GVIAJANTES"), QStringLiteral("DONAC1"),     QStringLiteral("IMPDD1"),
+    QStringLiteral("DONAC2"),     QStringLiteral("IMPDD2"),
+};
 
 QString EaText(qint16 ea)
 {
@@ -50,17 +79,67 @@ qint16 CurrentFiscalYearKey(const CompanySession& company)
     return company.generalParameters.previousYearMode ? qint16(-1) : qint16(0);
 }
 
+void CheckComplementaryColumns(CompanySession& company)
+{
+    // No row is wanted, only the columns: the condition holds on no row on
+    // every engine.
+    QString sql = QStringLiteral("SELECT * FROM DATOSCOM WHERE 1 = 0");
+    ResultSet shape;
+    OpenRecordset(company, shape, sql, company.payrollDatabase);
+    QStringList present;
+    for (const QString& column : shape.Columns())
+        present << column.trimmed().toUpper();
+    CloseRecordset(shape);
+    QStringList missing;
+    for (const QString& column : kReadColumns) {
+        if (!present.contains(column))
+            missing << column;
+    }
+    if (missing.isEmpty())
+        return;
+    const QString columns = missing.size() == 1
+                                ? QStringLiteral("la columna %1").arg(missing.first())
+                                : QStringLiteral("las columnas %1").arg(missing.join(QStringLiteral(", ")));
+    throw AppError(
+        ErrorNumber::ItemNotFound,
+        QStringLiteral("La tabla DATOSCOM de la base de datos de sueldos no tiene %1, que el programa "
+                       "lee para los datos complementarios. Agregue %2 a la tabla.")
+            .arg(columns, missing.size() == 1 ? QStringLiteral("la columna") : QStringLiteral("las columnas")));
+}
+
+QString EarlierComplementaryKey(const QString& employeeCode)
+{
+    const QString quoted = QuoteSqlText(employeeCode);
+    return quoted.mid(1, quoted.size() - 2);
+}
+
 ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool* found)
 {
     ComplementaryData data;
     data.employeeCode = employeeCode;
     data.fiscalYearKey = ea;
 
-    // The code as the payroll stores it, bound: an apostrophe in it finds
-    // the employee's own row.
-    QString sql = QStringLiteral("SELECT * FROM DATOSCOM WHERE EMPLEADO = ? AND EA = ") + QString::number(ea);
+    // The columns by name: a column another program adds to the table
+    // changes nothing of what is read, and a statement kept between pages
+    // keeps its shape. The code as the payroll stores it, bound: an
+    // apostrophe in it finds the employee's own row.
+    const QString readSql = QStringLiteral("SELECT ") + kReadColumns.join(QStringLiteral(", "))
+                            + QStringLiteral(" FROM DATOSCOM WHERE EMPLEADO = ? AND EA = ") + QString::number(ea);
+    QString sql = readSql;
     ResultSet row;
-    const bool hasRow = OpenRecordset(company, row, sql, QVariantList{employeeCode}, company.payrollDatabase);
+    bool hasRow = OpenRecordset(company, row, sql, QVariantList{employeeCode}, company.payrollDatabase);
+    data.storedKey = employeeCode;
+    // Rows saved before codes were bound are stored under the code as the
+    // payroll programs' quoting wrote it (a typographic apostrophe for the
+    // straight one); such a row is the employee's while nothing is stored
+    // under the code itself.
+    const QString earlierKey = EarlierComplementaryKey(employeeCode);
+    if (!hasRow && earlierKey != employeeCode) {
+        sql = readSql;
+        hasRow = OpenRecordset(company, row, sql, QVariantList{earlierKey}, company.payrollDatabase);
+        if (hasRow)
+            data.storedKey = earlierKey;
+    }
     if (found)
         *found = hasRow;
     if (!hasRow) {
@@ -71,8 +150,8 @@ ComplementaryData ReadComplementaryData(CompanySession& company, const QString& 
 
     const RegionalSettings& regional = company.regional;
     auto text = [&row](const char* column) { return row.Text(QString::fromLatin1(column)); };
-    auto amount = [&row, &regional](const char* column) {
-        return StoredAmount(row, QString::fromLatin1(column), regional);
+    auto amount = [&row, &regional, &employeeCode](const char* column) {
+        return StoredAmount(row, QString::fromLatin1(column), regional, employeeCode);
     };
 
     data.employeeName = text("NOMBRE");
@@ -112,8 +191,10 @@ ComplementaryData ReadComplementaryData(CompanySession& company, const QString& 
 
 QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employeeCode, qint16 ea, bool rowFound,
                                                           const ComplementaryDataEntry& entry,
-                                                          const RegionalSettings& regional)
+                                                          const RegionalSettings& regional, const QString& rowKey)
 {
+    // A row found under its earlier key is updated there.
+    const QString updatedKey = rowFound && !rowKey.isEmpty() ? rowKey : employeeCode;
     // Every amount is converted first: a field that is not a number stops the
     // save before anything is written.
     auto amount = [&regional](const QString& fieldText) { return ParseAmountText(fieldText, regional); };
@@ -203,15 +284,16 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
 
     statements.append({QStringLiteral("UPDATE DATOSCOM SET ") + parts.join(QLatin1Char(','))
                            + QStringLiteral(" WHERE EMPLEADO = ? AND EA = ") + EaText(ea),
-                       QStringLiteral("Actualiza Datos Complementarios"), {employeeCode}});
+                       QStringLiteral("Actualiza Datos Complementarios"),
+                       {updatedKey}});
     return statements;
 }
 
 void SaveComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool rowFound,
-                           const ComplementaryDataEntry& entry)
+                           const ComplementaryDataEntry& entry, const QString& rowKey)
 {
     const QList<ComplementaryStatement> statements =
-        ComplementaryDataStatements(employeeCode, ea, rowFound, entry, company.regional);
+        ComplementaryDataStatements(employeeCode, ea, rowFound, entry, company.regional, rowKey);
     for (const ComplementaryStatement& statement : statements) {
         QString sql = statement.sql;
         // A failed INSERT has been reported by ExecuteStatement; the UPDATE

@@ -17,14 +17,50 @@ bool IsTextValue(const QVariant& value)
     return type == QMetaType::QString || type == QMetaType::QByteArray || type == QMetaType::QChar;
 }
 
-double AmountOf(const QVariant& value, const RegionalSettings& regional)
+// The longest part of a stored text a message quotes.
+constexpr qsizetype kQuotedTextLength = 40;
+
+// A column that should hold an amount holds something else (a text on an
+// engine whose columns take any value): the message names the employee of
+// the row, when the row has one, and the column.
+[[noreturn]] void RefuseNonAmount(const ResultSet& row, const QString& column, const QVariant& value)
 {
-    if (IsTextValue(value))
-        return ParseAmountText(value.toString(), regional);
+    QString holder;
+    const QStringList& columns = row.Columns();
+    if (columns.contains(QStringLiteral("EMPLEADO"), Qt::CaseInsensitive)) {
+        const QString code = row.Text(QStringLiteral("EMPLEADO")).trimmed();
+        const QString name = columns.contains(QStringLiteral("NOMBRE"), Qt::CaseInsensitive)
+                                 ? row.Text(QStringLiteral("NOMBRE")).trimmed()
+                                 : QString();
+        holder = name.isEmpty() ? QStringLiteral("El empleado '%1' tiene").arg(code)
+                                : QStringLiteral("El empleado '%1' (%2) tiene").arg(code, name);
+    } else {
+        holder = QStringLiteral("La fila leída tiene");
+    }
+    QString text = value.toString().simplified();
+    if (text.size() > kQuotedTextLength)
+        text = text.left(kQuotedTextLength) + QStringLiteral("…");
+    throw AppError(ErrorNumber::TypeMismatch,
+                   QStringLiteral("%1 en la columna %2 el texto \"%3\", que no es un importe. Corrija el dato "
+                                  "antes de imprimir el formulario.")
+                       .arg(holder, column, text));
+}
+
+double AmountOf(const ResultSet& row, const QString& column, const QVariant& value, const RegionalSettings& regional)
+{
+    if (IsTextValue(value)) {
+        try {
+            return ParseAmountText(value.toString(), regional);
+        } catch (const AppError& error) {
+            if (error.number != ErrorNumber::TypeMismatch)
+                throw;
+            RefuseNonAmount(row, column, value);
+        }
+    }
     bool ok = false;
     const double number = value.toDouble(&ok);
     if (!ok)
-        throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
+        RefuseNonAmount(row, column, value);
     return number;
 }
 
@@ -54,7 +90,7 @@ double ReadNumberColumn(const ResultSet& row, const QString& column, const Regio
     const QVariant value = row.Value(column);
     if (value.isNull())
         throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
-    return AmountOf(value, regional);
+    return AmountOf(row, column, value, regional);
 }
 
 double ReadAmountColumnOrZero(const ResultSet& row, const QString& column, const RegionalSettings& regional)
@@ -62,7 +98,7 @@ double ReadAmountColumnOrZero(const ResultSet& row, const QString& column, const
     const QVariant value = row.Value(column);
     if (value.isNull())
         return 0;
-    return AmountOf(value, regional);
+    return AmountOf(row, column, value, regional);
 }
 
 QString DateColumnText(const ResultSet& row, const QString& column)

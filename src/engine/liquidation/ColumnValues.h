@@ -8,7 +8,10 @@ struct RegionalSettings;
 
 // Readers of the payroll columns the liquidation takes from a result set.
 // Numbers stored as numbers are taken as they are; numbers stored as text go
-// through ParseAmountText under the user's regional settings.
+// through ParseAmountText under the user's regional settings. A value that is
+// not a number (a text such as "NaN" or "12abc" kept by an engine whose
+// columns take any value) throws AppError 13 naming the column and, when the
+// row has an EMPLEADO column, the employee.
 
 // An amount column that must hold a value: a null is an error of the page
 // (AppError 94, "Uso no válido de Null").

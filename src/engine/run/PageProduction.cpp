@@ -32,6 +32,10 @@ PageContent ProducePage(CompanySession& company, CertificateRun& run, int page)
     if (run.runOptions.blankForm)
         return content;
     content.liquidation = LiquidateEmployee(company, run.runOptions, run.employeeSelection, page, &content.complementary);
+    // The amounts as stored are checked before the union-fee adjustment
+    // works on them: an IMPOD2 beyond the form would otherwise be cancelled
+    // by the remainder it produces and leave a rounding residue that passes.
+    CheckPrintableAmounts(content.liquidation);
     ApplyExportAdjustment(content.liquidation, RunExportSet(company.generalParameters, run.runOptions));
     CheckPrintableAmounts(content.liquidation);
     content.exemptRemuneration = content.liquidation.exemptRemuneration;

@@ -1,14 +1,16 @@
 #include "engine/run/RunStart.h"
 
-#include "engine/parameters/CompanySession.h"
-#include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
 #include "core/ListOrder.h"
 #include "core/Money.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
-#include "engine/parameters/TaxTables.h"
+#include "engine/complementary/ComplementaryData.h"
+#include "engine/liquidation/ColumnValues.h"
+#include "engine/parameters/CompanySession.h"
 #include "engine/parameters/GeneralParameters.h"
+#include "engine/parameters/TaxTables.h"
+#include "engine/run/CertificateRun.h"
 #include "engine/run/F1357Export.h"
 
 #include <QSet>
@@ -78,21 +80,16 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
     else if (options.conditionFilter == ConditionFilter::OtherConditions)
         conditions << QStringLiteral("EMPLEADO.CONDICION <> ") + QuoteSqlText(QStringLiteral("0"));
 
+    // With F.1357 the remuneration is compared with the base amount by the
+    // program (KeepEmployeesAboveBaseAmount): a sum in SQL would read a text
+    // in an amount column as 0 on an engine whose columns take any value and
+    // leave the employee out without a word.
     const bool previousYear = parameters.previousYearMode;
-    if (options.exportF1357 || !parameters.listAllEmployees) {
-        const QString baseAmount = InvariantNumberText(parameters.baseAmountF1357);
-        if (!previousYear || options.finalLiquidation) {
-            conditions << (options.exportF1357 ? QStringLiteral("(VALORES.VALORES49 + VALORES.VALORES60 + "
-                                                                "VALORES.VALORES62 + VALORES.VALORES81) > ")
-                                                     + baseAmount
-                                               : QStringLiteral("VALORES.VALORES51 > 0"));
-        }
-        if (previousYear) {
-            conditions << (options.exportF1357 ? QStringLiteral("(VALORES.VALORES66 + VALORES.VALORES77 + "
-                                                                "VALORES.VALORES79 + VALORES.VALORES98) > ")
-                                                     + baseAmount
-                                               : QStringLiteral("VALORES.VALORES68 > 0"));
-        }
+    if (!options.exportF1357 && !parameters.listAllEmployees) {
+        if (!previousYear || options.finalLiquidation)
+            conditions << QStringLiteral("VALORES.VALORES51 > 0");
+        if (previousYear)
+            conditions << QStringLiteral("VALORES.VALORES68 > 0");
     }
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
@@ -117,7 +114,51 @@ void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& param
     const bool byName = sortOrder == SortOrder::ByName;
     const QStringList keys = byName ? selection.ColumnTexts(QStringLiteral("NOMBRE")) : codes;
     selection.SelectRows(RangeInListOrder(keys, byName ? parameters.rangeNameFrom : parameters.rangeCodeFrom,
-                                          byName ? parameters.rangeNameTo : parameters.rangeCodeTo));
+                                          byName ? parameters.rangeNameTo : parameters.rangeCodeTo, codes));
+}
+
+QList<BaseAmountSum> BaseAmountSums(const GeneralParameters& parameters, const RunOptions& options)
+{
+    QList<BaseAmountSum> sums;
+    if (!options.exportF1357)
+        return sums;
+    if (!parameters.previousYearMode || options.finalLiquidation)
+        sums.append({49, 60, 62, 81});
+    if (parameters.previousYearMode)
+        sums.append({66, 77, 79, 98});
+    return sums;
+}
+
+void KeepEmployeesAboveBaseAmount(ResultSet& selection, const GeneralParameters& parameters, const RunOptions& options,
+                                  const RegionalSettings& regional)
+{
+    const QList<BaseAmountSum> sums = BaseAmountSums(parameters, options);
+    if (sums.isEmpty())
+        return;
+    QList<qsizetype> kept;
+    const int count = selection.RecordCount();
+    for (int row = 1; row <= count; ++row) {
+        selection.MoveTo(row);
+        bool keep = true;
+        for (const BaseAmountSum& sum : sums) {
+            // Every column is read, so that one that is not a number stops the
+            // run naming the employee whatever the others hold; a null leaves
+            // the employee out, as the sum of a null is null.
+            bool anyNull = false;
+            double total = 0;
+            for (int number : sum) {
+                const QString column = QStringLiteral("VALORES%1").arg(number);
+                if (selection.IsNull(column))
+                    anyNull = true;
+                else
+                    total += ReadAmountColumnOrZero(selection, column, regional);
+            }
+            keep = keep && !anyNull && total > parameters.baseAmountF1357;
+        }
+        if (keep)
+            kept.append(row - 1);
+    }
+    selection.SelectRows(kept);
 }
 
 QString BuildEmployeeListSql(const GeneralParameters& parameters)
@@ -177,10 +218,13 @@ RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run,
     }
 
     try {
+        CheckComplementaryColumns(company);
         QString sql = BuildSelectionSql(parameters, options);
         const bool opened = OpenRecordset(company, run.employeeSelection, sql, company.payrollDatabase);
-        if (opened)
+        if (opened) {
             OrderAndRangeSelection(run.employeeSelection, parameters, options.sortOrder);
+            KeepEmployeesAboveBaseAmount(run.employeeSelection, parameters, options, company.regional);
+        }
         if (!opened || !run.employeeSelection.HasRows()) {
             CloseRecordset(run.employeeSelection);
             company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),

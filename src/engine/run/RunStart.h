@@ -6,11 +6,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+
 class CertificateRun;
 class CompanySession;
 class ExportProgress;
 class ResultSet;
 struct GeneralParameters;
+struct RegionalSettings;
 
 // The choices of the print-range dialog in certificate mode, as its controls
 // hold them when "&Aceptar" is pressed.
@@ -66,7 +69,8 @@ qint16 MonthsFromText(const QString& text);
 QString PaddedSequence(const QString& text);
 
 // The Jet SQL of the run's employee selection, before dialect translation:
-// the condition and amount filters only. The range and the order are those
+// the condition and tax-withheld filters only (the F.1357 base amount is
+// compared by KeepEmployeesAboveBaseAmount). The range and the order are those
 // of the employee lists (OrderAndRangeSelection), applied by the program so
 // that every engine selects the same employees in the same order.
 QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions& options);
@@ -76,6 +80,21 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
 // naming the code when an employee code appears twice (a payroll table
 // without its key would otherwise give two certificates for one person).
 void OrderAndRangeSelection(ResultSet& selection, const GeneralParameters& parameters, SortOrder sortOrder);
+
+// The VALORES columns whose sum must exceed the F.1357 base amount for an
+// employee to enter an F.1357 run (none without F.1357): VALORES49, 60, 62
+// and 81 unless only the previous year is liquidated, VALORES66, 77, 79 and
+// 98 in previous-year mode; both with previous year and final liquidation.
+using BaseAmountSum = std::array<int, 4>;
+QList<BaseAmountSum> BaseAmountSums(const GeneralParameters& parameters, const RunOptions& options);
+
+// Keeps, in their order, the rows of the selection whose every sum of
+// BaseAmountSums exceeds baseAmountF1357; a null in a summed column leaves
+// the employee out. A summed column that does not hold a number throws
+// AppError 13 naming the employee and the column. The comparison is the
+// program's, the same on every engine.
+void KeepEmployeesAboveBaseAmount(ResultSet& selection, const GeneralParameters& parameters, const RunOptions& options,
+                                  const RegionalSettings& regional);
 
 // The employees the dialog offers in its four range lists, each list sorted
 // as a Spanish reader expects (app/ListOrder.h).

@@ -51,9 +51,13 @@ public:
 private:
     static int Trace(unsigned type, void* log, void* statement, void*)
     {
-        if (type == SQLITE_TRACE_STMT)
-            static_cast<StatementLog*>(log)->statements
-                << QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (type != SQLITE_TRACE_STMT)
+            return 0;
+        // The data layer's look at the schema version before each statement
+        // reads no table.
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (sql != QLatin1String("PRAGMA schema_version"))
+            static_cast<StatementLog*>(log)->statements << sql;
         return 0;
     }
 

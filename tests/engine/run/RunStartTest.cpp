@@ -110,6 +110,37 @@ TEST_F(RunStart, NameRangeInNameOrder)
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0006"), QStringLiteral("0005"), QStringLiteral("0005A")}));
 }
 
+// The run's range by name is the dialog's and the editor's: ends typed
+// without accents hold the accented names, and names equal but for letter
+// case follow their codes whatever order the engine gave them in.
+TEST_F(RunStart, NameRangeEndsWithoutAccentsAndEqualNamesByCode)
+{
+    company.AddPayrollEmployee(QStringLiteral("0010"), QStringLiteral("LÓPEZ, PEDRO"), {{49, 100000}, {51, 100}});
+    company.AddPayrollEmployee(QStringLiteral("0011"), QStringLiteral("ÁLVAREZ, EDUARDO"), {{49, 100000}, {51, 100}});
+    company.AddPayrollEmployee(QStringLiteral("0013"), QStringLiteral("benítez, eva"), {{49, 100000}, {51, 100}});
+    company.AddPayrollEmployee(QStringLiteral("0012"), QStringLiteral("BENÍTEZ, EVA"), {{49, 100000}, {51, 100}});
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"ACOSTA", "LOPEZ", {"0006", "0011", "0012", "0013", "0005", "0010", "0005A"}},
+        {"ALVAREZ", "ALVAREZ", {"0011"}},
+        {"ALVAREZ", "BENITEZ", {"0011", "0012", "0013"}},
+        {"LÓPEZ", "LÓPEZ, PEDRO", {"0005", "0010"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " .. " + c.to);
+        RunChoices choices = CodeRange(QString(), QString());
+        choices.sortOrder = SortOrder::ByName;
+        choices.rangeNameFrom = QString::fromUtf8(c.from);
+        choices.rangeNameTo = QString::fromUtf8(c.to);
+        ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+        EXPECT_EQ(SelectedCodes(), c.codes);
+    }
+}
+
 TEST_F(RunStart, ConditionFilterOnFinalAndAnnualRuns)
 {
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));

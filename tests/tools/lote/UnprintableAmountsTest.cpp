@@ -113,4 +113,60 @@ TEST(UnprintableAmounts, NoCertificatesAreWrittenForARunWithADamagedEmployee)
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
+// Data the form cannot carry stops the run naming the employee and the
+// column whichever options are given: an F.1357 run (whose selection compares
+// the remuneration with the base amount and whose IMPOD2 takes the union-fee
+// remainder) refuses the same data as a run without the file, and leaves no
+// file of its own behind.
+TEST(UnprintableAmounts, EveryRunStopsAtTheSameDataWhicheverOptionsAreGiven)
+{
+    struct Case {
+        const char* sql; // applied after the company is made
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"INSERT INTO DATOSCOM (EMPLEADO, EA, IMPOD2) VALUES ('0002', 0, 1e20)",
+         "El empleado '0002' (BARRIOS, LUIS) tiene en la columna IMPOD2 de los datos complementarios el importe 1e+20"},
+        {"INSERT INTO DATOSCOM (EMPLEADO, EA, IMPOD2) VALUES ('0002', 0, 1e17)",
+         "El empleado '0002' (BARRIOS, LUIS) tiene en la columna IMPOD2 de los datos complementarios el importe 1e+17"},
+        {"INSERT INTO DATOSCOM (EMPLEADO, EA, IMPOD2) VALUES ('0002', 0, -1e15)",
+         "El empleado '0002' (BARRIOS, LUIS) tiene en la columna IMPOD2 de los datos complementarios el importe "
+         "-1e+15"},
+        {"UPDATE VALORES SET VALORES49 = 'NaN' WHERE EMPLEADO = '0002'",
+         "13 : El empleado '0002' (BARRIOS, LUIS) tiene en la columna VALORES49 el texto \"NaN\", que no es un "
+         "importe."},
+        {"UPDATE VALORES SET VALORES49 = '12abc' WHERE EMPLEADO = '0002'",
+         "13 : El empleado '0002' (BARRIOS, LUIS) tiene en la columna VALORES49 el texto \"12abc\""},
+        {"UPDATE VALORES SET VALORES60 = 'abc' WHERE EMPLEADO = '0002'",
+         "13 : El empleado '0002' (BARRIOS, LUIS) tiene en la columna VALORES60 el texto \"abc\""},
+        {"UPDATE VALORES SET VALORES53 = '12abc' WHERE EMPLEADO = '0002'",
+         "13 : El empleado '0002' (BARRIOS, LUIS) tiene en la columna VALORES53 el texto \"12abc\""},
+        {"INSERT INTO DATOSCOM (EMPLEADO, EA, NETO1) VALUES ('0002', 0, 'NaN')",
+         "13 : El empleado '0002' tiene en la columna NETO1 de los datos complementarios el texto \"NaN\""},
+        {"ALTER TABLE DATOSCOM DROP COLUMN IMPOD2",
+         "3265 : La tabla DATOSCOM de la base de datos de sueldos no tiene la columna IMPOD2"},
+    };
+    const QStringList optionSets[] = {
+        {},
+        {QStringLiteral("--final"), QStringLiteral("--f1357")},
+    };
+    for (const Case& c : cases) {
+        for (const QStringList& options : optionSets) {
+            SCOPED_TRACE(std::string(c.sql) + " with " + options.join(QLatin1Char(' ')).toStdString());
+            PrintRunCompany damaged;
+            AddEmployees(damaged);
+            ASSERT_TRUE(TestCompany::Exec(damaged.context.payrollDatabase, QLatin1String(c.sql)));
+
+            const QString json = damaged.FilePath(QStringLiteral("lote.jsonl"));
+            const QString exportFile = damaged.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
+            const Outcome outcome = Execute(damaged, options + QStringList{QStringLiteral("--json"), json});
+            EXPECT_EQ(outcome.status, 1) << outcome.standardError.toStdString();
+            EXPECT_TRUE(outcome.standardError.contains(QString::fromUtf8(c.refusal)))
+                << outcome.standardError.toStdString();
+            EXPECT_FALSE(QFile::exists(json));
+            EXPECT_FALSE(QFile::exists(exportFile));
+        }
+    }
+}
+
 } // namespace
