@@ -4,6 +4,7 @@
 #include "core/OutputFile.h"
 #include "printing/ArchivalPdf.h"
 #include "printing/FullDisk.h"
+#include "printing/PdfPartsJoiner.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -46,6 +47,10 @@ void PdfFileWriter::Finish(bool painterEnded)
     // The PDF engine does not report a full disk: a document cut short
     // lacks its closing line.
     if (!painterEnded || !file_.EndsWith(QByteArrayLiteral("%%EOF")))
+        throw PdfWriteFailure(file_.Path(), file_.WritePath());
+    // Qt lists every page in one array: a long document is given a tree
+    // (a device cannot be read back and keeps Qt's list).
+    if (!file_.WritesDirectly() && !BalancePageTreeOfQtPdf(file_.WritePath()))
         throw PdfWriteFailure(file_.Path(), file_.WritePath());
     try {
         CompleteArchivalPdf(file_, info_);
