@@ -58,10 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Wrong("the data directory is the text before **, ending in \\", text, parsed.dataDirectory);
 
     // The directory the program opens is the one written: the same place
-    // once separators are unified, the current folder only for an empty one.
+    // once separators are unified. An empty one is "\" once the start-up
+    // ends it with a separator: the root, as the payroll system means it.
     const QString native = NativeDirectory(parsed.dataDirectory);
-    if (native.isEmpty() || native.contains(QLatin1Char('\\')) ||
-        Place(native) != (written.isEmpty() ? QStringLiteral(".") : Place(written)))
+    if (native.isEmpty() || native.contains(QLatin1Char('\\'))
+        || Place(native) != (written.isEmpty() ? QStringLiteral("/") : Place(written)))
         Wrong("the directory opened is the one written", text, native);
 
     // A company file is a file of that directory.

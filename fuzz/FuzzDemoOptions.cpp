@@ -103,7 +103,9 @@ void CheckPostgreSql(const PostgreSqlTarget& target)
 {
     if (target.host.isEmpty() || target.database.isEmpty() || !ValidPort(target.port))
         std::abort();
-    for (const QString& value : {target.host + QLatin1Char(':') + target.port, target.database, target.user})
+    // The line holds "host:port", or the host alone when no port is given.
+    const QString server = target.port.isEmpty() ? target.host : target.host + QLatin1Char(':') + target.port;
+    for (const QString& value : {server, target.database, target.user})
         if (!SurvivesIniLine(value))
             std::abort();
     if (target.passwordGiven && !StorablePassword(target.password))

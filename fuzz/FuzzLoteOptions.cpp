@@ -1,7 +1,8 @@
 // The command line of ganancias-lote on any arguments (separated by NUL in
 // the input): ParseHeadlessArguments refuses with a reason, or gives options
 // that keep its own rules (months 0-99, sides 0-3 only with --pdf, a
-// two-digit sequence, condition T, C or N as the fiscal-year mode allows...),
+// two-digit sequence, condition T, C or N as the fiscal-year mode allows,
+// 1-64 workers only with --pdf...),
 // and those options written back as a command line read the same again.
 #include "FuzzInput.h"
 
@@ -23,6 +24,19 @@ bool Digits(const QString& text, int length)
     return true;
 }
 
+QString ConditionLetter(ConditionFilter condition)
+{
+    switch (condition) {
+    case ConditionFilter::ConditionZero:
+        return QStringLiteral("C");
+    case ConditionFilter::OtherConditions:
+        return QStringLiteral("N");
+    case ConditionFilter::All:
+        break;
+    }
+    return QStringLiteral("T");
+}
+
 // The options as a command line, every value inline ("--opcion=valor") so
 // that no value can pass for an option.
 QStringList CommandLineOf(const HeadlessOptions& o)
@@ -37,6 +51,8 @@ QStringList CommandLineOf(const HeadlessOptions& o)
         valued("--json", o.jsonPath);
     if (!o.pdfPath.isNull())
         valued("--pdf", o.pdfPath);
+    if (!o.employeePdfFolder.isNull())
+        valued("--pdf-por-empleado", o.employeePdfFolder);
     if (o.blankForm)
         arguments << QStringLiteral("--blanco");
     if (o.finalLiquidation)
@@ -45,12 +61,12 @@ QStringList CommandLineOf(const HeadlessOptions& o)
         arguments << QStringLiteral("--ejercicio-anterior");
     if (o.months)
         valued("--meses", QString::number(*o.months));
-    valued("--orden", o.sortOrder == 1 ? QStringLiteral("nombre") : QStringLiteral("codigo"));
+    valued("--orden", o.sortOrder == SortOrder::ByName ? QStringLiteral("nombre") : QStringLiteral("codigo"));
     if (o.rangeFrom)
         valued("--desde", *o.rangeFrom);
     if (o.rangeTo)
         valued("--hasta", *o.rangeTo);
-    valued("--condicion", o.conditionFilter);
+    valued("--condicion", ConditionLetter(o.conditionFilter));
     if (o.includeCurrentLiquidation)
         arguments << QStringLiteral("--incluir-liquidacion");
     if (o.exportF1357)
@@ -58,17 +74,22 @@ QStringList CommandLineOf(const HeadlessOptions& o)
     valued("--secuencia", o.exportSequence);
     if (o.sides)
         valued("--caras", QString::number(*o.sides));
+    if (o.pdfWorkers)
+        valued("--hilos", QString::number(*o.pdfWorkers));
+    if (o.lockWaitSeconds)
+        valued("--espera-max", QString::number(*o.lockWaitSeconds));
     return arguments;
 }
 
 bool Same(const HeadlessOptions& a, const HeadlessOptions& b)
 {
-    return a.dataDirectory == b.dataDirectory && a.userCode == b.userCode && a.jsonPath == b.jsonPath &&
-           a.pdfPath == b.pdfPath && a.blankForm == b.blankForm && a.finalLiquidation == b.finalLiquidation &&
-           a.previousYear == b.previousYear && a.months == b.months && a.sortOrder == b.sortOrder &&
-           a.rangeFrom == b.rangeFrom && a.rangeTo == b.rangeTo && a.conditionFilter == b.conditionFilter &&
-           a.includeCurrentLiquidation == b.includeCurrentLiquidation && a.exportF1357 == b.exportF1357 &&
-           a.exportSequence == b.exportSequence && a.sides == b.sides;
+    return a.dataDirectory == b.dataDirectory && a.userCode == b.userCode && a.jsonPath == b.jsonPath
+           && a.pdfPath == b.pdfPath && a.blankForm == b.blankForm && a.finalLiquidation == b.finalLiquidation
+           && a.previousYear == b.previousYear && a.months == b.months && a.sortOrder == b.sortOrder
+           && a.rangeFrom == b.rangeFrom && a.rangeTo == b.rangeTo && a.conditionFilter == b.conditionFilter
+           && a.includeCurrentLiquidation == b.includeCurrentLiquidation && a.exportF1357 == b.exportF1357
+           && a.exportSequence == b.exportSequence && a.sides == b.sides && a.employeePdfFolder == b.employeePdfFolder
+           && a.pdfWorkers == b.pdfWorkers && a.lockWaitSeconds == b.lockWaitSeconds;
 }
 
 } // namespace
@@ -103,17 +124,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (!Digits(options.exportSequence, 2))
         std::abort();
-    const QString& condition = options.conditionFilter;
-    if (condition != QLatin1String("T") && condition != QLatin1String("C") && condition != QLatin1String("N"))
+    const ConditionFilter condition = options.conditionFilter;
+    if ((condition == ConditionFilter::ConditionZero && !options.finalLiquidation)
+        || (condition == ConditionFilter::OtherConditions && options.finalLiquidation))
         std::abort();
-    if ((condition == QLatin1String("C") && !options.finalLiquidation) ||
-        (condition == QLatin1String("N") && options.finalLiquidation))
+    if (options.pdfWorkers && (*options.pdfWorkers < 1 || *options.pdfWorkers > 64 || options.pdfPath.isNull()))
+        std::abort();
+    if (options.lockWaitSeconds && *options.lockWaitSeconds < 0)
+        std::abort();
+    if (!options.employeePdfFolder.isNull() && (options.employeePdfFolder.trimmed().isEmpty() || options.blankForm))
         std::abort();
     if (options.exportF1357 && options.blankForm)
         std::abort();
     if (options.includeCurrentLiquidation && options.previousYear)
         std::abort();
-    if (options.sortOrder != 0 && options.sortOrder != 1)
+    if (options.sortOrder != SortOrder::ByCode && options.sortOrder != SortOrder::ByName)
         std::abort();
 
     HeadlessOptions again;

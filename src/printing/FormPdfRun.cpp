@@ -6,6 +6,7 @@
 #include "engine/run/PageProduction.h"
 #include "engine/run/RunContext.h"
 #include "printing/ArchivalPdf.h"
+#include "printing/FullDisk.h"
 #include "printing/PdfFileWriter.h"
 #include "printing/PdfFormAssembly.h"
 #include "printing/PdfPartsJoiner.h"
@@ -138,6 +139,15 @@ public:
         return true;
     }
 
+    // A part that failed: its painting ends on the thread that began it
+    // (the engine's fonts belong to that thread), and what it wrote is
+    // left to the folder's removal.
+    void Abandon() noexcept
+    {
+        if (painter_.isActive())
+            painter_.end();
+    }
+
     // False when the document could not be finished whole.
     bool End()
     {
@@ -245,8 +255,11 @@ public:
     // once it has failed.
     bool Draw(const SideWork& work)
     {
-        if (!failure_)
+        if (!failure_) {
             DrawGuarded(work);
+            if (failure_)
+                writer_->Abandon();
+        }
         return !failure_;
     }
 
@@ -265,18 +278,28 @@ public:
     PartWriter& Writer() { return *writer_; }
 
 private:
-    void Run()
+    // Whatever happens here (a failure, a stop, an exception), the painting
+    // begun on this thread ends on it before the thread does: ended
+    // elsewhere, it would use the fonts of a thread that is gone.
+    void Run() noexcept
     {
-        begun_ = writer_->Begin();
-        while (std::optional<SideWork> work = queue_->Pop()) {
-            DrawGuarded(*work);
-            if (failure_) {
-                queue_->Stop();
-                return;
+        try {
+            begun_ = writer_->Begin();
+            while (std::optional<SideWork> work = queue_->Pop()) {
+                DrawGuarded(*work);
+                if (failure_)
+                    break;
             }
+            if (!failure_)
+                EndPart();
+        } catch (...) {
+            if (!failure_)
+                failure_ = PageFailure{0, ErrorNumber::DeviceIoError, QString()};
         }
-        if (!failure_)
-            EndPart();
+        if (failure_) {
+            queue_->Stop();
+            writer_->Abandon();
+        }
     }
 
     void DrawGuarded(const SideWork& work)
@@ -292,6 +315,9 @@ private:
             failure_ = PageFailure{work.side.page, error.number, error.description};
         } catch (const std::bad_alloc&) {
             failure_ = PageFailure{work.side.page, RenderError::OutOfMemory, QStringLiteral("Memoria insuficiente")};
+        } catch (const std::exception& error) {
+            failure_ =
+                PageFailure{work.side.page, ErrorNumber::UnspecifiedFailure, QString::fromLocal8Bit(error.what())};
         }
     }
 
@@ -340,9 +366,14 @@ int ReportFileFailure(UserInterface& ui, const QString& text, qint32 number)
     return number;
 }
 
+// A worker's file failure, told while the parts still fill the disk: the
+// engine does not say why a write failed.
 int ReportWorkerFailure(UserInterface& ui, const PageFailure& failure, const OutputFile& file)
 {
     const QString target = QDir::toNativeSeparators(file.Path());
+    if (failure.page <= 0 && NoRoomLeftFor(file.WritePath()))
+        return ReportFileFailure(ui, PdfWriteFailureText(file.Path(), ErrorNumber::DiskFull, QString()),
+                                 ErrorNumber::DiskFull);
     if (failure.page > 0)
         return ReportPageFailure(ui, PageDestination::Printer, failure.page, failure.number, failure.description);
     if (failure.number == ErrorNumber::DeviceIoError)
@@ -475,8 +506,11 @@ int FormPdfWriter::State::Finish()
         if (!failure && failed)
             failure = failed;
     }
-    if (fileFailure)
+    if (fileFailure) {
+        if (NoRoomLeftFor(file.WritePath()))
+            return ReportWorkerFailure(ui, PageFailure{0, ErrorNumber::DiskFull, QString()}, file);
         return ReportFileFailure(ui, fileFailure->description, fileFailure->number);
+    }
     if (failure)
         return ReportWorkerFailure(ui, *failure, file);
     if (added != sideCount)
@@ -499,10 +533,11 @@ int FormPdfWriter::State::Finish()
         if (!JoinPdfPartsOnForms(formPath, partPaths, pages, file.WritePath()))
             AssemblePdfOnForms(formPath, partPaths, pages, file.WritePath());
         if (!file.EndsWith(QByteArrayLiteral("%%EOF")))
-            throw AppError(ErrorNumber::DeviceIoError,
-                           QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(target));
+            throw PdfWriteFailure(file.Path(), file.WritePath());
         CompleteArchivalPdf(file, info);
     } catch (const AppError& error) {
+        if (NoRoomLeftFor(file.WritePath()))
+            return ReportWorkerFailure(ui, PageFailure{0, ErrorNumber::DiskFull, QString()}, file);
         return ReportFileFailure(ui, error.description, error.number);
     }
     return 0;

@@ -3,6 +3,8 @@
 #include "core/AppError.h"
 #include "core/OutputFile.h"
 #include "printing/ArchivalPdf.h"
+#include "printing/FullDisk.h"
+#include "printing/PdfPartsJoiner.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -45,7 +47,16 @@ void PdfFileWriter::Finish(bool painterEnded)
     // The PDF engine does not report a full disk: a document cut short
     // lacks its closing line.
     if (!painterEnded || !file_.EndsWith(QByteArrayLiteral("%%EOF")))
-        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).")
-                                                       .arg(QDir::toNativeSeparators(file_.Path())));
-    CompleteArchivalPdf(file_, info_);
+        throw PdfWriteFailure(file_.Path(), file_.WritePath());
+    // Qt lists every page in one array: a long document is given a tree
+    // (a device cannot be read back and keeps Qt's list).
+    if (!file_.WritesDirectly() && !BalancePageTreeOfQtPdf(file_.WritePath()))
+        throw PdfWriteFailure(file_.Path(), file_.WritePath());
+    try {
+        CompleteArchivalPdf(file_, info_);
+    } catch (const AppError&) {
+        if (NoRoomLeftFor(file_.WritePath()))
+            throw FileError(ErrorNumber::DiskFull, file_.Path());
+        throw;
+    }
 }

@@ -34,8 +34,8 @@ public:
     // The file is open.
     void Start();
     // painterEnded: what ending the printer's painter returned. Throws
-    // AppError 57 when the document was cut short (the PDF engine does not
-    // report a full disk), and AppError when the author cannot be added.
+    // AppError when the document was cut short or the author cannot be
+    // added: 61 on a full disk, else 57 (the PDF engine reports neither).
     void Finish(bool painterEnded);
 
 private:

@@ -1,6 +1,7 @@
 #include "printing/PdfFormAssembly.h"
 
 #include "core/AppError.h"
+#include "printing/PdfPageTree.h"
 
 #include <QDir>
 
@@ -25,6 +26,35 @@ std::string LocalPath(const QString& path)
 std::string FormName(int form)
 {
     return "/GananciasForm" + std::to_string(form);
+}
+
+// The document's pages, added one after the other to one flat list, hung
+// on a balanced tree instead. Nothing is inherited from the root: every
+// page already holds its own box and resources.
+void BalancePageTree(QPDF& document, const std::vector<QPDFObjectHandle>& pages)
+{
+    if (pages.size() <= size_t(kPageTreeKids))
+        return;
+    const PageTreeLayout tree = BalancedPageTree(int(pages.size()));
+    QPDFObjectHandle root = document.getRoot().getKey("/Pages");
+    std::vector<QPDFObjectHandle> nodes{root};
+    for (size_t node = 1; node < tree.nodes.size(); ++node)
+        nodes.push_back(document.makeIndirectObject(QPDFObjectHandle::newDictionary()));
+    for (size_t node = 0; node < tree.nodes.size(); ++node) {
+        const PageTreeNode& treeNode = tree.nodes[node];
+        QPDFObjectHandle kids = QPDFObjectHandle::newArray();
+        for (const int kid : treeNode.kids)
+            kids.appendItem(treeNode.holdsPages ? pages[size_t(kid)] : nodes[size_t(kid)]);
+        nodes[node].replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+        nodes[node].replaceKey("/Kids", kids);
+        nodes[node].replaceKey("/Count", QPDFObjectHandle::newInteger(treeNode.count));
+        if (treeNode.parent >= 0)
+            nodes[node].replaceKey("/Parent", nodes[size_t(treeNode.parent)]);
+    }
+    for (size_t page = 0; page < pages.size(); ++page) {
+        QPDFObjectHandle pageObject = pages[page];
+        pageObject.replaceKey("/Parent", nodes[size_t(tree.parentOfPage[page])]);
+    }
 }
 
 void Assemble(const QString& formPdf, const QStringList& parts, const std::vector<AssembledPage>& pages,
@@ -60,6 +90,7 @@ void Assemble(const QString& formPdf, const QStringList& parts, const std::vecto
         sourcePages.push_back(QPDFPageDocumentHelper(*sources.back()).getAllPages());
     }
 
+    std::vector<QPDFObjectHandle> added;
     for (const AssembledPage& placed : pages) {
         if (placed.part < 0 || placed.part >= int(sourcePages.size()) || placed.index < 0
             || placed.index >= int(sourcePages[placed.part].size()) || placed.form >= int(forms.size()))
@@ -80,7 +111,9 @@ void Assemble(const QString& formPdf, const QStringList& parts, const std::vecto
             QPDFPageObjectHelper(page).addPageContents(formContents[placed.form], true);
         }
         documentPages.addPage(QPDFPageObjectHelper(page), false);
+        added.push_back(page);
     }
+    BalancePageTree(document, added);
 
     QPDFWriter writer(document, output.c_str());
     writer.write();

@@ -1,5 +1,7 @@
 #include "printing/PdfPartsJoiner.h"
 
+#include "printing/PdfPageTree.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QRegularExpression>
@@ -362,12 +364,22 @@ bool Join(const QString& formPdf, const QStringList& parts, const std::vector<As
             return false;
     }
 
-    // Which pages of each part stand on which form.
+    // Which pages of each part stand on which form, and under which node of
+    // the page tree.
+    if (pages.empty())
+        return false;
+    const PageTreeLayout tree = BalancedPageTree(int(pages.size()));
+    std::vector<int> nodeNumbers(tree.nodes.size(), pagesRoot);
+    for (size_t node = 1; node < tree.nodes.size(); ++node)
+        nodeNumbers[node] = document.Reserve();
     std::vector<std::map<int, int>> formOfPage(parts.size());
-    for (const AssembledPage& placed : pages) {
+    std::vector<std::map<int, int>> parentOfPage(parts.size());
+    for (size_t sequence = 0; sequence < pages.size(); ++sequence) {
+        const AssembledPage& placed = pages[sequence];
         if (placed.part < 0 || placed.part >= parts.size() || placed.form >= int(formContents.size()))
             return false;
         formOfPage[placed.part][placed.index] = placed.form;
+        parentOfPage[placed.part][placed.index] = nodeNumbers[size_t(tree.parentOfPage[sequence])];
     }
 
     // The parts: every object copied with new numbers; the page tree of each
@@ -387,6 +399,12 @@ bool Join(const QString& formPdf, const QStringList& parts, const std::vector<As
             return false;
         std::map<int, int> formOfResources;
         std::map<int, int> formOfPageObject;
+        std::map<int, int> parentOfPageObject;
+        for (const auto& [index, parent] : parentOfPage[part]) {
+            if (index < 0 || index >= int(kidsList.size()))
+                return false;
+            parentOfPageObject[kidsList[size_t(index)]] = parent;
+        }
         for (const auto& [index, formIndex] : formOfPage[part]) {
             if (index < 0 || index >= int(kidsList.size()))
                 return false;
@@ -415,6 +433,14 @@ bool Join(const QString& formPdf, const QStringList& parts, const std::vector<As
             QByteArray renumbered;
             if (!Renumber(Body(source.Object(number)), numbers, renumbered))
                 return false;
+            if (const auto parent = parentOfPageObject.find(number); parent != parentOfPageObject.end()) {
+                const QRegularExpressionMatch above =
+                    Pattern("/Parent\\s+\\d+\\s+0\\s+R").match(QString::fromLatin1(renumbered));
+                if (!above.hasMatch())
+                    return false;
+                renumbered.replace(above.capturedStart(0), above.capturedLength(0),
+                                   "/Parent " + QByteArray::number(parent->second) + " 0 R");
+            }
             if (const auto page = formOfPageObject.find(number); page != formOfPageObject.end()) {
                 const QRegularExpressionMatch contents =
                     Pattern("/Contents\\s+(\\d+\\s+0\\s+R)").match(QString::fromLatin1(renumbered));
@@ -450,19 +476,118 @@ bool Join(const QString& formPdf, const QStringList& parts, const std::vector<As
         }
     }
 
-    QByteArray kids;
-    for (const AssembledPage& placed : pages) {
-        if (placed.index < 0 || placed.index >= int(pageNumbers[size_t(placed.part)].size()))
+    for (size_t node = 0; node < tree.nodes.size(); ++node) {
+        const PageTreeNode& treeNode = tree.nodes[node];
+        QByteArray kids;
+        for (const int kid : treeNode.kids) {
+            int number = 0;
+            if (treeNode.holdsPages) {
+                const AssembledPage& placed = pages[size_t(kid)];
+                if (placed.index < 0 || placed.index >= int(pageNumbers[size_t(placed.part)].size()))
+                    return false;
+                number = pageNumbers[size_t(placed.part)][size_t(placed.index)];
+            } else {
+                number = nodeNumbers[size_t(kid)];
+            }
+            kids += QByteArray::number(number) + " 0 R ";
+        }
+        const QByteArray parent = treeNode.parent < 0
+                                      ? QByteArray()
+                                      : "/Parent " + QByteArray::number(nodeNumbers[size_t(treeNode.parent)]) + " 0 R ";
+        if (!document.Write(nodeNumbers[node], "\n<< /Type /Pages " + parent + "/Kids [ " + kids + "] /Count "
+                                                   + QByteArray::number(treeNode.count) + " >>\n"))
             return false;
-        kids += QByteArray::number(pageNumbers[size_t(placed.part)][size_t(placed.index)]) + " 0 R ";
     }
-    if (!document.Write(pagesRoot, "\n<< /Type /Pages /Kids [ " + kids + "] /Count "
-                                       + QByteArray::number(qsizetype(pages.size())) + " >>\n"))
-        return false;
     return catalog > 0 && document.Finish(catalog, info, id) && out.flush();
 }
 
 } // namespace
+
+bool BalancePageTreeOfQtPdf(const QString& path)
+{
+    QByteArray update;
+    {
+        PdfSource source;
+        if (!OpenSource(source, path))
+            return false;
+        const int pagesNumber = ReferenceAfter(source.Object(source.root), "/Pages\\s+(\\d+)\\s+0\\s+R");
+        const std::vector<int> kids = KidsOf(source.Object(pagesNumber));
+        if (pagesNumber <= 0 || kids.empty())
+            return false;
+        if (kids.size() <= size_t(kPageTreeKids))
+            return true;
+        const QByteArray& b = source.bytes;
+        const qsizetype startxref = b.lastIndexOf("startxref");
+        const qint64 xrefAt = b.mid(startxref + 9, 32).trimmed().split('\n').value(0).trimmed().toLongLong();
+        const QRegularExpressionMatch id = Pattern("/ID\\s*\\[\\s*<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>")
+                                               .match(QString::fromLatin1(b.mid(b.lastIndexOf("trailer"))));
+        if (!id.hasMatch())
+            return false;
+
+        const PageTreeLayout tree = BalancedPageTree(int(kids.size()));
+        int nextNumber = int(source.offsets.size());
+        std::vector<int> nodeNumbers(tree.nodes.size(), pagesNumber);
+        for (size_t node = 1; node < tree.nodes.size(); ++node)
+            nodeNumbers[node] = nextNumber++;
+
+        const qint64 base = b.size() + (b.endsWith('\n') ? 0 : 1);
+        if (!b.endsWith('\n'))
+            update += '\n';
+        std::map<int, qint64> written;
+        const auto write = [&](int number, const QByteArray& body) {
+            written[number] = base + update.size();
+            update += QByteArray::number(number) + " 0 obj" + body + "endobj\n";
+        };
+        // The catalogue again, first in the table: a later update (the
+        // archival information) finds it in the last table's first section.
+        write(source.root, Body(source.Object(source.root)));
+        for (size_t page = 0; page < kids.size(); ++page) {
+            QByteArray body = Body(source.Object(kids[page]));
+            const QRegularExpressionMatch above = Pattern("/Parent\\s+\\d+\\s+0\\s+R").match(QString::fromLatin1(body));
+            if (!above.hasMatch())
+                return false;
+            body.replace(above.capturedStart(0), above.capturedLength(0),
+                         "/Parent " + QByteArray::number(nodeNumbers[size_t(tree.parentOfPage[page])]) + " 0 R");
+            write(kids[page], body);
+        }
+        for (size_t node = 0; node < tree.nodes.size(); ++node) {
+            const PageTreeNode& treeNode = tree.nodes[node];
+            QByteArray list;
+            for (const int kid : treeNode.kids)
+                list +=
+                    QByteArray::number(treeNode.holdsPages ? kids[size_t(kid)] : nodeNumbers[size_t(kid)]) + " 0 R ";
+            const QByteArray parent =
+                treeNode.parent < 0 ? QByteArray()
+                                    : "/Parent " + QByteArray::number(nodeNumbers[size_t(treeNode.parent)]) + " 0 R ";
+            write(nodeNumbers[node], "\n<< /Type /Pages " + parent + "/Kids [ " + list + "] /Count "
+                                         + QByteArray::number(treeNode.count) + " >>\n");
+        }
+
+        const qint64 newXrefAt = base + update.size();
+        update += "xref\n" + QByteArray::number(source.root) + " 1\n"
+                  + QByteArray::number(written[source.root]).rightJustified(10, '0') + " 00000 n \n";
+        written.erase(source.root);
+        for (auto run = written.begin(); run != written.end();) {
+            auto end = run;
+            int count = 0;
+            while (end != written.end() && end->first == run->first + count) {
+                ++end;
+                ++count;
+            }
+            update += QByteArray::number(run->first) + " " + QByteArray::number(count) + "\n";
+            for (; run != end; ++run)
+                update += QByteArray::number(run->second).rightJustified(10, '0') + " 00000 n \n";
+        }
+        update += "trailer\n<<\n/Size " + QByteArray::number(nextNumber) + "\n/Root " + QByteArray::number(source.root)
+                  + " 0 R\n";
+        if (source.info > 0)
+            update += "/Info " + QByteArray::number(source.info) + " 0 R\n";
+        update += "/ID [<" + id.captured(1).toLatin1() + "> <" + id.captured(2).toLatin1() + ">]\n/Prev "
+                  + QByteArray::number(xrefAt) + "\n>>\nstartxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n";
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Append) && file.write(update) == update.size() && file.flush();
+}
 
 bool JoinPdfPartsOnForms(const QString& formPdf, const QStringList& parts, const std::vector<AssembledPage>& pages,
                          const QString& outputPath)

@@ -16,3 +16,10 @@
 // written; the output is then incomplete and the caller assembles again.
 bool JoinPdfPartsOnForms(const QString& formPdf, const QStringList& parts, const std::vector<AssembledPage>& pages,
                          const QString& outputPath);
+
+// A PDF of Qt's engine (one revision, one flat list of pages) with more
+// pages than one node of a page tree holds gets its pages hung on a
+// balanced tree by an update appended to the file: the pages again with
+// their new parents, the tree's nodes and the catalogue. False when the file
+// is not laid out that way or the update cannot be written.
+bool BalancePageTreeOfQtPdf(const QString& path);

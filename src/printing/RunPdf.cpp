@@ -6,6 +6,7 @@
 #include "engine/run/RunContext.h"
 #include "printing/ArchivalPdf.h"
 #include "printing/FormPdfRun.h"
+#include "printing/FullDisk.h"
 #include "printing/PdfFileWriter.h"
 #include "printing/PrintDriver.h"
 #include "render/CertificateBack.h"
@@ -57,7 +58,11 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     bool pageSent = false;
     for (const PrintedSide& side : sides) {
         if (pageSent && !printer.newPage()) {
+            // The engine refuses a new page once a write of its file failed.
             painter.end();
+            if (NoRoomLeftFor(file.WritePath()))
+                return ReportFileFailure(context.ui, PdfWriteFailureText(file.Path(), ErrorNumber::DiskFull, QString()),
+                                         ErrorNumber::DiskFull);
             return ReportFileFailure(context.ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
                                      kPathFileAccessError);
         }
@@ -72,7 +77,8 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     try {
         pdf.Finish(painter.end());
     } catch (const AppError& error) {
-        return ReportFileFailure(context.ui, error.description, error.number);
+        return ReportFileFailure(context.ui, PdfWriteFailureText(file.Path(), error.number, error.description),
+                                 error.number);
     }
     return 0;
 }
@@ -164,7 +170,7 @@ int WriteRunPdf(RunContext& context, const QString& path, int faces, int workers
             return result;
         file.Commit();
     } catch (const AppError& error) {
-        return ReportFileFailure(context.ui, error.description, error.number);
+        return ReportFileFailure(context.ui, PdfWriteFailureText(path, error.number, error.description), error.number);
     }
     return 0;
 }
