@@ -341,22 +341,30 @@ private:
 class WorkFolder {
 public:
     explicit WorkFolder(const OutputFile& file)
-        : folder_(QFileInfo(file.WritePath()).absolutePath() + QStringLiteral("/.ganancias-pdf-XXXXXX"))
     {
-        if (!folder_.isValid())
+        // A signal between making the folder and registering it, or while
+        // it is removed after being let go, would leave it behind.
+        const CleanupSignalsHeldBack heldBack;
+        folder_.emplace(QFileInfo(file.WritePath()).absolutePath() + QStringLiteral("/.ganancias-pdf-XXXXXX"));
+        if (!folder_->isValid())
             throw AppError(
                 kPathFileAccessError,
                 QStringLiteral("No se pudo crear el archivo %1.").arg(QDir::toNativeSeparators(file.Path())));
-        cleanupHandle_ = RegisterFolderToRemoveOnSignal(folder_.path());
+        cleanupHandle_ = RegisterFolderToRemoveOnSignal(folder_->path());
     }
-    ~WorkFolder() { UnregisterFileToRemoveOnSignal(cleanupHandle_); }
+    ~WorkFolder()
+    {
+        // Removed while still registered: a signal meanwhile removes the rest.
+        folder_->remove();
+        UnregisterFileToRemoveOnSignal(cleanupHandle_);
+    }
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
 
-    QString File(const QString& name) const { return folder_.filePath(name); }
+    QString File(const QString& name) const { return folder_->filePath(name); }
 
 private:
-    QTemporaryDir folder_;
+    std::optional<QTemporaryDir> folder_;
     int cleanupHandle_ = -1;
 };
 
