@@ -367,7 +367,10 @@ TEST_F(OutputBatchTest, ThousandsOfPendingFilesHoldNoDescriptorAndAreRemovedAtOn
     EXPECT_TRUE(Everything().isEmpty());
 }
 
-TEST_F(OutputBatchTest, ARenameThatFailsKeepsTheFilesBeforeItWholeAndRemovesTheRest)
+// A rename that fails puts back what the folder held: the file put in
+// place before it is gone again (there was none), the later one keeps its
+// earlier content.
+TEST_F(OutputBatchTest, ARenameThatFailsPutsBackTheFilesBeforeItAndRemovesTheRest)
 {
     Write(Path(QStringLiteral("c.pdf")), "anterior c");
     OutputBatch batch(directory.path());
@@ -380,10 +383,10 @@ TEST_F(OutputBatchTest, ARenameThatFailsKeepsTheFilesBeforeItWholeAndRemovesTheR
     EXPECT_THROW(batch.Commit(), AppError);
     EXPECT_FALSE(batch.IsCommitted());
     batch.Discard();
-    EXPECT_EQ(Read(Path(QStringLiteral("a.pdf"))), QByteArray("nuevo a"));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("a.pdf"))));
     EXPECT_TRUE(QFileInfo(Path(QStringLiteral("b.pdf"))).isDir());
     EXPECT_EQ(Read(Path(QStringLiteral("c.pdf"))), QByteArray("anterior c"));
-    EXPECT_EQ(Everything(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+    EXPECT_EQ(Everything(), (QStringList{QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
 }
 #endif
 
