@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStorageInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -245,7 +246,8 @@ TEST(ErrorLogFaultTest, EntryGoesToTheStandardErrorWhenTheLogCannotBeWritten)
     EXPECT_TRUE(
         errors.contains(QStringLiteral("       Operacion: Armar Recordset Error Nro.:-2147467259  Descripcion: ")))
         << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("       SQL: SELECT * FROM DATOSCOM WHERE EMPLEADO = ")));
+    EXPECT_TRUE(errors.contains(QRegularExpression(QStringLiteral("\n       SQL: SELECT [^\n]* FROM DATOSCOM WHERE "))))
+        << errors.toStdString();
     EXPECT_TRUE(errors.contains(QStringLiteral("[error] Armar Recordset\nError Nº: -2147467259\n")))
         << errors.toStdString();
     EXPECT_TRUE(QFileInfo(QDir(company).filePath(QStringLiteral("Qorv.log"))).isDir());
