@@ -32,12 +32,12 @@ bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
 {
     ResultSet& selection = context.employeeSelection;
     selection.MoveTo(page);
-    const QString caption = selection.Text(QStringLiteral("EMPLEADO")) + QStringLiteral(" : ") +
-                            selection.Text(QStringLiteral("NOMBRE"));
+    const QString caption =
+        selection.Text(QStringLiteral("EMPLEADO")) + QStringLiteral(" : ") + selection.Text(QStringLiteral("NOMBRE"));
     benchmark::DoNotOptimize(caption);
     CertificatePages pages(context);
-    return pages.DrawPage(PageSide::Front, targets, PageDestination::Preview, page, 100, false) == 0 &&
-           pages.DrawPage(PageSide::Back, targets, PageDestination::Preview, page, 100, false) == 0;
+    return pages.DrawPage(PageSide::Front, targets, PageDestination::Preview, page, 100, false) == 0
+           && pages.DrawPage(PageSide::Back, targets, PageDestination::Preview, page, 100, false) == 0;
 }
 
 void Fail(benchmark::State& state, const BenchRun& run, const char* what)
@@ -58,7 +58,8 @@ void Liquidation(benchmark::State& state, BenchSetup& setup, int company, bool i
     int page = 1;
     try {
         for (auto _ : state) {
-            const EmployeeLiquidation liquidation = LiquidateEmployee(context, context.runOptions, context.employeeSelection, page);
+            const EmployeeLiquidation liquidation =
+                LiquidateEmployee(context, context.runOptions, context.employeeSelection, page);
             benchmark::DoNotOptimize(liquidation.determinedTax);
             page = page % pages + 1;
         }
@@ -123,6 +124,40 @@ void PdfPages(benchmark::State& state, BenchSetup& setup, int company)
             break;
         }
         page = page % pages + 1;
+    }
+    painter.end();
+}
+
+// One side as "Mejorar Impresión No Postscript" prepares it: the front of
+// a page drawn as an image at a 600-dpi printer's resolution and painted
+// onto the printer page (here a PDF file); what the user waits for between
+// two looks at "&Cancelar" before the side was polled.
+void ImprovedSide(benchmark::State& state, BenchSetup& setup, int company)
+{
+    BenchRun* run = setup.Run(company);
+    if (!run) {
+        state.SkipWithError("no se pudo iniciar la corrida");
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(600);
+    QPainter painter;
+    if (!BeginPdf(printer, painter, QDir(setup.scratchDirectory).filePath(QStringLiteral("mejorar.pdf")))) {
+        state.SkipWithError("no se pudo crear el PDF");
+        return;
+    }
+    PagePictureHolder pictures;
+    PageTargets targets{pictures, PrinterPage{&printer, &painter}};
+    CertificatePages certificatePages(run->context);
+    bool first = true;
+    for (auto _ : state) {
+        if (!first)
+            printer.newPage();
+        first = false;
+        if (certificatePages.DrawPage(PageSide::Front, targets, PageDestination::AuxiliaryPage, 1, 100, false) != 0) {
+            Fail(state, *run, "anverso mejorado");
+            break;
+        }
     }
     painter.end();
 }
@@ -216,33 +251,46 @@ void RegisterPageBenchmarks(BenchSetup& setup, int company)
     BenchSetup* s = &setup;
 
     std::string name = setup.Name("liquidacion", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        Liquidation(state, *s, company, false);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(setup.repetitions);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { Liquidation(state, *s, company, false); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::Liquidation);
 
     name = setup.Name("liquidacion_en_curso", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        Liquidation(state, *s, company, true);
-    })->Unit(benchmark::kMicrosecond)->Repetitions(setup.repetitions);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { Liquidation(state, *s, company, true); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::LiquidationInProgress);
 
     name = setup.Name("vista_previa", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        PreviewPages(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->Repetitions(setup.repetitions);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { PreviewPages(state, *s, company); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::PreviewPages);
 
     name = setup.Name("pdf", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        PdfPages(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->Repetitions(setup.repetitions);
+    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) { PdfPages(state, *s, company); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(setup.repetitions);
     table.Expect(name, company, Measure::PdfPages);
 
+    name = setup.Name("lado_mejorado", company);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { ImprovedSide(state, *s, company); })
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(setup.repetitions);
+    table.Expect(name, company, Measure::ImprovedSide);
+
     name = setup.Name("cambio_de_pagina", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        PageChange(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0)->Repetitions(setup.repetitions);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { PageChange(state, *s, company); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->MinTime(3.0)
+        ->Repetitions(setup.repetitions);
     table.ExpectCounter(name, "pagina1", company, Measure::PageChangeFirst);
     table.ExpectCounter(name, "paginaMedio", company, Measure::PageChangeMiddle);
     table.ExpectCounter(name, "paginaN", company, Measure::PageChangeLast);

@@ -65,6 +65,7 @@ const Row kRows[] = {
     {QStringLiteral("  con la liquidación en curso"), Measure::LiquidationInProgress, Kind::Time},
     {QStringLiteral("Anverso y reverso a imagen de vista previa"), Measure::PreviewPages, Kind::Time},
     {QStringLiteral("Anverso y reverso a PDF"), Measure::PdfPages, Kind::Time},
+    {QStringLiteral("Un lado con «Mejorar Impresión No Postscript» (600 ppp)"), Measure::ImprovedSide, Kind::Time},
     {QStringLiteral("Corrida de ganancias-lote a PDF con F.1357, un hilo"), Measure::WholeRunOneWorker, Kind::Time},
     {QStringLiteral("  con todos los núcleos (%1 hilos)"), Measure::WholeRun, Kind::Time},
     {QStringLiteral("  con la liquidación en curso (%1 hilos)"), Measure::WholeRunInProgress, Kind::Time},
@@ -138,7 +139,8 @@ void ResultTable::Take(const benchmark::BenchmarkReporter::Run& run)
         return;
     const std::string name = run.run_name.function_name;
     if (run.error_occurred) {
-        errors_ << QStringLiteral("%1: %2").arg(QString::fromStdString(name), QString::fromStdString(run.error_message));
+        errors_ << QStringLiteral("%1: %2").arg(QString::fromStdString(name),
+                                                QString::fromStdString(run.error_message));
         return;
     }
     const auto [first, last] = bindings_.equal_range(name);
@@ -175,7 +177,8 @@ int ResultTable::Largest(const QString& engine) const
 {
     int found = -1;
     for (int i = 0; i < companies_.size(); ++i) {
-        if (companies_.at(i).engine == engine && (found < 0 || companies_.at(i).employees > companies_.at(found).employees))
+        if (companies_.at(i).engine == engine
+            && (found < 0 || companies_.at(i).employees > companies_.at(found).employees))
             found = i;
     }
     return found;
@@ -185,7 +188,8 @@ int ResultTable::Smallest(const QString& engine) const
 {
     int found = -1;
     for (int i = 0; i < companies_.size(); ++i) {
-        if (companies_.at(i).engine == engine && (found < 0 || companies_.at(i).employees < companies_.at(found).employees))
+        if (companies_.at(i).engine == engine
+            && (found < 0 || companies_.at(i).employees < companies_.at(found).employees))
             found = i;
     }
     return found;
@@ -255,12 +259,13 @@ QString ResultTable::Text(const QString& machine) const
               [&](int c) { return quotient(c, Measure::RenderingFloorAllCores, Measure::RenderingFloorOneCore); });
     ratioLine(QStringLiteral("Páginas propias / piso de dibujo de un hilo"),
               [&](int c) { return quotient(c, Measure::DistinctPagesDrawing, Measure::RenderingFloorOneCore); });
-    ratioLine(QStringLiteral("Anverso y reverso a PDF / piso de dibujo de un hilo"), [this](int c) -> std::optional<double> {
-        if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloorOneCore) || !Has(c, Measure::Pages) ||
-            Value(c, Measure::Pages) <= 0 || Value(c, Measure::RenderingFloorOneCore) <= 0)
-            return std::nullopt;
-        return Value(c, Measure::PdfPages) / (Value(c, Measure::RenderingFloorOneCore) / Value(c, Measure::Pages));
-    });
+    ratioLine(
+        QStringLiteral("Anverso y reverso a PDF / piso de dibujo de un hilo"), [this](int c) -> std::optional<double> {
+            if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloorOneCore) || !Has(c, Measure::Pages)
+                || Value(c, Measure::Pages) <= 0 || Value(c, Measure::RenderingFloorOneCore) <= 0)
+                return std::nullopt;
+            return Value(c, Measure::PdfPages) / (Value(c, Measure::RenderingFloorOneCore) / Value(c, Measure::Pages));
+        });
 
     qsizetype columns = 0;
     for (const QStringList& line : lines)
@@ -305,8 +310,9 @@ QString ResultTable::Text(const QString& machine) const
             figures << companies_.at(c).Label() + QStringLiteral(": ") + figure;
             met = met.value_or(true) && ok;
         }
-        text += verdict(met) + caption + (figures.isEmpty() ? QString() : QStringLiteral(" — ") + figures.join(QStringLiteral("; "))) +
-                QLatin1Char('\n');
+        text += verdict(met) + caption
+                + (figures.isEmpty() ? QString() : QStringLiteral(" — ") + figures.join(QStringLiteral("; ")))
+                + QLatin1Char('\n');
     };
     using Judged = std::pair<bool, QString>;
     // A ratio against its upper limit; beyond it, by how much it must fall.
@@ -338,7 +344,8 @@ QString ResultTable::Text(const QString& machine) const
               [&](int c) { return ratioGoal(coresRatio(c), kAllCoresRatioLimit, QStringLiteral(" ×")); });
     perEngine(QStringLiteral("la página N cuesta lo mismo que la página 1 (cociente ≤ %1)").arg(Ratio(kPageRatioLimit)),
               [&](int c) { return ratioGoal(pageRatio(c), kPageRatioLimit, QString()); });
-    perEngine(QStringLiteral("memoria máxima de la corrida a PDF con todos los hilos < %1").arg(MegabytesText(kPeakMemoryLimitBytes)),
+    perEngine(QStringLiteral("memoria máxima de la corrida a PDF con todos los hilos < %1")
+                  .arg(MegabytesText(kPeakMemoryLimitBytes)),
               [&](int c) -> Judged {
                   if (!Has(c, Measure::PeakMemory))
                       return {false, QString()};

@@ -20,34 +20,35 @@ struct BenchCompanySpec {
 
 // What a benchmark measures: one row of the table.
 enum class Measure {
-    Liquidation,             // seconds per employee
-    LiquidationInProgress,   // the same with the liquidation in progress included
-    PreviewPages,            // seconds per front+back page to a preview image
-    PdfPages,                // seconds per front+back page to PDF
-    PageChangeFirst,         // seconds per preview page change to page 1
-    PageChangeMiddle,        // ... to page N/2
-    PageChangeLast,          // ... to page N
-    TablesReadsPerPage,      // TABLASS statements of one page with the liquidation in progress
-    TablesRepeatedPerPage,   // of which repeat an earlier one of the same page
-    WholeRunOneWorker,       // seconds of ganancias-lote to PDF with the F.1357 file, one worker
-    WholeRun,                // the same with every core (the program's default)
-    WholeRunInProgress,      // the same with the liquidation in progress
-    WholeRunFirstHalf,       // the same (every core) on the first half of the employees
-    PagesFirstHalf,          // employees in that half
-    PeerScript,              // seconds of the reference script drawing the same N pages
-    RenderingFloorOneCore,   // seconds to draw the same two pages N times as the run does, one worker
-    RenderingFloorAllCores,  // the same with one worker per core
-    DistinctPagesDrawing,    // seconds to draw the run's N pages on one worker, their production not counted
-    QueryFloor,              // seconds of the run's queries alone
-    QueryFloorInProgress,    // the same with the liquidation in progress
-    Startup,                 // seconds to a ready main window, in this process
-    ColdStartup,             // the same in a new process, from its start to its end
-    PeakMemory,              // bytes, the whole run to PDF with every core
-    PeakMemoryOneWorker,     // bytes, the same with one worker
-    PeakMemoryInProgress,    // bytes, the same with the liquidation in progress
-    SelectionMemory,         // bytes of the run's employee selection in memory
-    SelectionRead,           // seconds to read the run's employee selection
-    Pages,                   // employees in the run
+    Liquidation,            // seconds per employee
+    LiquidationInProgress,  // the same with the liquidation in progress included
+    PreviewPages,           // seconds per front+back page to a preview image
+    PdfPages,               // seconds per front+back page to PDF
+    ImprovedSide,           // seconds to prepare one "Mejorar" side (the auxiliary page) at 600 dpi
+    PageChangeFirst,        // seconds per preview page change to page 1
+    PageChangeMiddle,       // ... to page N/2
+    PageChangeLast,         // ... to page N
+    TablesReadsPerPage,     // TABLASS statements of one page with the liquidation in progress
+    TablesRepeatedPerPage,  // of which repeat an earlier one of the same page
+    WholeRunOneWorker,      // seconds of ganancias-lote to PDF with the F.1357 file, one worker
+    WholeRun,               // the same with every core (the program's default)
+    WholeRunInProgress,     // the same with the liquidation in progress
+    WholeRunFirstHalf,      // the same (every core) on the first half of the employees
+    PagesFirstHalf,         // employees in that half
+    PeerScript,             // seconds of the reference script drawing the same N pages
+    RenderingFloorOneCore,  // seconds to draw the same two pages N times as the run does, one worker
+    RenderingFloorAllCores, // the same with one worker per core
+    DistinctPagesDrawing,   // seconds to draw the run's N pages on one worker, their production not counted
+    QueryFloor,             // seconds of the run's queries alone
+    QueryFloorInProgress,   // the same with the liquidation in progress
+    Startup,                // seconds to a ready main window, in this process
+    ColdStartup,            // the same in a new process, from its start to its end
+    PeakMemory,             // bytes, the whole run to PDF with every core
+    PeakMemoryOneWorker,    // bytes, the same with one worker
+    PeakMemoryInProgress,   // bytes, the same with the liquidation in progress
+    SelectionMemory,        // bytes of the run's employee selection in memory
+    SelectionRead,          // seconds to read the run's employee selection
+    Pages,                  // employees in the run
 };
 
 // The figures of every benchmark, by company and measure, and the table
@@ -57,8 +58,7 @@ public:
     // `allCoreWorkers`: how many workers "every core" is (the captions say it).
     ResultTable(QList<BenchCompanySpec> companies, int allCoreWorkers)
         : companies_(std::move(companies)), allCoreWorkers_(allCoreWorkers)
-    {
-    }
+    {}
 
     const QList<BenchCompanySpec>& Companies() const { return companies_; }
 

@@ -1,20 +1,20 @@
 #include "printing/PrintDriver.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Money.h"
 #include "core/UserInterface.h"
 #include "engine/run/CompanyFiles.h"
+#include "engine/run/RunContext.h"
+#include "printing/ArchivalPdf.h"
+#include "printing/EmployeePdfs.h"
 #include "printing/PdfFileDocument.h"
 #include "printing/PreviewControl.h"
 #include "printing/PrintOptionsPrompt.h"
 #include "printing/PrinterAccess.h"
 #include "printing/ProgressReporter.h"
-#include "printing/ArchivalPdf.h"
+#include "printing/SideOrder.h"
 #include "render/CertificateBack.h"
 #include "render/CertificateFront.h"
-#include "printing/EmployeePdfs.h"
-#include "printing/SideOrder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,8 +29,8 @@ const int kZoomList[] = {20, 32, 50, 75, 85, 100, 120, 150, 200};
 
 qint16 ToInt16(int value)
 {
-    return static_cast<qint16>(std::clamp<int>(value, std::numeric_limits<qint16>::min(),
-                                               std::numeric_limits<qint16>::max()));
+    return static_cast<qint16>(
+        std::clamp<int>(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }
 
 // Marks a print or export run for as long as it lasts.
@@ -56,18 +56,18 @@ qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, PageDesti
 {
     // The content is produced inside the frame: a page that cannot be
     // produced is reported as that page's failure and is not shown.
-    return DrawPageSide(context_.ui, targets, destination, page, side,
-                        [this, side, page, zoom, blank](DrawingSurface& surface, double scale) {
-                            PageContent content;
-                            if (!blank)
-                                content = side == PageSide::Front ? producer_.ProduceFront(page)
-                                                                  : producer_.ProduceBack(page);
-                            const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
-                            if (side == PageSide::Front)
-                                DrawCertificateFront(surface, scale, zoom, content, settings, blank);
-                            else
-                                DrawCertificateBack(surface, scale, zoom, content, settings, blank);
-                        });
+    return DrawPageSide(
+        context_.ui, targets, destination, page, side,
+        [this, side, page, zoom, blank](DrawingSurface& surface, double scale) {
+            PageContent content;
+            if (!blank)
+                content = side == PageSide::Front ? producer_.ProduceFront(page) : producer_.ProduceBack(page);
+            const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
+            if (side == PageSide::Front)
+                DrawCertificateFront(surface, scale, zoom, content, settings, blank);
+            else
+                DrawCertificateBack(surface, scale, zoom, content, settings, blank);
+        });
 }
 
 QString PrintingProgressText()
@@ -86,16 +86,15 @@ QString PrintProgressText(int position, int rangeSize, int copy, int copies)
 PrintDriver::PrintDriver(RunContext& context, PrintOptionsPrompt& printDialog, ProgressReporter& progress,
                          PrinterAccess& printers, PageOperations& pages)
     : context_(context), printDialog_(printDialog), progress_(progress), printers_(printers), pages_(pages)
-{
-}
+{}
 
 bool PrintDriver::BlankForm() const
 {
     return context_.runOptions.blankForm;
 }
 
-bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
-                              double width, const QString& title)
+bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height, double width,
+                              const QString& title)
 {
     preview_ = preview;
     title_ = title;
@@ -118,10 +117,9 @@ bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, in
         preview->ShowWindow();
         return false;
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                QStringLiteral("Error al iniciar vista previa.\n%1 : %2")
-                                    .arg(error.number)
-                                    .arg(error.description));
+        context_.ui.ShowMessage(
+            MessageIcon::Critical, QStringLiteral("Error"),
+            QStringLiteral("Error al iniciar vista previa.\n%1 : %2").arg(error.number).arg(error.description));
     }
     try {
         if (preview)
@@ -205,6 +203,9 @@ void PrintDriver::Print()
                                     QStringLiteral("No se encuentra la impresora : ") + dialog.deviceName);
         } else {
             preview_->RepaintWindow();
+            const int rangeSize = preview_->PageTo() - preview_->PageFrom() + 1;
+            const int copies = std::max<int>(dialog.copies, 1);
+            progress_.ReserveRoomFor(PrintProgressText(rangeSize, rangeSize, copies, copies));
             progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(), QStringLiteral("Imprimiendo"));
             std::unique_ptr<PrintDocument> document;
             try {
@@ -264,25 +265,25 @@ int PrintDriver::ExportPdf(const QString& path)
         if (!refusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, refusal);
         PdfFileDocument document(path, RunDocumentInfo(context_));
-        progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(),
-                          QStringLiteral("Exportando a PDF"));
+        progress_.ReserveRoomFor(PrintProgressText(lastPage, lastPage, 1, 1));
+        progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(), QStringLiteral("Exportando a PDF"));
         RunSettings settings;
         settings.pageFrom = 1;
         settings.pageTo = lastPage;
         // Each employee's front and back together, so that a back page
         // (which carries no name) is found beside its front.
         settings.printMode = PrintMode::BothSides;
-        const PrintRunEnd end = PrintRange(
-            document, settings, RunTexts{QStringLiteral("Exportando a PDF"), QStringLiteral("Exportación interrumpida")});
+        const PrintRunEnd end =
+            PrintRange(document, settings,
+                       RunTexts{QStringLiteral("Exportando a PDF"), QStringLiteral("Exportación interrumpida")});
         if (end == PrintRunEnd::Finished)
             document.Commit();
         else
             result = end == PrintRunEnd::Interrupted ? RenderError::Interrupted : RenderError::PrinterError;
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                QStringLiteral("Error al exportar a PDF.\n%1 : %2")
-                                    .arg(error.number)
-                                    .arg(error.description));
+        context_.ui.ShowMessage(
+            MessageIcon::Critical, QStringLiteral("Error"),
+            QStringLiteral("Error al exportar a PDF.\n%1 : %2").arg(error.number).arg(error.description));
         result = error.number == 0 ? -1 : error.number;
     }
 
@@ -308,8 +309,7 @@ public:
                          std::function<void()> afterCancel)
         : context_(context), progress_(progress), interrupted_(std::move(interrupted)),
           afterCancel_(std::move(afterCancel))
-    {
-    }
+    {}
 
     bool Continue(int n, int total) override
     {
@@ -368,12 +368,12 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
         const QString pathRefusal = CheckOutputPaths(exportRun.Outputs(), CompanyOwnFiles(context_));
         if (!pathRefusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, pathRefusal);
+        progress_.ReserveRoomFor(EmployeeExportProgressText(exportRun.EmployeeCount(), exportRun.EmployeeCount()));
         progress_.Display(ProgressAction::ShowWithCancel,
                           EmployeeExportProgressText(std::min(1, exportRun.EmployeeCount()), exportRun.EmployeeCount()),
                           EmployeeExportTitle());
         EmployeeExportDialog dialog(
-            context_, progress_,
-            [this] { return interruptRequested_ || !preview_; },
+            context_, progress_, [this] { return interruptRequested_ || !preview_; },
             [this] {
                 if (preview_)
                     preview_->RepaintWindow();
@@ -385,10 +385,9 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
                 *filesWritten = exportRun.EmployeeCount();
         }
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                QStringLiteral("Error al exportar un PDF por empleado.\n%1 : %2")
-                                    .arg(error.number)
-                                    .arg(error.description));
+        context_.ui.ShowMessage(
+            MessageIcon::Critical, QStringLiteral("Error"),
+            QStringLiteral("Error al exportar un PDF por empleado.\n%1 : %2").arg(error.number).arg(error.description));
         result = error.number == 0 ? -1 : error.number;
     }
 
@@ -405,6 +404,28 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     bool goOn = true;
     bool pageSent = false;
     PrintRunEnd end = PrintRunEnd::Finished;
+    const auto stopByTheUser = [&](bool abandonedSide) {
+        // A side left half drawn is dropped with the job where the printer
+        // allows it.
+        if (abandonedSide)
+            document.Abort();
+        else
+            document.End();
+        progress_.Display(ProgressAction::Close, QString(), QString());
+        if (preview_)
+            preview_->RepaintWindow();
+        context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle, texts.interrupted);
+        goOn = false;
+        end = PrintRunEnd::Interrupted;
+    };
+    // A side prepared as an image at the printer's resolution takes seconds:
+    // "&Cancelar" is looked at while it is drawn, not only between sides.
+    std::function<bool()> cancelDuringSide;
+    if (destination == PageDestination::AuxiliaryPage)
+        cancelDuringSide = [this] {
+            context_.ui.ProcessEvents();
+            return progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_ || !preview_;
+        };
 
     const SideOrder order{settings.pageFrom, settings.pageTo, settings.printMode,
                           settings.reverse,  settings.copies, settings.collate};
@@ -414,15 +435,8 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
         progress_.Display(ProgressAction::UpdateOrShowWithCancel,
                           PrintProgressText(ordered.position, rangeSize, ordered.copy, copies), texts.progressTitle);
         context_.ui.ProcessEvents();
-        if (goOn && (progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_)) {
-            document.End();
-            progress_.Display(ProgressAction::Close, QString(), QString());
-            if (preview_)
-                preview_->RepaintWindow();
-            context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle, texts.interrupted);
-            goOn = false;
-            end = PrintRunEnd::Interrupted;
-        }
+        if (goOn && (progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_))
+            stopByTheUser(false);
         // The window may have been closed while the events ran.
         if (!goOn || !preview_)
             return goOn;
@@ -433,8 +447,12 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
                 document.NewPage();
             preview_->SetPage(page);
             preview_->ShowPageStatus(QString());
-            PageTargets targets{*preview_, document.CurrentPage()};
+            PageTargets targets{*preview_, document.CurrentPage(), cancelDuringSide};
             result = pages_.DrawPage(side, targets, destination, page, settings.zoom, blank);
+            if (result == RenderError::Interrupted && cancelDuringSide) {
+                stopByTheUser(true);
+                return false;
+            }
         } catch (const AppError& error) {
             // The printer itself failed (no page operation ran to report it).
             context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),

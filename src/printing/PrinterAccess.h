@@ -20,6 +20,9 @@ public:
     virtual void NewPage() = 0;
     // Sends what was drawn; ending a document already ended does nothing.
     virtual void End() = 0;
+    // Drops the job when the printer can (a side was left half drawn);
+    // otherwise ends it as End does.
+    virtual void Abort() { End(); }
 };
 
 // The installed printers and the system's current printer.

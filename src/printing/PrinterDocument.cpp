@@ -29,10 +29,10 @@ PrinterPage PrinterDocument::CurrentPage()
         throw AppError(RenderError::PrinterError, QStringLiteral("El documento de impresión ya terminó."));
     if (!started_) {
         if (!painter_.begin(printer_.get()))
-            throw AppError(RenderError::PrinterError,
-                           QStringLiteral("No se pudo iniciar el documento en la impresora %1.")
-                               .arg(printer_->printerName().isEmpty() ? printer_->outputFileName()
-                                                                      : printer_->printerName()));
+            throw AppError(
+                RenderError::PrinterError,
+                QStringLiteral("No se pudo iniciar el documento en la impresora %1.")
+                    .arg(printer_->printerName().isEmpty() ? printer_->outputFileName() : printer_->printerName()));
         started_ = true;
     }
     return PrinterPage{printer_.get(), &painter_};
@@ -50,4 +50,16 @@ void PrinterDocument::End()
     if (started_ && !ended_ && painter_.isActive())
         endSucceeded_ = painter_.end();
     ended_ = started_ || ended_;
+}
+
+void PrinterDocument::Abort()
+{
+    // Not every print engine can drop a job under way (Qt's CUPS engine
+    // cannot): the document then ends as usual.
+    if (started_ && !ended_ && painter_.isActive() && printer_->abort()) {
+        painter_.end();
+        ended_ = true;
+        return;
+    }
+    End();
 }

@@ -20,6 +20,7 @@ public:
     PrinterPage CurrentPage() override;
     void NewPage() override;
     void End() override;
+    void Abort() override;
 
     QPrinter& Printer() { return *printer_; }
     bool Started() const { return started_; }

@@ -37,4 +37,8 @@ public:
     virtual qint16 Display(ProgressAction action, const QString& message, const QString& title) = 0;
     virtual ProgressAnswer Answer() const = 0;
     virtual void SetAnswer(ProgressAnswer answer) = 0;
+    // The longest message the coming updates will show (a counter at its
+    // total): the next show makes room for it, so that the window does not
+    // change size while it counts. Forgotten when the dialog closes.
+    virtual void ReserveRoomFor(const QString& longestMessage) = 0;
 };

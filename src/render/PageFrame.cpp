@@ -2,10 +2,11 @@
 
 #include "core/AppError.h"
 #include "core/Configuration.h"
-#include "core/UserInterface.h"
 #include "core/Money.h"
+#include "core/UserInterface.h"
 #include "render/DrawingPrimitives.h"
 #include "render/PainterSurface.h"
+#include "render/PollingSurface.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -110,14 +111,24 @@ void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSi
         // Black on white needs no colour: a grey picture costs a quarter.
         QImage& picture = pictures.AuxiliaryPage();
         picture = QImage();
+        // The picture takes seconds at the printer's resolution: the side is
+        // abandoned as soon as the user asks, before anything reaches the
+        // printer page.
+        const auto poll = [&targets] {
+            if (targets.cancelRequested && targets.cancelRequested())
+                throw DrawingAbandoned{};
+        };
+        poll();
         picture = ScreenPicture(widthPixels, heightPixels, QImage::Format_Grayscale8, pictures);
         {
             QPainter painter;
             BeginPainter(painter, picture);
             // Fonts keep their size relative to the layout, as on the printer.
             PainterSurface surface(painter, pictureHeightTwips / printableHeightTwips, PrinterLinePixel(printer));
-            drawing(surface, scale);
+            PollingSurface polling(surface, targets.cancelRequested);
+            drawing(polling, scale);
         }
+        poll();
         QPainter& printerPainter = *targets.printer.painter;
         PainterStateGuard guard(&printerPainter);
         printerPainter.resetTransform();
@@ -161,8 +172,9 @@ qint16 PageResult(qint32 failureNumber)
 
 QString PageFailureText(PageDestination destination, int page, qint32 number, const QString& description)
 {
-    const QString prefix = destination == PageDestination::Preview ? QStringLiteral("Error al generar vista preliminar de la página ")
-                                                    : QStringLiteral("Error al imprimir la página ");
+    const QString prefix = destination == PageDestination::Preview
+                               ? QStringLiteral("Error al generar vista preliminar de la página ")
+                               : QStringLiteral("Error al imprimir la página ");
     return prefix + NumberWithSignPosition(page) + QStringLiteral(".\n") + QString::number(number)
            + QStringLiteral(" : ") + description;
 }
@@ -177,6 +189,9 @@ qint16 DrawPageSide(UserInterface& ui, PageTargets& targets, PageDestination des
         return 0;
     } catch (const ProgramEnded&) {
         throw;
+    } catch (const DrawingAbandoned&) {
+        // The caller asked for it and tells the user itself.
+        return static_cast<qint16>(RenderError::Interrupted);
     } catch (const AppError& error) {
         number = error.number;
         description = error.description;
@@ -194,7 +209,7 @@ qint16 ReportPageFailure(UserInterface& ui, PageDestination destination, int pag
     if (number == RenderError::Interrupted) {
         ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado"),
                        destination == PageDestination::Preview ? QStringLiteral("Listado Interrumpido")
-                                                : QStringLiteral("Impresión Interrumpida"));
+                                                               : QStringLiteral("Impresión Interrumpida"));
     } else {
         ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
                        PageFailureText(destination, page, number, description));

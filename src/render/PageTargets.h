@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QSizeF>
 
+#include <functional>
+
 class QPainter;
 class QPrinter;
 
@@ -54,6 +56,12 @@ struct PrinterPage {
 struct PageTargets {
     PagePictures& pictures;
     PrinterPage printer;
+    // Polled while a side is prepared as the auxiliary page, every few
+    // drawing operations and before the picture goes onto the printer page:
+    // true abandons the side (the page operation then gives
+    // RenderError::Interrupted without a message: the caller tells the
+    // user). Empty: the side is never abandoned.
+    std::function<bool()> cancelRequested = {};
 };
 
 // Page pictures kept in memory, for the runs without a preview window and

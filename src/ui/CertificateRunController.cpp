@@ -23,8 +23,10 @@ public:
 
     void Advance(int employee, int employeeCount) override
     {
-        if (!shown_)
+        if (!shown_) {
             dialog_.SetAnswer(ProgressAnswer::None);
+            dialog_.ReserveRoomFor(ExportProgressText(employeeCount, employeeCount));
+        }
         dialog_.Display(shown_ ? ProgressAction::UpdateOrShowWithCancel : ProgressAction::ShowWithCancel,
                         ExportProgressText(employee, employeeCount), QStringLiteral("Archivo F.1357"));
         shown_ = true;

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -124,9 +125,7 @@ qint16 ProgressDialog::Display(ProgressAction action, const QString& message, co
         throw;
     } catch (const std::exception& error) {
         ui_.ShowMessage(MessageIcon::None, QStringLiteral("Formulario de Ganancias"),
-                        QStringLiteral("Error %1 : %2")
-                            .arg(kOutOfMemory)
-                            .arg(QString::fromLocal8Bit(error.what())));
+                        QStringLiteral("Error %1 : %2").arg(kOutOfMemory).arg(QString::fromLocal8Bit(error.what())));
         return static_cast<qint16>(kOutOfMemory);
     }
 }
@@ -152,13 +151,18 @@ void ProgressDialog::ShowMessage(bool withCancel)
 
     const double tppX = TwipsPerPixelX();
     const double tppY = TwipsPerPixelY();
-    const int labelWidth = static_cast<int>(std::lround(messageLabel_->width() * tppX));
+    // Room for the longest text the caller announced, so that a counter
+    // going up to its total is never cut.
+    const int roomWidth = std::max(messageLabel_->width(), reserved_.isEmpty() ? 0 : LabelSize(reserved_).width());
+    const int labelWidth = static_cast<int>(std::lround(roomWidth * tppX));
     const int labelHeight = static_cast<int>(std::lround(messageLabel_->height() * tppY));
     QPushButton* cancel = AnswerButton(ProgressAnswer::Cancel);
     cancel->adjustSize();
     const int buttonHeight = static_cast<int>(std::lround(cancel->height() * tppY));
 
-    const int width = std::max(kMinimumWidth, kWidthAroundLabel + labelWidth);
+    // The title bar shows the whole title too.
+    const int titleWidth = static_cast<int>(std::lround(TitleWidth() * tppX));
+    const int width = std::max({kMinimumWidth, kWidthAroundLabel + labelWidth, titleWidth});
     const int height = withCancel ? std::max(kMinimumHeight, kHeightAroundLabel + labelHeight + kGap + buttonHeight)
                                   : std::max(kMinimumHeight, kHeightAroundLabel + labelHeight);
     sizeTwips_ = QSize(width, height);
@@ -194,16 +198,57 @@ void ProgressDialog::ShowMessage(bool withCancel)
 
 void ProgressDialog::UpdateMessage()
 {
-    // The window keeps its size and place; the label its left and top edges.
+    // A text that fits where the label stands keeps the label's left and top
+    // edges and the window as it is; a longer one is centred again, and
+    // widens the window when it does not fit in it: a cut counter would
+    // show a wrong number.
     const QPoint corner = messageLabel_->pos();
     messageLabel_->setText(LabelText(message_));
     messageLabel_->adjustSize();
-    messageLabel_->move(corner);
+    const int labelWidth = messageLabel_->width();
+    if (corner.x() >= 0 && corner.x() + labelWidth <= this->width()) {
+        messageLabel_->move(corner);
+    } else {
+        MakeRoomFor(labelWidth);
+        messageLabel_->move((this->width() - labelWidth) / 2, corner.y());
+    }
     repaint();
+}
+
+QSize ProgressDialog::LabelSize(const QString& message) const
+{
+    QLabel probe;
+    probe.setFont(messageLabel_->font());
+    probe.setTextFormat(Qt::PlainText);
+    probe.setText(LabelText(message));
+    probe.adjustSize();
+    return probe.size();
+}
+
+int ProgressDialog::TitleWidth() const
+{
+    // The window manager puts its icon and margins beside the title.
+    const QFontMetrics metrics = fontMetrics();
+    return metrics.horizontalAdvance(title_) + 4 * metrics.height();
+}
+
+void ProgressDialog::MakeRoomFor(int labelWidth)
+{
+    const double tppX = TwipsPerPixelX();
+    const int needed = labelWidth + static_cast<int>(std::lround(kWidthAroundLabel / tppX));
+    const int oldWidth = this->width();
+    if (needed <= oldWidth)
+        return;
+    setFixedSize(needed, this->height());
+    move(x() - (needed - oldWidth) / 2, y());
+    sizeTwips_.setWidth(static_cast<int>(std::lround(needed * tppX)));
+    QPushButton* cancel = AnswerButton(ProgressAnswer::Cancel);
+    cancel->move((needed - cancel->width()) / 2, cancel->y());
 }
 
 void ProgressDialog::Unload()
 {
+    reserved_.clear();
     unloading_ = true;
     hide();
     unloading_ = false;

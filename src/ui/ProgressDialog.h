@@ -25,6 +25,7 @@ public:
     qint16 Display(ProgressAction action, const QString& message, const QString& title) override;
     ProgressAnswer Answer() const override { return answer_; }
     void SetAnswer(ProgressAnswer answer) override { answer_ = answer; }
+    void ReserveRoomFor(const QString& longestMessage) override { reserved_ = longestMessage; }
 
     QString Message() const { return message_; }
     QString Title() const { return title_; }
@@ -45,11 +46,19 @@ private:
     void ShowMessage(bool withCancel);
     void UpdateMessage();
     void Unload();
+    // The label's size for a message, in pixels.
+    QSize LabelSize(const QString& message) const;
+    // The narrowest window whose title bar shows the whole title, in pixels.
+    int TitleWidth() const;
+    // Widens the window (never narrows it) so that a label this wide fits,
+    // keeping the window's centre.
+    void MakeRoomFor(int labelWidth);
 
     UserInterface& ui_;
     ProgressAnswer answer_ = ProgressAnswer::None;
     QString message_;
     QString title_;
+    QString reserved_;
     QSize sizeTwips_;
     QLabel* messageLabel_ = nullptr;
     // By answer: index 0 (no answer) stays empty.

@@ -28,8 +28,8 @@ protected:
     }
 
     // The user accepts the dialog with these choices.
-    void Choose(int from, int to, int copies, bool collate, PrintMode mode, bool reverse = false,
-                bool indirect = false, const QString& device = QStringLiteral("Laser"))
+    void Choose(int from, int to, int copies, bool collate, PrintMode mode, bool reverse = false, bool indirect = false,
+                const QString& device = QStringLiteral("Laser"))
     {
         dialog.answer = [=](PrintOptions& p) {
             p.pageFrom = static_cast<qint16>(from);
@@ -183,11 +183,14 @@ TEST_P(PrintSequence, SidesCopiesAndOrderInOneDocument)
     EXPECT_EQ(log.count(QStringLiteral("start document")), 1);
     EXPECT_EQ(log.count(QStringLiteral("new page")), sides - 1);
     EXPECT_EQ(log.count(QStringLiteral("end document")), 1);
-    EXPECT_EQ(log.indexOf(QStringLiteral("end document")), log.lastIndexOf(QRegularExpression(QStringLiteral("(front|back) .*"))) + 1);
+    EXPECT_EQ(log.indexOf(QStringLiteral("end document")),
+              log.lastIndexOf(QRegularExpression(QStringLiteral("(front|back) .*"))) + 1);
 
     QStringList copies;
     for (const QString& text : ProgressUpdates())
-        copies << text.section(QLatin1Char('\n'), 1).remove(QStringLiteral("Copia ")).replace(QStringLiteral(" de "), QStringLiteral("/"));
+        copies << text.section(QLatin1Char('\n'), 1)
+                      .remove(QStringLiteral("Copia "))
+                      .replace(QStringLiteral(" de "), QStringLiteral("/"));
     EXPECT_EQ(copies.join(QLatin1Char(' ')), QString::fromLatin1(c.copyTexts));
 
     // Back on the page shown before, with an empty caption; nothing redrawn.
@@ -254,6 +257,40 @@ TEST_F(PrintDriverTest, InterruptingTheFrontPassPrintsNoBackPage)
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(progress.updates, 3);
     EXPECT_EQ(preview.page, 1);
+}
+
+TEST_F(PrintDriverTest, CancelWhileAnImprovedSideIsPreparedAbandonsItAndDropsTheJob)
+{
+    Choose(1, 5, 1, false, PrintMode::FrontsThenBacks, false, true);
+    pages.pollsPerSide = 50;
+    // "&Cancelar" is pressed while the second front is being prepared.
+    pages.duringSide = [this](int call) {
+        if (call == 2)
+            progress.answer = ProgressAnswer::Cancel;
+    };
+    driver.Print();
+    // The second side polled once and stopped; nothing after it was drawn.
+    EXPECT_EQ(pages.calls, 2);
+    EXPECT_EQ(pages.polls, 50 + 1);
+    EXPECT_EQ(log.count(QStringLiteral("side abandoned")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("abort document")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("end document")), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("Impresión interrumpida"));
+    EXPECT_EQ(ui.messages[0].title, context.mainWindowTitle);
+    // Each poll lets the window's events run, so that the button is seen.
+    EXPECT_GE(ui.processEventsCount, pages.polls);
+    EXPECT_EQ(progress.calls.back().action, ProgressAction::Close);
+    EXPECT_EQ(preview.page, 1);
+}
+
+TEST_F(PrintDriverTest, SidesDrawnStraightOnThePrinterAreNotPolled)
+{
+    Choose(1, 2, 1, false, PrintMode::FrontsThenBacks);
+    pages.pollsPerSide = 50;
+    driver.Print();
+    EXPECT_EQ(pages.calls, 4);
+    EXPECT_EQ(pages.polls, 0);
 }
 
 TEST_F(PrintDriverTest, AFailedPageEndsTheDocumentAndStops)

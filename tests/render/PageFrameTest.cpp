@@ -73,10 +73,11 @@ TEST_F(PageFrame, PreviewPicturesFollowTheZoom)
         SCOPED_TRACE(zoom);
         pictures.zoom = zoom;
         double usedScale = 0;
-        const qint16 result = Run(PageDestination::Preview, 1, PageSide::Front, [&](DrawingSurface& surface, double scale) {
-            usedScale = scale;
-            DrawBlankFront(surface, scale, zoom);
-        });
+        const qint16 result =
+            Run(PageDestination::Preview, 1, PageSide::Front, [&](DrawingSurface& surface, double scale) {
+                usedScale = scale;
+                DrawBlankFront(surface, scale, zoom);
+            });
         ASSERT_EQ(result, 0);
         EXPECT_NEAR(usedScale, zoom / 100 * 1440 / 25.4, 1e-6);
         // 215 by 279 millimetres of screen at zoom 100, 107.5 by 139.5 at 50.
@@ -150,21 +151,24 @@ TEST_P(PageFailures, AreReportedWithThePageAndReturned)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageFailures,
     ::testing::Values(
-        FailureCase{"PrinterPageThree", PageDestination::Printer, 3, 3021, MessageIcon::Critical, QStringLiteral("Error"),
+        FailureCase{"PrinterPageThree", PageDestination::Printer, 3, 3021, MessageIcon::Critical,
+                    QStringLiteral("Error"),
                     QStringLiteral("Error al imprimir la página  3.\n3021 : BOF o EOF es True"), 3021},
-        FailureCase{"AuxiliaryPage", PageDestination::AuxiliaryPage, 12, 94, MessageIcon::Critical, QStringLiteral("Error"),
-                    QStringLiteral("Error al imprimir la página  12.\n94 : BOF o EOF es True"), 94},
+        FailureCase{"AuxiliaryPage", PageDestination::AuxiliaryPage, 12, 94, MessageIcon::Critical,
+                    QStringLiteral("Error"), QStringLiteral("Error al imprimir la página  12.\n94 : BOF o EOF es True"),
+                    94},
         FailureCase{"Preview", PageDestination::Preview, 2, 13, MessageIcon::Critical, QStringLiteral("Error"),
                     QStringLiteral("Error al generar vista preliminar de la página  2.\n13 : BOF o EOF es True"), 13},
         // Database failures carry numbers beyond 16 bits: still not zero.
-        FailureCase{"LargeNumber", PageDestination::Preview, 1, -2147217843, MessageIcon::Critical, QStringLiteral("Error"),
+        FailureCase{"LargeNumber", PageDestination::Preview, 1, -2147217843, MessageIcon::Critical,
+                    QStringLiteral("Error"),
                     QStringLiteral("Error al generar vista preliminar de la página  1.\n-2147217843 : BOF o EOF es "
                                    "True"),
                     -32768},
-        FailureCase{"InterruptedPreview", PageDestination::Preview, 1, -2, MessageIcon::Information, QStringLiteral("Listado"),
-                    QStringLiteral("Listado Interrumpido"), -2},
-        FailureCase{"InterruptedPrinting", PageDestination::Printer, 1, -2, MessageIcon::Information, QStringLiteral("Listado"),
-                    QStringLiteral("Impresión Interrumpida"), -2},
+        FailureCase{"InterruptedPreview", PageDestination::Preview, 1, -2, MessageIcon::Information,
+                    QStringLiteral("Listado"), QStringLiteral("Listado Interrumpido"), -2},
+        FailureCase{"InterruptedPrinting", PageDestination::Printer, 1, -2, MessageIcon::Information,
+                    QStringLiteral("Listado"), QStringLiteral("Impresión Interrumpida"), -2},
         FailureCase{"InterruptedAuxiliary", PageDestination::AuxiliaryPage, 1, -2, MessageIcon::Information,
                     QStringLiteral("Listado"), QStringLiteral("Impresión Interrumpida"), -2}),
     [](const ::testing::TestParamInfo<FailureCase>& testInfo) { return std::string(testInfo.param.name); });
@@ -180,8 +184,9 @@ TEST_F(PageFrame, PrinterPageWithoutAnOpenDocumentIsAPrinterError)
 
 TEST_F(PageFrame, TheEndOfTheProgramIsNotReportedAsAPageFailure)
 {
-    EXPECT_THROW(Run(PageDestination::Preview, 1, PageSide::Front, [](DrawingSurface&, double) { throw ProgramEnded(1); }),
-                 ProgramEnded);
+    EXPECT_THROW(
+        Run(PageDestination::Preview, 1, PageSide::Front, [](DrawingSurface&, double) { throw ProgramEnded(1); }),
+        ProgramEnded);
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -228,6 +233,79 @@ TEST_F(PageFrame, AuxiliaryPageIsThePrinterPagePlusFourPixelsPaintedOverIt)
             darkInAfip += qGray(page.pixel(x, y)) < 128;
     }
     EXPECT_GT(darkInAfip, 500);
+    EXPECT_TRUE(printerPainter.end());
+}
+
+// A side prepared as the auxiliary page asks whether to go on every few
+// drawing operations: a cancel is honoured within a bounded number of them,
+// silently (the driver tells the user), and the printer page stays empty.
+struct AbandonCase {
+    const char* name;
+    int cancelAtPoll; // 1-based; 0: never
+};
+
+class AuxiliaryPageCancel : public PageFrame, public ::testing::WithParamInterface<AbandonCase> {};
+
+TEST_P(AuxiliaryPageCancel, IsHonouredWithinAFewDrawingOperations)
+{
+    constexpr int kOperations = 1000;
+    OpenPrinter();
+    int polls = 0;
+    const int cancelAt = GetParam().cancelAtPoll;
+    targets.cancelRequested = [&] { return ++polls == cancelAt; };
+    int drawn = 0;
+    bool finished = false;
+    const qint16 result = Run(PageDestination::AuxiliaryPage, 3, PageSide::Front, [&](DrawingSurface& surface, double) {
+        for (int i = 0; i < kOperations; ++i) {
+            switch (i % 3) {
+            case 0:
+                surface.Segment(100, 100 + i, 500, 0);
+                break;
+            case 1:
+                surface.FilledRectangle(100, 100 + i, 50, 50);
+                break;
+            default:
+                surface.PrintLine(QStringLiteral("Texto"));
+                break;
+            }
+            ++drawn;
+        }
+        finished = true;
+    });
+    EXPECT_TRUE(ui.messages.empty());
+    if (cancelAt == 0) {
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(finished);
+        // Asked at least once per 32 operations, and before and after.
+        EXPECT_GE(polls, kOperations / 32 + 2);
+    } else {
+        EXPECT_EQ(result, RenderError::Interrupted);
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(polls, cancelAt);
+        // The first poll comes before any drawing (the picture is not even
+        // made); then one every 32 operations.
+        EXPECT_LE(drawn, std::max(0, (cancelAt - 2) * 32 + 1));
+    }
+    EXPECT_TRUE(printerPainter.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Polls, AuxiliaryPageCancel,
+                         ::testing::Values(AbandonCase{"Never", 0}, AbandonCase{"BeforeThePicture", 1},
+                                           AbandonCase{"AtTheFirstOperation", 2}, AbandonCase{"Midway", 10}),
+                         [](const ::testing::TestParamInfo<AbandonCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
+
+TEST_F(PageFrame, ThePreviewAndThePrinterPageAreNeverPolled)
+{
+    OpenPrinter();
+    int polls = 0;
+    targets.cancelRequested = [&] { return ++polls > 0; };
+    for (PageDestination destination : {PageDestination::Preview, PageDestination::Printer})
+        EXPECT_EQ(Run(destination, 1, PageSide::Front,
+                      [](DrawingSurface& surface, double) { surface.Segment(0, 0, 100, 100); }),
+                  0);
+    EXPECT_EQ(polls, 0);
     EXPECT_TRUE(printerPainter.end());
 }
 

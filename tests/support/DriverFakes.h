@@ -2,8 +2,8 @@
 
 #include "core/AppError.h"
 #include "printing/PreviewControl.h"
-#include "printing/PrintOptionsPrompt.h"
 #include "printing/PrintDriver.h"
+#include "printing/PrintOptionsPrompt.h"
 #include "printing/PrinterAccess.h"
 #include "printing/ProgressReporter.h"
 
@@ -145,6 +145,7 @@ public:
     }
     ProgressAnswer Answer() const override { return answer; }
     void SetAnswer(ProgressAnswer value) override { answer = value; }
+    void ReserveRoomFor(const QString& longestMessage) override { reserved.push_back(longestMessage); }
 
     struct Call {
         ProgressAction action;
@@ -152,6 +153,7 @@ public:
         QString title;
     };
     std::vector<Call> calls;
+    QStringList reserved;
     ProgressAnswer answer = ProgressAnswer::None;
     int updates = 0;
     int cancelOnUpdate = 0; // 0: never
@@ -176,6 +178,12 @@ public:
     {
         if (started_ && !ended_)
             log_ << QStringLiteral("end document");
+        ended_ = started_ || ended_;
+    }
+    void Abort() override
+    {
+        if (started_ && !ended_)
+            log_ << QStringLiteral("abort document");
         ended_ = started_ || ended_;
     }
 
@@ -239,9 +247,21 @@ private:
 class RecordingPages final : public PageOperations {
 public:
     explicit RecordingPages(EventLog& log) : log_(log) {}
-    qint16 DrawPage(PageSide side, PageTargets&, PageDestination destination, int page, double zoom, bool blank) override
+    qint16 DrawPage(PageSide side, PageTargets& targets, PageDestination destination, int page, double zoom,
+                    bool blank) override
     {
         ++calls;
+        // A side that takes long asks the driver's poll as the page frame
+        // does, `pollsPerSide` times, and is abandoned when it says so.
+        if (duringSide)
+            duringSide(calls);
+        for (int i = 0; i < pollsPerSide && targets.cancelRequested; ++i) {
+            ++polls;
+            if (targets.cancelRequested()) {
+                log_ << QStringLiteral("side abandoned");
+                return static_cast<qint16>(RenderError::Interrupted);
+            }
+        }
         log_ << QStringLiteral("%1 %2 on %3 at %4%5")
                     .arg(side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"))
                     .arg(page)
@@ -252,6 +272,9 @@ public:
     }
     int calls = 0;
     int failOnCall = 0;
+    int pollsPerSide = 0;
+    int polls = 0;
+    std::function<void(int call)> duringSide;
 
 private:
     EventLog& log_;
