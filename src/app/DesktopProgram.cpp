@@ -1,13 +1,18 @@
 #include "app/DesktopProgram.h"
 
 #include "engine/run/RunContext.h"
-#include "ui/MainWindow.h"
-#include "ui/GeneralParametersWindow.h"
-#include "ui/PrintOptionsDialog.h"
 #include "printing/SystemPrinters.h"
+#include "render/FontResolution.h"
+#include "ui/GeneralParametersWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/PrintOptionsDialog.h"
 #include "ui/PrintRangeDialog.h"
+#include "ui/ProgramIcon.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -46,4 +51,29 @@ bool InstallSpanishQtTranslations(QCoreApplication& application)
     }
     QCoreApplication::installTranslator(translator);
     return true;
+}
+
+QString SetInterfaceFont()
+{
+    for (const QString& family : FontFamiliesFor(QStringLiteral("Arial"))) {
+        if (!QFontDatabase::hasFamily(family) || QFontDatabase::isFixedPitch(family))
+            continue;
+        QFont font = QApplication::font();
+        font.setFamilies({family});
+        font.setStyleHint(QFont::SansSerif);
+        QApplication::setFont(font);
+        return family;
+    }
+    return {};
+}
+
+void PrepareDesktopApplication(QApplication& application)
+{
+    QApplication::setWindowIcon(ProgramIcon());
+    // The desktop matches the windows with the installed desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ganancias"));
+    // Without the translation Qt's own dialogs speak English; the program
+    // still works.
+    InstallSpanishQtTranslations(application);
+    SetInterfaceFont();
 }

@@ -7,7 +7,9 @@ class MainWindow;
 class PrintOptionsDialog;
 class PrintOptionsPrinterChooser;
 class PrinterAccess;
+class QApplication;
 class QCoreApplication;
+class QString;
 
 // The desktop program as main() puts it together: the main window, one set
 // of printers for every window that prints (the printer chosen in one window
@@ -36,3 +38,15 @@ private:
 // of its dialogs) in Spanish, whatever the system's language: the program's
 // own texts are Spanish. False when Qt's Spanish translation is not installed.
 bool InstallSpanishQtTranslations(QCoreApplication& application);
+
+// The windows' font: the certificate's sans family (Arial, or its metric twin
+// Liberation Sans, which the package brings) at the platform's size. Menus,
+// dialogs and the status bar then never take the desktop's default family,
+// which on a minimal installation with only the certificate's fonts is a
+// monospace one. Returns the family set; empty when none is installed (the
+// platform's font is kept).
+QString SetInterfaceFont();
+
+// What main() does to the application before any window exists: the icon,
+// the desktop entry's name, Qt's Spanish texts and the windows' font.
+void PrepareDesktopApplication(QApplication& application);

@@ -1,45 +1,55 @@
 #include "app/DesktopProgram.h"
+#include "app/ProgramStart.h"
 #include "core/AllocatorTuning.h"
 #include "core/AppError.h"
 #include "data/DatabaseConnection.h"
 #include "engine/run/RunContext.h"
+#include "ui/CompanyChooserDialog.h"
 #include "ui/MainWindow.h"
-#include "ui/ProgramIcon.h"
 #include "ui/QtUserInterface.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QStringList>
 
 int main(int argc, char* argv[])
 {
     TuneAllocatorForPageDrawing();
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(ProgramIcon());
-    // The desktop matches the windows with the installed desktop entry.
-    QGuiApplication::setDesktopFileName(QStringLiteral("ganancias"));
-    // Without the translation Qt's own dialogs speak English; the program
-    // still works.
-    InstallSpanishQtTranslations(app);
+    PrepareDesktopApplication(app);
     QtUserInterface ui;
     SystemClock clock;
     RunContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
+    QSettings settings(SettingsOrganization(), SettingsApplication());
 
     int status = 1;
     try {
         DesktopProgram program(context);
         MainWindow& window = program.Window();
-        ui.SetParentWindow(&window);
         // The payroll system passes one text: the directory, "**", a skipped
-        // character and the user code.
-        if (window.Start(app.arguments().mid(1).join(QLatin1Char(' ')))) {
+        // character and the user code. Without it the clerk chooses.
+        const CompanyChooser chooseCompany = [&ui, &settings, &window]() -> std::optional<RecentCompany> {
+            CompanyChooserDialog chooser(ui, ReadRecentCompanies(settings));
+            ui.SetParentWindow(&chooser);
+            const bool accepted = chooser.exec() == QDialog::Accepted;
+            ui.SetParentWindow(&window);
+            if (!accepted)
+                return std::nullopt;
+            return chooser.Choice();
+        };
+        ui.SetParentWindow(&window);
+        const StartOutcome started = StartProgram(window, app.arguments().mid(1), chooseCompany, settings);
+        if (started == StartOutcome::Started) {
             // Where no window manager maximises it, the window still fills
             // the screen.
             if (const QScreen* screen = window.screen())
                 window.setGeometry(screen->availableGeometry());
             window.showMaximized();
             status = app.exec();
+        } else if (started == StartOutcome::Cancelled) {
+            status = 0;
         }
         ui.SetParentWindow(nullptr);
     } catch (const ProgramEnded& ended) {

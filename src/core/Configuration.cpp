@@ -218,6 +218,11 @@ CommandLine ParseCommandLine(const QString& commandLine)
     return result;
 }
 
+QString BuildCommandLine(const QString& dataDirectory, const QString& userCode)
+{
+    return dataDirectory + QStringLiteral(" **X") + userCode;
+}
+
 QString NativeDirectory(const QString& dataDirectory)
 {
     QString dir = dataDirectory;

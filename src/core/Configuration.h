@@ -63,6 +63,10 @@ struct CommandLine {
 // Splits "C:\DATOS\EMPRESA1 **X0001": the directory before the first "**",
 // one skipped character, then the user code. Throws AppError without "**".
 CommandLine ParseCommandLine(const QString& commandLine);
+// The text the payroll system passes for a company and a user, the one
+// ParseCommandLine reads back: the directory, " **", the skipped "X", the
+// user code.
+QString BuildCommandLine(const QString& dataDirectory, const QString& userCode);
 
 // Turns a DataDirectory into a path this platform can open: the trailing
 // "\" is dropped and, off Windows, backslashes become slashes.

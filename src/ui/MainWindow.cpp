@@ -10,21 +10,21 @@
 #include "engine/parameters/RunOptions.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -110,10 +110,6 @@ MainWindow::MainWindow(CompanySession& company, RunMode& runMode, QWidget* paren
 
     // Ctrl+F4 closes the working window in front (see eventFilter).
     QCoreApplication::instance()->installEventFilter(this);
-
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::ApplicationShortcut);
-    connect(help, &QShortcut::activated, this, &MainWindow::ShowHelp);
 
 #if !defined(Q_OS_WIN)
     helpLauncher_ = QStringLiteral("xdg-open");
@@ -292,6 +288,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = qobject_cast<QWidget*>(watched);
+        // F1 in any window of the program, the modal dialogs included (a
+        // shortcut of this window is blocked while one is open), opens the
+        // help at the section of the window in front.
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier && widget) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat())
+                ShowHelp();
+            return true;
+        }
         if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::ControlModifier && widget
             && widget->window() == this) {
             event->accept();
@@ -320,8 +325,31 @@ void MainWindow::PlaceLogo()
     logo_->move(inPanel.x(), qMax(0, inPanel.y()));
 }
 
+QString MainWindow::HelpSectionInFront() const
+{
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != this)
+            front = active;
+        else if (const QMdiSubWindow* child = mdiArea_->activeSubWindow())
+            front = child->widget();
+    }
+    // A window without a section of its own (a message of a working window)
+    // is helped by the one it belongs to.
+    for (const QWidget* w = front; w; w = w->parentWidget()) {
+        const QString section = HelpSectionFor(w->objectName());
+        if (!section.isEmpty())
+            return section;
+    }
+    return HelpSectionFor(objectName());
+}
+
 void MainWindow::ShowHelp()
 {
+    // Before the start-up (the company chooser) the help is where it will be.
+    if (helpFile_.isEmpty())
+        helpFile_ = EnsureTrailingBackslash(company_.programFolder) + QStringLiteral("QORV.HLP");
     // The help file keeps its registered name; where it is missing, the
     // document of the same name in HTML form is opened instead, beside the
     // program or where the installed package keeps it.
@@ -338,8 +366,9 @@ void MainWindow::ShowHelp()
                                                "Puede abrirla con cualquier navegador:\n%1")
                                     .arg(path));
     };
+    const QUrl address = HelpAddress(path, HelpSectionInFront());
     if (helpLauncher_.isEmpty()) {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        if (!QDesktopServices::openUrl(address))
             noViewer();
         return;
     }
@@ -357,5 +386,6 @@ void MainWindow::ShowHelp()
             noViewer();
         launcher->deleteLater();
     });
-    launcher->start(helpLauncher_, {path});
+    // A section is only reachable by an address; the bare path otherwise.
+    launcher->start(helpLauncher_, {address.hasFragment() ? QString::fromUtf8(address.toEncoded()) : path});
 }

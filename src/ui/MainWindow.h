@@ -56,8 +56,12 @@ public:
     // the user) while other windows of the program are loaded.
     bool UserMayClose();
 
-    // F1: opens the help document, or tells the user that nothing can show it.
+    // F1: opens the help document at the section of the window in front, or
+    // tells the user that nothing can show it.
     void ShowHelp();
+    // The help's section of the window in front (the modal dialog, the
+    // active working window, else this one).
+    QString HelpSectionInFront() const;
     // The program that opens a document on this desktop ("xdg-open" on Unix);
     // empty: the system's file associations.
     void SetHelpLauncher(const QString& program) { helpLauncher_ = program; }

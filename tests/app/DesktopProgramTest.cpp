@@ -4,6 +4,11 @@
 // and wheel, the printer shared by the windows, the names the accessibility
 // bus reads, the icon, the help key and Qt's own texts.
 #include "app/DesktopProgram.h"
+#include "app/ProgramStart.h"
+#include "core/HelpFile.h"
+#include "core/RecentCompanies.h"
+#include "engine/run/Startup.h"
+#include "ui/CompanyChooserDialog.h"
 
 #include "engine/run/RunContext.h"
 #include "ui/MainWindow.h"
@@ -25,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -37,7 +43,9 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QStyle>
@@ -45,7 +53,6 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
-#include <QCloseEvent>
 #include <QtTest/QTest>
 #include <QtTest/qtestspontaneevent.h>
 
@@ -615,6 +622,172 @@ TEST_F(DesktopProgramTest, F1WithoutAnythingToShowTheHelpSaysSo)
         EXPECT_TRUE(message.text.contains(QStringLiteral("QORV.html")));
         company.ui.messages.clear();
     }
+}
+
+// --- Started from the desktop menu, without the payroll system's text ---
+
+TEST_F(DesktopProgramTest, WithoutArgumentsTheClerkChoosesTheCompanyAndItStarts)
+{
+    QTemporaryDir settingsFolder;
+    QSettings recent(settingsFolder.filePath(QStringLiteral("ganancias.conf")), QSettings::IniFormat);
+    int asked = 0;
+    const CompanyChooser choose = [&]() -> std::optional<RecentCompany> {
+        ++asked;
+        return RecentCompany{company.DirectoryArgument(), QStringLiteral("0001")};
+    };
+
+    EXPECT_EQ(StartProgram(Main(), {}, choose, recent), StartOutcome::Started);
+    EXPECT_EQ(asked, 1);
+    // As the payroll system would have started it: no error 5.
+    for (const auto& message : company.ui.messages)
+        ADD_FAILURE() << message.text.toStdString();
+    EXPECT_EQ(context().dataDirectory, company.DirectoryArgument() + QStringLiteral("\\"));
+    EXPECT_EQ(context().userCode, QStringLiteral("0001      "));
+    EXPECT_TRUE(Main().findChild<QAction*>(QStringLiteral("MnuF31"))->isEnabled());
+    EXPECT_EQ(ReadRecentCompanies(recent),
+              (QList<RecentCompany>{{company.DirectoryArgument(), QStringLiteral("0001")}}));
+}
+
+TEST_F(DesktopProgramTest, TheChooserCancelledOrAMalformedTextStartsNothing)
+{
+    QTemporaryDir settingsFolder;
+    QSettings recent(settingsFolder.filePath(QStringLiteral("ganancias.conf")), QSettings::IniFormat);
+    int asked = 0;
+    std::optional<RecentCompany> answer;
+    const CompanyChooser choose = [&] {
+        ++asked;
+        return answer;
+    };
+
+    // Cancelled: the program ends quietly.
+    EXPECT_EQ(StartProgram(Main(), {}, choose, recent), StartOutcome::Cancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(company.ui.messages.empty());
+
+    // The payroll system's text, even malformed, is never replaced by the
+    // chooser: it ends as it always did.
+    EXPECT_EQ(StartProgram(Main(), {company.DirectoryArgument(), QStringLiteral("X0001")}, choose, recent),
+              StartOutcome::Failed);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_TRUE(company.ui.messages[0].text.startsWith(StartupFailureText(5, QString())))
+        << company.ui.messages[0].text.toStdString();
+
+    // A chosen company that does not start is not remembered.
+    QTemporaryDir broken;
+    QFile ini(broken.filePath(QStringLiteral("QorvBase.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SUELDOS]\r\nPWD=100300\r\n");
+    ini.close();
+    answer = RecentCompany{broken.path(), QStringLiteral("0001")};
+    company.ui.messages.clear();
+    EXPECT_EQ(StartProgram(Main(), {}, choose, recent), StartOutcome::Failed);
+    EXPECT_EQ(company.ui.messages.size(), 1u);
+    EXPECT_TRUE(ReadRecentCompanies(recent).isEmpty());
+}
+
+// F1 in each window opens the help the package installs at the section of
+// that window: the address the desktop's launcher is given names an anchor
+// of the document.
+TEST_F(DesktopProgramTest, F1OpensTheSectionOfTheWindowInFront)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GANANCIAS_HELP_HTML), folder.filePath(QStringLiteral("QORV.html"))));
+    QFile document(QStringLiteral(GANANCIAS_HELP_HTML));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    QStringList anchors;
+    for (const auto& match :
+         QRegularExpression(QStringLiteral("\\sid=\"([^\"]+)\"")).globalMatch(QString::fromUtf8(document.readAll())))
+        anchors << match.captured(1);
+
+    // The launcher notes the address it was given.
+    const QString opened = folder.filePath(QStringLiteral("abiertos.txt"));
+    const QString launcher = folder.filePath(QStringLiteral("lanzador.sh"));
+    QFile script(launcher);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/abiertos.txt\"\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    context().programFolder = folder.path();
+    ASSERT_TRUE(Main().Start(company.DirectoryArgument() + QStringLiteral(" **X0001")));
+    Main().SetHelpLauncher(launcher);
+    company.ui.messages.clear();
+
+    // The section F1 in the widget asks for.
+    auto pressF1 = [&](QWidget* where) -> QString {
+        QFile::remove(opened);
+        QTest::keyClick(where, Qt::Key_F1);
+        if (!QTest::qWaitFor([&] { return QFile::exists(opened); }, 10000))
+            return QStringLiteral("(nothing opened)");
+        QFile file(opened);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("(unreadable)");
+        const QUrl address(QString::fromUtf8(file.readAll()).trimmed());
+        EXPECT_EQ(address.toLocalFile(), folder.filePath(QStringLiteral("QORV.html")));
+        return address.fragment();
+    };
+    auto expectSection = [&](QWidget* where, const QString& section) {
+        const QString asked = pressF1(where);
+        EXPECT_EQ(asked, section) << where->objectName().toStdString();
+        EXPECT_TRUE(anchors.contains(asked)) << asked.toStdString() << " is no section of the help";
+    };
+
+    expectSection(&Main(), QStringLiteral("menu"));
+
+    Main().findChild<QAction*>(QStringLiteral("MnuF11"))->trigger();
+    QApplication::processEvents();
+    auto* parameters = Main().MdiArea()->findChild<GeneralParametersWindow*>();
+    ASSERT_NE(parameters, nullptr);
+    expectSection(QApplication::focusWidget() ? QApplication::focusWidget() : parameters,
+                  QStringLiteral("parametros-generales"));
+    for (QMdiSubWindow* child : Main().MdiArea()->subWindowList())
+        child->close();
+    DeletePendingWindows();
+
+    PrintRangeDialog* dialog = OpenRange(31);
+    ASSERT_NE(dialog, nullptr);
+    expectSection(dialog, QStringLiteral("impresion"));
+    PreviewWindow* preview = Accept(dialog);
+    ASSERT_NE(preview, nullptr);
+    expectSection(preview, QStringLiteral("vista-previa"));
+
+    // A modal dialog: the shortcuts of the windows behind it are blocked.
+    QString inPrintDialog;
+    WithModalDialog([&] { preview->findChild<QAction*>(QStringLiteral("MnuListado83"))->trigger(); },
+                    [&](QWidget* print) {
+                        inPrintDialog = pressF1(print->focusWidget() ? print->focusWidget() : print);
+                        QTest::mouseClick(print->findChild<QPushButton*>(QStringLiteral("CmdCancelar")),
+                                          Qt::LeftButton);
+                    });
+    EXPECT_EQ(inPrintDialog, QStringLiteral("imprimir"));
+    for (QMdiSubWindow* child : Main().MdiArea()->subWindowList())
+        child->close();
+    DeletePendingWindows();
+
+    dialog = OpenRange(21);
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);
+    ComplementaryDataEditor* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (editor = Main().MdiArea()->findChild<ComplementaryDataEditor*>()) != nullptr; }, 5000));
+    expectSection(QApplication::focusWidget() ? QApplication::focusWidget() : editor,
+                  QStringLiteral("datos-complementarios"));
+
+    // The company chooser, before any company is open.
+    QString inChooser;
+    CompanyChooserDialog chooser(company.ui, {});
+    WithModalDialog([&] { chooser.exec(); },
+                    [&](QWidget* shown) {
+                        inChooser = pressF1(shown->focusWidget() ? shown->focusWidget() : shown);
+                        shown->close();
+                    });
+    EXPECT_EQ(inChooser, QStringLiteral("inicio"));
+
+    // Every window with a section of its own finds it in the document (the
+    // progress window among them).
+    for (const QString& window : WindowsWithHelpSections())
+        EXPECT_TRUE(anchors.contains(HelpSectionFor(window))) << window.toStdString();
+    EXPECT_TRUE(company.ui.messages.empty());
 }
 
 TEST(QtTexts, QtsOwnDialogsAndMenusSpeakSpanish)
