@@ -85,7 +85,8 @@ QByteArray EncodeWindows1252(const QString& text)
 
 RegionalSettings ReadRegionalSettings()
 {
-    const QLocale locale = QLocale::system();
+    // The program's locale: the user's, unless the program set another.
+    const QLocale locale;
     RegionalSettings regional;
     regional.decimalSeparator = locale.decimalPoint();
     regional.thousandsSeparator = locale.groupSeparator();

@@ -12,7 +12,8 @@ struct RegionalSettings {
     QString thousandsSeparator = QStringLiteral(",");
 };
 
-// The user's decimal and thousands separators (QLocale::system()).
+// The user's decimal and thousands separators (QLocale(): the system's
+// unless the program set a default locale).
 RegionalSettings ReadRegionalSettings();
 
 // How the payroll database is read: engine name for the SQL dialect, its

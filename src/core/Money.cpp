@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -90,7 +91,12 @@ double PowerOfTen(int exponent)
 double RoundTo(double x, int decimals)
 {
     const double scale = PowerOfTen(decimals);
-    return std::floor(x * scale + 0.5000001) / scale;
+    const double units = x * scale;
+    // From 2^52 on every double is a whole number of units: there is nothing
+    // to round, and adding the half would add a whole unit instead.
+    if (std::fabs(units) >= 4503599627370496.0)
+        return x;
+    return std::floor(units + 0.5000001) / scale;
 }
 
 double RoundToCents(double x)
@@ -138,10 +144,12 @@ QString FormatCertificateAmount(double amount, const RegionalSettings& regional)
     return FormatTwoDecimals(negativeZero ? 0.0 : amount, regional.decimalSeparator);
 }
 
-QString FormatAmountField(int decimals, double value, int width, int groups, bool showZero)
+namespace {
+
+// FormatAmountField's text before it is padded and cut: the sign (blank or
+// "-"), the integer part and, with decimals, the mark and the fraction.
+QString AmountFieldDigits(int decimals, double value, int groups, const QString& decimalMark)
 {
-    if (width == 0)
-        width = 16;
     if (groups == 0)
         groups = 3;
     if (decimals < 0)
@@ -149,8 +157,6 @@ QString FormatAmountField(int decimals, double value, int width, int groups, boo
 
     const double units = std::floor(std::fabs(value * std::pow(10.0, decimals)) + 0.5);
     const bool negative = value < 0 && units != 0;
-    if (units == 0 && !showZero)
-        return QString(width, QLatin1Char(' '));
 
     QString digits = QString::number(units, 'f', 0);
     if (digits.size() <= decimals)
@@ -164,10 +170,31 @@ QString FormatAmountField(int decimals, double value, int width, int groups, boo
         ++inserted;
     }
 
-    QString text = QString(width, QLatin1Char(' ')) + (negative ? QLatin1Char('-') : QLatin1Char(' ')) + integerPart;
+    QString text = (negative ? QLatin1Char('-') : QLatin1Char(' ')) + integerPart;
     if (decimals > 0)
-        text += QLatin1Char(',') + fraction;
-    return text.right(width);
+        text += decimalMark + fraction;
+    return text;
+}
+
+// What the payroll programs' totals are right-aligned in.
+constexpr int kTotalWidth = 12;
+
+} // namespace
+
+QString FormatAmountField(int decimals, double value, int width, int groups, bool showZero)
+{
+    if (width == 0)
+        width = 16;
+    if (!showZero && std::floor(std::fabs(value * std::pow(10.0, std::max(decimals, 0))) + 0.5) == 0)
+        return QString(width, QLatin1Char(' '));
+    return (QString(width, QLatin1Char(' ')) + AmountFieldDigits(decimals, value, groups, QStringLiteral(",")))
+        .right(width);
+}
+
+QString FormatTotalAmount(double amount, const QString& decimalSeparator)
+{
+    return AmountFieldDigits(2, amount, -1, decimalSeparator.isEmpty() ? QStringLiteral(".") : decimalSeparator)
+        .rightJustified(kTotalWidth, QLatin1Char(' '));
 }
 
 QString CentsField(double amount, int width)

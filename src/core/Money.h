@@ -67,6 +67,12 @@ QString FormatCertificateAmount(double amount, const RegionalSettings& regional)
 // play no part.
 QString FormatAmountField(int decimals, double value, int width, int groups, bool showZero);
 
+// An amount as a window shows a total beside its amount fields: as
+// FormatAmountField(2, amount, 12, -1, true), but with the window's decimal
+// separator, and wider than 12 characters when the amount needs more: a
+// total never loses a digit.
+QString FormatTotalAmount(double amount, const QString& decimalSeparator);
+
 // A fixed field of `width` characters holding WholeCents(amount) with
 // leading zeros, a "-" in the first position for a negative amount (the
 // F.1357 file). Only the rightmost digits are kept: FitsCentsField tells

@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 
@@ -211,7 +212,23 @@ int SelectionLength(const QLineEdit* edit)
     return edit->hasSelectedText() ? static_cast<int>(edit->selectedText().size()) : 0;
 }
 
-// A panel that shows a total, sunken like a read-only field.
+// The largest amount a field takes from the keyboard: as many nines as the
+// field's limit allows.
+double LargestTypedAmount()
+{
+    return std::pow(10.0, kAmountLimit) - 1;
+}
+
+// The room a text of `characters` digits needs in a control, digits being the
+// widest characters an amount shows.
+int DigitsWidth(const QFontMetrics& metrics, qsizetype characters)
+{
+    return metrics.horizontalAdvance(QString(characters, QLatin1Char('0')));
+}
+
+// A panel that shows a total, sunken like a read-only field. It is as wide
+// as the largest sum of the six deductions typed to their limit, and grows
+// for a larger stored amount: a total is never cut.
 QLabel* TotalLabel(const QString& name, const QString& accessibleName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -219,7 +236,9 @@ QLabel* TotalLabel(const QString& name, const QString& accessibleName, QWidget* 
     label->setAccessibleName(accessibleName);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setFixedWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("0000000000,00")) + 16);
+    const double largestSum = static_cast<double>(std::size(kDeductionIndexes)) * LargestTypedAmount();
+    const QString widest = FormatTotalAmount(largestSum, QStringLiteral(","));
+    label->setMinimumWidth(DigitsWidth(label->fontMetrics(), widest.size()) + 2 * label->frameWidth() + 8);
     return label;
 }
 
@@ -295,7 +314,9 @@ void ComplementaryDataEditor::AddFields()
         const QFontMetrics metrics(edit->font());
         if (field.id.kind == FieldKind::Amount) {
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000000000,00")) + 16);
+            // Room for the largest typed amount once shown with its decimals.
+            const QString widest = FormatTwoDecimals(LargestTypedAmount(), QStringLiteral(","));
+            edit->setFixedWidth(DigitsWidth(metrics, widest.size()) + 16);
         } else if (field.id.kind == FieldKind::Cuit) {
             edit->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("00-00000000-0")) + 16);
         }
@@ -593,7 +614,7 @@ void ComplementaryDataEditor::LoadFields()
     loaded_ = true;
 
     const double payroll = EmployeeOtherDeductions(company_, employees_.Text(QStringLiteral("EMPLEADO")));
-    payrollDeductionsLabel_->setText(FormatAmountField(2, payroll, 12, -1, true));
+    payrollDeductionsLabel_->setText(TotalText(payroll));
 }
 
 void ComplementaryDataEditor::SaveFields(const QString& employeeCode, qint16 fiscalYearKey)
@@ -665,12 +686,18 @@ void ComplementaryDataEditor::ShowSum()
         sumLabel_->clear();
         return;
     }
-    sumLabel_->setText(FormatAmountField(2, RoundToCents(sum), 12, -1, true));
+    sumLabel_->setText(TotalText(RoundToCents(sum)));
 }
 
 QString ComplementaryDataEditor::AmountText(double amount) const
 {
     return FormatTwoDecimals(amount, decimal_);
+}
+
+QString ComplementaryDataEditor::TotalText(double amount) const
+{
+    // The decimal mark of the amount fields beside it, never a second one.
+    return FormatTotalAmount(amount, decimal_);
 }
 
 void ComplementaryDataEditor::ReportError(const QString& text)

@@ -93,7 +93,10 @@ private:
     void OnPageButton(PageButton button);
     void ShowSum();
     void SaveShownEmployee();
+    // An amount field's text, and a total's: both with the window's decimal
+    // separator.
     QString AmountText(double amount) const;
+    QString TotalText(double amount) const;
     void ReportError(const QString& text);
     void Discard();
 

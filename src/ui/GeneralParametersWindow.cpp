@@ -6,6 +6,7 @@
 #include "core/TextFields.h"
 #include "ui/EditControls.h"
 #include "ui/MainWindow.h"
+#include "ui/MenuKey.h"
 #include "ui/PrepareWindow.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "render/ParametersPrintout.h"
@@ -162,11 +163,14 @@ void GeneralParametersWindow::BuildWindow()
 {
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MnuDatos"));
-    QMenu* dataMenu = menuBar_->addMenu(QStringLiteral("Datos Generales"));
+    menuBar_->setNativeMenuBar(false);
+    // Alt+D, or F10 and the arrows, reach "Imprimir" without the mouse.
+    QMenu* dataMenu = menuBar_->addMenu(QStringLiteral("&Datos Generales"));
     dataMenu->setObjectName(QStringLiteral("MnuDatosGenerales"));
-    QAction* print = dataMenu->addAction(QStringLiteral("Imprimir"));
+    QAction* print = dataMenu->addAction(QStringLiteral("&Imprimir"));
     print->setObjectName(QStringLiteral("MnuImprimir"));
     connect(print, &QAction::triggered, this, &GeneralParametersWindow::Print);
+    OpenMenuOnF10(this, menuBar_);
 
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("FraPar"));

@@ -87,6 +87,17 @@ TEST(RoundToTest, HalvesGoUpTowardPlusInfinity)
     EXPECT_DOUBLE_EQ(RoundToCents(-0.125), -0.12);
 }
 
+// Amounts too large for a fraction of a unit (the six deductions typed to
+// their limit add up to one): nothing to round, and no unit added.
+TEST(RoundToTest, AmountsWithoutFractionsStayWhole)
+{
+    EXPECT_EQ(RoundToCents(59999999999994.0), 59999999999994.0);
+    EXPECT_EQ(RoundToCents(-59999999999994.0), -59999999999994.0);
+    EXPECT_EQ(RoundTo(5e15, 0), 5e15);
+    // Just below, the half still rounds up.
+    EXPECT_EQ(RoundTo(4503599627370494.5, 0), 4503599627370495.0);
+}
+
 TEST(RoundCentsAwayFromZero, HalvesGoAwayFromZero)
 {
     struct Case {
@@ -243,5 +254,41 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"WidthKeepsRightmost", 2, 123456.78, 6, -1, true, QStringLiteral("456,78")},
         FormatCase{"WidthZeroMeansSixteen", 2, 1.5, 0, -1, true, QStringLiteral("            1,50")}),
     [](const ::testing::TestParamInfo<FormatCase>& testInfo) { return std::string(testInfo.param.name); });
+
+} // namespace
+
+namespace {
+
+struct TotalCase {
+    const char* name;
+    double amount;
+    const char* separator;
+    QString expected;
+};
+
+class FormatTotalAmountCases : public ::testing::TestWithParam<TotalCase> {};
+
+TEST_P(FormatTotalAmountCases, Formats)
+{
+    const TotalCase& c = GetParam();
+    EXPECT_EQ(FormatTotalAmount(c.amount, QString::fromLatin1(c.separator)), c.expected);
+}
+
+// Right-aligned in 12 as the editor's totals always were, with the window's
+// separator, and never cut.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatTotalAmountCases,
+    ::testing::Values(
+        TotalCase{"Comma", 300.3, ",", QStringLiteral("      300,30")},
+        TotalCase{"Point", 300.3, ".", QStringLiteral("      300.30")},
+        TotalCase{"NoSeparatorGivenIsPoint", 300.3, "", QStringLiteral("      300.30")},
+        TotalCase{"Zero", 0, ",", QStringLiteral("        0,00")},
+        TotalCase{"TinyNegativeIsZero", -0.004, ".", QStringLiteral("        0.00")},
+        TotalCase{"Negative", -1234.5, ".", QStringLiteral("    -1234.50")},
+        TotalCase{"FillsTheTwelve", 123456789.5, ",", QStringLiteral(" 123456789,50")},
+        TotalCase{"WiderThanTwelveKeepsEveryDigit", 98765432101.99, ",", QStringLiteral(" 98765432101,99")},
+        TotalCase{"SixLargestTypedAmounts", 6 * 9999999999999.0, ".", QStringLiteral(" 59999999999994.00")},
+        TotalCase{"NegativeWide", -98765432101.99, ",", QStringLiteral("-98765432101,99")}),
+    [](const ::testing::TestParamInfo<TotalCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

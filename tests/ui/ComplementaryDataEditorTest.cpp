@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -553,6 +554,92 @@ TEST_F(ComplementaryDataEditorTest, SumarAddsTheSixDeductions)
     Field(QStringLiteral("TxtDCn0"))->setText(QStringLiteral("999")); // not a deduction
     QTest::mouseClick(Control<QPushButton>(QStringLiteral("CmdSumar")), Qt::LeftButton);
     EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QStringLiteral("      300,31"));
+}
+
+// Whether a shown text fits its control whole: a label's contents, or a line
+// edit's inside its frame and margins (2 + 2 pixels a side).
+bool ShowsWhole(const QLabel* label)
+{
+    return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+bool ShowsWhole(const QLineEdit* edit)
+{
+    return edit->fontMetrics().horizontalAdvance(edit->text()) + 8 <= edit->width();
+}
+
+// A total keeps every digit, and its panel is wide enough for it: a stored
+// deduction beyond what can be typed, the largest the six fields add up to
+// when typed full, and a payroll figure of the same size.
+TEST_F(ComplementaryDataEditorTest, TotalsShowTheWholeAmount)
+{
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, IMPOD1) VALUES ('0001', 0, "
+                                                 "98765432101.99)")));
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("UPDATE VALORES SET VALORES65 = 59999999999994 WHERE EMPLEADO = "
+                                                 "'0002'")));
+    ASSERT_EQ(Open(), 0);
+    QLabel* sum = Control<QLabel>(QStringLiteral("LBLSuma"));
+    QLabel* payroll = Control<QLabel>(QStringLiteral("LBLODEmp"));
+    EXPECT_EQ(sum->text().trimmed(), QStringLiteral("98765432101,99"));
+    EXPECT_TRUE(ShowsWhole(sum)) << sum->text().toStdString();
+
+    Page(2);
+    ASSERT_EQ(LabelText(QStringLiteral("LblNumero")), QStringLiteral("0002"));
+    EXPECT_EQ(payroll->text().trimmed(), QStringLiteral("59999999999994,00"));
+    EXPECT_TRUE(ShowsWhole(payroll)) << payroll->text().toStdString();
+    // Every deduction typed to the field's limit.
+    for (int index = 60; index <= 65; ++index) {
+        const QString name = QStringLiteral("TxtDCn%1").arg(index);
+        Enter(name);
+        TypeText(Field(name), QString(13, QLatin1Char('9')));
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(Field(name)->text(), QStringLiteral("9999999999999,00"));
+        EXPECT_TRUE(ShowsWhole(Field(name))) << name.toStdString();
+    }
+    EXPECT_EQ(sum->text().trimmed(), QStringLiteral("59999999999994,00"));
+    EXPECT_TRUE(ShowsWhole(sum)) << sum->text().toStdString();
+    EXPECT_EQ(LayoutProblems(editor), QString());
+    auto* frame = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(mdi->viewport()->rect().contains(frame->geometry())) << "the window does not fit the main window";
+    EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("FrmDC-largest-totals.png")));
+}
+
+// The program's regional setting, set for one test: Qt's C locale, whose
+// decimal separator is "." where the tests' Spanish one has ",".
+class ScopedDefaultLocale {
+public:
+    explicit ScopedDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~ScopedDefaultLocale() { QLocale::setDefault(QLocale::system()); }
+    ScopedDefaultLocale(const ScopedDefaultLocale&) = delete;
+    ScopedDefaultLocale& operator=(const ScopedDefaultLocale&) = delete;
+};
+
+// One decimal mark in the whole window, the regional one: the amount fields,
+// the sum and the payroll's figure.
+TEST_F(ComplementaryDataEditorTest, FieldsAndTotalsUseTheSameDecimalMark)
+{
+    const ScopedDefaultLocale c(QLocale::c());
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NETO1, IMPOD1, IMPOD2) VALUES "
+                                                 "('0001', 0, 1500.25, 1234.5, 0.25)")));
+    ASSERT_EQ(Open(), 0);
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn10"))->text(), QStringLiteral("1500.25"));
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn60"))->text(), QStringLiteral("1234.50"));
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn0"))->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QStringLiteral("     1234.75"));
+    EXPECT_EQ(LabelText(QStringLiteral("LBLODEmp")), QStringLiteral("      300.30"));
+
+    // What is typed, with either mark, is shown and added with the same one.
+    Type(QStringLiteral("TxtDCn62"), QStringLiteral("10,5"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Field(QStringLiteral("TxtDCn62"))->text(), QStringLiteral("10.50"));
+    EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QStringLiteral("     1245.25"));
+    QTest::mouseClick(Control<QPushButton>(QStringLiteral("CmdSumar")), Qt::LeftButton);
+    EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QStringLiteral("     1245.25"));
+    Page(2);
+    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("0001"), 0, QStringLiteral("IMPOD3")).toDouble(), 10.5);
 }
 
 TEST_F(ComplementaryDataEditorTest, EveryFieldIsNamedForTheUser)

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -451,6 +452,72 @@ TEST_F(GeneralParametersWindowTest, PrintsOnAnInstalledQueue)
     EXPECT_TRUE(text.contains(QStringLiteral("EMPRESA DE PRUEBA S.R.L."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Meses Acumulados a Calcular: 12"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Período Presentado: 2023"))) << text.toStdString();
+}
+
+// "Datos Generales → Imprimir" from the keyboard, the focus in a field: the
+// menu's mnemonic or F10 opens the menu, and its item is chosen by its own
+// mnemonic or by the arrows and Enter.
+struct MenuKeysCase {
+    const char* name;
+    Qt::Key openKey;
+    Qt::KeyboardModifiers openModifiers;
+    std::vector<Qt::Key> itemKeys;
+    friend void PrintTo(const MenuKeysCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GeneralParametersMenuKeys : public GeneralParametersWindowTest,
+                                  public ::testing::WithParamInterface<MenuKeysCase> {};
+
+TEST_P(GeneralParametersMenuKeys, ReachImprimir)
+{
+    const MenuKeysCase& c = GetParam();
+    OpenFromMenu();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("MnuDatosGenerales"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("&Datos Generales"));
+    EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("MnuImprimir"))->text(), QStringLiteral("&Imprimir"));
+    QLineEdit* field = Field(ParameterField::EmployerName);
+    field->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+
+    QTest::keyClick(field, c.openKey, c.openModifiers);
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible()) << "the menu did not open";
+    ASSERT_EQ(QApplication::activePopupWidget(), menu);
+    for (const Qt::Key key : c.itemKeys)
+        QTest::keyClick(menu, key);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+    // "Imprimir" asked for the printer (and the cancelled dialog printed nothing).
+    ASSERT_EQ(chooser.requests.size(), 1u);
+    EXPECT_EQ(chooser.requests[0].dialogTitle, QStringLiteral("Imprimir Parámetros Generales"));
+    EXPECT_TRUE(openedPrinters.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, GeneralParametersMenuKeys,
+    ::testing::Values(MenuKeysCase{"AltDThenI", Qt::Key_D, Qt::AltModifier, {Qt::Key_I}},
+                      MenuKeysCase{"F10ThenI", Qt::Key_F10, Qt::NoModifier, {Qt::Key_I}},
+                      MenuKeysCase{"F10ThenDownAndEnter", Qt::Key_F10, Qt::NoModifier, {Qt::Key_Down, Qt::Key_Return}}),
+    [](const ::testing::TestParamInfo<MenuKeysCase>& testInfo) { return std::string(testInfo.param.name); });
+
+// Escape closes the menu F10 opened and gives the focus back to the field.
+TEST_F(GeneralParametersWindowTest, EscapeLeavesTheMenuOpenedByF10)
+{
+    OpenFromMenu();
+    auto* menu = window->findChild<QMenu*>(QStringLiteral("MnuDatosGenerales"));
+    ASSERT_NE(menu, nullptr);
+    QLineEdit* field = Field(ParameterField::TaxOffice);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(field, Qt::Key_F10);
+    QApplication::processEvents();
+    ASSERT_TRUE(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_TRUE(chooser.requests.empty());
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 TEST_F(GeneralParametersWindowTest, EveryFieldIsNamedForTheUser)
