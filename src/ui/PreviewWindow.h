@@ -85,6 +85,7 @@ protected:
 
 private:
     void BuildWindow();
+    void GiveRestoredSize();
     enum class ZoomButton { Out, In };
 
     void OnPageButton(PageButton button);
