@@ -123,6 +123,11 @@ EmployeePdfFolderDialog::EmployeePdfFolderDialog(UserInterface& ui, const QStrin
     UseProgramWords(*this);
     setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta:"));
     setLabelText(QFileDialog::Accept, QStringLiteral("&Exportar aquí"));
+    // Only folders are shown: a file type ("Directorios") says nothing.
+    for (const char* name : {"fileTypeLabel", "fileTypeCombo"}) {
+        if (auto* control = findChild<QWidget*>(QLatin1String(name)))
+            control->hide();
+    }
     setDirectory(suggestedFolder);
 }
 

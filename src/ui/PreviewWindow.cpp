@@ -449,6 +449,14 @@ void PreviewWindow::resizeEvent(QResizeEvent* event)
     LayOutWindow();
 }
 
+void PreviewWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Its frame may resize it while hidden (restored from maximised): the
+    // layout of that size is made once it shows.
+    LayOutWindow();
+}
+
 void PreviewWindow::SetLastPage(int pages)
 {
     lastPage_ = pages;

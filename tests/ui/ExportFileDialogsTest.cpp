@@ -249,6 +249,7 @@ TEST_F(ExportFileDialogsTest, TheDialogsSayArchivoAndCarpetaAndNameWhatIsWritten
     QString title;
     Export("MnuListadoPdfEmpleado", [&](QFileDialog* files) {
         EXPECT_EQ(files->labelText(QFileDialog::FileName), QStringLiteral("Carpeta:"));
+        EXPECT_FALSE(files->findChild<QWidget*>(QStringLiteral("fileTypeCombo"))->isVisible());
         title = files->windowTitle();
         folderTexts = VisibleTexts(files);
         EXPECT_TRUE(SaveScreenshot(files, QStringLiteral("exportar-pdf-por-empleado.png")));

@@ -335,6 +335,17 @@ TEST_F(PreviewWindowTest, RestoringTheMaximisedPreviewGivesItAUsableSize)
     EXPECT_NEAR(frame->height(), room.height() * 2 / 3, 2);
     EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(frame->geometry())) << frame->x() << "," << frame->y();
     EXPECT_TRUE(Control<QWidget>(QStringLiteral("Pagina0"))->isVisible());
+    // Laid out for that size: the window fills its frame, and its bars are
+    // inside it, to reach the rest of the page.
+    EXPECT_LE(preview->width(), frame->width());
+    EXPECT_LE(preview->height(), frame->height());
+    for (const char* name : {"ScrollH", "ScrollV"}) {
+        auto* bar = Control<QScrollBar>(QString::fromLatin1(name));
+        EXPECT_TRUE(bar->isVisible()) << name;
+        EXPECT_TRUE(preview->rect().contains(bar->geometry()))
+            << name << " at " << bar->x() << "," << bar->y() << " " << bar->width() << "x" << bar->height() << " in "
+            << preview->width() << "x" << preview->height();
+    }
     EXPECT_TRUE(SaveScreenshot(mdi.get(), QStringLiteral("FrmPreview-restaurada.png")));
 
     // The size the clerk gives it is the one it comes back to.
