@@ -6,6 +6,7 @@
 #include "engine/run/RunContext.h"
 #include "engine/run/RunStart.h"
 #include "printing/ProgressReporter.h"
+#include "ui/ExportFileDialogs.h"
 
 #include <QDir>
 
@@ -94,10 +95,16 @@ void CertificateRunController::ExportPdf()
         return;
     const QString suggested = QDir(NativeDirectory(context_.dataDirectory)).filePath(kPreviewTitle + ".pdf");
     QString path = pdfFileChooser_(suggested);
+    // A chooser that leaves the extension out (a system dialog) asked its
+    // question, if any, about another file: the program asks about the one
+    // it writes, and "Cancelar" chooses again.
+    while (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        path = WithPdfExtension(path);
+        if (!MayReplaceFile(context_.ui, QStringLiteral("Exportar a PDF"), path))
+            path = pdfFileChooser_(path);
+    }
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
     if (driver_.ExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
         context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
                                 QStringLiteral("Los formularios se exportaron al archivo:\n")

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -35,6 +36,28 @@ bool SafeSetFocus(QWidget* control)
     if (!control || !control->isVisible() || !control->isEnabled() || !(control->focusPolicy() & Qt::TabFocus))
         return false;
     control->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+bool GiveFirstFocus(QWidget* control)
+{
+    // Visible within its window: a dialog gives the focus before it is shown.
+    if (!control || !control->isVisibleTo(control->window()) || !control->isEnabled()
+        || !(control->focusPolicy() & Qt::TabFocus))
+        return false;
+    // Qt marks the window for the focus frame only when it is already active
+    // and forgets the mark when it shows the window: a dialog about to be
+    // shown is marked again once its event loop runs.
+    control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    control->setFocus(Qt::TabFocusReason);
+    if (!control->window()->isVisible()) {
+        QTimer::singleShot(0, control, [control] {
+            if (control->window()->focusWidget() != control)
+                return;
+            control->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            control->update();
+        });
+    }
     return true;
 }
 

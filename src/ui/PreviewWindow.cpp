@@ -385,10 +385,10 @@ void PreviewWindow::LayOutWindow()
 {
     if (isMinimized() || !isVisible())
         return;
-    strip_->hide();
-    pageBackground_->hide();
-    scrollH_->hide();
-    scrollV_->hide();
+    // Nothing is painted half laid out. The controls are not hidden for it:
+    // a hidden strip would hand the focus of its zoom box or page field to
+    // another control on every page drawn.
+    setUpdatesEnabled(false);
 
     // The client area lies below the menu.
     const int menuHeight = menuBar_->sizeHint().height();
@@ -440,11 +440,20 @@ void PreviewWindow::LayOutWindow()
     pageBackground_->show();
     scrollH_->show();
     scrollV_->show();
+    setUpdatesEnabled(true);
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    LayOutWindow();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Its frame may resize it while hidden (restored from maximised): the
+    // layout of that size is made once it shows.
     LayOutWindow();
 }
 
@@ -483,9 +492,28 @@ void PreviewWindow::HideWindow()
         hide();
 }
 
+void PreviewWindow::GiveRestoredSize()
+{
+    QMdiArea* area = subWindow_ ? subWindow_->mdiArea() : nullptr;
+    if (!area || subWindow_->isMaximized())
+        return;
+    // What its restore button comes back to. A size the clerk gave it earlier
+    // is kept; a window made hidden has next to none (a title bar cut to
+    // "Ta…" at the corner), and gets two thirds of the main window's room.
+    const QSize room = area->viewport()->size();
+    const QRect normal = subWindow_->geometry();
+    if (normal.width() >= room.width() / 3 && normal.height() >= room.height() / 3
+        && QRect(QPoint(0, 0), room).intersects(normal))
+        return;
+    const QSize size(room.width() * 2 / 3, room.height() * 2 / 3);
+    subWindow_->setGeometry(
+        QRect(QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2), size));
+}
+
 void PreviewWindow::ShowWindow()
 {
     if (subWindow_) {
+        GiveRestoredSize();
         subWindow_->showMaximized();
         if (QMdiArea* area = subWindow_->mdiArea())
             area->setActiveSubWindow(subWindow_);

@@ -81,10 +81,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     void BuildWindow();
+    void GiveRestoredSize();
     enum class ZoomButton { Out, In };
 
     void OnPageButton(PageButton button);

@@ -5,6 +5,7 @@
 #include "core/Configuration.h"
 #include "core/Money.h"
 #include "ui/EditControls.h"
+#include "ui/FocusNavigation.h"
 #include "printing/PrinterCapabilities.h"
 #include "printing/PrinterAccess.h"
 #include "ui/Captions.h"
@@ -265,7 +266,7 @@ qint16 PrintOptionsDialog::Display(PrintDialogLayout layout)
             const QRect area = screen->availableGeometry();
             move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
         }
-        printerList_->setFocus(Qt::OtherFocusReason);
+        GiveFirstFocus(printerList_);
         exec();
         return 0;
     } catch (const AppError& error) {

@@ -5,6 +5,7 @@
 #include "core/UserInterface.h"
 #include "ui/EditControls.h"
 #include "ui/EventLoopGuard.h"
+#include "ui/ExportFileDialogs.h"
 #include "ui/FocusNavigation.h"
 #include "ui/MainWindow.h"
 #include "ui/ComplementaryDataEditor.h"
@@ -22,7 +23,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -89,8 +89,7 @@ void PrintRangeDialog::SetPdfFileChooser(PdfFileChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return QFileDialog::getSaveFileName(&mainWindow_, QStringLiteral("Exportar a PDF"), suggested,
-                                                QStringLiteral("Documentos PDF (*.pdf)"));
+            return PdfFileDialog::Choose(context_.ui, suggested, &mainWindow_);
         };
     }
     run_.SetPdfFileChooser(std::move(chooser));
@@ -100,8 +99,7 @@ void PrintRangeDialog::SetFolderChooser(FolderChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return QFileDialog::getExistingDirectory(&mainWindow_, QStringLiteral("Exportar un PDF por empleado"),
-                                                     suggested);
+            return EmployeePdfFolderDialog::Choose(context_.ui, suggested, &mainWindow_);
         };
     }
     run_.SetFolderChooser(std::move(chooser));
@@ -372,7 +370,7 @@ void PrintRangeDialog::FocusFirstControl()
     // and the mnemonics work at once, also when the menu had the keyboard.
     for (QWidget* control : std::initializer_list<QWidget*>{blankFormCheck_, sortOrderList_, codeRange_[0],
                                                             nameRange_[0], previousYearCheck_, acceptButton_}) {
-        if (SafeSetFocus(control))
+        if (GiveFirstFocus(control))
             return;
     }
 }

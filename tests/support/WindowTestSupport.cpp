@@ -138,6 +138,8 @@ void WithModalDialog(const std::function<void()>& open, const std::function<void
     // Timers owned by this object die with it, so none fires after return.
     QObject scope;
     QPointer<QWidget> dialog;
+    // A dialog deleted as it returns (a file dialog's) appeared all the same.
+    bool appeared = false;
     QElapsedTimer waiting;
     waiting.start();
     QTimer watchdog;
@@ -165,6 +167,7 @@ void WithModalDialog(const std::function<void()>& open, const std::function<void
         }
         look.stop();
         dialog = modal;
+        appeared = true;
         watchdog.start(closeAfterMs);
         user(modal);
     });
@@ -172,6 +175,6 @@ void WithModalDialog(const std::function<void()>& open, const std::function<void
     open();
     look.stop();
     watchdog.stop();
-    if (!dialog)
+    if (!appeared)
         ADD_FAILURE() << "The action opened no modal dialog.";
 }

@@ -321,4 +321,68 @@ TEST_F(PreviewWindowTest, SalirAsksTheSourceToClose)
     EXPECT_TRUE(preview.isNull());
 }
 
+TEST_F(PreviewWindowTest, RestoringTheMaximisedPreviewGivesItAUsableSize)
+{
+    Open(2);
+    QMdiSubWindow* frame = preview->SubWindow();
+    ASSERT_TRUE(frame->isMaximized());
+    const QSize room = mdi->viewport()->size();
+    // Its restore button: two thirds of the main window's room, inside it.
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->isMaximized());
+    EXPECT_NEAR(frame->width(), room.width() * 2 / 3, 2);
+    EXPECT_NEAR(frame->height(), room.height() * 2 / 3, 2);
+    EXPECT_TRUE(QRect(QPoint(0, 0), room).contains(frame->geometry())) << frame->x() << "," << frame->y();
+    EXPECT_TRUE(Control<QWidget>(QStringLiteral("Pagina0"))->isVisible());
+    // Laid out for that size: the window fills its frame, and its bars are
+    // inside it, to reach the rest of the page.
+    EXPECT_LE(preview->width(), frame->width());
+    EXPECT_LE(preview->height(), frame->height());
+    for (const char* name : {"ScrollH", "ScrollV"}) {
+        auto* bar = Control<QScrollBar>(QString::fromLatin1(name));
+        EXPECT_TRUE(bar->isVisible()) << name;
+        EXPECT_TRUE(preview->rect().contains(bar->geometry()))
+            << name << " at " << bar->x() << "," << bar->y() << " " << bar->width() << "x" << bar->height() << " in "
+            << preview->width() << "x" << preview->height();
+    }
+    EXPECT_TRUE(SaveScreenshot(mdi.get(), QStringLiteral("FrmPreview-restaurada.png")));
+
+    // The size the clerk gives it is the one it comes back to.
+    frame->setGeometry(40, 30, 700, 500);
+    frame->showMaximized();
+    QApplication::processEvents();
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), QRect(40, 30, 700, 500));
+    // Also when the run's next preview shows it again.
+    frame->showMaximized();
+    preview->HideWindow();
+    preview->ShowWindow();
+    QApplication::processEvents();
+    frame->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->geometry(), QRect(40, 30, 700, 500));
+}
+
+TEST_F(PreviewWindowTest, EnterInTheZoomOrPageBoxKeepsTheFocusThere)
+{
+    Open(5);
+    TypeZoom(QStringLiteral("150"));
+    EXPECT_EQ(preview->Zoom(), 150);
+    EXPECT_EQ(FocusedName(), QStringLiteral("ComZoom"));
+    // A zoom out of range goes back, and the focus stays too.
+    TypeZoom(QStringLiteral("900"));
+    EXPECT_EQ(ZoomText(), QStringLiteral("150"));
+    EXPECT_EQ(FocusedName(), QStringLiteral("ComZoom"));
+
+    auto* page = Control<QLineEdit>(QStringLiteral("TxtPage"));
+    page->setFocus(Qt::TabFocusReason);
+    page->selectAll();
+    QTest::keyClicks(page, QStringLiteral("3"));
+    QTest::keyClick(page, Qt::Key_Return);
+    EXPECT_EQ(preview->Page(), 3);
+    EXPECT_EQ(FocusedName(), QStringLiteral("TxtPage"));
+}
+
 } // namespace

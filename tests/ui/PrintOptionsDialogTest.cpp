@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyleOption>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -304,6 +305,19 @@ TEST_F(PrintOptionsDialogTest, TheGeneralParametersWindowAsksWithThePrinterOnlyL
     EXPECT_EQ(result.deviceName, QStringLiteral("Beta"));
     EXPECT_FALSE(result.orientation);
     EXPECT_EQ(chooser.CurrentPrinterName(), QStringLiteral("Beta"));
+}
+
+TEST_F(PrintOptionsDialogTest, ThePrinterListShowsItsFocusMarkAtOnce)
+{
+    DisplayWith(PrintDialogLayout::Run, [&] {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->objectName(), QStringLiteral("ComDevice"));
+        QStyleOption option;
+        option.initFrom(focused);
+        EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+        EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
+    });
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -577,6 +578,21 @@ TEST_F(PrintRangeDialogTest, ABlankFormHasNoEmployeeToExportOnePdfFor)
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
     EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Un formulario en blanco no es de ningún empleado")));
+}
+
+TEST_F(PrintRangeDialogTest, TheFirstControlShowsItsFocusMarkAtOnce)
+{
+    ASSERT_TRUE(Open(RunMode::Certificates));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("ChkBlank"));
+    // What the style is told when it paints the control: the focus, and
+    // that it came from the keyboard (without which no mark is drawn).
+    QStyleOption option;
+    option.initFrom(focused);
+    EXPECT_TRUE(option.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(option.state & QStyle::State_KeyboardFocusChange);
+    EXPECT_TRUE(SaveScreenshot(dialog, QStringLiteral("FrmRango-foco.png")));
 }
 
 // The keyboard path of a clerk: the menu, "&Aceptar", pages and zoom,
