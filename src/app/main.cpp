@@ -1,7 +1,10 @@
 #include "app/DesktopProgram.h"
 #include "core/AllocatorTuning.h"
 #include "core/AppError.h"
+#include "core/Configuration.h"
+#include "core/OutputFile.h"
 #include "data/DatabaseConnection.h"
+#include "engine/run/CompanyFiles.h"
 #include "engine/run/RunContext.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramIcon.h"
@@ -25,6 +28,13 @@ int main(int argc, char* argv[])
     SystemClock clock;
     RunContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
+    // The list of a run's warnings is saved beside the company's data, never
+    // over its own files.
+    ui.SetWarningsSaving(
+        [&context] { return NativeDirectory(context.dataDirectory); },
+        [&context](const QString& path) {
+            return CheckOutputPaths({{QStringLiteral("la lista de avisos"), path}}, CompanyOwnFiles(context));
+        });
 
     int status = 1;
     try {

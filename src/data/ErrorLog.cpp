@@ -51,15 +51,20 @@ ErrorLog::ErrorLog(DataSession& session)
 
 ErrorLog::~ErrorLog() = default;
 
+QString ErrorLog::EntryHeader() const
+{
+    const QDateTime now = session_.clock.Now();
+    return session_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+           + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Usuario: ")
+           + LogValue(session_.userCode.left(8)) + QStringLiteral(" PC Name: ") + LogValue(ComputerName())
+           + QStringLiteral(" Usuario de red: ") + LogValue(NetworkUserName()) + kLineEnd;
+}
+
 void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const QString& operation,
                                 const QString& sql, const QString& source, const QString& sqlState,
                                 const QString& nativeError, int retries)
 {
-    const QDateTime now = session_.clock.Now();
-    QString entry = session_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) +
-                    QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Usuario: ") +
-                    LogValue(session_.userCode.left(8)) + QStringLiteral(" PC Name: ") + LogValue(ComputerName()) +
-                    QStringLiteral(" Usuario de red: ") + LogValue(NetworkUserName()) + kLineEnd;
+    QString entry = EntryHeader();
     entry += QStringLiteral("       Operacion: ") + LogValue(operation) + QStringLiteral(" Error Nro.:") +
              NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + LogValue(description) + kLineEnd;
     entry += QStringLiteral("       Origen: ") + LogValue(source) + QStringLiteral("  Estado de SQL: ") +
@@ -68,6 +73,14 @@ void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const
     if (!sql.trimmed().isEmpty())
         entry += QStringLiteral("       SQL: ") + LogValue(sql) + kLineEnd;
     Append(entry);
+}
+
+void ErrorLog::LogWarnings(const QString& title, const QStringList& lines)
+{
+    QString entry = EntryHeader() + QStringLiteral("       Aviso: ") + LogValue(title) + kLineEnd;
+    for (const QString& line : lines)
+        entry += QStringLiteral("       ") + LogValue(line) + kLineEnd;
+    Append(entry + kLineEnd);
 }
 
 void ErrorLog::WriteEmptyLine()

@@ -64,8 +64,16 @@ void CertificateRunController::Start(const RunChoices& choices)
 {
     BusyPointer busy(context_.ui);
 
-    ExportProgressWindow exportProgress(progress_, context_.ui);
-    if (StartCertificateRun(context_.Company(), context_.Run(), choices, &exportProgress) != RunStartResult::Started) {
+    RunStartResult started = RunStartResult::NotStarted;
+    {
+        // The F.1357 pass goes through every employee: what their data warn
+        // about is shown once, before the preview opens on its first page
+        // (which shows its own box).
+        const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+        ExportProgressWindow exportProgress(progress_, context_.ui);
+        started = StartCertificateRun(context_.Company(), context_.Run(), choices, &exportProgress);
+    }
+    if (started != RunStartResult::Started) {
         ClosePreview();
         return;
     }
@@ -96,6 +104,8 @@ void CertificateRunController::ExportPdf()
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
+    // The pages' warnings after the export's own message.
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     if (driver_.ExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
         context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
                                 QStringLiteral("Los formularios se exportaron al archivo:\n")
@@ -115,6 +125,7 @@ void CertificateRunController::ExportEmployeePdfs()
     const QString folder = folderChooser_(NativeDirectory(context_.dataDirectory));
     if (folder.isEmpty())
         return;
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     int written = 0;
     if (driver_.ExportEmployeePdfs(folder, &written) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
         context_.ui.ShowMessage(MessageIcon::Information, title,
