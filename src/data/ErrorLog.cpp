@@ -1,5 +1,6 @@
 #include "data/ErrorLog.h"
 
+#include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
 #include "core/UserIdentity.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -40,6 +42,30 @@ QString LogValue(const QString& value)
             escaped += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
     }
     return escaped;
+}
+
+// Why the log could not be written, in the program's words (Qt describes
+// the system's error in English).
+QString FailureCause(int error)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return RuntimeErrorDescription(ErrorNumber::DiskFull);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return RuntimeErrorDescription(ErrorNumber::PermissionDenied);
+    case ENOENT:
+    case ENOTDIR:
+        return RuntimeErrorDescription(ErrorNumber::PathNotFound);
+    case EISDIR:
+        return QStringLiteral("es una carpeta");
+    default:
+        return RuntimeErrorDescription(ErrorNumber::DeviceIoError);
+    }
 }
 
 } // namespace
@@ -95,11 +121,12 @@ void ErrorLog::Append(const QString& text)
     pending_ = EncodeWindows1252(text);
     QFile file(path_);
     QString failure;
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        failure = file.errorString();
+        failure = FailureCause(errno);
     } else {
         if (file.write(pending_) != pending_.size() || !file.flush())
-            failure = file.errorString();
+            failure = FailureCause(errno);
         file.close();
     }
     if (failure.isEmpty()) {

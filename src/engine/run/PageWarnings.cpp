@@ -36,8 +36,8 @@ std::vector<PageWarning> PageWarnings::Gathered() const
     return sorted;
 }
 
-GatheredWarningsScope::GatheredWarningsScope(CompanySession& company, CertificateRun& run)
-    : company_(company), run_(run)
+GatheredWarningsScope::GatheredWarningsScope(CompanySession& company, CertificateRun& run, Ending ending)
+    : company_(company), run_(run), ending_(ending)
 {
     if (run_.pageWarnings.depth_++ == 0)
         run_.pageWarnings.warnings_.clear();
@@ -50,7 +50,7 @@ GatheredWarningsScope::~GatheredWarningsScope()
         return;
     const std::vector<PageWarning> gathered = warnings.Gathered();
     warnings.warnings_.clear();
-    if (gathered.empty())
+    if (gathered.empty() || (ending_ == Ending::WhenFinished && !finished_))
         return;
     const QStringList lines = GatheredWarningLines(gathered);
     try {

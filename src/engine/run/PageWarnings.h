@@ -46,14 +46,24 @@ private:
 // log gets them: the failure is what the user is shown then.
 class GatheredWarningsScope {
 public:
-    GatheredWarningsScope(CompanySession& company, CertificateRun& run);
+    // Report: whichever way the scope is left but through an exception.
+    // WhenFinished: only after Finished(); a run that writes its outputs
+    // together (ganancias-lote) leaves the company's files, Qorv.log
+    // included, as they were when it fails.
+    enum class Ending { Report, WhenFinished };
+    GatheredWarningsScope(CompanySession& company, CertificateRun& run, Ending ending = Ending::Report);
     ~GatheredWarningsScope();
     GatheredWarningsScope(const GatheredWarningsScope&) = delete;
     GatheredWarningsScope& operator=(const GatheredWarningsScope&) = delete;
 
+    // The run ended well: the list is reported when the scope ends.
+    void Finished() { finished_ = true; }
+
 private:
     CompanySession& company_;
     CertificateRun& run_;
+    Ending ending_;
+    bool finished_ = false;
     int exceptionsAtStart_ = std::uncaught_exceptions();
 };
 

@@ -435,8 +435,10 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         }
         // The run goes through its pages more than once (the F.1357 file,
         // the JSON, the PDFs): what their data warn about is listed once,
-        // one line per employee, at its end, and in Qorv.log.
-        const GatheredWarningsScope gatheredWarnings(context.Company(), context.Run());
+        // one line per employee, at its end, and in Qorv.log, once the run
+        // has finished: a failed run leaves the company's files as they were.
+        GatheredWarningsScope gatheredWarnings(context.Company(), context.Run(),
+                                               GatheredWarningsScope::Ending::WhenFinished);
 
         std::optional<EmployeePdfExport> employeeExport;
         if (!employeeFolder.isEmpty()) {
@@ -546,6 +548,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
                                .arg(pagesWithWarnings.size())
                                .arg(pages.join(QStringLiteral(", "))));
         }
+        gatheredWarnings.Finished();
         return finish(HeadlessStatus::Finished);
     } catch (const ProgramEnded& ended) {
         return finish(ended.status);
