@@ -16,6 +16,7 @@ class BenchUserInterface final : public UserInterface {
 public:
     MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
                               MessageButtons buttons) override;
+    void ShowGatheredWarnings(const QString&, const QStringList&) override { ++messageCount; }
     void SetBusy(bool) override {}
     void ProcessEvents() override {}
     void EndProgram(int status) override { endStatus = status; }

@@ -25,6 +25,10 @@ public:
         messages.push_back({icon, title, text});
         return MessageAnswer::Ok;
     }
+    void ShowGatheredWarnings(const QString& title, const QStringList& lines) override
+    {
+        messages.push_back({MessageIcon::Warning, title, lines.join(QLatin1Char('\n'))});
+    }
     void SetBusy(bool) override {}
     void ProcessEvents() override {}
     void EndProgram(int status) override { endedWith = status; }

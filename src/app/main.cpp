@@ -2,7 +2,10 @@
 #include "app/ProgramStart.h"
 #include "core/AllocatorTuning.h"
 #include "core/AppError.h"
+#include "core/Configuration.h"
+#include "core/OutputFile.h"
 #include "data/DatabaseConnection.h"
+#include "engine/run/CompanyFiles.h"
 #include "engine/run/RunContext.h"
 #include "ui/CompanyChooserDialog.h"
 #include "ui/MainWindow.h"
@@ -23,6 +26,13 @@ int main(int argc, char* argv[])
     RunContext context(ui, clock);
     context.programFolder = QCoreApplication::applicationDirPath();
     QSettings settings(SettingsOrganization(), SettingsApplication());
+    // The list of a run's warnings is saved beside the company's data, never
+    // over its own files.
+    ui.SetWarningsSaving(
+        [&context] { return NativeDirectory(context.dataDirectory); },
+        [&context](const QString& path) {
+            return CheckOutputPaths({{QStringLiteral("la lista de avisos"), path}}, CompanyOwnFiles(context));
+        });
 
     int status = 1;
     try {

@@ -28,6 +28,16 @@ MessageAnswer ConsoleUserInterface::ShowMessage(MessageIcon icon, const QString&
     return MessageAnswer::Ok;
 }
 
+void ConsoleUserInterface::ShowGatheredWarnings(const QString& title, const QStringList& lines)
+{
+    ++messageCount;
+    std::fprintf(stderr, "[advertencia] %s\n", title.toLocal8Bit().constData());
+    for (const QString& line : lines)
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
+
 void ConsoleUserInterface::EndProgram(int)
 {
     std::fflush(stdout);

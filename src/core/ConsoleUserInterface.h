@@ -8,6 +8,8 @@ class ConsoleUserInterface final : public UserInterface {
 public:
     MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
                               MessageButtons buttons) override;
+    // The title and one line per employee on standard error.
+    void ShowGatheredWarnings(const QString& title, const QStringList& lines) override;
     void SetBusy(bool) override {}
     void ProcessEvents() override {}
     // Only notes the status: the ProgramEnded the caller throws unwinds

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Everything the program shows or asks goes through this seam: the windows
 // implement it with message boxes, the headless run and the tests with a
@@ -17,6 +18,10 @@ public:
                                       MessageButtons buttons = MessageButtons::Ok) = 0;
     // The hourglass pointer while a long operation blocks the windows.
     virtual void SetBusy(bool busy) = 0;
+    // The data warnings gathered while a run went through many employees at
+    // once (the F.1357 file, printing, the PDF exports), one line per
+    // employee, shown together at its end instead of one box per page.
+    virtual void ShowGatheredWarnings(const QString& title, const QStringList& lines) = 0;
     // Lets pending window events run (the cancel button of a print run).
     virtual void ProcessEvents() = 0;
     // Asks for the end of the program with the given exit status. It

@@ -1,5 +1,6 @@
 #include "data/ErrorLog.h"
 
+#include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
 #include "core/UserIdentity.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -42,6 +44,30 @@ QString LogValue(const QString& value)
     return escaped;
 }
 
+// Why the log could not be written, in the program's words (Qt describes
+// the system's error in English).
+QString FailureCause(int error)
+{
+    switch (error) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return RuntimeErrorDescription(ErrorNumber::DiskFull);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return RuntimeErrorDescription(ErrorNumber::PermissionDenied);
+    case ENOENT:
+    case ENOTDIR:
+        return RuntimeErrorDescription(ErrorNumber::PathNotFound);
+    case EISDIR:
+        return QStringLiteral("es una carpeta");
+    default:
+        return RuntimeErrorDescription(ErrorNumber::DeviceIoError);
+    }
+}
+
 } // namespace
 
 ErrorLog::ErrorLog(DataSession& session)
@@ -51,15 +77,20 @@ ErrorLog::ErrorLog(DataSession& session)
 
 ErrorLog::~ErrorLog() = default;
 
+QString ErrorLog::EntryHeader() const
+{
+    const QDateTime now = session_.clock.Now();
+    return session_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+           + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Usuario: ")
+           + LogValue(session_.userCode.left(8)) + QStringLiteral(" PC Name: ") + LogValue(ComputerName())
+           + QStringLiteral(" Usuario de red: ") + LogValue(NetworkUserName()) + kLineEnd;
+}
+
 void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const QString& operation,
                                 const QString& sql, const QString& source, const QString& sqlState,
                                 const QString& nativeError, int retries)
 {
-    const QDateTime now = session_.clock.Now();
-    QString entry = session_.version.Text() + QLatin1Char(' ') + now.toString(QStringLiteral("dd/MM/yyyy")) +
-                    QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" Usuario: ") +
-                    LogValue(session_.userCode.left(8)) + QStringLiteral(" PC Name: ") + LogValue(ComputerName()) +
-                    QStringLiteral(" Usuario de red: ") + LogValue(NetworkUserName()) + kLineEnd;
+    QString entry = EntryHeader();
     entry += QStringLiteral("       Operacion: ") + LogValue(operation) + QStringLiteral(" Error Nro.:") +
              NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + LogValue(description) + kLineEnd;
     entry += QStringLiteral("       Origen: ") + LogValue(source) + QStringLiteral("  Estado de SQL: ") +
@@ -68,6 +99,14 @@ void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const
     if (!sql.trimmed().isEmpty())
         entry += QStringLiteral("       SQL: ") + LogValue(sql) + kLineEnd;
     Append(entry);
+}
+
+void ErrorLog::LogWarnings(const QString& title, const QStringList& lines)
+{
+    QString entry = EntryHeader() + QStringLiteral("       Aviso: ") + LogValue(title) + kLineEnd;
+    for (const QString& line : lines)
+        entry += QStringLiteral("       ") + LogValue(line) + kLineEnd;
+    Append(entry + kLineEnd);
 }
 
 void ErrorLog::WriteEmptyLine()
@@ -82,11 +121,12 @@ void ErrorLog::Append(const QString& text)
     pending_ = EncodeWindows1252(text);
     QFile file(path_);
     QString failure;
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        failure = file.errorString();
+        failure = FailureCause(errno);
     } else {
         if (file.write(pending_) != pending_.size() || !file.flush())
-            failure = file.errorString();
+            failure = FailureCause(errno);
         file.close();
     }
     if (failure.isEmpty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class DataSession;
 struct DatabaseError;
@@ -16,8 +17,13 @@ public:
     void LogDatabaseError(qint32 number, const QString& description, const QString& operation, const QString& sql,
                           const QString& source, const QString& sqlState, const QString& nativeError, int retries);
     void WriteEmptyLine();
+    // The data warnings a run gathered: the first line of an entry, the
+    // title, one line per warning, then an empty line, all at once.
+    void LogWarnings(const QString& title, const QStringList& lines);
 
 private:
+    // Line 1 of every entry: version, date, time, user and computer.
+    QString EntryHeader() const;
     void Append(const QString& text);
 
     DataSession& session_;

@@ -58,6 +58,7 @@ QList<NamedPath> EmployeePdfExport::Outputs() const
 
 int EmployeePdfExport::Write(EmployeeExportProgress* progress)
 {
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     entries_.clear();
     const int total = EmployeeCount();
     const QString refusal = PdfDrawingRefusal();

@@ -170,6 +170,9 @@ void PrintDriver::Print()
 {
     if (!preview_ || running_)
         return;
+    // First, so that the warnings of the pages printed are shown once the
+    // run has ended and its progress closed.
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
     const int remembered = preview_->Page();
@@ -253,6 +256,7 @@ int PrintDriver::ExportPdf(const QString& path)
 {
     if (!preview_ || running_)
         return 0;
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
     const int remembered = preview_->Page();
@@ -351,6 +355,7 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
         *filesWritten = 0;
     if (!preview_ || running_)
         return 0;
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
     const int remembered = preview_->Page();

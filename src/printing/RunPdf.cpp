@@ -92,6 +92,7 @@ int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers)
                                      .arg(faces),
                                  ErrorNumber::InvalidProcedureCall);
     const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
+    const GatheredWarningsScope gatheredWarnings(context.Company(), context.Run());
     return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, static_cast<PrintMode>(faces)),
                                RunDocumentInfo(context), workers > 0 ? workers : DefaultPdfWorkers());
 }
@@ -143,6 +144,7 @@ void RunPdfFromProducedPages::AddSides(int page, PageContent&& content)
 
 int RunPdfFromProducedPages::Finish()
 {
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     if (!drawnAsPagesCome_ || lastPage_ == 0)
         return DrawRunPdf(context_, file_, faces_, workers_);
     // The pages the other pass did not reach.

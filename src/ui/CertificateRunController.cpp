@@ -67,8 +67,16 @@ void CertificateRunController::Start(const RunChoices& choices)
 {
     BusyPointer busy(context_.ui);
 
-    ExportProgressWindow exportProgress(progress_, context_.ui);
-    if (StartCertificateRun(context_.Company(), context_.Run(), choices, &exportProgress) != RunStartResult::Started) {
+    RunStartResult started = RunStartResult::NotStarted;
+    {
+        // The F.1357 pass goes through every employee: what their data warn
+        // about is shown once, before the preview opens on its first page
+        // (which shows its own box).
+        const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+        ExportProgressWindow exportProgress(progress_, context_.ui);
+        started = StartCertificateRun(context_.Company(), context_.Run(), choices, &exportProgress);
+    }
+    if (started != RunStartResult::Started) {
         ClosePreview();
         return;
     }
@@ -105,6 +113,8 @@ void CertificateRunController::ExportPdf()
     }
     if (path.isEmpty())
         return;
+    // The pages' warnings after the export's own message.
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     if (driver_.ExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
         context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
                                 QStringLiteral("Los formularios se exportaron al archivo:\n")
@@ -124,6 +134,7 @@ void CertificateRunController::ExportEmployeePdfs()
     const QString folder = folderChooser_(NativeDirectory(context_.dataDirectory));
     if (folder.isEmpty())
         return;
+    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     int written = 0;
     if (driver_.ExportEmployeePdfs(folder, &written) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
         context_.ui.ShowMessage(MessageIcon::Information, title,

@@ -1,5 +1,6 @@
 #include "ui/QtUserInterface.h"
 
+#include "ui/GatheredWarningsDialog.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -52,6 +53,21 @@ MessageAnswer QtUserInterface::ShowMessage(MessageIcon icon, const QString& titl
     if (busy)
         QApplication::restoreOverrideCursor();
     return cancel && box.clickedButton() == cancel ? MessageAnswer::Cancel : MessageAnswer::Ok;
+}
+
+void QtUserInterface::ShowGatheredWarnings(const QString& title, const QStringList& lines)
+{
+    QWidget* owner = parent_ && parent_->isVisible() ? parent_.data() : nullptr;
+    GatheredWarningsDialog dialog(*this, title, lines, owner);
+    if (warningsFolder_)
+        dialog.SetSaveFolder(warningsFolder_());
+    dialog.SetOutputRefusal(warningsRefusal_);
+    const bool busy = busyDepth_ > 0;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+    dialog.exec();
+    if (busy)
+        QApplication::restoreOverrideCursor();
 }
 
 void QtUserInterface::SetBusy(bool busy)

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -16,6 +17,15 @@ public:
 
     MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
                               MessageButtons buttons) override;
+    // The gathered warnings in their window (GatheredWarningsDialog), modal.
+    void ShowGatheredWarnings(const QString& title, const QStringList& lines) override;
+    // Where that window saves: the folder it suggests, and why a path may
+    // not be written (the company's own files); both asked at each save.
+    void SetWarningsSaving(std::function<QString()> folder, std::function<QString(const QString&)> refusal)
+    {
+        warningsFolder_ = std::move(folder);
+        warningsRefusal_ = std::move(refusal);
+    }
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
     // Stops the event loops; main() returns the status.
@@ -27,4 +37,6 @@ private:
     std::optional<int> requestedEnd_;
     QPointer<QWidget> parent_;
     int busyDepth_ = 0;
+    std::function<QString()> warningsFolder_;
+    std::function<QString(const QString&)> warningsRefusal_;
 };

@@ -11,6 +11,11 @@ MessageAnswer RecordingUserInterface::ShowMessage(MessageIcon icon, const QStrin
     return answer;
 }
 
+void RecordingUserInterface::ShowGatheredWarnings(const QString& title, const QStringList& lines)
+{
+    gatheredWarnings.push_back({title, lines});
+}
+
 void RecordingUserInterface::SetBusy(bool value)
 {
     busy = value;

@@ -22,11 +22,19 @@ public:
 
     MessageAnswer ShowMessage(MessageIcon icon, const QString& title, const QString& text,
                               MessageButtons buttons = MessageButtons::Ok) override;
+    // Noted apart from the message boxes: a run that gathers its warnings
+    // shows no box for them.
+    void ShowGatheredWarnings(const QString& title, const QStringList& lines) override;
     void SetBusy(bool busy) override;
     void ProcessEvents() override;
     void EndProgram(int status) override;
 
     std::vector<Message> messages;
+    struct GatheredWarnings {
+        QString title;
+        QStringList lines;
+    };
+    std::vector<GatheredWarnings> gatheredWarnings;
     std::deque<MessageAnswer> answers;
     std::vector<bool> busyCalls; // every SetBusy argument in order
     bool busy = false;

@@ -380,8 +380,8 @@ QString FamilyChargesMessageText(const QString& employeeCode)
            employeeCode + QStringLiteral("'.");
 }
 
-EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection, int page,
-                                       ComplementaryData* complementaryRead)
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
+                                      int page, ComplementaryData* complementaryRead, FamilyChargesNotice notice)
 {
     ResultSet& row = selection;
     const RegionalSettings& regional = company.regional;
@@ -434,8 +434,9 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     settings.fiscalPeriod = general.fiscalPeriod;
     settings.finalLiquidation = options.finalLiquidation;
 
-    if (ComputeLiquidation(L, sources, settings, company.liquidationParameters, company.taxScale)
-        == FamilyAmountsCheck::Disagree)
+    L.familyChargesDisagree = ComputeLiquidation(L, sources, settings, company.liquidationParameters, company.taxScale)
+                              == FamilyAmountsCheck::Disagree;
+    if (L.familyChargesDisagree && notice == FamilyChargesNotice::Show)
         company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
                                FamilyChargesMessageText(L.employeeCode));
     return L;

@@ -38,6 +38,9 @@ struct EmployeeLiquidation {
     // Negative source amounts, named (SourceWarnings.h); the figures are
     // computed with them as they are.
     QStringList negativeSources;
+    // The entered not-applicable family amounts do not add up to the
+    // payroll's (the family-charges message); the entered ones are used.
+    bool familyChargesDisagree = false;
     double prorationFactor = 0;
     double deductionIncreaseFactor = 0;
 
@@ -116,9 +119,13 @@ struct EmployeeLiquidation {
 // database failure, a null amount column, a damaged liquidation record) are
 // thrown for the page routine to report. `complementaryRead`, when given,
 // receives the employee's complementary data as read (the back page prints
-// them), so that a page reads them once.
-EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection, int page,
-                                       ComplementaryData* complementaryRead = nullptr);
+// them), so that a page reads them once. With FamilyChargesNotice::Keep the
+// message is not shown, only noted (familyChargesDisagree), for a run that
+// gathers the warnings of its pages.
+enum class FamilyChargesNotice { Show, Keep };
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
+                                      int page, ComplementaryData* complementaryRead = nullptr,
+                                      FamilyChargesNotice notice = FamilyChargesNotice::Show);
 
 // The exempt remuneration of the employee on row `page` of the selection as
 // the liquidation takes it: VALORES98 in previous-year mode, else VALORES95

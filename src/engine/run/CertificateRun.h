@@ -2,6 +2,7 @@
 
 #include "data/ResultSet.h"
 #include "engine/parameters/RunOptions.h"
+#include "engine/run/PageWarnings.h"
 
 // The state of the current certificate run, from "&Aceptar" of the
 // print-range dialog (or the headless run's start) until the next run: the
@@ -16,4 +17,6 @@ public:
     RunOptions runOptions;
     ResultSet employeeSelection;
     int pageCount = 0;
+    // The data warnings of a pass over many pages, while one gathers them.
+    PageWarnings pageWarnings;
 };

@@ -334,6 +334,9 @@ ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, Outp
         return ExportOutcome::Written;
     const bool annual = set == ExportSet::Annual;
 
+    // Declared before the progress so that the gathered warnings are shown
+    // once its window has closed.
+    const GatheredWarningsScope gatheredWarnings(company, run);
     struct Finish {
         ExportProgress* progress;
         ~Finish()

@@ -31,7 +31,14 @@ PageContent ProducePage(CompanySession& company, CertificateRun& run, int page)
     PageContent content;
     if (run.runOptions.blankForm)
         return content;
-    content.liquidation = LiquidateEmployee(company, run.runOptions, run.employeeSelection, page, &content.complementary);
+    // A run over many pages gathers what their data warn about instead of
+    // stopping at a box on every affected page.
+    const bool gathering = run.pageWarnings.Gathering();
+    content.liquidation =
+        LiquidateEmployee(company, run.runOptions, run.employeeSelection, page, &content.complementary,
+                          gathering ? FamilyChargesNotice::Keep : FamilyChargesNotice::Show);
+    if (gathering)
+        run.pageWarnings.Note(page, content.liquidation);
     // The amounts as stored are checked before the union-fee adjustment
     // works on them: an IMPOD2 beyond the form would otherwise be cancelled
     // by the remainder it produces and leave a rounding residue that passes.

@@ -71,6 +71,10 @@ public:
         }
         return ui_.ShowMessage(icon, title, text, buttons);
     }
+    void ShowGatheredWarnings(const QString& title, const QStringList& lines) override
+    {
+        ui_.ShowGatheredWarnings(title, lines);
+    }
     void SetBusy(bool busy) override { ui_.SetBusy(busy); }
     void ProcessEvents() override { ui_.ProcessEvents(); }
     void EndProgram(int status) override { ui_.EndProgram(status); }
@@ -429,6 +433,12 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         case RunStartResult::Cancelled:
             return finish(HeadlessStatus::Failed);
         }
+        // The run goes through its pages more than once (the F.1357 file,
+        // the JSON, the PDFs): what their data warn about is listed once,
+        // one line per employee, at its end, and in Qorv.log, once the run
+        // has finished: a failed run leaves the company's files as they were.
+        GatheredWarningsScope gatheredWarnings(context.Company(), context.Run(),
+                                               GatheredWarningsScope::Ending::WhenFinished);
 
         std::optional<EmployeePdfExport> employeeExport;
         if (!employeeFolder.isEmpty()) {
@@ -538,6 +548,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
                                .arg(pagesWithWarnings.size())
                                .arg(pages.join(QStringLiteral(", "))));
         }
+        gatheredWarnings.Finished();
         return finish(HeadlessStatus::Finished);
     } catch (const ProgramEnded& ended) {
         return finish(ended.status);

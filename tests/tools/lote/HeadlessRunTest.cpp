@@ -1,6 +1,7 @@
 #include "tools/lote/HeadlessRun.h"
 #include "core/OutputFile.h"
 #include "data/ParameterTable.h"
+#include "engine/run/PageWarnings.h"
 #include "render/RenderTestSupport.h"
 #include "support/PrintRunCompany.h"
 
@@ -438,6 +439,37 @@ TEST_F(HeadlessRun, NegativeSourceAmountsAreNamedInTheDumpAndSummed)
     EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("2 páginas con importes negativos")))
         << ui.messages[0].text.toStdString();
     EXPECT_TRUE(ui.messages[0].text.endsWith(QStringLiteral(": 1, 2."))) << ui.messages[0].text.toStdString();
+}
+
+// The run goes through its pages for the JSON and again for the PDF: the
+// family-charges disagreements come once, one line per employee, at the
+// end, in the words of the windows, and in Qorv.log; no notice per page.
+TEST_F(HeadlessRun, FamilyChargesDisagreementsAreListedOnceAtTheEnd)
+{
+    EnsureGuiApplication();
+    for (const char* code : {"0001", "0002"}) {
+        ASSERT_TRUE(TestCompany::Exec(
+            company.context.payrollDatabase,
+            QStringLiteral("UPDATE VALORES SET VALORES52 = 100.10 WHERE EMPLEADO = '%1'").arg(QLatin1String(code))));
+    }
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("UPDATE DATOSCOM SET NOCORCONYUGE = '100' WHERE EMPLEADO = '0001'")));
+    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                                  QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NOCOROTROS) VALUES ('0002', 0, "
+                                                 "'100')")));
+    ASSERT_EQ(Run({QStringLiteral("--json"), File(QStringLiteral("avisos.jsonl")), QStringLiteral("--pdf"),
+                   File(QStringLiteral("avisos.pdf"))}),
+              HeadlessStatus::Finished)
+        << MessagesText().toStdString();
+    EXPECT_FALSE(MessagesText().contains(QStringLiteral("No Corresponde"))) << MessagesText().toStdString();
+    ASSERT_EQ(ui.gatheredWarnings.size(), 1u);
+    EXPECT_EQ(ui.gatheredWarnings[0].title, GatheredWarningsTitle());
+    const QString what = QStringLiteral(" – ") + FamilyChargesWarningText();
+    EXPECT_EQ(ui.gatheredWarnings[0].lines,
+              (QStringList{QStringLiteral("0001 : PEREZ, JUAN") + what, QStringLiteral("0002 : ACOSTA, LUIS") + what}));
+    QFile log(File(QStringLiteral("Qorv.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count("0002 : ACOSTA, LUIS"), 1);
 }
 
 TEST_F(HeadlessRun, BlankFormProducesNoEmployeeLines)
