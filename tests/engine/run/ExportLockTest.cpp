@@ -142,7 +142,7 @@ TEST_F(ExportLockTest, ALockFileThatNamesNoHolderIsTakenOverOrNamedForTheClerk)
          true, ""},
         {"basura",
          [](const QString& p) {
-             Write(p, QByteArray("\x01\x02xyz\nno es un pid\n", 21));
+             Write(p, QByteArray("\x01\x02xyz\nno es un pid\n"));
              MakeOld(p);
          },
          true, ""},

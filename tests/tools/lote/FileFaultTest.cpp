@@ -282,8 +282,13 @@ protected:
     QStringList ShimEnvironment(const QString& log) const
     {
         QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-        // The library is preloaded ahead of the sanitizer's runtime.
-        asan += QStringLiteral("%1verify_asan_link_order=0").arg(asan.isEmpty() ? QString() : QStringLiteral(":"));
+        // The library is preloaded ahead of the sanitizer's runtime. The leak
+        // check at the end of a run does not stand a library preloaded before
+        // it (the run ends before its first step is logged); the program's
+        // leaks are checked by every other test of the sanitizer build, and
+        // these runs are about its files.
+        asan += QStringLiteral("%1verify_asan_link_order=0:detect_leaks=0")
+                    .arg(asan.isEmpty() ? QString() : QStringLiteral(":"));
         return {QStringLiteral("LD_PRELOAD=%1").arg(QStringLiteral(GANANCIAS_FAULT_SHIM_PATH)),
                 QStringLiteral("ASAN_OPTIONS=%1").arg(asan), QStringLiteral("GANANCIAS_FAULT_ROOT=%1").arg(root_),
                 QStringLiteral("GANANCIAS_FAULT_LOG=%1").arg(log)};
