@@ -281,16 +281,19 @@ protected:
 
     QStringList ShimEnvironment(const QString& log) const
     {
-        QString asan = qEnvironmentVariable("ASAN_OPTIONS");
-        // The library is preloaded ahead of the sanitizer's runtime. The leak
-        // check at the end of a run does not stand a library preloaded before
-        // it (the run ends before its first step is logged); the program's
-        // leaks are checked by every other test of the sanitizer build, and
-        // these runs are about its files.
-        asan += QStringLiteral("%1verify_asan_link_order=0:detect_leaks=0")
-                    .arg(asan.isEmpty() ? QString() : QStringLiteral(":"));
+        // The library is preloaded ahead of the sanitizer's runtime. With a
+        // report file set (log_path) the library's own log stays empty under
+        // that runtime: the runs report to their standard error instead,
+        // which the checks below read (a report there is a failure).
+        QStringList asan;
+        for (const QString& option : qEnvironmentVariable("ASAN_OPTIONS").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+            if (!option.startsWith(QLatin1String("log_path=")))
+                asan << option;
+        }
+        asan << QStringLiteral("verify_asan_link_order=0");
         return {QStringLiteral("LD_PRELOAD=%1").arg(QStringLiteral(GANANCIAS_FAULT_SHIM_PATH)),
-                QStringLiteral("ASAN_OPTIONS=%1").arg(asan), QStringLiteral("GANANCIAS_FAULT_ROOT=%1").arg(root_),
+                QStringLiteral("ASAN_OPTIONS=%1").arg(asan.join(QLatin1Char(':'))),
+                QStringLiteral("GANANCIAS_FAULT_ROOT=%1").arg(root_),
                 QStringLiteral("GANANCIAS_FAULT_LOG=%1").arg(log)};
     }
 
@@ -491,7 +494,12 @@ protected:
             if (outcome.errors.contains(QLatin1String(foreign)))
                 problems << QStringLiteral("mensaje no castellano (\"%1\")").arg(QLatin1String(foreign));
         }
-        const QString report = SanitizerReport(outcome.pid);
+        QString report = SanitizerReport(outcome.pid);
+        // The runs under the library report on their standard error.
+        for (const char* marker : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+            if (outcome.errors.contains(QLatin1String(marker)))
+                report += outcome.errors.left(4000);
+        }
         if (!report.isEmpty())
             problems << QStringLiteral("informe del sanitizador:\n%1").arg(report);
         const QString state = CheckState(outcome, signal);
