@@ -1,11 +1,11 @@
 #include "BenchCompany.h"
 
 #include "core/AppError.h"
-#include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "engine/run/RunStart.h"
+#include "engine/run/Startup.h"
 
 #include <QSet>
 #include <QSqlDriver>

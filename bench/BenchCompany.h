@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/run/RunContext.h"
 #include "core/Clock.h"
 #include "core/UserInterface.h"
+#include "engine/run/RunContext.h"
 
 #include <QString>
 #include <QStringList>

@@ -30,34 +30,33 @@ QtMessageHandler defaultHandler = nullptr;
 // say nothing about the figures; they would only bury the table.
 void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) ||
-        message.startsWith(QLatin1String("This plugin does not support")))
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))
+        || message.startsWith(QLatin1String("This plugin does not support")))
         return;
     if (defaultHandler)
         defaultHandler(type, context, message);
 }
 
-const char kUsage[] =
-    "Uso: ganancias-bench --preparar DIRECTORIO\n"
-    "     ganancias-bench --empresa MOTOR:EMPLEADOS=DIRECTORIO [--empresa ...] [--repeticiones K]\n"
-    "                     [--guion-de-referencia GUION] [opciones de Google Benchmark]\n"
-    "     ganancias-bench --empresa MOTOR:EMPLEADOS=DIRECTORIO --grabar-paginas ARCHIVO\n"
-    "                     [--empleados K]\n"
-    "\n"
-    "--preparar deja una empresa de demostración lista para medir: las listas de\n"
-    "empleados ofrecen a todos y el Monto Base F.1357 es 0, de modo que todas las\n"
-    "mediciones toman a todos los empleados. Cambia los Parámetros Generales de la\n"
-    "empresa: úsese sólo con empresas creadas para medir.\n"
-    "--empresa mide la empresa del directorio; MOTOR es sqlite o postgresql.\n"
-    "--repeticiones repite K veces cada medición de tiempo, en orden mezclado, y\n"
-    "toma el menor tiempo (por omisión 1).\n"
-    "--guion-de-referencia mide además el guion de Python con ReportLab que dibuja\n"
-    "las mismas páginas (bench/peer/certificados_reportlab.py) para los N empleados\n"
-    "de cada tamaño de empresa, y compara la corrida con él.\n"
-    "--grabar-paginas escribe en ARCHIVO (JSON) lo que dibujan el anverso y el\n"
-    "reverso de los primeros K empleados (por omisión 20) de la primera empresa,\n"
-    "como los dibuja la corrida a PDF: textos con su fuente y su línea de base,\n"
-    "líneas y rectángulos, en puntos desde la esquina superior izquierda.\n";
+const char kUsage[] = "Uso: ganancias-bench --preparar DIRECTORIO\n"
+                      "     ganancias-bench --empresa MOTOR:EMPLEADOS=DIRECTORIO [--empresa ...] [--repeticiones K]\n"
+                      "                     [--guion-de-referencia GUION] [opciones de Google Benchmark]\n"
+                      "     ganancias-bench --empresa MOTOR:EMPLEADOS=DIRECTORIO --grabar-paginas ARCHIVO\n"
+                      "                     [--empleados K]\n"
+                      "\n"
+                      "--preparar deja una empresa de demostración lista para medir: las listas de\n"
+                      "empleados ofrecen a todos y el Monto Base F.1357 es 0, de modo que todas las\n"
+                      "mediciones toman a todos los empleados. Cambia los Parámetros Generales de la\n"
+                      "empresa: úsese sólo con empresas creadas para medir.\n"
+                      "--empresa mide la empresa del directorio; MOTOR es sqlite o postgresql.\n"
+                      "--repeticiones repite K veces cada medición de tiempo, en orden mezclado, y\n"
+                      "toma el menor tiempo (por omisión 1).\n"
+                      "--guion-de-referencia mide además el guion de Python con ReportLab que dibuja\n"
+                      "las mismas páginas (bench/peer/certificados_reportlab.py) para los N empleados\n"
+                      "de cada tamaño de empresa, y compara la corrida con él.\n"
+                      "--grabar-paginas escribe en ARCHIVO (JSON) lo que dibujan el anverso y el\n"
+                      "reverso de los primeros K empleados (por omisión 20) de la primera empresa,\n"
+                      "como los dibuja la corrida a PDF: textos con su fuente y su línea de base,\n"
+                      "líneas y rectángulos, en puntos desde la esquina superior izquierda.\n";
 
 QString MachineText()
 {
@@ -89,8 +88,8 @@ bool ParseCompany(const QString& text, BenchCompanySpec& company)
     bool ok = false;
     company.employees = text.mid(colon + 1, equals - colon - 1).toInt(&ok);
     company.directory = text.mid(equals + 1);
-    return ok && company.employees > 0 && !company.directory.isEmpty() &&
-           (company.engine == QLatin1String("sqlite") || company.engine == QLatin1String("postgresql"));
+    return ok && company.employees > 0 && !company.directory.isEmpty()
+           && (company.engine == QLatin1String("sqlite") || company.engine == QLatin1String("postgresql"));
 }
 
 int RecordPages(const BenchCompanySpec& company, const QString& programFolder, int employees, const QString& path)

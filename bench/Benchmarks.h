@@ -22,8 +22,7 @@ public:
     BenchSetup(ResultTable& results, QString benchPath, QString programsPath, QString scratchPath, int timesEach)
         : table(results), benchProgram(std::move(benchPath)), programFolder(std::move(programsPath)),
           scratchDirectory(std::move(scratchPath)), repetitions(timesEach)
-    {
-    }
+    {}
 
     ResultTable& table;
     const QString benchProgram; // this program, which measures the whole run
@@ -45,8 +44,8 @@ private:
 
 struct ChildResult {
     bool started = false;
-    int status = -1;     // exit status, -1 when it did not exit normally
-    double seconds = 0;  // wall time from start to end
+    int status = -1;    // exit status, -1 when it did not exit normally
+    double seconds = 0; // wall time from start to end
     double peakBytes = 0;
 };
 

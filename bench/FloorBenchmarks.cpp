@@ -5,14 +5,14 @@
 #include "Benchmarks.h"
 
 #include "core/AppError.h"
-#include "engine/complementary/ComplementaryData.h"
+#include "core/OutputFile.h"
 #include "data/DatabaseConnection.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/SqlDialect.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "engine/liquidation/ConceptAccumulation.h"
 #include "engine/run/PageProduction.h"
-#include "core/OutputFile.h"
 #include "printing/ArchivalPdf.h"
 #include "printing/FormPdfRun.h"
 #include "printing/PdfDocumentInfo.h"
@@ -49,8 +49,8 @@ bool DrawPagesOnForms(benchmark::State& state, BenchSetup& setup, BenchRun& run,
         return produced;
     };
     const Clock::time_point start = Clock::now();
-    const int result = DrawPdfSidesOnForms(context.ui, settings, false, file, sides, RunDocumentInfo(context),
-                                           workers, timedContent);
+    const int result =
+        DrawPdfSidesOnForms(context.ui, settings, false, file, sides, RunDocumentInfo(context), workers, timedContent);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     file.Discard();
     if (result != 0) {
@@ -187,33 +187,49 @@ void RegisterFloorBenchmarks(BenchSetup& setup, int company)
     BenchSetup* s = &setup;
 
     std::string name = setup.Name("piso_dibujo_un_nucleo", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        RenderingFloor(state, *s, company, 1);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { RenderingFloor(state, *s, company, 1); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(setup.repetitions)
+        ->UseManualTime();
     table.Expect(name, company, Measure::RenderingFloorOneCore);
     table.ExpectCounter(name, "paginas", company, Measure::Pages);
 
     name = setup.Name("piso_dibujo_todos_los_nucleos", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        RenderingFloor(state, *s, company, DefaultPdfWorkers());
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [s, company](benchmark::State& state) { RenderingFloor(state, *s, company, DefaultPdfWorkers()); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(setup.repetitions)
+        ->UseManualTime();
     table.Expect(name, company, Measure::RenderingFloorAllCores);
 
     name = setup.Name("dibujo_paginas_distintas", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        DistinctPagesDrawing(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { DistinctPagesDrawing(state, *s, company); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(setup.repetitions)
+        ->UseManualTime();
     table.Expect(name, company, Measure::DistinctPagesDrawing);
 
     name = setup.Name("piso_consultas", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        QueryFloor(state, *s, company, false);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { QueryFloor(state, *s, company, false); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(setup.repetitions)
+        ->UseRealTime();
     table.Expect(name, company, Measure::QueryFloor);
 
     name = setup.Name("piso_consultas_en_curso", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        QueryFloor(state, *s, company, true);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [s, company](benchmark::State& state) { QueryFloor(state, *s, company, true); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(setup.repetitions)
+        ->UseRealTime();
     table.Expect(name, company, Measure::QueryFloorInProgress);
 }

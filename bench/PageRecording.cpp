@@ -123,9 +123,8 @@ QJsonObject SideJson(const RecordingSurface& surface, FontCache& fonts, double l
             {QStringLiteral("height"), Points(std::abs(rectangle.dy))},
         });
     }
-    return QJsonObject{{QStringLiteral("texts"), texts},
-                       {QStringLiteral("lines"), lines},
-                       {QStringLiteral("rectangles"), rectangles}};
+    return QJsonObject{
+        {QStringLiteral("texts"), texts}, {QStringLiteral("lines"), lines}, {QStringLiteral("rectangles"), rectangles}};
 }
 
 } // namespace
@@ -133,7 +132,9 @@ QJsonObject SideJson(const RecordingSurface& surface, FontCache& fonts, double l
 bool RecordCertificatePages(RunContext& context, int employees, const QString& path, QString& error)
 {
     if (employees < 1 || employees > context.pageCount) {
-        error = QStringLiteral("La corrida tiene %1 empleados; no se pueden grabar %2.").arg(context.pageCount).arg(employees);
+        error = QStringLiteral("La corrida tiene %1 empleados; no se pueden grabar %2.")
+                    .arg(context.pageCount)
+                    .arg(employees);
         return false;
     }
     // The printer the run's PDF file is drawn on gives the sheet and the
@@ -151,7 +152,8 @@ bool RecordCertificatePages(RunContext& context, int employees, const QString& p
     try {
         for (int page = 1; page <= employees; ++page) {
             for (const PageSide side : {PageSide::Front, PageSide::Back}) {
-                const PageContent content = side == PageSide::Front ? producer.ProduceFront(page) : producer.ProduceBack(page);
+                const PageContent content =
+                    side == PageSide::Front ? producer.ProduceFront(page) : producer.ProduceBack(page);
                 RecordingSurface surface;
                 if (side == PageSide::Front)
                     DrawCertificateFront(surface, PrinterScale(), 100, content, settings, false);
@@ -160,8 +162,10 @@ bool RecordCertificatePages(RunContext& context, int employees, const QString& p
                 QJsonObject json = SideJson(surface, fonts, linePixelPoints);
                 context.employeeSelection.MoveTo(page);
                 json.insert(QStringLiteral("employee"), page);
-                json.insert(QStringLiteral("code"), context.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed());
-                json.insert(QStringLiteral("side"), side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"));
+                json.insert(QStringLiteral("code"),
+                            context.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed());
+                json.insert(QStringLiteral("side"),
+                            side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"));
                 pages.append(json);
             }
         }
@@ -180,8 +184,8 @@ bool RecordCertificatePages(RunContext& context, int employees, const QString& p
         {QStringLiteral("pages"), pages},
     };
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) < 0 || !file.flush()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) < 0 || !file.flush()) {
         error = QStringLiteral("No se pudo escribir %1: %2").arg(path, file.errorString());
         return false;
     }

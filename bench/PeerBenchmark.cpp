@@ -94,9 +94,13 @@ void RegisterPeerBenchmark(BenchSetup& setup, int company, const QString& script
     BenchSetup* s = &setup;
     auto peer = std::make_shared<PeerState>();
     const std::string name = "guion_de_referencia/" + std::to_string(employees);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company, script, peer](benchmark::State& state) {
-        PeerScript(state, *s, company, script, *peer);
-    })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [s, company, script, peer](benchmark::State& state) { PeerScript(state, *s, company, script, *peer); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(setup.repetitions)
+        ->UseManualTime();
     for (int other = 0; other < setup.table.Companies().size(); ++other) {
         if (setup.Company(other).employees == employees)
             setup.table.Expect(name, other, Measure::PeerScript);

@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -167,9 +167,12 @@ void RegisterRunBenchmarks(BenchSetup& setup, int company)
 
     auto wholeRun = [&](const char* label, RunVariant variant, Measure time, std::optional<Measure> peak) {
         const std::string name = setup.Name(label, company);
-        benchmark::RegisterBenchmark(name.c_str(), [s, company, variant](benchmark::State& state) {
-            WholeRun(state, *s, company, variant);
-        })->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(setup.repetitions)->UseManualTime();
+        benchmark::RegisterBenchmark(
+            name.c_str(), [s, company, variant](benchmark::State& state) { WholeRun(state, *s, company, variant); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(setup.repetitions)
+            ->UseManualTime();
         table.Expect(name, company, time);
         if (peak)
             table.ExpectCounter(name, "pico_bytes", company, *peak);

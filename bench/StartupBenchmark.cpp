@@ -6,9 +6,9 @@
 
 #include "Benchmarks.h"
 
-#include "ui/MainWindow.h"
 #include "data/DatabaseConnection.h"
 #include "ui/GeneralParametersWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -107,14 +107,16 @@ void RegisterStartupBenchmark(BenchSetup& setup, int company)
 {
     BenchSetup* s = &setup;
     const std::string name = setup.Name("arranque", company);
-    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) {
-        Startup(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(name.c_str(), [s, company](benchmark::State& state) { Startup(state, *s, company); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     setup.table.Expect(name, company, Measure::Startup);
 
     const std::string cold = setup.Name("arranque_en_frio", company);
-    benchmark::RegisterBenchmark(cold.c_str(), [s, company](benchmark::State& state) {
-        ColdStartup(state, *s, company);
-    })->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+    benchmark::RegisterBenchmark(cold.c_str(),
+                                 [s, company](benchmark::State& state) { ColdStartup(state, *s, company); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
+        ->UseManualTime();
     setup.table.Expect(cold, company, Measure::ColdStartup);
 }

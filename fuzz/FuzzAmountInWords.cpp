@@ -44,8 +44,8 @@ void CheckWords(double amount, FuzzInput& input)
             Wrong("an ordinary amount was refused");
         return;
     }
-    gWritten += QStringLiteral(" ") + lines[0] + QLatin1Char('|') + lines[1] + QLatin1Char('|') + lines[2] +
-                QLatin1Char('|') + lines[3];
+    gWritten += QStringLiteral(" ") + lines[0] + QLatin1Char('|') + lines[1] + QLatin1Char('|') + lines[2]
+                + QLatin1Char('|') + lines[3];
     for (size_t i = 0; i < 4; ++i) {
         if (widths[i] != (asked[i] < 1 ? 30 : asked[i]))
             Wrong("a width below 1 must become 30");

@@ -13,10 +13,8 @@
 namespace {
 
 const RegionalSettings kSettings[] = {
-    {QStringLiteral("."), QStringLiteral(",")},
-    {QStringLiteral(","), QStringLiteral(".")},
-    {QStringLiteral(","), QStringLiteral(" ")},
-    {QStringLiteral("."), QStringLiteral("'")},
+    {QStringLiteral("."), QStringLiteral(",")}, {QStringLiteral(","), QStringLiteral(".")},
+    {QStringLiteral(","), QStringLiteral(" ")}, {QStringLiteral("."), QStringLiteral("'")},
     {QStringLiteral("."), QString()},
 };
 

@@ -48,13 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (stars < 0)
         Wrong("no start-up error without **", text);
 
-    if (parsed.userCode.size() != 10 ||
-        parsed.userCode != (text.mid(stars + 3) + QString(10, QLatin1Char(' '))).left(10))
+    if (parsed.userCode.size() != 10
+        || parsed.userCode != (text.mid(stars + 3) + QString(10, QLatin1Char(' '))).left(10))
         Wrong("the user code is the ten characters after the skipped one", text, parsed.userCode);
 
     const QString written = text.left(stars).trimmed();
-    if (!parsed.dataDirectory.endsWith(QLatin1Char('\\')) ||
-        (parsed.dataDirectory != written && parsed.dataDirectory != written + QLatin1Char('\\')))
+    if (!parsed.dataDirectory.endsWith(QLatin1Char('\\'))
+        || (parsed.dataDirectory != written && parsed.dataDirectory != written + QLatin1Char('\\')))
         Wrong("the data directory is the text before **, ending in \\", text, parsed.dataDirectory);
 
     // The directory the program opens is the one written: the same place

@@ -80,14 +80,14 @@ QString ConnInfoOf(const MariaDbTarget& t)
 
 bool Same(const PostgreSqlTarget& a, const PostgreSqlTarget& b)
 {
-    return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password &&
-           a.database == b.database && a.passwordGiven == b.passwordGiven;
+    return a.host == b.host && a.port == b.port && a.user == b.user && a.password == b.password
+           && a.database == b.database && a.passwordGiven == b.passwordGiven;
 }
 
 bool Same(const MariaDbTarget& a, const MariaDbTarget& b)
 {
-    return a.host == b.host && a.port == b.port && a.socket == b.socket && a.user == b.user &&
-           a.password == b.password && a.database == b.database && a.passwordGiven == b.passwordGiven;
+    return a.host == b.host && a.port == b.port && a.socket == b.socket && a.user == b.user && a.password == b.password
+           && a.database == b.database && a.passwordGiven == b.passwordGiven;
 }
 
 bool ValidPort(const QString& port)
@@ -152,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (parsed.command == DemoCommand::Help)
             return 0;
         const DemoOptions& options = parsed.options;
-        if (options.directory.trimmed().isEmpty() || options.employeeCount < 1 ||
-            options.employeeCount > kDemoMaxEmployees || (options.postgreSql && options.mariaDb))
+        if (options.directory.trimmed().isEmpty() || options.employeeCount < 1
+            || options.employeeCount > kDemoMaxEmployees || (options.postgreSql && options.mariaDb))
             std::abort();
         if (options.postgreSql)
             CheckPostgreSql(*options.postgreSql);

@@ -10,8 +10,8 @@
 #include "core/AppError.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/parameters/GeneralParameters.h"
-#include "engine/run/F1357Export.h"
 #include "engine/parameters/RunOptions.h"
+#include "engine/run/F1357Export.h"
 
 #include <QRegularExpression>
 
@@ -68,8 +68,8 @@ QString DateText(FuzzInput& input, int year, bool hostile)
 double Amount(FuzzInput& input)
 {
     // Whole cents within a billion pesos, either sign.
-    return static_cast<double>(static_cast<int64_t>(input.Number(6)) % 100000000000LL) / 100 *
-           ((input.Byte() & 1) ? -1 : 1);
+    return static_cast<double>(static_cast<int64_t>(input.Number(6)) % 100000000000LL) / 100
+           * ((input.Byte() & 1) ? -1 : 1);
 }
 
 struct Lengths {
@@ -137,16 +137,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     l.childrenCount = input.Byte() % 12;
     l.otherDependantsCount = input.Byte() % 10;
     l.bracketNumber = static_cast<int8_t>(input.Byte());
-    for (double* amount :
-         {&l.taxableGrossOwn, &l.IMPPS, &l.exemptRemuneration, &l.valores114, &l.NETO1, &l.NETO2, &l.NETO3, &l.NETO4,
-          &l.computableRemuneration, &l.retirementContributions, &l.healthAndMedicalTotal,
-          &l.medicalInsuranceDeduction, &l.medicalFeesDeduction, &l.IMPCM1, &l.IMPCM2, &l.IMPOD1, &l.IMPOD2, &l.IMPOD3,
-          &l.IMPDGS1, &l.IMPDGS2, &l.IMPDD1, &l.IMPDD2, &l.GVIAJANTES, &l.otherDeductions, &l.lifeInsuranceDeduction,
-          &l.retirementInsuranceDeduction, &l.funeralExpensesDeduction, &l.travelExpensesDeduction,
-          &l.donationsDeduction, &l.mortgageInterestDeduction, &l.rentDeduction, &l.domesticServiceDeduction,
-          &l.totalDeductions, &l.nonTaxableIncome, &l.specialDeduction, &l.spouseDeduction, &l.childrenDeduction,
-          &l.otherDependantsDeduction, &l.totalPersonalDeductions, &l.determinedTax, &l.taxWithheld,
-          &l.paymentsOnAccount, &l.balanceDueToAuthority, &l.balanceDueToEmployee})
+    for (double* amount : {&l.taxableGrossOwn,
+                           &l.IMPPS,
+                           &l.exemptRemuneration,
+                           &l.valores114,
+                           &l.NETO1,
+                           &l.NETO2,
+                           &l.NETO3,
+                           &l.NETO4,
+                           &l.computableRemuneration,
+                           &l.retirementContributions,
+                           &l.healthAndMedicalTotal,
+                           &l.medicalInsuranceDeduction,
+                           &l.medicalFeesDeduction,
+                           &l.IMPCM1,
+                           &l.IMPCM2,
+                           &l.IMPOD1,
+                           &l.IMPOD2,
+                           &l.IMPOD3,
+                           &l.IMPDGS1,
+                           &l.IMPDGS2,
+                           &l.IMPDD1,
+                           &l.IMPDD2,
+                           &l.GVIAJANTES,
+                           &l.otherDeductions,
+                           &l.lifeInsuranceDeduction,
+                           &l.retirementInsuranceDeduction,
+                           &l.funeralExpensesDeduction,
+                           &l.travelExpensesDeduction,
+                           &l.donationsDeduction,
+                           &l.mortgageInterestDeduction,
+                           &l.rentDeduction,
+                           &l.domesticServiceDeduction,
+                           &l.totalDeductions,
+                           &l.nonTaxableIncome,
+                           &l.specialDeduction,
+                           &l.spouseDeduction,
+                           &l.childrenDeduction,
+                           &l.otherDependantsDeduction,
+                           &l.totalPersonalDeductions,
+                           &l.determinedTax,
+                           &l.taxWithheld,
+                           &l.paymentsOnAccount,
+                           &l.balanceDueToAuthority,
+                           &l.balanceDueToEmployee})
         *amount = Amount(input);
 
     QString header;
@@ -162,10 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
-        fileName.startsWith(QLatin1Char('.')) || fileName.contains(QChar(u'\0')))
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName.startsWith(QLatin1Char('.')) || fileName.contains(QChar(u'\0')))
         Wrong("the file name is not a plain name", fileName);
-    static const QRegularExpression nameForm(QStringLiteral("^(F1357\\.\\d{11}\\.\\d{4}0000\\.\\d{4}|F\\d{11})\\.TXT$"));
+    static const QRegularExpression nameForm(
+        QStringLiteral("^(F1357\\.\\d{11}\\.\\d{4}0000\\.\\d{4}|F\\d{11})\\.TXT$"));
     if (!hostile && !nameForm.match(fileName).hasMatch())
         Wrong("the file name is not F1357.<CUIT>.<period>0000.<sequence>.TXT", fileName);
 

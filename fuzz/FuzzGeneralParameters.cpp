@@ -44,14 +44,14 @@ bool SameText(const QString& a, const QString& b)
 
 bool Same(const GeneralParameters& a, const GeneralParameters& b)
 {
-    return a.previousYearMode == b.previousYearMode && a.accumulatedMonths == b.accumulatedMonths &&
-           a.presentedYear == b.presentedYear && SameText(a.employerName, b.employerName) &&
-           SameText(a.employerCuit, b.employerCuit) && SameText(a.taxOffice, b.taxOffice) &&
-           a.periodFrom == b.periodFrom && a.periodTo == b.periodTo && SameText(a.signatoryName, b.signatoryName) &&
-           SameText(a.signatoryRole, b.signatoryRole) && a.fiscalPeriod == b.fiscalPeriod &&
-           SameText(a.placeAndDate, b.placeAndDate) && a.listAllEmployees == b.listAllEmployees &&
-           a.payrollTableVariant == b.payrollTableVariant && a.installationCode == b.installationCode &&
-           SameText(a.remarks, b.remarks) && a.baseAmountF1357 == b.baseAmountF1357;
+    return a.previousYearMode == b.previousYearMode && a.accumulatedMonths == b.accumulatedMonths
+           && a.presentedYear == b.presentedYear && SameText(a.employerName, b.employerName)
+           && SameText(a.employerCuit, b.employerCuit) && SameText(a.taxOffice, b.taxOffice)
+           && a.periodFrom == b.periodFrom && a.periodTo == b.periodTo && SameText(a.signatoryName, b.signatoryName)
+           && SameText(a.signatoryRole, b.signatoryRole) && a.fiscalPeriod == b.fiscalPeriod
+           && SameText(a.placeAndDate, b.placeAndDate) && a.listAllEmployees == b.listAllEmployees
+           && a.payrollTableVariant == b.payrollTableVariant && a.installationCode == b.installationCode
+           && SameText(a.remarks, b.remarks) && a.baseAmountF1357 == b.baseAmountF1357;
 }
 
 void CheckStatus(const NotingUserInterface& ui, int status)
@@ -61,8 +61,8 @@ void CheckStatus(const NotingUserInterface& ui, int status)
             std::abort();
         return;
     }
-    if (ui.messages.size() != 1 || ui.messages.front().icon != MessageIcon::Critical ||
-        !ui.messages.front().text.startsWith(
+    if (ui.messages.size() != 1 || ui.messages.front().icon != MessageIcon::Critical
+        || !ui.messages.front().text.startsWith(
             QStringLiteral("Error al leer Parámetros Generales.\n%1 : ").arg(status)))
         std::abort();
 }

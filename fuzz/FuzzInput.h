@@ -16,10 +16,7 @@ public:
     bool Empty() const { return position_ >= size_; }
 
     // The next byte, 0 when none is left.
-    uint8_t Byte()
-    {
-        return position_ < size_ ? data_[position_++] : 0;
-    }
+    uint8_t Byte() { return position_ < size_ ? data_[position_++] : 0; }
 
     // The next n bytes (fewer at the end).
     QByteArray Bytes(size_t n)

@@ -8,7 +8,6 @@
 
 #include "tools/lote/HeadlessRun.h"
 
-
 #include <cstdlib>
 
 namespace {

@@ -16,12 +16,11 @@
 namespace {
 
 // The keys the readers look for, and a few around them that they must not take.
-const char* const kKeys[] = {
-    "QV12101", "QV12102", "QV12103", "QV12104", "QV12105", "QV12106", "QV12107", "QV12108", "QV12109",
-    "QV12110", "QV12199", "QV12111", "QV12112", "QV12113", "QV12114", "QV12115", "QV12116", "QV12117",
-    "QV12118", "QV12119", "QV12151", "QV12152", "QV12153", "QV12154", "QV12155", "QV12156", "QV12157",
-    "QV12158", "QV12159", "QV12110X", "QV12115.5", "QV1211A", "QV12150", "QV12160", "QV1215", "QV12100",
-    "QV121-1", "QV12111 ", "qv12112"};
+const char* const kKeys[] = {"QV12101", "QV12102", "QV12103", "QV12104", "QV12105", "QV12106",  "QV12107",   "QV12108",
+                             "QV12109", "QV12110", "QV12199", "QV12111", "QV12112", "QV12113",  "QV12114",   "QV12115",
+                             "QV12116", "QV12117", "QV12118", "QV12119", "QV12151", "QV12152",  "QV12153",   "QV12154",
+                             "QV12155", "QV12156", "QV12157", "QV12158", "QV12159", "QV12110X", "QV12115.5", "QV1211A",
+                             "QV12150", "QV12160", "QV1215",  "QV12100", "QV121-1", "QV12111 ", "qv12112"};
 constexpr size_t kKeyCount = sizeof kKeys / sizeof *kKeys;
 
 QVariant Value(FuzzInput& input)
@@ -59,8 +58,8 @@ void CheckMessage(const NotingUserInterface& ui, int status, const QString& firs
     if (ui.messages.size() != 1)
         std::abort();
     const auto& message = ui.messages.front();
-    if (message.icon != MessageIcon::Critical || message.title != title ||
-        !message.text.startsWith(firstLine + QStringLiteral("\n%1 : ").arg(status)))
+    if (message.icon != MessageIcon::Critical || message.title != title
+        || !message.text.startsWith(firstLine + QStringLiteral("\n%1 : ").arg(status)))
         std::abort();
 }
 
@@ -110,21 +109,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (auto& set : context.taxScale.sets)
         set.fill(stale);
     const int scaleStatus = LoadTaxScale(context);
-    CheckMessage(company.ui, scaleStatus, QStringLiteral("Error al leer escala de Ganancias."), context.mainWindowTitle);
+    CheckMessage(company.ui, scaleStatus, QStringLiteral("Error al leer escala de Ganancias."),
+                 context.mainWindowTitle);
     if (scaleStatus == 0) {
         for (int set = 0; set < 2; ++set) {
             for (int slot = 0; slot <= 10; ++slot) {
                 const TaxBracket& b = context.taxScale.sets[static_cast<size_t>(set)][static_cast<size_t>(slot)];
-                if (!Finite(b.rate) || !Finite(b.upperLimit) || !Finite(b.fixedAmount) || !Finite(b.reductionPercent) ||
-                    !Finite(b.reductionLimit))
+                if (!Finite(b.rate) || !Finite(b.upperLimit) || !Finite(b.fixedAmount) || !Finite(b.reductionPercent)
+                    || !Finite(b.reductionLimit))
                     std::abort();
                 // A bracket is loaded only from a key of its own set and slot.
                 const QString prefix = QStringLiteral("QV121%1%2").arg(set == 0 ? 1 : 5).arg(slot);
                 bool keyed = false;
                 for (const QString& key : keys)
                     keyed = keyed || (slot >= 1 && slot <= 9 && key.startsWith(prefix));
-                const bool zero = b.rate == 0 && b.upperLimit == 0 && b.fixedAmount == 0 && b.reductionPercent == 0 &&
-                                  b.reductionLimit == 0;
+                const bool zero = b.rate == 0 && b.upperLimit == 0 && b.fixedAmount == 0 && b.reductionPercent == 0
+                                  && b.reductionLimit == 0;
                 if (!keyed && !zero)
                     std::abort();
             }

@@ -10,8 +10,8 @@
 
 namespace {
 
-const char* const kEngines[] = {"ACCESS",     "SQL SERVER",      "MYSQL",           "MYSQL UNIX", "ORACLE",
-                                "ORACLE 10G", "POSTGRESQL",      "INTERBASE",       "SQLITE",     "SYBASE",
+const char* const kEngines[] = {"ACCESS",          "SQL SERVER",        "MYSQL",     "MYSQL UNIX", "ORACLE",
+                                "ORACLE 10G",      "POSTGRESQL",        "INTERBASE", "SQLITE",     "SYBASE",
                                 "SYBASE ANYWHERE", "SYBASE ENTERPRISE", ""};
 
 } // namespace
@@ -31,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         const QString translated = TranslateSql(sql, dialect);
         const QString engine = dialect.engine;
-        if ((engine == QLatin1String("ACCESS") || engine == QLatin1String("SYBASE") || engine.isEmpty()) &&
-            translated != sql)
+        if ((engine == QLatin1String("ACCESS") || engine == QLatin1String("SYBASE") || engine.isEmpty())
+            && translated != sql)
             std::abort(); // these engines take the text as it is
     } catch (const AppError&) {
         // A malformed LEFT$/RIGHT$/ROUND: reported by the caller.

@@ -43,8 +43,8 @@ bool InstallSpanishQtTranslations(QCoreApplication& application)
 {
     auto* translator = new QTranslator(&application);
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (!translator->load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), folder)
+    if (!translator->load(QLocale(QLocale::Spanish, QLocale::Argentina), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          folder)
         && !translator->load(QStringLiteral("qtbase_es"), folder)) {
         delete translator;
         return false;

@@ -7,11 +7,11 @@
 // payroll programs of this family have always shown them.
 class AppError : public std::runtime_error {
 public:
-    AppError(qint32 errorNumber, const QString& errorDescription, const QString& errorSource = QStringLiteral("Ganancias"))
+    AppError(qint32 errorNumber, const QString& errorDescription,
+             const QString& errorSource = QStringLiteral("Ganancias"))
         : std::runtime_error(errorDescription.toStdString()), number(errorNumber), description(errorDescription),
           source(errorSource)
-    {
-    }
+    {}
 
     qint32 number;
     QString description;
@@ -46,7 +46,7 @@ constexpr qint32 InvalidUseOfNull = 94;
 constexpr qint32 UnspecifiedFailure = -2147467259;   // E_FAIL
 constexpr qint32 AuthenticationFailed = -2147217843; // DB_SEC_E_AUTH_FAILED
 constexpr qint32 Canceled = -2147217842;             // DB_E_CANCELED
-}
+} // namespace ErrorNumber
 
 // The Spanish descriptions of the run-time errors above.
 QString RuntimeErrorDescription(qint32 number);

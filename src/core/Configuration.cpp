@@ -275,8 +275,8 @@ MeasurementUnitTable LoadDisplaySettings(const QString& displaySettingsFile)
     table[5] = {QStringLiteral("Pulgadas"), 0.000694444444444444, QStringLiteral("###0.000")};
     table[6] = {QStringLiteral("Milimetros"), 0.0176388888888889, QStringLiteral("####0.0")};
     table[7] = {QStringLiteral("Centimetros"), 0.00176388888888889, QStringLiteral("###0.00")};
-    const double setting = LeadingNumber(ReadIniValue(QStringLiteral("VARIOS"), QStringLiteral("UnidadMedida"),
-                                                      displaySettingsFile));
+    const double setting =
+        LeadingNumber(ReadIniValue(QStringLiteral("VARIOS"), QStringLiteral("UnidadMedida"), displaySettingsFile));
     // Compared as a number first: a setting of many digits holds no integer.
     const double wholeUnits = std::floor(setting);
     const int unit = wholeUnits >= 1 && wholeUnits <= 7 ? static_cast<int>(wholeUnits) : 7;

@@ -1,6 +1,5 @@
 #include "core/ConsoleUserInterface.h"
 
-
 #include <cstdio>
 
 MessageAnswer ConsoleUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,

@@ -49,10 +49,9 @@ void OutputBatch::Open()
 #endif
     }
     if (staging_.isEmpty())
-        throw AppError(ErrorNumber::PermissionDenied,
-                       QStringLiteral("%1: no se puede escribir en la carpeta %2")
-                           .arg(RuntimeErrorDescription(ErrorNumber::PermissionDenied),
-                                QDir::toNativeSeparators(folder_)));
+        throw AppError(ErrorNumber::PermissionDenied, QStringLiteral("%1: no se puede escribir en la carpeta %2")
+                                                          .arg(RuntimeErrorDescription(ErrorNumber::PermissionDenied),
+                                                               QDir::toNativeSeparators(folder_)));
     cleanupHandle_ = RegisterFolderToRemoveOnSignal(staging_);
 }
 
@@ -104,9 +103,7 @@ void OutputBatch::Committed()
 
 void OutputBatch::FlushToDisk()
 {
-    const auto fail = [this] {
-        throw FileError(ErrorNumber::DeviceIoError, folder_, QStringLiteral("¿disco lleno?"));
-    };
+    const auto fail = [this] { throw FileError(ErrorNumber::DeviceIoError, folder_, QStringLiteral("¿disco lleno?")); };
 #ifdef Q_OS_LINUX
     // One flush of the file system instead of one per file: thousands of
     // certificates would otherwise wait for the disk thousands of times.

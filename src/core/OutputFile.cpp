@@ -35,8 +35,9 @@ namespace {
 
 AppError FolderNotFile(const QString& path)
 {
-    return AppError(ErrorNumber::BadFileName, QStringLiteral("%1 es una carpeta, no un archivo: elija otro nombre.")
-                                                  .arg(QDir::toNativeSeparators(path)));
+    return AppError(
+        ErrorNumber::BadFileName,
+        QStringLiteral("%1 es una carpeta, no un archivo: elija otro nombre.").arg(QDir::toNativeSeparators(path)));
 }
 
 qint32 NumberForErrno(int error)
@@ -242,8 +243,7 @@ OutputFile::OutputFile(const QString& path) : path_(QFileInfo(path).absoluteFile
 
 OutputFile::OutputFile(const QString& path, const QString& stagingFolder)
     : path_(QFileInfo(path).absoluteFilePath()), stagingFolder_(stagingFolder)
-{
-}
+{}
 
 OutputFile::~OutputFile()
 {
@@ -506,8 +506,8 @@ bool OutputFile::TakeBack()
     const std::wstring destination = QDir::toNativeSeparators(path_).toStdWString();
     if (!previousPath_.isEmpty()) {
         const std::wstring previous = QDir::toNativeSeparators(previousPath_).toStdWString();
-        restored = ::MoveFileExW(previous.c_str(), destination.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        restored =
+            ::MoveFileExW(previous.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     } else {
         restored = ::DeleteFileW(destination.c_str()) || ::GetLastError() == ERROR_FILE_NOT_FOUND;
     }

@@ -51,8 +51,8 @@ public:
             return read;
         }
         const QStringList found = parser_.optionNames();
-        if (!parser_.unknownOptionNames().isEmpty() || found.isEmpty() ||
-            !WrittenAsItsName(read.written, found.constFirst())) {
+        if (!parser_.unknownOptionNames().isEmpty() || found.isEmpty()
+            || !WrittenAsItsName(read.written, found.constFirst())) {
             read.kind = Kind::UnknownOption;
             return read;
         }

@@ -71,8 +71,7 @@ int BindSqlite(sqlite3_stmt* statement, int index, const QVariant& value)
     switch (value.metaType().id()) {
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::Bool:
     case QMetaType::Short:
@@ -90,8 +89,7 @@ int BindSqlite(sqlite3_stmt* statement, int index, const QVariant& value)
         return BindSqlite(statement, index, value.toDateTime().toString(Qt::ISODateWithMs));
     default: {
         const QString text = value.toString();
-        return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2),
-                                   SQLITE_TRANSIENT);
+        return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
     }
     }
 }
@@ -154,8 +152,8 @@ int BulkLoader::PrepareInsert(const QString& table, const QStringList& columns)
     statement->columns = columns;
     if (sqlite3* handle = SqliteHandle(connection_)) {
         const QByteArray sql = InsertText(table, columns, 1).toUtf8();
-        if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &statement->native, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(handle, sql.constData(), static_cast<int>(sql.size()), &statement->native, nullptr)
+            != SQLITE_OK) {
             Fail(QStringLiteral("INSERT INTO %1").arg(table), QString::fromUtf8(sqlite3_errmsg(handle)));
             return -1;
         }

@@ -27,10 +27,8 @@ QSqlDatabase Connection::Create(const QString& driver)
     ++generation_;
     // Several contexts (tests, the demo loader) may live in one process: the
     // address of the slot keeps their connection names apart.
-    currentName_ = QStringLiteral("%1-%2-%3")
-                       .arg(slotName_)
-                       .arg(reinterpret_cast<quintptr>(this), 0, 16)
-                       .arg(generation_);
+    currentName_ =
+        QStringLiteral("%1-%2-%3").arg(slotName_).arg(reinterpret_cast<quintptr>(this), 0, 16).arg(generation_);
     return QSqlDatabase::addDatabase(driver, currentName_);
 }
 
@@ -99,11 +97,11 @@ bool IsPostgreSqlLogonRefusal(const QString& sqlState, const QString& text)
         return true;
     // libpq gives no SQLSTATE for a refused connection: only the message.
     const QString lower = text.toLower();
-    return lower.contains(QLatin1String("authentication failed")) ||
-           lower.contains(QLatin1String("no password supplied")) ||
-           (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist"))) ||
-           lower.contains(QLatin1String("autentificación")) || lower.contains(QLatin1String("autenticación")) ||
-           lower.contains(QLatin1String("(28p01)")) || lower.contains(QLatin1String("(28000)"));
+    return lower.contains(QLatin1String("authentication failed"))
+           || lower.contains(QLatin1String("no password supplied"))
+           || (lower.contains(QLatin1String("role \"")) && lower.contains(QLatin1String("does not exist")))
+           || lower.contains(QLatin1String("autentificación")) || lower.contains(QLatin1String("autenticación"))
+           || lower.contains(QLatin1String("(28p01)")) || lower.contains(QLatin1String("(28000)"));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/Clock.h"
+#include "core/Configuration.h"
 #include "core/ProgramVersion.h"
 #include "core/UserInterface.h"
 #include "data/Connection.h"
-#include "core/Configuration.h"
 
 #include <QString>
 

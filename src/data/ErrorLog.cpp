@@ -25,9 +25,7 @@ const QString kLineEnd = QStringLiteral("\r\n");
 // and paragraph separators). Everything else stays byte for byte.
 QString LogValue(const QString& value)
 {
-    auto isControl = [](char16_t u) {
-        return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029;
-    };
+    auto isControl = [](char16_t u) { return u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029; };
     if (std::none_of(value.cbegin(), value.cend(), [&](QChar c) { return isControl(c.unicode()); }))
         return value;
     QString escaped;
@@ -72,8 +70,7 @@ QString FailureCause(int error)
 
 ErrorLog::ErrorLog(DataSession& session)
     : session_(session), path_(DataFilePath(session.dataDirectory, QStringLiteral("Qorv.log")))
-{
-}
+{}
 
 ErrorLog::~ErrorLog() = default;
 
@@ -86,16 +83,15 @@ QString ErrorLog::EntryHeader() const
            + QStringLiteral(" Usuario de red: ") + LogValue(NetworkUserName()) + kLineEnd;
 }
 
-void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const QString& operation,
-                                const QString& sql, const QString& source, const QString& sqlState,
-                                const QString& nativeError, int retries)
+void ErrorLog::LogDatabaseError(qint32 number, const QString& description, const QString& operation, const QString& sql,
+                                const QString& source, const QString& sqlState, const QString& nativeError, int retries)
 {
     QString entry = EntryHeader();
-    entry += QStringLiteral("       Operacion: ") + LogValue(operation) + QStringLiteral(" Error Nro.:") +
-             NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + LogValue(description) + kLineEnd;
-    entry += QStringLiteral("       Origen: ") + LogValue(source) + QStringLiteral("  Estado de SQL: ") +
-             LogValue(sqlState) + QStringLiteral("   Error nativo: ") + LogValue(nativeError) +
-             QStringLiteral("   Reintentos: ") + NumericPrintItem(retries) + kLineEnd;
+    entry += QStringLiteral("       Operacion: ") + LogValue(operation) + QStringLiteral(" Error Nro.:")
+             + NumericPrintItem(number) + QStringLiteral(" Descripcion: ") + LogValue(description) + kLineEnd;
+    entry += QStringLiteral("       Origen: ") + LogValue(source) + QStringLiteral("  Estado de SQL: ")
+             + LogValue(sqlState) + QStringLiteral("   Error nativo: ") + LogValue(nativeError)
+             + QStringLiteral("   Reintentos: ") + NumericPrintItem(retries) + kLineEnd;
     if (!sql.trimmed().isEmpty())
         entry += QStringLiteral("       SQL: ") + LogValue(sql) + kLineEnd;
     Append(entry);
@@ -137,9 +133,8 @@ void ErrorLog::Append(const QString& text)
     // message box. Whatever could not be written goes to the standard error so
     // that nothing is lost.
     if (!failureReported_) {
-        const QByteArray notice = QStringLiteral("No se pudo escribir el registro de errores %1: %2\n")
-                                      .arg(path_, failure)
-                                      .toLocal8Bit();
+        const QByteArray notice =
+            QStringLiteral("No se pudo escribir el registro de errores %1: %2\n").arg(path_, failure).toLocal8Bit();
         std::fputs(notice.constData(), stderr);
         failureReported_ = true;
     }
@@ -164,8 +159,8 @@ QString ErrorReport(const DatabaseError& error, bool withSqlState)
     }
     if (!error.helpFile.isEmpty()) {
         report += QStringLiteral("   (Archivo de Ayuda: ") + error.helpFile + QLatin1Char(')') + kLineEnd;
-        report += QStringLiteral("   (Contexto de Ayuda: ") + QString::number(error.helpContext) +
-                  QLatin1Char(')') + kLineEnd;
+        report += QStringLiteral("   (Contexto de Ayuda: ") + QString::number(error.helpContext) + QLatin1Char(')')
+                  + kLineEnd;
     }
     return report;
 }

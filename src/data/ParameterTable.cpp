@@ -1,8 +1,8 @@
 #include "data/ParameterTable.h"
 
-#include "data/DataSession.h"
 #include "core/AppError.h"
 #include "core/Money.h"
+#include "data/DataSession.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
@@ -22,8 +22,8 @@ QString ReadParameter(DataSession& session, const QString& key)
     QString result;
     if (OpenTablesQuery(session, rows, sql)) {
         rows.MoveFirst();
-        result = (rows.Text(QStringLiteral("FUNCION")) + QString(kFunctionWidth, QLatin1Char(' ')))
-                     .left(kFunctionWidth);
+        result =
+            (rows.Text(QStringLiteral("FUNCION")) + QString(kFunctionWidth, QLatin1Char(' '))).left(kFunctionWidth);
     }
     CloseRecordset(rows);
     return result;
@@ -42,8 +42,8 @@ QString WriteParameter(DataSession& session, const QString& key, const QString& 
         sql += QStringLiteral(" WHERE CLAVE = ") + QuoteSqlText(key);
         result = QStringLiteral("U");
     } else {
-        sql = QStringLiteral(" INSERT INTO TABLASS (CLAVE, FUNCION, VALOR) VALUES (") + QuoteSqlText(key) +
-              QStringLiteral(", ") + QuoteSqlText(text) + QStringLiteral(", ") + number + QLatin1Char(')');
+        sql = QStringLiteral(" INSERT INTO TABLASS (CLAVE, FUNCION, VALOR) VALUES (") + QuoteSqlText(key)
+              + QStringLiteral(", ") + QuoteSqlText(text) + QStringLiteral(", ") + number + QLatin1Char(')');
         result = QStringLiteral("I");
     }
     if (!ExecuteStatement(session, sql, session.localTablesDatabase, QStringLiteral("Actualiza Tablas"))) {

@@ -6,13 +6,13 @@ namespace {
 // 7-character employee codes, 30-character name ranges, 13-character CUITs,
 // 50-character texts of the complementary data.
 struct ColumnTypes {
-    QString text;    // varying text, "%1" = width
-    QString fixed;   // fixed text, "%1" = width
+    QString text;  // varying text, "%1" = width
+    QString fixed; // fixed text, "%1" = width
     QString date;
-    QString number;  // double
+    QString number; // double
     QString integer;
-    QString small;   // 16-bit integer
-    QString bytes;   // byte strings of the packed liquidation
+    QString small; // 16-bit integer
+    QString bytes; // byte strings of the packed liquidation
     QString longText;
     QString tableOptions; // after the column list
 };
@@ -21,17 +21,23 @@ ColumnTypes TypesFor(DatabaseKind kind)
 {
     switch (kind) {
     case DatabaseKind::Sqlite:
-        return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATE"),
-                QStringLiteral("DOUBLE"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
-                QStringLiteral("BLOB"), QStringLiteral("VARCHAR(255)"), QString()};
+        return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"),     QStringLiteral("DATE"),
+                QStringLiteral("DOUBLE"),      QStringLiteral("INTEGER"),      QStringLiteral("SMALLINT"),
+                QStringLiteral("BLOB"),        QStringLiteral("VARCHAR(255)"), QString()};
     case DatabaseKind::PostgreSql:
-        return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATE"),
-                QStringLiteral("DOUBLE PRECISION"), QStringLiteral("INTEGER"), QStringLiteral("SMALLINT"),
-                QStringLiteral("BYTEA"), QStringLiteral("VARCHAR(255)"), QString()};
+        return {QStringLiteral("VARCHAR(%1)"),
+                QStringLiteral("CHAR(%1)"),
+                QStringLiteral("DATE"),
+                QStringLiteral("DOUBLE PRECISION"),
+                QStringLiteral("INTEGER"),
+                QStringLiteral("SMALLINT"),
+                QStringLiteral("BYTEA"),
+                QStringLiteral("VARCHAR(255)"),
+                QString()};
     case DatabaseKind::MySql:
         return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATE"),
-                QStringLiteral("DOUBLE"), QStringLiteral("INT"), QStringLiteral("SMALLINT"),
-                QStringLiteral("LONGBLOB"), QStringLiteral("VARCHAR(255)"),
+                QStringLiteral("DOUBLE"), QStringLiteral("INT"), QStringLiteral("SMALLINT"), QStringLiteral("LONGBLOB"),
+                QStringLiteral("VARCHAR(255)"),
                 // Transactions and row locks as on the other engines; Unicode
                 // text whatever the server's default character set; and
                 // texts compared and sorted by their characters' codes, as
@@ -40,8 +46,8 @@ ColumnTypes TypesFor(DatabaseKind kind)
                 QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin")};
     case DatabaseKind::Odbc:
         // The ODBC servers the program reaches are SQL Server installations.
-        return {QStringLiteral("VARCHAR(%1)"), QStringLiteral("CHAR(%1)"), QStringLiteral("DATETIME"),
-                QStringLiteral("FLOAT"), QStringLiteral("INT"), QStringLiteral("SMALLINT"),
+        return {QStringLiteral("VARCHAR(%1)"),    QStringLiteral("CHAR(%1)"),     QStringLiteral("DATETIME"),
+                QStringLiteral("FLOAT"),          QStringLiteral("INT"),          QStringLiteral("SMALLINT"),
                 QStringLiteral("VARBINARY(MAX)"), QStringLiteral("VARCHAR(255)"), QString()};
     case DatabaseKind::None:
         break;
@@ -60,10 +66,7 @@ public:
     TableBuilder& Fixed(const QString& column, int width) { return Add(column, types_.fixed.arg(width), false); }
     TableBuilder& Date(const QString& column) { return Add(column, types_.date, false); }
     TableBuilder& Number(const QString& column) { return Add(column, types_.number, false); }
-    TableBuilder& Integer(const QString& column, bool notNull = false)
-    {
-        return Add(column, types_.integer, notNull);
-    }
+    TableBuilder& Integer(const QString& column, bool notNull = false) { return Add(column, types_.integer, notNull); }
     TableBuilder& Small(const QString& column, bool notNull = false) { return Add(column, types_.small, notNull); }
     TableBuilder& Bytes(const QString& column) { return Add(column, types_.bytes, false); }
     TableBuilder& LongText(const QString& column) { return Add(column, types_.longText, false); }

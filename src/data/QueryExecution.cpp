@@ -45,8 +45,8 @@ bool IsLockError(const DatabaseError& error)
         return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
     }
     if (error.source == QLatin1String("QPSQL"))
-        return error.sqlState == QLatin1String("55P03") || error.sqlState == QLatin1String("40001") ||
-               error.sqlState == QLatin1String("40P01");
+        return error.sqlState == QLatin1String("55P03") || error.sqlState == QLatin1String("40001")
+               || error.sqlState == QLatin1String("40P01");
     if (error.source == QLatin1String("QMYSQL") || error.source == QLatin1String("QMARIADB"))
         return native == 1205 || native == 1213;
     if (error.source == QLatin1String("QODBC"))
@@ -313,8 +313,7 @@ void ReportDatabaseFailure(DataSession& session, const QList<DatabaseError>& err
         else
             log.LogDatabaseError(error.number, error.description, operation, sql, error.source, error.sqlState,
                                  error.nativeError, retries);
-        session.ui.ShowMessage(MessageIcon::Critical, operation, ErrorReport(error, !runtimeError),
-                               MessageButtons::Ok);
+        session.ui.ShowMessage(MessageIcon::Critical, operation, ErrorReport(error, !runtimeError), MessageButtons::Ok);
     }
     log.WriteEmptyLine();
 }

@@ -82,8 +82,8 @@ double ResultSet::Number(const QString& column) const
     bool ok = false;
     // Drivers hand some numeric types over as text (MySQL decimals, SQLite
     // values stored as text); those are invariant, never regional.
-    const double number = value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                                : value.toDouble(&ok);
+    const double number =
+        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
     if (!ok)
         throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
     return number;

@@ -23,9 +23,9 @@ EngineRules RulesFor(const DialectSettings& dialect)
     const QString substring = QStringLiteral(" SUBSTRING(");
     const QString substr = QStringLiteral(" SUBSTR(");
     const int stringFunctions = LeftRule | MidRule | RightRule;
-    if (engine == QLatin1String("SQL SERVER") || engine == QLatin1String("MYSQL") ||
-        engine == QLatin1String("MYSQL UNIX") || engine == QLatin1String("SYBASE ANYWHERE") ||
-        engine == QLatin1String("SYBASE ENTERPRISE"))
+    if (engine == QLatin1String("SQL SERVER") || engine == QLatin1String("MYSQL")
+        || engine == QLatin1String("MYSQL UNIX") || engine == QLatin1String("SYBASE ANYWHERE")
+        || engine == QLatin1String("SYBASE ENTERPRISE"))
         return {substring, stringFunctions};
     if (engine == QLatin1String("ORACLE") || engine == QLatin1String("ORACLE 10G"))
         return {substr, stringFunctions | AsRemoval};
@@ -165,14 +165,14 @@ void ApplyRight(QString& text, const QString& function)
             const qsizetype close = FindOrFail(text, QLatin1Char(')'), comma);
             const QString argument = text.mid(i + 7, comma - i - 7);
             const bool oddApostrophes = ApostrophesIn(argument) % 2 == 1;
-            if (OccursOutsideLiterals(argument, pattern, false) ||
-                OccursOutsideLiterals(argument, pattern, oddApostrophes))
+            if (OccursOutsideLiterals(argument, pattern, false)
+                || OccursOutsideLiterals(argument, pattern, oddApostrophes))
                 throw AppError(ErrorNumber::InvalidProcedureCall,
                                QStringLiteral("La consulta tiene un RIGHT$( dentro del primer argumento de otro "
                                               "RIGHT$(; no se puede traducir."));
             const double count = LeadingNumber(text.mid(comma + 1, close - comma - 1));
-            result += function + argument + QStringLiteral(",LEN(") + argument + QStringLiteral(")-") +
-                      InvariantNumberText(count - 1);
+            result += function + argument + QStringLiteral(",LEN(") + argument + QStringLiteral(")-")
+                      + InvariantNumberText(count - 1);
             // Both copies of the argument count for the literals that follow.
             i = comma;
             continue;

@@ -1,12 +1,12 @@
 #include "printing/EmployeePdfs.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
+#include "engine/run/RunContext.h"
 #include "printing/ArchivalPdf.h"
 #include "printing/PdfFileWriter.h"
 #include "printing/PrintOptionsPrompt.h"
-#include "render/PageFrame.h"
 #include "printing/RunPdf.h"
+#include "render/PageFrame.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,8 +28,7 @@ QByteArray Sha256Of(const QString& path)
 
 EmployeePdfExport::EmployeePdfExport(RunContext& context, const QString& folder)
     : context_(context), folder_(QDir(folder).absolutePath()), batch_(folder)
-{
-}
+{}
 
 void EmployeePdfExport::Plan()
 {
@@ -41,8 +40,8 @@ void EmployeePdfExport::Plan()
     const int count = std::min<int>(context_.pageCount, int(codes.size()));
     for (int i = 0; i < count; ++i)
         employees_.append({codes[i].trimmed(), cuils[i].trimmed(), names[i].trimmed()});
-    fileNames_ = EmployeeFileNames(employees_, context_.generalParameters.fiscalPeriod,
-                                   context_.runOptions.finalLiquidation);
+    fileNames_ =
+        EmployeeFileNames(employees_, context_.generalParameters.fiscalPeriod, context_.runOptions.finalLiquidation);
 }
 
 QList<NamedPath> EmployeePdfExport::Outputs() const
@@ -50,7 +49,8 @@ QList<NamedPath> EmployeePdfExport::Outputs() const
     QList<NamedPath> outputs;
     const QDir folder(folder_);
     for (qsizetype i = 0; i < fileNames_.size(); ++i)
-        outputs.append({QStringLiteral("el certificado de %1").arg(employees_[i].name), folder.filePath(fileNames_[i])});
+        outputs.append(
+            {QStringLiteral("el certificado de %1").arg(employees_[i].name), folder.filePath(fileNames_[i])});
     outputs.append({QStringLiteral("la lista %1").arg(QLatin1String(kDeliveryListFileName)),
                     folder.filePath(QLatin1String(kDeliveryListFileName))});
     return outputs;

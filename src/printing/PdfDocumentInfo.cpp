@@ -170,8 +170,8 @@ void AppendDocumentInfo(const QString& path, const PdfDocumentInfo& info)
         NotAnArchivalPdf(path, "no es un PDF/A: su catálogo no tiene metadatos XMP");
     const int metadataObject = metadata.captured(1).toInt();
 
-    const PdfDocumentInfo clean{ArchivableText(info.title), ArchivableText(info.author),
-                                ArchivableText(info.creator), info.created.toUTC()};
+    const PdfDocumentInfo clean{ArchivableText(info.title), ArchivableText(info.author), ArchivableText(info.creator),
+                                info.created.toUTC()};
     const QString producer = QStringLiteral("Qt ") + QLatin1String(qVersion());
     const int infoObject = objectCount;
 
@@ -198,7 +198,8 @@ void AppendDocumentInfo(const QString& path, const PdfDocumentInfo& info)
     update += "startxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n";
 
     if (!file.seek(size) || file.write(update) != update.size() || !file.flush())
-        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).")
-                                                       .arg(QDir::toNativeSeparators(path)));
+        throw AppError(
+            ErrorNumber::DeviceIoError,
+            QStringLiteral("No se pudo escribir el archivo %1 (¿disco lleno?).").arg(QDir::toNativeSeparators(path)));
     file.close();
 }

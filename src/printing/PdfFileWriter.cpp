@@ -33,8 +33,7 @@ QString PdfDrawingRefusal()
 
 PdfFileWriter::PdfFileWriter(QPrinter& printer, OutputFile& file, const PdfDocumentInfo& info)
     : printer_(printer), file_(file), info_(info)
-{
-}
+{}
 
 void PdfFileWriter::Start()
 {

@@ -127,8 +127,8 @@ void AssemblePdfOnForms(const QString& formPdf, const QStringList& parts, const 
     try {
         Assemble(formPdf, parts, pages, outputPath);
     } catch (const std::exception& error) {
-        throw AppError(ErrorNumber::DeviceIoError, QStringLiteral("No se pudo escribir el archivo %1 (%2).")
-                                                       .arg(QDir::toNativeSeparators(outputPath),
-                                                            QString::fromLocal8Bit(error.what())));
+        throw AppError(ErrorNumber::DeviceIoError,
+                       QStringLiteral("No se pudo escribir el archivo %1 (%2).")
+                           .arg(QDir::toNativeSeparators(outputPath), QString::fromLocal8Bit(error.what())));
     }
 }

@@ -17,8 +17,8 @@ namespace {
 // cross-reference table, every object written once and in full.
 struct PdfSource {
     QFile file;
-    QByteArray bytes; // a view of the mapped file
-    std::vector<qint64> offsets; // by object number; -1 when not in use
+    QByteArray bytes;              // a view of the mapped file
+    std::vector<qint64> offsets;   // by object number; -1 when not in use
     std::map<qint64, qint64> ends; // object offset -> where the next one starts
     int root = 0;
     int info = 0;
@@ -46,9 +46,8 @@ const QRegularExpression& Pattern(const char* text)
 
 int ReferenceAfter(const QByteArray& object, const char* key)
 {
-    const QRegularExpressionMatch match =
-        Pattern(key).match(QString::fromLatin1(object.left(object.indexOf("stream") < 0 ? object.size()
-                                                                                         : object.indexOf("stream"))));
+    const QRegularExpressionMatch match = Pattern(key).match(
+        QString::fromLatin1(object.left(object.indexOf("stream") < 0 ? object.size() : object.indexOf("stream"))));
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
@@ -105,8 +104,7 @@ bool OpenSource(PdfSource& source, const QString& path)
         return false;
     source.root = ReferenceAfter(trailer, "/Root\\s+(\\d+)\\s+0\\s+R");
     source.info = ReferenceAfter(trailer, "/Info\\s+(\\d+)\\s+0\\s+R");
-    const QRegularExpressionMatch id =
-        Pattern("/ID\\s*\\[\\s*<([0-9A-Fa-f]+)>").match(QString::fromLatin1(trailer));
+    const QRegularExpressionMatch id = Pattern("/ID\\s*\\[\\s*<([0-9A-Fa-f]+)>").match(QString::fromLatin1(trailer));
     source.id = id.hasMatch() ? id.captured(1).toLatin1() : QByteArray("0");
 
     std::vector<qint64> starts;
@@ -127,8 +125,8 @@ bool OpenSource(PdfSource& source, const QString& path)
 
 bool IsDelimiter(char c)
 {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0' || c == '(' || c == ')'
-           || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0' || c == '(' || c == ')' || c == '<'
+           || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' || c == '/' || c == '%';
 }
 
 bool IsDigit(char c)
@@ -323,7 +321,8 @@ bool Join(const QString& formPdf, const QStringList& parts, const std::vector<As
         const QByteArray pageObject = form.Object(page);
         const int contents = ReferenceAfter(pageObject, "/Contents\\s+(\\d+)\\s+0\\s+R");
         const int resources = ReferenceAfter(pageObject, "/Resources\\s+(\\d+)\\s+0\\s+R");
-        const QRegularExpressionMatch box = Pattern("/MediaBox\\s*(\\[[^\\]]*\\])").match(QString::fromLatin1(pageObject));
+        const QRegularExpressionMatch box =
+            Pattern("/MediaBox\\s*(\\[[^\\]]*\\])").match(QString::fromLatin1(pageObject));
         if (contents <= 0 || resources <= 0 || !box.hasMatch())
             return false;
         formContents.push_back(contents);
@@ -428,7 +427,8 @@ bool Join(const QString& formPdf, const QStringList& parts, const std::vector<As
                 numbers[number] = document.Reserve();
         }
         for (int number = 1; number < int(source.offsets.size()); ++number) {
-            if (source.offsets[number] < 0 || number == partPages || (part > 0 && (number == source.root || number == source.info)))
+            if (source.offsets[number] < 0 || number == partPages
+                || (part > 0 && (number == source.root || number == source.info)))
                 continue;
             QByteArray renumbered;
             if (!Renumber(Body(source.Object(number)), numbers, renumbered))

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engine/run/PageProduction.h"
+#include "printing/PrintOptionsPrompt.h"
 #include "render/PageFrame.h"
 #include "render/PageTargets.h"
-#include "printing/PrintOptionsPrompt.h"
 
 #include <QString>
 
@@ -20,8 +20,8 @@ class PageOperations {
 public:
     virtual ~PageOperations() = default;
     // 0, or the number of the failure the operation reported.
-    virtual qint16 DrawPage(PageSide side, PageTargets& targets, PageDestination destination, int page,
-                            double zoom, bool blank) = 0;
+    virtual qint16 DrawPage(PageSide side, PageTargets& targets, PageDestination destination, int page, double zoom,
+                            bool blank) = 0;
 };
 
 // The certificate's front and back pages of the run of a context: each side

@@ -1,7 +1,7 @@
 #include "render/CertificateBack.h"
 
-#include "engine/parameters/TaxTables.h"
 #include "core/Money.h"
+#include "engine/parameters/TaxTables.h"
 #include "render/DrawingSurface.h"
 #include "render/PageLayout.h"
 
@@ -122,7 +122,8 @@ void DrawRemarks(PageLayout& page, double exemptRemuneration, const CertificateS
         return;
     if (RoundToCents(exemptRemuneration) != 0) {
         page.Text(25, 93, 158, HorizontalAlignment::Left, QStringLiteral("Remuneraciones Exentas: "));
-        page.Text(60, 93, 17, HorizontalAlignment::Left, FormatCertificateAmount(exemptRemuneration, settings.regional));
+        page.Text(60, 93, 17, HorizontalAlignment::Left,
+                  FormatCertificateAmount(exemptRemuneration, settings.regional));
     }
     const QString& remarks = settings.general.remarks;
     if (!remarks.trimmed().isEmpty())

@@ -1,7 +1,7 @@
 #include "render/CertificateFront.h"
 
-#include "engine/parameters/TaxTables.h"
 #include "core/Money.h"
+#include "engine/parameters/TaxTables.h"
 #include "render/DrawingSurface.h"
 #include "render/PageLayout.h"
 
@@ -149,8 +149,7 @@ struct TableRow {
 };
 
 // Region 6: the rubros 1 to 7 of the liquidation.
-void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const RegionalSettings& regional,
-                          bool blank)
+void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const RegionalSettings& regional, bool blank)
 {
     // A line that combines fields prints the combination rounded to cents.
     auto sum = [](double value) { return RoundToCents(value); };
@@ -182,8 +181,7 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const 
         {157, "", "", QStringLiteral("Descuentos obligatorios de ley / Caja Complementaria"), TableRow::Amount,
          sum(l.IMPOD1 + l.IMPDD1)},
         {161, "", "", QStringLiteral("Honorarios por servicios médicos"), TableRow::Amount, l.medicalFeesDeduction},
-        {165, "", "", QStringLiteral("Intereses Créditos Hipotecarios"), TableRow::Amount,
-         l.mortgageInterestDeduction},
+        {165, "", "", QStringLiteral("Intereses Créditos Hipotecarios"), TableRow::Amount, l.mortgageInterestDeduction},
         {169, "", "", QStringLiteral("Aportes a Soc.Gtía Recíproca / Alquileres"), TableRow::Amount,
          sum(l.IMPOD3 + l.rentDeduction)},
         {173, "", "", QStringLiteral("Servicio Doméstico (Ley 26.063 art.16)"), TableRow::Amount,
@@ -232,7 +230,8 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const 
                 page.Text(45, member.y, 116, HorizontalAlignment::Left, member.caption);
                 if (!blank) {
                     page.Text(88, member.y, 8, HorizontalAlignment::Centre, QString::number(member.count, 'f', 0));
-                    page.Text(162, member.y, 17, HorizontalAlignment::Right, FormatCertificateAmount(member.amount, regional));
+                    page.Text(162, member.y, 17, HorizontalAlignment::Right,
+                              FormatCertificateAmount(member.amount, regional));
                 }
             }
         }
@@ -246,7 +245,8 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& l, const 
 void DrawClosingLines(PageLayout& page, const GeneralParameters& general, bool blank)
 {
     page.UseFont(F::B);
-    page.Text(35, 239, 116, HorizontalAlignment::Left, QStringLiteral("Se extiende el presente certificado para constancia del interesado"));
+    page.Text(35, 239, 116, HorizontalAlignment::Left,
+              QStringLiteral("Se extiende el presente certificado para constancia del interesado"));
     if (blank)
         return;
     page.Text(35, 243, 116, HorizontalAlignment::Left, general.placeAndDate.trimmed());
@@ -280,7 +280,8 @@ void DrawTableTitleAndGrid(PageLayout& page, const CertificateSettings& settings
     page.Text(24, 81, 5, HorizontalAlignment::Centre, QStringLiteral("Rub"));
     page.Text(29, 81, 5, HorizontalAlignment::Centre, QStringLiteral("Inc."));
     page.UseFont(F::T);
-    page.Text(35, 81, 116, HorizontalAlignment::Left, QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO"));
+    page.Text(35, 81, 116, HorizontalAlignment::Left,
+              QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO"));
     page.Text(162, 81, 17, HorizontalAlignment::Centre, QStringLiteral("IMPORTES"));
 
     page.Box(24, 77, 160, 4);

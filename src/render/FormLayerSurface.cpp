@@ -12,8 +12,8 @@ bool DrawingOperation::operator==(const DrawingOperation& other) const
 
 size_t qHash(const DrawingOperation& operation, size_t seed) noexcept
 {
-    return qHashMulti(seed, static_cast<int>(operation.kind), TextHash(operation.text), operation.x, operation.y, operation.dx,
-                      operation.dy, operation.lineWidth, operation.font);
+    return qHashMulti(seed, static_cast<int>(operation.kind), TextHash(operation.text), operation.x, operation.y,
+                      operation.dx, operation.dy, operation.lineWidth, operation.font);
 }
 
 std::vector<DrawingOperation> CommonOperations(const std::vector<DrawingOperation>& first,

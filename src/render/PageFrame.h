@@ -16,7 +16,7 @@ namespace RenderError {
 constexpr qint32 OutOfMemory = 7;
 constexpr qint32 Interrupted = -2; // the user stopped the listing
 constexpr qint32 PrinterError = 482;
-}
+} // namespace RenderError
 
 // What is drawn on one side: given its surface and the surface's scale
 // (device units per millimetre).

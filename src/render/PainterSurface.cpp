@@ -11,12 +11,8 @@
 #include <algorithm>
 
 PainterSurface::PainterSurface(QPainter& painter, double fontScale, double linePixel, TextMeasurements* measurements)
-    : painter_(painter),
-      fontScale_(fontScale),
-      linePixel_(linePixel),
-      dpiX_(painter.device()->logicalDpiX()),
-      dpiY_(painter.device()->logicalDpiY()),
-      measurements_(measurements)
+    : painter_(painter), fontScale_(fontScale), linePixel_(linePixel), dpiX_(painter.device()->logicalDpiX()),
+      dpiY_(painter.device()->logicalDpiY()), measurements_(measurements)
 {
     painter_.setWorldTransform(QTransform::fromScale(dpiX_ / 1440.0, dpiY_ / 1440.0));
     painter_.setBackgroundMode(Qt::TransparentMode);

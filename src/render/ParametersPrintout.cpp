@@ -41,32 +41,38 @@ QString ShortDateText(const QDate& date, const QLocale& locale)
     return date.toString(numeric ? format : QStringLiteral("dd/MM/yyyy"));
 }
 
-void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralParameters& p,
-                        const QString& companyName, const QDate& today)
+void DrawParametersPage(DrawingSurface& surface, double scale, const GeneralParameters& p, const QString& companyName,
+                        const QDate& today)
 {
     const QString number = QStringLiteral("%1");
     const Line lines[] = {
         {12, false, false, ShortDateText(today), 30, 30, 80, HorizontalAlignment::Left},
         {12, false, false, companyName, 110, 30, 80, HorizontalAlignment::Right},
-        {16, true, true, QStringLiteral("Datos a Informar en el Formulario de Ganancias"), 30, 60, 160, HorizontalAlignment::Centre},
+        {16, true, true, QStringLiteral("Datos a Informar en el Formulario de Ganancias"), 30, 60, 160,
+         HorizontalAlignment::Centre},
         {12, true, false, QStringLiteral("Período de Cálculo"), 30, 80, 160, HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Meses Acumulados a Calcular: ") + number.arg(p.accumulatedMonths), 30, 90,
          160, HorizontalAlignment::Left},
-        {12, true, false, QStringLiteral("Datos de la Cabecera del Formulario"), 30, 105, 160, HorizontalAlignment::Left},
+        {12, true, false, QStringLiteral("Datos de la Cabecera del Formulario"), 30, 105, 160,
+         HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Período Presentado: ") + number.arg(p.presentedYear), 30, 115, 160,
          HorizontalAlignment::Left},
-        {12, false, false, QStringLiteral("Razón Social Empleador: ") + p.employerName, 30, 120, 160, HorizontalAlignment::Left},
-        {12, false, false, QStringLiteral("CUIT del Emplealdor: ") + p.employerCuit, 30, 125, 160, HorizontalAlignment::Left},
-        {12, false, false, QStringLiteral("Dependencia DGI en la que se halla inscripto: ") + p.taxOffice, 30, 130,
-         160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Razón Social Empleador: ") + p.employerName, 30, 120, 160,
+         HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("CUIT del Emplealdor: ") + p.employerCuit, 30, 125, 160,
+         HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Dependencia DGI en la que se halla inscripto: ") + p.taxOffice, 30, 130, 160,
+         HorizontalAlignment::Left},
         {12, false, false,
          QStringLiteral("Liquidación Anual/Final comprendida entre el:") + ShortDateText(p.periodFrom)
              + QStringLiteral(" y el: ") + ShortDateText(p.periodTo),
          30, 135, 160, HorizontalAlignment::Left},
         {12, true, false, QStringLiteral("Datos del Pie del Formulario"), 30, 150, 160, HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Suscriptor: ") + p.signatoryName, 30, 160, 160, HorizontalAlignment::Left},
-        {12, false, false, QStringLiteral("Caracter Suscriptor: ") + p.signatoryRole, 30, 165, 160, HorizontalAlignment::Left},
-        {12, false, false, QStringLiteral("Período Fiscal: ") + number.arg(p.fiscalPeriod), 30, 170, 160, HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Caracter Suscriptor: ") + p.signatoryRole, 30, 165, 160,
+         HorizontalAlignment::Left},
+        {12, false, false, QStringLiteral("Período Fiscal: ") + number.arg(p.fiscalPeriod), 30, 170, 160,
+         HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Lugar y Fecha: ") + p.placeAndDate, 30, 180, 160, HorizontalAlignment::Left},
         {12, false, false, QStringLiteral("Observaciones: ") + p.remarks, 30, 185, 160, HorizontalAlignment::Left},
     };

@@ -1,16 +1,16 @@
 #include "ui/ComplementaryDataEditor.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
 #include "core/TextFields.h"
-#include "ui/FocusNavigation.h"
-#include "ui/PrepareWindow.h"
-#include "engine/complementary/ComplementaryEditorQueries.h"
 #include "data/QueryExecution.h"
+#include "engine/complementary/ComplementaryEditorQueries.h"
+#include "engine/parameters/CompanySession.h"
 #include "engine/parameters/TaxTables.h"
 #include "ui/Captions.h"
+#include "ui/FocusNavigation.h"
+#include "ui/PrepareWindow.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -129,8 +129,8 @@ const EditorField kFields[] = {
                 &E::spouseAllowanceNotApplicable),
     AmountField(2, "NOCORHIJOS", "No Corresponde Cargas de Familia, Hijos", &D::childrenAllowanceNotApplicable,
                 &E::childrenAllowanceNotApplicable),
-    AmountField(3, "NOCOROTROS", "No Corresponde Cargas de Familia, Otros",
-                &D::otherDependantsAllowanceNotApplicable, &E::otherDependantsAllowanceNotApplicable),
+    AmountField(3, "NOCOROTROS", "No Corresponde Cargas de Familia, Otros", &D::otherDependantsAllowanceNotApplicable,
+                &E::otherDependantsAllowanceNotApplicable),
     // " Importe Bruto de Ganancias Liquidadas por Otras Personas o Entidades ",
     // one row per other employer.
     TextField(T(10), "EMPRESA1", "Apellido y Nombre o Denominación y Domicilio, primera fila", 50,
@@ -254,29 +254,14 @@ struct Navigation {
 
 // Enter, the arrows and the field each leads to (kNone: no field).
 const Navigation kNavigation[] = {
-    {T(4), N(0), kNone, kNone, N(0)},
-    {N(0), N(1), kNone, T(4), N(10)},
-    {N(1), N(2), N(0), T(4), N(10)},
-    {N(2), N(3), N(1), T(4), N(10)},
-    {N(3), T(10), N(2), T(4), N(10)},
-    {T(10), C(10), T(4), N(0), T(11)},
-    {C(10), N(10), T(10), N(2), C(11)},
-    {N(10), N(12), C(10), N(0), N(11)},
-    {N(12), N(20), N(10), kNone, N(13)},
-    {N(20), N(40), N(12), kNone, N(21)},
-    {N(40), T(11), N(20), kNone, N(41)},
-    {T(11), C(11), N(40), T(10), kNone},
-    {C(11), N(11), T(11), C(10), kNone},
-    {N(11), N(13), C(11), N(10), kNone},
-    {N(13), N(21), N(11), N(12), kNone},
-    {N(21), N(41), N(13), N(20), kNone},
-    {N(41), N(60), N(21), N(40), N(60)},
-    {N(60), N(61), N(41), N(41), N(61)},
-    {N(61), N(62), N(60), N(60), N(62)},
-    {N(62), N(63), N(61), N(61), N(63)},
-    {N(63), N(64), N(62), N(62), N(64)},
-    {N(64), N(65), N(63), N(63), N(65)},
-    {N(65), kNone, N(64), N(64), kNone},
+    {T(4), N(0), kNone, kNone, N(0)},    {N(0), N(1), kNone, T(4), N(10)},    {N(1), N(2), N(0), T(4), N(10)},
+    {N(2), N(3), N(1), T(4), N(10)},     {N(3), T(10), N(2), T(4), N(10)},    {T(10), C(10), T(4), N(0), T(11)},
+    {C(10), N(10), T(10), N(2), C(11)},  {N(10), N(12), C(10), N(0), N(11)},  {N(12), N(20), N(10), kNone, N(13)},
+    {N(20), N(40), N(12), kNone, N(21)}, {N(40), T(11), N(20), kNone, N(41)}, {T(11), C(11), N(40), T(10), kNone},
+    {C(11), N(11), T(11), C(10), kNone}, {N(11), N(13), C(11), N(10), kNone}, {N(13), N(21), N(11), N(12), kNone},
+    {N(21), N(41), N(13), N(20), kNone}, {N(41), N(60), N(21), N(40), N(60)}, {N(60), N(61), N(41), N(41), N(61)},
+    {N(61), N(62), N(60), N(60), N(62)}, {N(62), N(63), N(61), N(61), N(63)}, {N(63), N(64), N(62), N(62), N(64)},
+    {N(64), N(65), N(63), N(63), N(65)}, {N(65), kNone, N(64), N(64), kNone},
 };
 
 } // namespace
@@ -304,7 +289,7 @@ void ComplementaryDataEditor::AddFields()
 {
     for (const EditorField& field : kFields) {
         auto* edit = new QLineEdit(this);
-        const char* array = field.id.kind == FieldKind::Text ? "TxtDC"
+        const char* array = field.id.kind == FieldKind::Text   ? "TxtDC"
                             : field.id.kind == FieldKind::Cuit ? "TxtDCc"
                                                                : "TxtDCn";
         edit->setObjectName(QStringLiteral("%1%2").arg(QLatin1String(array)).arg(field.id.index));
@@ -429,8 +414,8 @@ void ComplementaryDataEditor::BuildWindow()
     root->addWidget(various);
 
     // Income and withholdings of up to two other employers.
-    auto* others = new QGroupBox(
-        QStringLiteral(" Importe Bruto de Ganancias Liquidadas por Otras Personas o Entidades "), this);
+    auto* others =
+        new QGroupBox(QStringLiteral(" Importe Bruto de Ganancias Liquidadas por Otras Personas o Entidades "), this);
     others->setObjectName(QStringLiteral("FraOtrosEmpleos"));
     auto* othersGrid = new QGridLayout(others);
     const char* columns[6] = {"Apellido y Nombre o Denominación y Domicilio",
@@ -508,10 +493,9 @@ qint16 ComplementaryDataEditor::Start()
 {
     try {
         if (mdiArea_) {
-            QMdiSubWindow* frame = mdiArea_->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint |
-                                                                    Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                                    Qt::WindowMinimizeButtonHint |
-                                                                    Qt::WindowCloseButtonHint);
+            QMdiSubWindow* frame = mdiArea_->addSubWindow(
+                this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
             frame->setAttribute(Qt::WA_DeleteOnClose);
             frame->setObjectName(QStringLiteral("FrmDCFrame"));
             frame->setWindowTitle(kCaption);

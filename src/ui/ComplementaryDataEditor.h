@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "engine/parameters/RunOptions.h"
 #include "ui/PageButtons.h"
 

@@ -24,7 +24,8 @@ void AmountEdit::SetSeparators(const QString& decimalSeparator, const QString& t
 void AmountEdit::UpdateValidator()
 {
     const QString d = QRegularExpression::escape(decimal_);
-    const QString t = thousands_.isEmpty() || thousands_ == decimal_ ? QString() : QRegularExpression::escape(thousands_);
+    const QString t =
+        thousands_.isEmpty() || thousands_ == decimal_ ? QString() : QRegularExpression::escape(thousands_);
     const QString digits = t.isEmpty() ? QStringLiteral("[0-9]*") : QStringLiteral("[0-9%1]*").arg(t);
     setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("^-?%1(%2[0-9]{0,2})?$").arg(digits, d)), this));

@@ -1,15 +1,15 @@
 #include "ui/GeneralParametersWindow.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Money.h"
 #include "core/TextFields.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "render/ParametersPrintout.h"
 #include "ui/EditControls.h"
 #include "ui/MainWindow.h"
 #include "ui/MenuKey.h"
 #include "ui/PrepareWindow.h"
-#include "engine/parameters/GeneralParameters.h"
-#include "render/ParametersPrintout.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -318,8 +318,8 @@ void GeneralParametersWindow::Load()
 {
     LoadFields();
     if (QMdiArea* mdi = mainWindow_.MdiArea()) {
-        QMdiSubWindow* frame = mdi->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        QMdiSubWindow* frame = mdi->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         frame->setAttribute(Qt::WA_DeleteOnClose);
         frame->setObjectName(QStringLiteral("FrmParFrame"));
         frame->setWindowTitle(kCaption);
@@ -482,9 +482,9 @@ bool GeneralParametersWindow::eventFilter(QObject* watched, QEvent* event)
         return false; // moves and editing commands, not characters
     if (rule.keys != Keys::Any) {
         const QChar c = typed.at(0);
-        const bool accepted = typed.size() == 1 &&
-                              (IsAsciiDigit(c) || (rule.keys == Keys::DigitsAndDash && c == QLatin1Char('-')) ||
-                               (rule.keys == Keys::DigitsAndSlash && c == QLatin1Char('/')));
+        const bool accepted = typed.size() == 1
+                              && (IsAsciiDigit(c) || (rule.keys == Keys::DigitsAndDash && c == QLatin1Char('-'))
+                                  || (rule.keys == Keys::DigitsAndSlash && c == QLatin1Char('/')));
         if (!accepted)
             return true;
     }

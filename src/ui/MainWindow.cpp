@@ -1,13 +1,13 @@
 #include "ui/MainWindow.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/HelpFile.h"
-#include "ui/KeyboardLockState.h"
-#include "ui/ProgramIcon.h"
-#include "engine/run/Startup.h"
+#include "engine/parameters/CompanySession.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "engine/parameters/RunOptions.h"
+#include "engine/run/Startup.h"
+#include "ui/KeyboardLockState.h"
+#include "ui/ProgramIcon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -297,8 +297,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
                 ShowHelp();
             return true;
         }
-        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::ControlModifier && widget
-            && widget->window() == this) {
+        if (key->key() == Qt::Key_F4 && key->modifiers() == Qt::ControlModifier && widget && widget->window() == this) {
             event->accept();
             if (event->type() == QEvent::KeyPress && !key->isAutoRepeat()) {
                 if (QMdiSubWindow* child = mdiArea_->activeSubWindow())

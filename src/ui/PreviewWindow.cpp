@@ -1,14 +1,15 @@
 #include "ui/PreviewWindow.h"
 
-#include "core/UserInterface.h"
 #include "core/AppError.h"
 #include "core/Money.h"
 #include "core/TextFields.h"
+#include "core/UserInterface.h"
 #include "ui/PrepareWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,7 +28,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 #include "ui/PrintOptionsDialog.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
+#include "engine/parameters/CompanySession.h"
+#include "printing/PrinterAccess.h"
+#include "printing/PrinterCapabilities.h"
+#include "ui/Captions.h"
 #include "ui/EditControls.h"
 #include "ui/FocusNavigation.h"
-#include "printing/PrinterCapabilities.h"
-#include "printing/PrinterAccess.h"
-#include "ui/Captions.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -50,8 +50,8 @@ qint16 ErrorResult(qint32 number)
 {
     if (number == 0)
         return -1;
-    return static_cast<qint16>(std::clamp<qint32>(number, std::numeric_limits<qint16>::min(),
-                                                  std::numeric_limits<qint16>::max()));
+    return static_cast<qint16>(
+        std::clamp<qint32>(number, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
 }
 
 } // namespace
@@ -310,8 +310,8 @@ void PrintOptionsDialog::PrinterChanged()
 {
     const QString name = printerList_->currentText();
     if (!printers_.MakeCurrent(name)) {
-        ReportPrinterReadFailure(ErrorNumber::ItemNotFound, QStringLiteral("La impresora \"%1\" no está instalada.")
-                                                                .arg(name));
+        ReportPrinterReadFailure(ErrorNumber::ItemNotFound,
+                                 QStringLiteral("La impresora \"%1\" no está instalada.").arg(name));
         return;
     }
     // Each step that fails leaves its label as it was and the next one runs.

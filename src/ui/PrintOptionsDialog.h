@@ -1,7 +1,7 @@
 #pragma once
 
-#include "render/ParametersPrintout.h"
 #include "printing/PrintOptionsPrompt.h"
+#include "render/ParametersPrintout.h"
 
 #include <QDialog>
 
@@ -85,8 +85,7 @@ public:
     // printers: those the dialog lists and makes current.
     PrintOptionsPrinterChooser(PrintOptionsDialog& dialog, PrinterAccess& printers)
         : dialog_(dialog), printers_(printers)
-    {
-    }
+    {}
     PrintDialogResult ChoosePrinter(const PrintDialogRequest& request) override;
     QString CurrentPrinterName() const override;
     bool CurrentPrinterIsLandscape() const override;

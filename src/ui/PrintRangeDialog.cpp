@@ -1,21 +1,21 @@
 #include "ui/PrintRangeDialog.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/UserInterface.h"
+#include "engine/parameters/GeneralParameters.h"
+#include "engine/run/RunContext.h"
+#include "engine/run/RunStart.h"
+#include "printing/SystemPrinters.h"
+#include "ui/Captions.h"
+#include "ui/ComplementaryDataEditor.h"
 #include "ui/EditControls.h"
 #include "ui/EventLoopGuard.h"
 #include "ui/ExportFileDialogs.h"
 #include "ui/FocusNavigation.h"
 #include "ui/MainWindow.h"
-#include "ui/ComplementaryDataEditor.h"
-#include "ui/ProgressDialog.h"
-#include "engine/parameters/GeneralParameters.h"
 #include "ui/PreviewWindow.h"
 #include "ui/PrintOptionsDialog.h"
-#include "printing/SystemPrinters.h"
-#include "engine/run/RunStart.h"
-#include "ui/Captions.h"
+#include "ui/ProgressDialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -132,8 +132,8 @@ void PrintRangeDialog::BuildWindow()
     // The controls are made in tab order, which is the order Enter follows.
     for (int i = 0; i < 2; ++i) {
         const QString bound = QString::fromLatin1(bounds[i]);
-        codeRange_[i] = RangeCombo(QStringLiteral("ComEmpleado%1").arg(i), QStringLiteral("Empleado ") + bound,
-                                     codeRangeGroup_);
+        codeRange_[i] =
+            RangeCombo(QStringLiteral("ComEmpleado%1").arg(i), QStringLiteral("Empleado ") + bound, codeRangeGroup_);
         codeRange_[i]->setMinimumContentsLength(10);
         employeeGrid->addWidget(Caption(bound, codeRange_[i], codeRangeGroup_), i, 0);
         employeeGrid->addWidget(codeRange_[i], i, 1);
@@ -523,8 +523,8 @@ bool PrintRangeDialog::eventFilter(QObject* watched, QEvent* event)
     QComboBox* combo = qobject_cast<QComboBox*>(watched);
     if (!combo && watched->parent())
         combo = qobject_cast<QComboBox*>(watched->parent());
-    const bool rangeCombo = combo && (combo == codeRange_[0] || combo == codeRange_[1] || combo == nameRange_[0]
-                                      || combo == nameRange_[1]);
+    const bool rangeCombo =
+        combo && (combo == codeRange_[0] || combo == codeRange_[1] || combo == nameRange_[0] || combo == nameRange_[1]);
     if (!rangeCombo)
         return QWidget::eventFilter(watched, event);
 

@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-
 MessageAnswer QtUserInterface::ShowMessage(MessageIcon icon, const QString& title, const QString& text,
                                            MessageButtons buttons)
 {

@@ -10,21 +10,21 @@
 #include "engine/run/Startup.h"
 #include "ui/CompanyChooserDialog.h"
 
-#include "engine/run/RunContext.h"
-#include "ui/MainWindow.h"
-#include "ui/ComplementaryDataEditor.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
-#include "ui/ProgressDialog.h"
 #include "engine/parameters/GeneralParameters.h"
+#include "engine/run/RunContext.h"
+#include "printing/PrinterDocument.h"
+#include "support/DriverFakes.h"
+#include "support/PrintRunCompany.h"
+#include "support/WindowTestSupport.h"
+#include "ui/ComplementaryDataEditor.h"
 #include "ui/GeneralParametersWindow.h"
+#include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
 #include "ui/PrintOptionsDialog.h"
 #include "ui/PrintRangeDialog.h"
-#include "printing/PrinterDocument.h"
-#include "support/PrintRunCompany.h"
-#include "support/DriverFakes.h"
-#include "support/WindowTestSupport.h"
+#include "ui/ProgressDialog.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -91,8 +91,8 @@ QStringList UnnamedInputs(QWidget* window)
         if (!accessible)
             continue;
         const QAccessible::Role role = accessible->role();
-        const bool input = role == QAccessible::EditableText || role == QAccessible::ComboBox
-                           || role == QAccessible::SpinBox;
+        const bool input =
+            role == QAccessible::EditableText || role == QAccessible::ComboBox || role == QAccessible::SpinBox;
         if (input && accessible->text(QAccessible::Name).trimmed().isEmpty())
             unnamed << QStringLiteral("%1 (%2)").arg(w->objectName(), QLatin1String(w->metaObject()->className()));
     }
@@ -131,8 +131,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
         if (QGuiApplication::platformName() == QLatin1String("xcb")) {
             // On a real display a window manager must frame the window.
-            ASSERT_TRUE(QTest::qWaitFor([this] { return Main().frameGeometry().top() < Main().geometry().top(); },
-                                        10000))
+            ASSERT_TRUE(
+                QTest::qWaitFor([this] { return Main().frameGeometry().top() < Main().geometry().top(); }, 10000))
                 << "no window manager decorates the windows";
         }
     }
@@ -403,7 +403,8 @@ TEST_F(DesktopProgramTest, ClosingTheDialogWhilePrintingInterruptsTheRunFirst)
     QPointer<PrintRangeDialog> watchedDialog(dialog);
     QPointer<PreviewWindow> preview(Accept(dialog));
     ASSERT_FALSE(preview.isNull());
-    DuringPrinting(dialog, [&] { dialog->SubWindow()->close(); }, 2);
+    DuringPrinting(
+        dialog, [&] { dialog->SubWindow()->close(); }, 2);
     Print(preview, true);
     DeletePendingWindows();
 
@@ -424,7 +425,8 @@ TEST_F(DesktopProgramTest, ClosingThePreviewWhilePrintingInterruptsTheRun)
     ASSERT_NE(dialog, nullptr);
     QPointer<PreviewWindow> preview(Accept(dialog));
     ASSERT_FALSE(preview.isNull());
-    DuringPrinting(dialog, [&] { preview->SubWindow()->close(); }, 2);
+    DuringPrinting(
+        dialog, [&] { preview->SubWindow()->close(); }, 2);
     Print(preview, false);
     DeletePendingWindows();
 
@@ -471,8 +473,8 @@ TEST_F(DesktopProgramTest, TypedZoomIsAppliedWithinItsRangeAndRefusedOutside)
         const char* shown;
     };
     const Case cases[] = {
-        {"250", true, 250, "250"},  {"110", false, 110, "110"}, {"2x50", true, 250, "250"},
-        {"500", true, 250, "250"},  {"10", false, 250, "250"},  {"85", true, 85, "85"},
+        {"250", true, 250, "250"}, {"110", false, 110, "110"}, {"2x50", true, 250, "250"},
+        {"500", true, 250, "250"}, {"10", false, 250, "250"},  {"85", true, 85, "85"},
     };
     for (const Case& c : cases) {
         zoom->setFocus(Qt::TabFocusReason);
@@ -594,7 +596,8 @@ TEST_F(DesktopProgramTest, WindowsCarryTheProgramIcon)
 {
     const QIcon icon = Main().windowIcon();
     ASSERT_FALSE(icon.isNull());
-    EXPECT_NE(icon.pixmap(32).toImage(), Main().style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(32).toImage());
+    EXPECT_NE(icon.pixmap(32).toImage(),
+              Main().style()->standardIcon(QStyle::SP_TitleBarMenuButton).pixmap(32).toImage());
     PrintRangeDialog* dialog = OpenRange(31);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->SubWindow()->windowIcon().pixmap(32).toImage(), icon.pixmap(32).toImage());
@@ -796,8 +799,8 @@ TEST(QtTexts, QtsOwnDialogsAndMenusSpeakSpanish)
     ASSERT_TRUE(InstallSpanishQtTranslations(*QCoreApplication::instance()))
         << "Qt's Spanish translation (qtbase_es) is not installed";
     for (const auto& [context, text] : {std::pair{"QFileDialog", "Look in:"}, std::pair{"QFileDialog", "File &name:"},
-                                         std::pair{"QLineEdit", "&Undo"}, std::pair{"QLineEdit", "Select All"},
-                                         std::pair{"QFileDialog", "%1 already exists.\nDo you want to replace it?"}}) {
+                                        std::pair{"QLineEdit", "&Undo"}, std::pair{"QLineEdit", "Select All"},
+                                        std::pair{"QFileDialog", "%1 already exists.\nDo you want to replace it?"}}) {
         const QString translated = QCoreApplication::translate(context, text);
         EXPECT_NE(translated, QString::fromLatin1(text)) << context << " " << text;
     }

@@ -6,15 +6,15 @@
 #include "app/DesktopProgram.h"
 
 #include "engine/run/RunContext.h"
-#include "ui/MainWindow.h"
-#include "ui/ProgressDialog.h"
-#include "ui/PreviewWindow.h"
-#include "ui/PrintOptionsDialog.h"
 #include "printing/PrinterCapabilities.h"
 #include "printing/SystemPrinters.h"
-#include "ui/PrintRangeDialog.h"
 #include "support/PrintRunCompany.h"
 #include "support/WindowTestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
+#include "ui/PrintOptionsDialog.h"
+#include "ui/PrintRangeDialog.h"
+#include "ui/ProgressDialog.h"
 
 #include <QAction>
 #include <QApplication>

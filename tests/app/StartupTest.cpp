@@ -1,10 +1,10 @@
-#include "core/AppError.h"
-#include "ui/MainWindow.h"
 #include "engine/run/Startup.h"
+#include "core/AppError.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "support/TestCompany.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -185,7 +185,8 @@ TEST_F(StartupTest, RelativeArchivoIsTheFileOfTheDataDirectory)
     ASSERT_TRUE(QDir(own.directory.path()).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::copy(own.FilePath(QStringLiteral("NOMINA.DB")), own.FilePath(QStringLiteral("sub/NOMINA.DB"))));
     ASSERT_TRUE(QDir(other.directory.path()).mkdir(QStringLiteral("sub")));
-    ASSERT_TRUE(QFile::copy(other.FilePath(QStringLiteral("NOMINA.DB")), other.FilePath(QStringLiteral("sub/NOMINA.DB"))));
+    ASSERT_TRUE(
+        QFile::copy(other.FilePath(QStringLiteral("NOMINA.DB")), other.FilePath(QStringLiteral("sub/NOMINA.DB"))));
 
     const QString startedFrom = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(other.directory.path()));

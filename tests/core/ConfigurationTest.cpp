@@ -1,5 +1,5 @@
-#include "core/AppError.h"
 #include "core/Configuration.h"
+#include "core/AppError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,8 +95,8 @@ TEST(ReadIniValue, ReadsProfileFiles)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("QorvBase.ini"));
     WriteFile(path, "; comentario\r\n[Otra]\r\nARCHIVO=NO\r\n[sueldos]\r\n archivo = NOMINA.DB \r\n;ARCHIVO=X\r\n"
-                    "ARCHIVO=SEGUNDO\r\nLARGO=" +
-                        QByteArray(300, 'x') + "\r\nCITADO=\"con comillas\"\r\n[SUELDOS]\r\nSOLO=segunda\r\n");
+                    "ARCHIVO=SEGUNDO\r\nLARGO="
+                        + QByteArray(300, 'x') + "\r\nCITADO=\"con comillas\"\r\n[SUELDOS]\r\nSOLO=segunda\r\n");
     EXPECT_EQ(ReadIniValue(QStringLiteral("SUELDOS"), QStringLiteral("ARCHIVO"), path), QStringLiteral("NOMINA.DB"));
     EXPECT_EQ(ReadIniValue(QStringLiteral("SUELDOS"), QStringLiteral("LARGO"), path).size(), 254);
     EXPECT_EQ(ReadIniValue(QStringLiteral("SUELDOS"), QStringLiteral("CITADO"), path), QStringLiteral("con comillas"));
@@ -109,7 +109,8 @@ TEST(ReadIniValue, ReadsWindowsAnsiText)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.ini"));
-    WriteFile(path, "[S]\r\nK=Compa\xF1\xED" "a\r\n");
+    WriteFile(path, "[S]\r\nK=Compa\xF1\xED"
+                    "a\r\n");
     EXPECT_EQ(ReadIniValue(QStringLiteral("S"), QStringLiteral("K"), path), QStringLiteral("Compañía"));
 }
 
@@ -180,11 +181,20 @@ TEST_F(PayrollSettingsTest, RelativeFilesLiveInTheDataDirectory)
         bool relative;
     };
     const Case cases[] = {
-        {"./NOMINA.DB", true},         {"sub/NOMINA.DB", true},         {"sub\\NOMINA.DB", true},
-        {".\\NOMINA.DB", true},        {"../OTRA/NOMINA.DB", true},     {"..\\OTRA\\NOMINA.MDB", true},
-        {"NOMINA.DB", true},           {"~/NOMINA.DB", true},           {"/srv/nomina/NOMINA.DB", false},
-        {"C:\\X\\NOMINA.MDB", false},  {"c:/x/nomina.db", false},       {"D:NOMINA.MDB", false},
-        {"\\\\SRV\\DATOS\\NOMINA.MDB", false}, {"\\DATOS\\NOMINA.MDB", false},
+        {"./NOMINA.DB", true},
+        {"sub/NOMINA.DB", true},
+        {"sub\\NOMINA.DB", true},
+        {".\\NOMINA.DB", true},
+        {"../OTRA/NOMINA.DB", true},
+        {"..\\OTRA\\NOMINA.MDB", true},
+        {"NOMINA.DB", true},
+        {"~/NOMINA.DB", true},
+        {"/srv/nomina/NOMINA.DB", false},
+        {"C:\\X\\NOMINA.MDB", false},
+        {"c:/x/nomina.db", false},
+        {"D:NOMINA.MDB", false},
+        {"\\\\SRV\\DATOS\\NOMINA.MDB", false},
+        {"\\DATOS\\NOMINA.MDB", false},
     };
     for (const Case& c : cases) {
         const PayrollSettings s = Read(QByteArray("ARCHIVO=") + c.archivo + "\r\n");

@@ -8,10 +8,11 @@ namespace {
 
 TEST(ListOrder, NamesSortAsASpanishReaderExpects)
 {
-    QStringList names{QStringLiteral("VILLALBA, JUAN"), QStringLiteral("ROJAS, EVA"), QStringLiteral("RÍOS, LUIS"),
-                      QStringLiteral("ÁLVAREZ, ANA"),   QStringLiteral("NUÑEZ, ROSA"), QStringLiteral("NUNEZ, PEDRO"),
-                      QStringLiteral("de la FUENTE, ANA"), QStringLiteral(" GALVAN, ROSA"), QStringLiteral("ALVAREZ, ZOE"),
-                      QStringLiteral("Ñandubay, JOSE"), QStringLiteral("O’BRIEN, EDUARDO")};
+    QStringList names{
+        QStringLiteral("VILLALBA, JUAN"),    QStringLiteral("ROJAS, EVA"),      QStringLiteral("RÍOS, LUIS"),
+        QStringLiteral("ÁLVAREZ, ANA"),      QStringLiteral("NUÑEZ, ROSA"),     QStringLiteral("NUNEZ, PEDRO"),
+        QStringLiteral("de la FUENTE, ANA"), QStringLiteral(" GALVAN, ROSA"),   QStringLiteral("ALVAREZ, ZOE"),
+        QStringLiteral("Ñandubay, JOSE"),    QStringLiteral("O’BRIEN, EDUARDO")};
     SortListTexts(names);
     EXPECT_EQ(names, (QStringList{QStringLiteral("ÁLVAREZ, ANA"), QStringLiteral("ALVAREZ, ZOE"),
                                   QStringLiteral("de la FUENTE, ANA"), QStringLiteral(" GALVAN, ROSA"),
@@ -80,8 +81,8 @@ TEST(ListOrder, TheEndsOfTheSortedListHoldEveryItem)
     // The dialog's default range is the first and the last item of its
     // sorted list: every employee listed must be in it.
     QStringList names{QStringLiteral("de la FUENTE ANA"), QStringLiteral(" GALVAN ROSA"), QStringLiteral("ÁLVAREZ"),
-                      QStringLiteral("VILLALBA"), QStringLiteral("alvarez"), QStringLiteral("ALVAREZ"),
-                      QStringLiteral("ZÚÑIGA"), QStringLiteral("zuñiga")};
+                      QStringLiteral("VILLALBA"),         QStringLiteral("alvarez"),      QStringLiteral("ALVAREZ"),
+                      QStringLiteral("ZÚÑIGA"),           QStringLiteral("zuñiga")};
     QStringList sorted = names;
     SortListTexts(sorted);
     const QList<qsizetype> selected = RangeInListOrder(names, sorted.first(), sorted.last());

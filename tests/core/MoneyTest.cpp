@@ -48,10 +48,9 @@ TEST(LeadingNumber, TakesTheNumberAtTheStart)
         double expected;
     };
     const Case cases[] = {
-        {"", 0},          {"   ", 0},        {"abc", 0},        {"2015", 2015},   {" 2 0 1 5", 2015},
-        {"12.5x", 12.5},  {"1.2.3", 1.2},    {"-1", -1},        {" -1", -1},      {"- 12", -12},
-        {"+7", 7},        {"0012", 12},      {"12,5", 12},      {"1E3", 1},       {".5", 0.5},
-        {"7.", 7},        {"-", 0},          {"20150000", 20150000},
+        {"", 0},        {"   ", 0}, {"abc", 0},  {"2015", 2015}, {" 2 0 1 5", 2015}, {"12.5x", 12.5},
+        {"1.2.3", 1.2}, {"-1", -1}, {" -1", -1}, {"- 12", -12},  {"+7", 7},          {"0012", 12},
+        {"12,5", 12},   {"1E3", 1}, {".5", 0.5}, {"7.", 7},      {"-", 0},           {"20150000", 20150000},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromUtf8(c.text)), c.expected) << c.text;
@@ -76,9 +75,9 @@ struct RoundingCase {
 TEST(RoundToTest, HalvesGoUpTowardPlusInfinity)
 {
     const RoundingCase cases[] = {
-        {2.675, 2, 2.68},   {-0.125, 2, -0.12}, {0.125, 2, 0.13},    {-2.675, 2, -2.67},
-        {1.005, 2, 1.01},   {1.0049, 2, 1.0},   {-1.5, 0, -1.0},     {1.5, 0, 2.0},
-        {1.22, 4, 1.22},    {123.456, 1, 123.5}, {-123.456, 1, -123.5}, {0.0, 2, 0.0},
+        {2.675, 2, 2.68}, {-0.125, 2, -0.12},  {0.125, 2, 0.13},      {-2.675, 2, -2.67},
+        {1.005, 2, 1.01}, {1.0049, 2, 1.0},    {-1.5, 0, -1.0},       {1.5, 0, 2.0},
+        {1.22, 4, 1.22},  {123.456, 1, 123.5}, {-123.456, 1, -123.5}, {0.0, 2, 0.0},
     };
     for (const RoundingCase& c : cases)
         EXPECT_DOUBLE_EQ(RoundTo(c.x, c.decimals), c.expected) << c.x << " with " << c.decimals << " decimals";
@@ -106,8 +105,7 @@ TEST(RoundCentsAwayFromZero, HalvesGoAwayFromZero)
     };
     // 0.125 and 2.5 are exact in a double: a true half cent.
     const Case cases[] = {
-        {0.125, 0.13}, {-0.125, -0.13}, {2.5, 2.5}, {1234.5678, 1234.57}, {-1234.5678, -1234.57},
-        {0.004, 0.0},  {7, 7},
+        {0.125, 0.13}, {-0.125, -0.13}, {2.5, 2.5}, {1234.5678, 1234.57}, {-1234.5678, -1234.57}, {0.004, 0.0}, {7, 7},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(RoundCentsAwayFromZero(c.x), c.expected) << c.x;
@@ -161,15 +159,18 @@ TEST(FormatTwoDecimals, TwoDecimalsAndTheGivenSeparator)
         const char* expected;
     };
     const Case cases[] = {
-        {1234567.891, ".", "1234567.89"}, {1234567.891, ",", "1234567,89"}, {-30, ",", "-30,00"},
-        {0, ",", "0,00"},                 {-0.0, ",", "0,00"},              {0.005, ".", "0.01"},
+        {1234567.891, ".", "1234567.89"},
+        {1234567.891, ",", "1234567,89"},
+        {-30, ",", "-30,00"},
+        {0, ",", "0,00"},
+        {-0.0, ",", "0,00"},
+        {0.005, ".", "0.01"},
         // Unlike the certificate, the fields keep the sign of a tiny
         // negative amount.
         {-0.001, ".", "-0.00"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatTwoDecimals(c.amount, QString::fromLatin1(c.separator)).toStdString(), c.expected)
-            << c.amount;
+        EXPECT_EQ(FormatTwoDecimals(c.amount, QString::fromLatin1(c.separator)).toStdString(), c.expected) << c.amount;
 }
 
 TEST(FormatCertificateAmount, TwoDecimalsRegionalSeparatorNoGrouping)
@@ -235,24 +236,23 @@ TEST_P(FormatAmountFieldCases, Formats)
 // The editor's totals use 2 decimals, width 12, no groups and zero shown.
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatAmountFieldCases,
-    ::testing::Values(
-        FormatCase{"EditorSum", 2, 300.3, 12, -1, true, QStringLiteral("      300,30")},
-        FormatCase{"EditorZero", 2, 0, 12, -1, true, QStringLiteral("        0,00")},
-        FormatCase{"TinyNegativeIsZero", 2, -0.004, 12, -1, true, QStringLiteral("        0,00")},
-        FormatCase{"Negative", 2, -1234.5, 12, -1, true, QStringLiteral("    -1234,50")},
-        FormatCase{"HalfAwayFromZeroUp", 2, 0.125, 12, -1, true, QStringLiteral("        0,13")},
-        FormatCase{"HalfAwayFromZeroDown", 2, -0.125, 12, -1, true, QStringLiteral("       -0,13")},
-        FormatCase{"LeadingZerosOfCents", 2, 0.05, 12, -1, true, QStringLiteral("        0,05")},
-        FormatCase{"NoGroupsEvenWhenLarge", 2, 1234567.89, 12, -1, true, QStringLiteral("  1234567,89")},
-        FormatCase{"GroupsOfThousands", 2, 1000000, 0, 3, true, QStringLiteral("    1.000.000,00")},
-        FormatCase{"GroupsZeroMeansThree", 2, 1000000, 16, 0, true, QStringLiteral("    1.000.000,00")},
-        FormatCase{"GroupsLimited", 2, 1234567, 16, 1, true, QStringLiteral("     1234.567,00")},
-        FormatCase{"NegativeWithGroups", 2, -1234567, 16, 3, true, QStringLiteral("   -1.234.567,00")},
-        FormatCase{"ZeroHidden", 2, 0, 12, -1, false, QStringLiteral("            ")},
-        FormatCase{"RoundsToZeroHidden", 2, 0.004, 8, -1, false, QStringLiteral("        ")},
-        FormatCase{"NoDecimals", 0, 41.5, 6, -1, true, QStringLiteral("    42")},
-        FormatCase{"WidthKeepsRightmost", 2, 123456.78, 6, -1, true, QStringLiteral("456,78")},
-        FormatCase{"WidthZeroMeansSixteen", 2, 1.5, 0, -1, true, QStringLiteral("            1,50")}),
+    ::testing::Values(FormatCase{"EditorSum", 2, 300.3, 12, -1, true, QStringLiteral("      300,30")},
+                      FormatCase{"EditorZero", 2, 0, 12, -1, true, QStringLiteral("        0,00")},
+                      FormatCase{"TinyNegativeIsZero", 2, -0.004, 12, -1, true, QStringLiteral("        0,00")},
+                      FormatCase{"Negative", 2, -1234.5, 12, -1, true, QStringLiteral("    -1234,50")},
+                      FormatCase{"HalfAwayFromZeroUp", 2, 0.125, 12, -1, true, QStringLiteral("        0,13")},
+                      FormatCase{"HalfAwayFromZeroDown", 2, -0.125, 12, -1, true, QStringLiteral("       -0,13")},
+                      FormatCase{"LeadingZerosOfCents", 2, 0.05, 12, -1, true, QStringLiteral("        0,05")},
+                      FormatCase{"NoGroupsEvenWhenLarge", 2, 1234567.89, 12, -1, true, QStringLiteral("  1234567,89")},
+                      FormatCase{"GroupsOfThousands", 2, 1000000, 0, 3, true, QStringLiteral("    1.000.000,00")},
+                      FormatCase{"GroupsZeroMeansThree", 2, 1000000, 16, 0, true, QStringLiteral("    1.000.000,00")},
+                      FormatCase{"GroupsLimited", 2, 1234567, 16, 1, true, QStringLiteral("     1234.567,00")},
+                      FormatCase{"NegativeWithGroups", 2, -1234567, 16, 3, true, QStringLiteral("   -1.234.567,00")},
+                      FormatCase{"ZeroHidden", 2, 0, 12, -1, false, QStringLiteral("            ")},
+                      FormatCase{"RoundsToZeroHidden", 2, 0.004, 8, -1, false, QStringLiteral("        ")},
+                      FormatCase{"NoDecimals", 0, 41.5, 6, -1, true, QStringLiteral("    42")},
+                      FormatCase{"WidthKeepsRightmost", 2, 123456.78, 6, -1, true, QStringLiteral("456,78")},
+                      FormatCase{"WidthZeroMeansSixteen", 2, 1.5, 0, -1, true, QStringLiteral("            1,50")}),
     [](const ::testing::TestParamInfo<FormatCase>& testInfo) { return std::string(testInfo.param.name); });
 
 } // namespace

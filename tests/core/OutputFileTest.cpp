@@ -1,6 +1,6 @@
+#include "core/OutputFile.h"
 #include "core/AppError.h"
 #include "core/OutputBatch.h"
-#include "core/OutputFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,8 +258,9 @@ TEST_F(OutputFileTest, OutputsMayNotLandOnTheCompanyFilesNorOnEachOther)
     const QString database = Path(QStringLiteral("NOMINA.DB"));
     Write(database, "SQLite format 3");
     ASSERT_TRUE(QDir(directory.path()).mkdir(QStringLiteral("sub")));
-    const QList<NamedPath> company{{QStringLiteral("la base de datos de sueldos"), database},
-                                   {QStringLiteral("la configuración QorvBase.ini"), Path(QStringLiteral("QorvBase.ini"))}};
+    const QList<NamedPath> company{
+        {QStringLiteral("la base de datos de sueldos"), database},
+        {QStringLiteral("la configuración QorvBase.ini"), Path(QStringLiteral("QorvBase.ini"))}};
     struct Case {
         QList<NamedPath> outputs;
         const char* expected; // empty: accepted
@@ -268,11 +269,13 @@ TEST_F(OutputFileTest, OutputsMayNotLandOnTheCompanyFilesNorOnEachOther)
         {{{QStringLiteral("--json"), database}}, "la base de datos de sueldos"},
         {{{QStringLiteral("--json"), Path(QStringLiteral("sub/../NOMINA.DB"))}}, "la base de datos de sueldos"},
         {{{QStringLiteral("--pdf"), Path(QStringLiteral("QorvBase.ini"))}}, "QorvBase.ini"},
-        {{{QStringLiteral("--json"), Path(QStringLiteral("x"))}, {QStringLiteral("--pdf"), Path(QStringLiteral("sub/../x"))}},
+        {{{QStringLiteral("--json"), Path(QStringLiteral("x"))},
+          {QStringLiteral("--pdf"), Path(QStringLiteral("sub/../x"))}},
          "mismo archivo"},
         {{{QStringLiteral("--pdf"), directory.path()}}, "es una carpeta"},
         {{{QStringLiteral("--pdf"), Path(QStringLiteral("falta/x.pdf"))}}, "no existe la carpeta"},
-        {{{QStringLiteral("--json"), Path(QStringLiteral("a.json"))}, {QStringLiteral("--pdf"), Path(QStringLiteral("a.pdf"))}},
+        {{{QStringLiteral("--json"), Path(QStringLiteral("a.json"))},
+          {QStringLiteral("--pdf"), Path(QStringLiteral("a.pdf"))}},
          ""},
     };
     for (const Case& c : cases) {
@@ -451,4 +454,3 @@ TEST(CleanupSignals, ASignalHeldBackIsHandledOnceTheFileIsRegistered)
 #endif
 
 } // namespace
-

@@ -1,5 +1,5 @@
-#include "data/Connection.h"
 #include "data/DatabaseConnection.h"
+#include "data/Connection.h"
 #include "support/ScopedConnection.h"
 #include "support/TestCompany.h"
 
@@ -91,8 +91,8 @@ TEST_F(DatabaseConnectionTest, BuildsConnectionStringAndProperties)
           {QStringLiteral("Jet OLEDB:System Database"), QStringLiteral("C:\\DATOS\\SYSTEM.MDW")},
           {QStringLiteral("Password"), QStringLiteral("secreto")}}},
         {"Server provider",
-         {QStringLiteral("POSTGRESQL"), QStringLiteral("127.0.0.1:1"), QStringLiteral("nomina"),
-          QStringLiteral("U"), QStringLiteral("P"), QString(), QStringLiteral("Sueldos"), QString()},
+         {QStringLiteral("POSTGRESQL"), QStringLiteral("127.0.0.1:1"), QStringLiteral("nomina"), QStringLiteral("U"),
+          QStringLiteral("P"), QString(), QStringLiteral("Sueldos"), QString()},
          QStringLiteral("POSTGRESQL"),
          QString(),
          {{QStringLiteral("Data Source"), QStringLiteral("127.0.0.1:1")},
@@ -126,7 +126,8 @@ TEST_F(DatabaseConnectionTest, OpensSqliteFilesNamedWithBackslashes)
     EXPECT_TRUE(company.ui.messages.empty());
     // The dialect's RIGHT$ needs LEN, in characters.
     QSqlQuery query(slot.Database());
-    ASSERT_TRUE(query.exec(QStringLiteral("SELECT LEN('ñandú'), LEN(NULL), SUBSTR('20123456789', LEN('20123456789')- 0, 1)")));
+    ASSERT_TRUE(
+        query.exec(QStringLiteral("SELECT LEN('ñandú'), LEN(NULL), SUBSTR('20123456789', LEN('20123456789')- 0, 1)")));
     ASSERT_TRUE(query.next());
     EXPECT_EQ(query.value(0).toInt(), 5);
     EXPECT_TRUE(query.value(1).isNull());
@@ -154,13 +155,13 @@ TEST_F(DatabaseConnectionTest, UnknownProviderIsARunTimeErrorNamingIt)
     EXPECT_EQ(message.buttons, MessageButtons::Ok);
     const QString description = QStringLiteral(
         "No se encuentra el proveedor \"OTRO.PROVEEDOR\". Es posible que no esté instalado correctamente.");
-    EXPECT_EQ(message.text, QStringLiteral("Error Nº: 3706\r\n   ") + description +
-                                QStringLiteral("\r\n   (Origen: ADODB.Connection)\r\n"));
+    EXPECT_EQ(message.text, QStringLiteral("Error Nº: 3706\r\n   ") + description
+                                + QStringLiteral("\r\n   (Origen: ADODB.Connection)\r\n"));
     const QString log = company.LogText();
-    EXPECT_TRUE(log.contains(QStringLiteral("\r\n       Operacion: Abrir Base de Datos Error Nro.: 3706  Descripcion: ") +
-                             description +
-                             QStringLiteral("\r\n       Origen: ADODB.Connection  Estado de SQL:    Error nativo:    "
-                                            "Reintentos:  0 \r\n\r\n")))
+    EXPECT_TRUE(log.contains(QStringLiteral("\r\n       Operacion: Abrir Base de Datos Error Nro.: 3706  Descripcion: ")
+                             + description
+                             + QStringLiteral("\r\n       Origen: ADODB.Connection  Estado de SQL:    Error nativo:    "
+                                              "Reintentos:  0 \r\n\r\n")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("       SQL: ")));
     EXPECT_EQ(company.ui.busyCalls.front(), true);
@@ -183,7 +184,8 @@ TEST_F(DatabaseConnectionTest, UnspecifiedFailureWithoutProviderAsksOkOrCancel)
         MessageAnswer answer;
         OpeningStatus status;
     };
-    for (const Case c : {Case{MessageAnswer::Cancel, OpeningStatus::NotOpened}, Case{MessageAnswer::Ok, OpeningStatus::NotOpenedRetryable}}) {
+    for (const Case c : {Case{MessageAnswer::Cancel, OpeningStatus::NotOpened},
+                         Case{MessageAnswer::Ok, OpeningStatus::NotOpenedRetryable}}) {
         company.ui.messages.clear();
         company.ui.answers = {c.answer};
         EXPECT_EQ(Open(settings), c.status);
@@ -298,9 +300,9 @@ TEST_F(DatabaseConnectionTest, WhatStandsInsteadOfTheDatabaseIsNamed)
         EXPECT_EQ(company.ui.busyCalls, (std::vector<bool>{true, false}));
         // What a later use of the connection will say about it.
         EXPECT_TRUE(slot.openingFailure.startsWith(QStringLiteral("No se abrió la base de datos de Tablas en el "
-                                                                  "archivo '") +
-                                                   QDir::toNativeSeparators(company.FilePath(name)) +
-                                                   QStringLiteral("': ")))
+                                                                  "archivo '")
+                                                   + QDir::toNativeSeparators(company.FilePath(name))
+                                                   + QStringLiteral("': ")))
             << slot.openingFailure.toStdString();
     }
 }

@@ -1,7 +1,7 @@
-#include "data/Connection.h"
-#include "data/DatabaseConnection.h"
 #include "data/ErrorLog.h"
 #include "core/Configuration.h"
+#include "data/Connection.h"
+#include "data/DatabaseConnection.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
@@ -74,8 +74,8 @@ protected:
 
     QString FirstLine() const
     {
-        return QStringLiteral("6.0.4 05/01/2024 07:08:09 Usuario: ABCDEFGH PC Name: ") + ComputerName() +
-               QStringLiteral(" Usuario de red: ") + NetworkUserName() + QStringLiteral("\r\n");
+        return QStringLiteral("6.0.4 05/01/2024 07:08:09 Usuario: ABCDEFGH PC Name: ") + ComputerName()
+               + QStringLiteral(" Usuario de red: ") + NetworkUserName() + QStringLiteral("\r\n");
     }
 
     QTemporaryDir directory;
@@ -93,17 +93,18 @@ TEST_F(ErrorLogTest, EntryWithSqlTextInWindows1252)
                              QString(), QStringLiteral("1"), 0);
         log.WriteEmptyLine();
     }
-    const QString expected = FirstLine() +
-                             QStringLiteral("       Operacion: Armar Recordset Error Nro.:-2147467259  Descripcion: "
-                                            "Descripción del error\r\n"
-                                            "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   "
-                                            "Reintentos:  0 \r\n"
-                                            "       SQL: SELECT * FROM T WHERE A = 'O\u2019Brien'\r\n"
-                                            "\r\n");
+    const QString expected = FirstLine()
+                             + QStringLiteral("       Operacion: Armar Recordset Error Nro.:-2147467259  Descripcion: "
+                                              "Descripción del error\r\n"
+                                              "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   "
+                                              "Reintentos:  0 \r\n"
+                                              "       SQL: SELECT * FROM T WHERE A = 'O\u2019Brien'\r\n"
+                                              "\r\n");
     EXPECT_EQ(LogBytes(), EncodeWindows1252(expected));
     // The accent and the quotation mark are single bytes of the ANSI code page.
     EXPECT_TRUE(LogBytes().contains("Descripci\xf3n"));
-    EXPECT_TRUE(LogBytes().contains("O\x92" "Brien"));
+    EXPECT_TRUE(LogBytes().contains("O\x92"
+                                    "Brien"));
 }
 
 TEST_F(ErrorLogTest, EntryWithoutSqlTextHasThreeLinesAndAppends)
@@ -117,11 +118,11 @@ TEST_F(ErrorLogTest, EntryWithoutSqlTextHasThreeLinesAndAppends)
         ErrorLog log(context);
         log.WriteEmptyLine();
     }
-    const QString expected = FirstLine() +
-                             QStringLiteral("       Operacion: Execute Error Nro.: 5  Descripcion: X\r\n"
-                                            "       Origen: S  Estado de SQL: 3260   Error nativo: -1   "
-                                            "Reintentos:  4 \r\n"
-                                            "\r\n");
+    const QString expected = FirstLine()
+                             + QStringLiteral("       Operacion: Execute Error Nro.: 5  Descripcion: X\r\n"
+                                              "       Origen: S  Estado de SQL: 3260   Error nativo: -1   "
+                                              "Reintentos:  4 \r\n"
+                                              "\r\n");
     EXPECT_EQ(LogBytes(), EncodeWindows1252(expected));
 }
 
@@ -130,7 +131,8 @@ TEST_F(ErrorLogTest, EntryWithoutSqlTextHasThreeLinesAndAppends)
 // Every control character of a value is written as \xHH, in every field.
 TEST_F(ErrorLogTest, ControlCharactersOfTheValuesCannotStartALine)
 {
-    const QString forged = QStringLiteral("\r\n6.0.4 01/01/2024 00:00:00 Usuario: ADMIN PC Name: X Usuario de red: X\r\n");
+    const QString forged =
+        QStringLiteral("\r\n6.0.4 01/01/2024 00:00:00 Usuario: ADMIN PC Name: X Usuario de red: X\r\n");
     struct Case {
         QString value;
         const char* written;
@@ -153,8 +155,8 @@ TEST_F(ErrorLogTest, ControlCharactersOfTheValuesCannotStartALine)
         context.userCode = c.value;
         {
             ErrorLog log(context);
-            log.LogDatabaseError(7, c.value, c.value, QStringLiteral("SELECT '") + c.value + QLatin1Char('\''),
-                                 c.value, c.value, c.value, 1);
+            log.LogDatabaseError(7, c.value, c.value, QStringLiteral("SELECT '") + c.value + QLatin1Char('\''), c.value,
+                                 c.value, c.value, 1);
             log.WriteEmptyLine();
         }
         const QString text = DecodeWindows1252(LogBytes());
@@ -164,10 +166,10 @@ TEST_F(ErrorLogTest, ControlCharactersOfTheValuesCannotStartALine)
         const QString written = QString::fromUtf8(c.written);
         // The user code's eight characters, escaped, and the rest of the line.
         EXPECT_TRUE(lines[0].contains(QStringLiteral(" PC Name: "))) << lines[0].toStdString();
-        EXPECT_EQ(lines[1], QStringLiteral("       Operacion: ") + written + QStringLiteral(" Error Nro.: 7  Descripcion: ") +
-                                written);
-        EXPECT_EQ(lines[2], QStringLiteral("       Origen: ") + written + QStringLiteral("  Estado de SQL: ") + written +
-                                QStringLiteral("   Error nativo: ") + written + QStringLiteral("   Reintentos:  1 "));
+        EXPECT_EQ(lines[1], QStringLiteral("       Operacion: ") + written
+                                + QStringLiteral(" Error Nro.: 7  Descripcion: ") + written);
+        EXPECT_EQ(lines[2], QStringLiteral("       Origen: ") + written + QStringLiteral("  Estado de SQL: ") + written
+                                + QStringLiteral("   Error nativo: ") + written + QStringLiteral("   Reintentos:  1 "));
         EXPECT_EQ(lines[3], QStringLiteral("       SQL: SELECT '") + written + QLatin1Char('\''));
         QString withoutLineEnds = text;
         withoutLineEnds.remove(QStringLiteral("\r\n"));

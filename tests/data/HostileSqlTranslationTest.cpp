@@ -71,8 +71,8 @@ QString Translate(QString text, const QString& function, bool strings, bool asRe
             const qsizetype d = FindOrFail(text, ')', c);
             const QString x = text.mid(i + 7, c - i - 7);
             const double n = LeadingNumber(text.mid(c + 1, d - c - 1));
-            text = text.left(i) + function + x + QStringLiteral(",LEN(") + x + QStringLiteral(")-") +
-                   InvariantNumberText(n - 1) + text.mid(c);
+            text = text.left(i) + function + x + QStringLiteral(",LEN(") + x + QStringLiteral(")-")
+                   + InvariantNumberText(n - 1) + text.mid(c);
         }
     }
     if (asRemoval) {
@@ -84,8 +84,8 @@ QString Translate(QString text, const QString& function, bool strings, bool asRe
         for (qsizetype i = Find(text, "ROUND(", p); i >= 0; i = Find(text, "ROUND(", p)) {
             const qsizetype c = FindOrFail(text, ',', i);
             const qsizetype d = FindOrFail(text, ')', c);
-            text = text.left(i + 6) + QStringLiteral("CAST(") + text.mid(i + 6, c - i - 6) +
-                   QStringLiteral(" AS NUMERIC)") + text.mid(c);
+            text = text.left(i + 6) + QStringLiteral("CAST(") + text.mid(i + 6, c - i - 6)
+                   + QStringLiteral(" AS NUMERIC)") + text.mid(c);
             p = d;
         }
     }
@@ -147,10 +147,12 @@ TEST(HostileSqlTranslation, NestedAndJoinedForms)
 {
     const HostileCase cases[] = {
         {"SQL SERVER", "", QStringLiteral("LEFT$(LEFT$(X,2),3)"), QStringLiteral(" SUBSTRING( SUBSTRING(X,1,1,2),3)")},
-        {"SQL SERVER", "", QStringLiteral("MID$(MID$(X,1,5),2,3)"), QStringLiteral(" SUBSTRING( SUBSTRING(X,1,5),2,3)")},
+        {"SQL SERVER", "", QStringLiteral("MID$(MID$(X,1,5),2,3)"),
+         QStringLiteral(" SUBSTRING( SUBSTRING(X,1,5),2,3)")},
         {"ORACLE", "", QStringLiteral("A AS AS AS B"), QStringLiteral("A B")},
         {"ORACLE", "", QStringLiteral("LEFT$(A,1) AS 'X AS Y' AS Z"), QStringLiteral(" SUBSTR(A,1,1) 'X AS Y' Z")},
-        {"POSTGRESQL", "7.3", QStringLiteral("ROUND(ROUND(A,1),2)"), QStringLiteral("ROUND(CAST(ROUND(A AS NUMERIC),1),2)")},
+        {"POSTGRESQL", "7.3", QStringLiteral("ROUND(ROUND(A,1),2)"),
+         QStringLiteral("ROUND(CAST(ROUND(A AS NUMERIC),1),2)")},
         {"POSTGRESQL", "7.3", QStringLiteral("SELECT ROUND(A, 1 + ROUND(B,2)) , ROUND(C,3) FROM T"),
          QStringLiteral("SELECT ROUND(CAST(A AS NUMERIC), 1 + ROUND(CAST(B AS NUMERIC),2)) , ROUND(CAST(C AS "
                         "NUMERIC),3) FROM T")},
@@ -242,12 +244,12 @@ TEST(HostileSqlTranslation, LongTextsOfNestedForms)
 TEST(HostileSqlTranslation, RandomTextsGiveWhatTheRulesGiveOneOccurrenceAtATime)
 {
     const QString pieces[] = {
-        QStringLiteral("LEFT$("), QStringLiteral("left$("), QStringLiteral("MID$("), QStringLiteral("Mid$("),
+        QStringLiteral("LEFT$("),  QStringLiteral("left$("), QStringLiteral("MID$("),  QStringLiteral("Mid$("),
         QStringLiteral("RIGHT$("), QStringLiteral("ROUND("), QStringLiteral("round("), QStringLiteral(" AS "),
-        QStringLiteral(" as "), QStringLiteral("AS"), QStringLiteral(" "), QStringLiteral(","),
-        QStringLiteral(")"), QStringLiteral("("), QStringLiteral("'"), QStringLiteral("X"),
-        QStringLiteral("12"), QStringLiteral("RO"), QStringLiteral("UND("), QStringLiteral("-"),
-        QStringLiteral("X,1)"), QStringLiteral(",2)"), QStringLiteral("A'B"), QStringLiteral(", "),
+        QStringLiteral(" as "),    QStringLiteral("AS"),     QStringLiteral(" "),      QStringLiteral(","),
+        QStringLiteral(")"),       QStringLiteral("("),      QStringLiteral("'"),      QStringLiteral("X"),
+        QStringLiteral("12"),      QStringLiteral("RO"),     QStringLiteral("UND("),   QStringLiteral("-"),
+        QStringLiteral("X,1)"),    QStringLiteral(",2)"),    QStringLiteral("A'B"),    QStringLiteral(", "),
     };
     QRandomGenerator random(20240613);
     int compared = 0;
@@ -263,8 +265,8 @@ TEST(HostileSqlTranslation, RandomTextsGiveWhatTheRulesGiveOneOccurrenceAtATime)
         }
         for (const reference::Engine& engine : reference::kEngines) {
             const Outcome expected = Attempt([&] {
-                return reference::Translate(sql, engine.function, engine.strings, engine.asRemoval,
-                                            engine.roundCast, engine.roundRemoval);
+                return reference::Translate(sql, engine.function, engine.strings, engine.asRemoval, engine.roundCast,
+                                            engine.roundRemoval);
             });
             const Outcome actual = Attempt([&] { return TranslateSql(sql, Dialect(engine.name, engine.version)); });
             if (actual.error != 0 && !expected.text.has_value()) {

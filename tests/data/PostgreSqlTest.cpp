@@ -28,7 +28,8 @@ protected:
                                    "('0001', 1, '\\x0100ff'::bytea)"));
         company.context.dialect.engine = QStringLiteral("POSTGRESQL");
         company.context.dialect.engineVersion = QStringLiteral("15");
-        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()), OpeningStatus::Opened)
+        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()),
+                  OpeningStatus::Opened)
             << (company.ui.messages.empty() ? std::string() : company.ui.messages.back().text.toStdString());
     }
 

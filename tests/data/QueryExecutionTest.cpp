@@ -1,7 +1,7 @@
+#include "data/QueryExecution.h"
 #include "core/AppError.h"
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
-#include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "support/ScopedConnection.h"
@@ -40,8 +40,8 @@ protected:
 
     QString LogHeader() const
     {
-        return QStringLiteral("6.0.4 15/03/2024 10:20:30 Usuario: PRUEBA01 PC Name: ") + ComputerName() +
-               QStringLiteral(" Usuario de red: ") + NetworkUserName() + QStringLiteral("\r\n");
+        return QStringLiteral("6.0.4 15/03/2024 10:20:30 Usuario: PRUEBA01 PC Name: ") + ComputerName()
+               + QStringLiteral(" Usuario de red: ") + NetworkUserName() + QStringLiteral("\r\n");
     }
 
     TestCompany company;
@@ -120,7 +120,8 @@ TEST_F(QueryExecutionTest, AWaitLimitGivesUpWithTheNotice)
     QString statement = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'X'");
     EXPECT_FALSE(ExecuteStatement(context, statement, context.payrollDatabase, QStringLiteral("Prueba")));
     ASSERT_EQ(company.ui.messages.size(), 1u);
-    EXPECT_TRUE(company.ui.messages[0].text.endsWith(QStringLiteral("se abandona la actualización (límite de espera).")));
+    EXPECT_TRUE(
+        company.ui.messages[0].text.endsWith(QStringLiteral("se abandona la actualización (límite de espera).")));
 
     // A read gives up and ends the program, as a failed read does.
     company.ui.messages.clear();
@@ -197,8 +198,8 @@ TEST_F(QueryExecutionTest, StatementFailingAfterFourLockWaitsLogsTheRetries)
             other->Exec(QStringLiteral("COMMIT"));
     };
     QString sql = QStringLiteral("DELETE FROM LIQUIDAP WHERE EMPLEADO = '0001'");
-    EXPECT_FALSE(ExecuteStatement(context, sql, context.payrollDatabase,
-                                  QStringLiteral("Actualiza Datos Complementarios")));
+    EXPECT_FALSE(
+        ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza Datos Complementarios")));
     EXPECT_EQ(company.clock.pauseCount, 4);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const auto& message = company.ui.messages.front();
@@ -211,12 +212,12 @@ TEST_F(QueryExecutionTest, StatementFailingAfterFourLockWaitsLogsTheRetries)
                                            "   (Error nativo: 1)\r\n"));
     const QString clockTime = company.clock.now.toString(QStringLiteral("HH:mm:ss"));
     EXPECT_EQ(company.LogText(),
-              LogHeader().replace(QStringLiteral("10:20:30"), clockTime) +
-                  QStringLiteral("       Operacion: Actualiza Datos Complementarios Error Nro.:-2147467259  "
-                                 "Descripcion: no such table: LIQUIDAP\r\n"
-                                 "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   Reintentos:  4 \r\n"
-                                 "       SQL: DELETE FROM LIQUIDAP WHERE EMPLEADO = '0001'\r\n"
-                                 "\r\n"));
+              LogHeader().replace(QStringLiteral("10:20:30"), clockTime)
+                  + QStringLiteral("       Operacion: Actualiza Datos Complementarios Error Nro.:-2147467259  "
+                                   "Descripcion: no such table: LIQUIDAP\r\n"
+                                   "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   Reintentos:  4 \r\n"
+                                   "       SQL: DELETE FROM LIQUIDAP WHERE EMPLEADO = '0001'\r\n"
+                                   "\r\n"));
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
 }
 
@@ -240,12 +241,13 @@ TEST_F(QueryExecutionTest, SyntaxErrorInARecordsetEndsTheProgram)
                                                           "   (Estado de SQL: )\r\n"
                                                           "   (Error nativo: 1)\r\n"));
     EXPECT_EQ(company.LogText(),
-              LogHeader() + QStringLiteral("       Operacion: Armar Recordset Error Nro.:-2147467259  Descripcion: "
-                                           "incomplete input\r\n"
-                                           "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   "
-                                           "Reintentos:  0 \r\n"
-                                           "       SQL: ") +
-                  translated + QStringLiteral("\r\n\r\n"));
+              LogHeader()
+                  + QStringLiteral("       Operacion: Armar Recordset Error Nro.:-2147467259  Descripcion: "
+                                   "incomplete input\r\n"
+                                   "       Origen: QSQLITE  Estado de SQL:    Error nativo: 1   "
+                                   "Reintentos:  0 \r\n"
+                                   "       SQL: ")
+                  + translated + QStringLiteral("\r\n\r\n"));
 }
 
 TEST_F(QueryExecutionTest, ThreeErrorsGiveThreeEntriesThreeBoxesAndOneEmptyLine)
@@ -269,13 +271,13 @@ TEST_F(QueryExecutionTest, ThreeErrorsGiveThreeEntriesThreeBoxesAndOneEmptyLine)
         EXPECT_EQ(message.text, QStringLiteral("Error Nº: -2147467259\r\n   Error %1\r\n   (Origen: Proveedor)\r\n"
                                                "   (Estado de SQL: S%1)\r\n   (Error nativo: -%1)\r\n")
                                     .arg(i));
-        expectedLog += LogHeader() +
-                       QStringLiteral("       Operacion: Actualiza Tablas Error Nro.:-2147467259  Descripcion: "
-                                      "Error %1\r\n"
-                                      "       Origen: Proveedor  Estado de SQL: S%1   Error nativo: -%1   "
-                                      "Reintentos:  2 \r\n"
-                                      "       SQL: UPDATE X\r\n")
-                           .arg(i);
+        expectedLog += LogHeader()
+                       + QStringLiteral("       Operacion: Actualiza Tablas Error Nro.:-2147467259  Descripcion: "
+                                        "Error %1\r\n"
+                                        "       Origen: Proveedor  Estado de SQL: S%1   Error nativo: -%1   "
+                                        "Reintentos:  2 \r\n"
+                                        "       SQL: UPDATE X\r\n")
+                             .arg(i);
     }
     EXPECT_EQ(company.LogText(), expectedLog + QStringLiteral("\r\n"));
 }
@@ -338,9 +340,10 @@ TEST_F(QueryExecutionTest, ReadOnAConnectionThatIsNotOpenEndsTheProgram)
 
 TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
 {
-    QString sql = QStringLiteral("SELECT EMPLEADO.EMPLEADO, RIGHT$(NROCUIL,1) AS DIGITO, MID$(ADICIONAL,9,1) AS CONYUGE, "
-                                 "LEFT$(NOMBRE,5) AS APELLIDO, VALORES.* FROM EMPLEADO INNER JOIN VALORES ON "
-                                 "EMPLEADO.EMPLEADO = VALORES.EMPLEADO WHERE EMPLEADO.EMPLEADO = '0001'");
+    QString sql =
+        QStringLiteral("SELECT EMPLEADO.EMPLEADO, RIGHT$(NROCUIL,1) AS DIGITO, MID$(ADICIONAL,9,1) AS CONYUGE, "
+                       "LEFT$(NOMBRE,5) AS APELLIDO, VALORES.* FROM EMPLEADO INNER JOIN VALORES ON "
+                       "EMPLEADO.EMPLEADO = VALORES.EMPLEADO WHERE EMPLEADO.EMPLEADO = '0001'");
     ResultSet rows;
     ASSERT_TRUE(OpenRecordset(context, rows, sql, context.payrollDatabase));
     EXPECT_TRUE(sql.contains(QStringLiteral(" SUBSTR(NROCUIL,LEN(NROCUIL)- 0,1)")));
@@ -386,7 +389,8 @@ TEST_F(QueryExecutionTest, KeptStatementsReadTheRowsAsTheyAreAndLockNothingBetwe
     auto other = OtherUser(QStringLiteral("NOMINA.DB"));
     company.clock.pauseCount = 0;
     ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    ASSERT_TRUE(other->Exec(QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'PEREZ JUAN CARLOS' WHERE EMPLEADO = '0001'")));
+    ASSERT_TRUE(
+        other->Exec(QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'PEREZ JUAN CARLOS' WHERE EMPLEADO = '0001'")));
     ASSERT_TRUE(other->Exec(QStringLiteral("COMMIT")));
     EXPECT_EQ(nameOf(QStringLiteral("0001")), QStringLiteral("PEREZ JUAN CARLOS"));
     EXPECT_EQ(company.clock.pauseCount, 0) << "no lock waited out";
@@ -474,4 +478,3 @@ TEST_F(QueryExecutionTest, AFailingKeptStatementIsToldOnceAndRunsAgainAfterwards
 }
 
 } // namespace
-

@@ -1,5 +1,5 @@
-#include "core/AppError.h"
 #include "data/ResultSet.h"
+#include "core/AppError.h"
 
 #include <gtest/gtest.h>
 

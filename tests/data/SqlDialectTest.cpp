@@ -1,6 +1,6 @@
+#include "data/SqlDialect.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
-#include "data/SqlDialect.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +34,8 @@ const char* const kAlias = "MID$(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT";
 INSTANTIATE_TEST_SUITE_P(
     Engines, TranslateSqlTest,
     ::testing::Values(
-        TranslationCase{"ACCESS", "", kAlias, kAlias},
-        TranslationCase{"", "", kAlias, kAlias},
-        TranslationCase{"SYBASE", "", kAlias, kAlias},
-        TranslationCase{"OTRO MOTOR", "", kAlias, kAlias},
+        TranslationCase{"ACCESS", "", kAlias, kAlias}, TranslationCase{"", "", kAlias, kAlias},
+        TranslationCase{"SYBASE", "", kAlias, kAlias}, TranslationCase{"OTRO MOTOR", "", kAlias, kAlias},
         TranslationCase{"SQL SERVER", "", kAlias, " SUBSTRING(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT"},
         TranslationCase{"MYSQL", "", kAlias, " SUBSTRING(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT"},
         TranslationCase{"MYSQL UNIX", "", kAlias, " SUBSTRING(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT"},

@@ -52,8 +52,8 @@ long long CentsNamed(QString text)
 // times less.
 TEST(FoundByFuzzAmountInWords, WordsNameAmountsOfAThousandMillionsAndMore)
 {
-    for (const double amount : {1000000000.0, 5000000000.0, 1001000000.0, 2000500000.0, 999001000000.0,
-                                12000000345.5}) {
+    for (const double amount :
+         {1000000000.0, 5000000000.0, 1001000000.0, 2000500000.0, 999001000000.0, 12000000345.5}) {
         const Written words = Words(amount);
         ASSERT_FALSE(words.refused) << amount; // the form prints twelve digits
         EXPECT_EQ(CentsNamed(words.text), std::llround(amount * 100))

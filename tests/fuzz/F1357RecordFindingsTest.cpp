@@ -5,8 +5,8 @@
 #include "core/AppError.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/parameters/GeneralParameters.h"
-#include "engine/run/F1357Export.h"
 #include "engine/parameters/RunOptions.h"
+#include "engine/run/F1357Export.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -92,7 +92,9 @@ TEST_P(FoundByFuzzF1357CuilTest, RecordsKeepTheirLengthOrTheEmployeeIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByFuzzF1357CuilTest, ::testing::ValuesIn(kNumbers),
-                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 class FoundByFuzzF1357CuitTest : public ::testing::TestWithParam<HostileCase> {};
 
@@ -111,12 +113,15 @@ TEST_P(FoundByFuzzF1357CuitTest, HeaderAndFileNameKeepTheirFormOrTheExportIsRefu
     }
     EXPECT_EQ(header.size(), length) << header.toStdString();
     EXPECT_TRUE(Numeric(header)) << header.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^F1357\\.\\d{11}\\.20230000\\.0001\\.TXT$")).match(fileName).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^F1357\\.\\d{11}\\.20230000\\.0001\\.TXT$")).match(fileName).hasMatch())
         << fileName.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByFuzzF1357CuitTest, ::testing::ValuesIn(kNumbers),
-                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 // A date column holding text rather than a date (a payroll database with
 // dates as text) reaches the period record as it is when it ends in the
@@ -154,6 +159,8 @@ TEST_P(FoundByFuzzF1357DateTest, PeriodRecordHoldsRealDatesOrTheEmployeeIsRefuse
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FoundByFuzzF1357DateTest, ::testing::ValuesIn(kDates),
-                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) { return std::string(testInfo.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 } // namespace

@@ -32,8 +32,8 @@ TEST_P(RoundHalfEvenTest, RoundsWithinTheRangeOfAnInteger)
 INSTANTIATE_TEST_SUITE_P(Cases, RoundHalfEvenTest,
                          ::testing::Values(RoundingCase{5.5555555555555555e17, kMax}, RoundingCase{-1e300, kMin},
                                            RoundingCase{HUGE_VAL, kMax}, RoundingCase{-HUGE_VAL, kMin},
-                                           RoundingCase{2147483647.4, kMax}, RoundingCase{2.5, 2},
-                                           RoundingCase{3.5, 4}, RoundingCase{-2.5, -2}, RoundingCase{7, 7}));
+                                           RoundingCase{2147483647.4, kMax}, RoundingCase{2.5, 2}, RoundingCase{3.5, 4},
+                                           RoundingCase{-2.5, -2}, RoundingCase{7, 7}));
 
 TEST(FuzzRegressionTest, ManyDigitsReadAsANumberAndRoundedStayAtTheEndOfTheRange)
 {

@@ -1,5 +1,5 @@
-#include "core/AppError.h"
 #include "printing/ArchivalPdf.h"
+#include "core/AppError.h"
 #include "printing/PdfDocumentInfo.h"
 #include "render/RenderTestSupport.h"
 
@@ -47,7 +47,8 @@ QString InfoField(const QString& path, const QString& key)
 // The text of every element of the XMP packet with that qualified name.
 QStringList XmpValues(const QString& xmp, const QString& qualifiedName)
 {
-    QXmlStreamReader reader(xmp.mid(xmp.indexOf(QLatin1String("<x:xmpmeta"))).section(QLatin1String("<?xpacket end"), 0, 0));
+    QXmlStreamReader reader(
+        xmp.mid(xmp.indexOf(QLatin1String("<x:xmpmeta"))).section(QLatin1String("<?xpacket end"), 0, 0));
     QStringList values;
     while (!reader.atEnd()) {
         reader.readNext();
@@ -94,7 +95,8 @@ TEST_F(ArchivalPdf, TheUpdateGivesTheAuthorAndTheSameDataInTheDictionaryAndTheXm
     // alphabets, a lone half of a surrogate pair.
     const QString hostile = QStringLiteral("Ñandú & \"Cía\" <S.A.> O'Neil\x01\x7F Иванов 李 ") + QChar(0xD800);
     const QString clean = QStringLiteral("Ñandú & \"Cía\" <S.A.> O'Neil Иванов 李 ");
-    const PdfDocumentInfo info{QStringLiteral("F.649 2015 – ") + hostile, hostile, QStringLiteral("Formulario de Ganancias 6.0.4"),
+    const PdfDocumentInfo info{QStringLiteral("F.649 2015 – ") + hostile, hostile,
+                               QStringLiteral("Formulario de Ganancias 6.0.4"),
                                QDateTime(QDate(2016, 2, 29), QTime(23, 30, 5), QTimeZone(-3 * 3600))};
     const QString path = Path(QStringLiteral("a.pdf"));
     WritePdf(path, true, info);
@@ -111,8 +113,10 @@ TEST_F(ArchivalPdf, TheUpdateGivesTheAuthorAndTheSameDataInTheDictionaryAndTheXm
     const QString xmp = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), path}).output;
     EXPECT_EQ(XmpValues(xmp, QStringLiteral("dc:title")), QStringList{QStringLiteral("F.649 2015 – ") + clean});
     EXPECT_EQ(XmpValues(xmp, QStringLiteral("dc:creator")), QStringList{clean});
-    EXPECT_EQ(XmpValues(xmp, QStringLiteral("xmp:CreatorTool")), QStringList{QStringLiteral("Formulario de Ganancias 6.0.4")});
-    EXPECT_EQ(XmpValues(xmp, QStringLiteral("pdf:Producer")), QStringList{QStringLiteral("Qt ") + QLatin1String(qVersion())});
+    EXPECT_EQ(XmpValues(xmp, QStringLiteral("xmp:CreatorTool")),
+              QStringList{QStringLiteral("Formulario de Ganancias 6.0.4")});
+    EXPECT_EQ(XmpValues(xmp, QStringLiteral("pdf:Producer")),
+              QStringList{QStringLiteral("Qt ") + QLatin1String(qVersion())});
     // The dates of both in UTC, the same instant.
     EXPECT_EQ(XmpValues(xmp, QStringLiteral("xmp:CreateDate")), QStringList{QStringLiteral("2016-03-01T02:30:05Z")});
     EXPECT_EQ(XmpValues(xmp, QStringLiteral("pdfaid:part")), QStringList{QStringLiteral("1")});
@@ -130,13 +134,15 @@ TEST_F(ArchivalPdf, TheUpdateGivesTheAuthorAndTheSameDataInTheDictionaryAndTheXm
     const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
     ASSERT_FALSE(rows.isEmpty());
     for (const QString& row : rows)
-        EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
+        EXPECT_TRUE(
+            row.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
             << row.toStdString();
 }
 
 TEST_F(ArchivalPdf, APdfWithoutXmpOrNotAPdfIsRefusedAndLeftAsItWas)
 {
-    const PdfDocumentInfo info{QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("c"), QDateTime::currentDateTimeUtc()};
+    const PdfDocumentInfo info{QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("c"),
+                               QDateTime::currentDateTimeUtc()};
     const QString plain = Path(QStringLiteral("plain.pdf"));
     WritePdf(plain, false, info);
     const QString text = Path(QStringLiteral("texto.pdf"));

@@ -148,8 +148,8 @@ TEST_F(PdfPartsJoiner, APartLaidOutOtherwiseIsLeftToTheLibrary)
     EXPECT_EQ(PageTexts(assembled), expected);
 
     // A page that is not in its part is refused, not written.
-    EXPECT_FALSE(JoinPdfPartsOnForms(Path("formulario.pdf"), {Path("parte-1.pdf"), Path("parte-2.pdf")},
-                                     {{1, 3, 0}}, Path("otro.pdf")));
+    EXPECT_FALSE(JoinPdfPartsOnForms(Path("formulario.pdf"), {Path("parte-1.pdf"), Path("parte-2.pdf")}, {{1, 3, 0}},
+                                     Path("otro.pdf")));
 }
 
 // A run of more than 8,191 pages (the most elements an array of a PDF/A-1

@@ -5,20 +5,20 @@
 #include "printing/FormPdfRun.h"
 #include "render/PageFrame.h"
 
-#include "engine/run/RunContext.h"
 #include "core/Money.h"
 #include "core/OutputFile.h"
-#include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
-#include "tools/demo/DemoCompany.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
-#include "tools/lote/HeadlessRun.h"
 #include "engine/run/F1357Export.h"
 #include "engine/run/PageProduction.h"
+#include "engine/run/RunContext.h"
 #include "engine/run/RunStart.h"
+#include "engine/run/Startup.h"
 #include "render/RenderTestSupport.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
+#include "tools/demo/DemoCompany.h"
+#include "tools/lote/HeadlessRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -71,8 +71,8 @@ QString RunTool(const QString& program, const QStringList& arguments)
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed (poppler-utils installed?): "
-                      << process.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed (poppler-utils installed?): " << process.readAllStandardError().toStdString();
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -92,23 +92,23 @@ QList<PdfPage> ReadPdf(const QString& path)
 {
     const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     static const QRegularExpression pagePattern(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
-    static const QRegularExpression wordPattern(
-        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">(.*)</word>"));
+    static const QRegularExpression wordPattern(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">(.*)</word>"));
     QList<PdfPage> pages;
     for (const QString& line : html.split(QLatin1Char('\n'))) {
         const auto page = pagePattern.match(line);
         if (page.hasMatch()) {
             pages.append(PdfPage{page.captured(1).toDouble() * kMillimetresPerPoint,
-                                 page.captured(2).toDouble() * kMillimetresPerPoint, {}});
+                                 page.captured(2).toDouble() * kMillimetresPerPoint,
+                                 {}});
             continue;
         }
         const auto word = wordPattern.match(line);
         if (word.hasMatch() && !pages.isEmpty()) {
-            pages.last().words.append(PdfWord{DecodeEntities(word.captured(5)),
-                                              word.captured(1).toDouble() * kMillimetresPerPoint,
-                                              word.captured(2).toDouble() * kMillimetresPerPoint,
-                                              word.captured(3).toDouble() * kMillimetresPerPoint,
-                                              word.captured(4).toDouble() * kMillimetresPerPoint});
+            pages.last().words.append(PdfWord{
+                DecodeEntities(word.captured(5)), word.captured(1).toDouble() * kMillimetresPerPoint,
+                word.captured(2).toDouble() * kMillimetresPerPoint, word.captured(3).toDouble() * kMillimetresPerPoint,
+                word.captured(4).toDouble() * kMillimetresPerPoint});
         }
     }
     return pages;
@@ -118,9 +118,9 @@ QList<PdfPage> ReadPdf(const QString& path)
 QImage RenderPage(const QString& path, int page, const QString& directory)
 {
     const QString base = directory + QStringLiteral("/pagina");
-    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                         QStringLiteral("-l"), QString::number(page), path, base});
+    RunTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+             QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path, base});
     return QImage(base + QStringLiteral(".pgm"));
 }
 
@@ -325,7 +325,8 @@ TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
             const double exempt = ProducePage(context, context, employee).exemptRemuneration;
             if (includeLiquidation) {
                 context.runOptions.includeCurrentLiquidation = false;
-                raisedByLiquidation += RoundToCents(ProducePage(context, context, employee).exemptRemuneration) != RoundToCents(exempt);
+                raisedByLiquidation +=
+                    RoundToCents(ProducePage(context, context, employee).exemptRemuneration) != RoundToCents(exempt);
                 context.runOptions.includeCurrentLiquidation = true;
             }
             const QList<PdfWord> caption = back.Find(QStringLiteral("Exentas:"));
@@ -680,7 +681,8 @@ TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
     EmployeePdfExport exportRun(context, folder.path());
     exportRun.Plan();
     ASSERT_EQ(exportRun.EmployeeCount(), employees);
-    ASSERT_EQ(exportRun.Write(nullptr), 0) << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
+    ASSERT_EQ(exportRun.Write(nullptr), 0)
+        << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
     // Written, not yet in place.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
     exportRun.Commit();
@@ -762,7 +764,8 @@ TEST_F(PdfRun, EveryPdfIsArchivalWithItsTitleAuthorAndCreator)
             RunTool(QStringLiteral("pdffonts"), {c.path}).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
         ASSERT_FALSE(fonts.isEmpty());
         for (const QString& font : fonts)
-            EXPECT_TRUE(font.contains(QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
+            EXPECT_TRUE(font.contains(
+                QRegularExpression(QStringLiteral("\\syes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))))
                 << font.toStdString();
         // The update that adds the author keeps the file sound.
         QProcess check;
@@ -859,4 +862,3 @@ TEST_F(PdfRun, AStoppedOrFailedExportLeavesTheFolderAsItWas)
 }
 
 } // namespace
-

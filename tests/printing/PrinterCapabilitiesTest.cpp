@@ -31,17 +31,14 @@ TEST_P(PaperSizes, NameAndSheetInTwips)
     EXPECT_NEAR(entry.height, c.heightMm * kTwipsPerMillimetre, 1e-6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PaperSizes,
-                         ::testing::Values(PaperCase{1, "Carta", 216, 279}, PaperCase{5, "Oficio", 216, 356},
-                                           PaperCase{9, "A4", 210, 297}, PaperCase{19, "Sobre Nº9", 98, 255},
-                                           PaperCase{24, "Hoja Tamaño C", 0, 0},
-                                           PaperCase{35, "Sobre B6", 176, 125},
-                                           PaperCase{41, "Cont. Alemán Of.", 216, 330},
-                                           // Codes the table does not hold.
-                                           PaperCase{0, "Desconocido", 216, 356},
-                                           PaperCase{42, "Desconocido", 216, 356},
-                                           PaperCase{120, "Desconocido", 216, 356},
-                                           PaperCase{-1, "Desconocido", 216, 356}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PaperSizes,
+    ::testing::Values(PaperCase{1, "Carta", 216, 279}, PaperCase{5, "Oficio", 216, 356}, PaperCase{9, "A4", 210, 297},
+                      PaperCase{19, "Sobre Nº9", 98, 255}, PaperCase{24, "Hoja Tamaño C", 0, 0},
+                      PaperCase{35, "Sobre B6", 176, 125}, PaperCase{41, "Cont. Alemán Of.", 216, 330},
+                      // Codes the table does not hold.
+                      PaperCase{0, "Desconocido", 216, 356}, PaperCase{42, "Desconocido", 216, 356},
+                      PaperCase{120, "Desconocido", 216, 356}, PaperCase{-1, "Desconocido", 216, 356}));
 
 TEST(PaperBins, NamesOfTheTrayCodes)
 {
@@ -68,7 +65,7 @@ TEST(ClampToRange, KeepsTheValueWithinTheBoundsInEitherOrder)
         double value, low, high, expected;
     };
     const Case cases[] = {
-        {5, 1, 10, 5}, {0, 1, 10, 1}, {11, 1, 10, 10}, {1, 1, 10, 1}, {10, 1, 10, 10},
+        {5, 1, 10, 5}, {0, 1, 10, 1}, {11, 1, 10, 10}, {1, 1, 10, 1},  {10, 1, 10, 10},
         {5, 10, 1, 5}, {0, 10, 1, 1}, {11, 10, 1, 10}, {7.5, 7, 7, 7},
     };
     for (const Case& c : cases)

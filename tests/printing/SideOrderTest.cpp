@@ -10,10 +10,12 @@ namespace {
 TEST(PrintedSides, DriverOrderForEachPrintMode)
 {
     using S = PrintedSide;
-    EXPECT_EQ(PrintedSides(1, 3, PrintMode::FrontsThenBacks), (QList<S>{{1, true}, {2, true}, {3, true}, {1, false}, {2, false}, {3, false}}));
+    EXPECT_EQ(PrintedSides(1, 3, PrintMode::FrontsThenBacks),
+              (QList<S>{{1, true}, {2, true}, {3, true}, {1, false}, {2, false}, {3, false}}));
     EXPECT_EQ(PrintedSides(1, 3, PrintMode::FrontsOnly), (QList<S>{{1, true}, {2, true}, {3, true}}));
     EXPECT_EQ(PrintedSides(1, 3, PrintMode::BacksOnly), (QList<S>{{1, false}, {2, false}, {3, false}}));
-    EXPECT_EQ(PrintedSides(1, 3, PrintMode::BothSides), (QList<S>{{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}}));
+    EXPECT_EQ(PrintedSides(1, 3, PrintMode::BothSides),
+              (QList<S>{{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}}));
     EXPECT_EQ(PrintedSides(1, 1, PrintMode::BothSides), (QList<S>{{1, true}, {1, false}}));
 }
 

@@ -51,7 +51,7 @@ std::vector<ExpectedText> Captions(const QString& title, const QString& balanceC
         {'T', 35, 81, 116, 'L', kTableHead},
         {'T', 162, 81, 17, 'C', QStringLiteral("IMPORTES")},
     };
-    const std::pair<double, const char*> rubros[] = {{85, "1"}, {109, "2"}, {185, "3"}, {217, "4"},
+    const std::pair<double, const char*> rubros[] = {{85, "1"},  {109, "2"}, {185, "3"}, {217, "4"},
                                                      {221, "5"}, {225, "6"}, {233, "7"}};
     for (const auto& [y, rubro] : rubros)
         captions.push_back({'T', 24, y, 5, 'C', QString::fromLatin1(rubro)});
@@ -240,13 +240,13 @@ std::vector<ExpectedText> FilledValues()
         {'T', 88, 209, 8, 'C', QStringLiteral("1")},
     };
     const std::pair<double, const char*> amounts[] = {
-        {89, "300000,10"}, {93, "1500,50"},   {97, "2500,00"},    {101, "1200,30"},   {105, "301200,40"},
-        {113, "32868,00"}, {117, "10764,00"}, {121, "476,00"},    {125, "132,00"},    {129, "36,00"},
-        {133, "24,00"},    {137, "900,00"},   {141, "996,23"},    {145, "400,00"},    {149, "350,50"},
-        {153, "120,00"},   {157, "770,00"},   {161, "300,00"},    {165, "2000,00"},   {169, "6060,00"},
-        {173, "1800,00"},  {177, "275,00"},   {181, "70000,50"},  {189, "15000,00"},  {193, "72000,00"},
-        {201, "17280,00"}, {205, "34560,00"}, {209, "4320,00"},   {213, "143160,00"}, {217, "88039,90"},
-        {221, "15000,75"}, {225, "14000,00"}, {229, "500,25"},    {233, "500,50"},
+        {89, "300000,10"}, {93, "1500,50"},   {97, "2500,00"},   {101, "1200,30"},   {105, "301200,40"},
+        {113, "32868,00"}, {117, "10764,00"}, {121, "476,00"},   {125, "132,00"},    {129, "36,00"},
+        {133, "24,00"},    {137, "900,00"},   {141, "996,23"},   {145, "400,00"},    {149, "350,50"},
+        {153, "120,00"},   {157, "770,00"},   {161, "300,00"},   {165, "2000,00"},   {169, "6060,00"},
+        {173, "1800,00"},  {177, "275,00"},   {181, "70000,50"}, {189, "15000,00"},  {193, "72000,00"},
+        {201, "17280,00"}, {205, "34560,00"}, {209, "4320,00"},  {213, "143160,00"}, {217, "88039,90"},
+        {221, "15000,75"}, {225, "14000,00"}, {229, "500,25"},   {233, "500,50"},
     };
     for (const auto& [y, amount] : amounts)
         values.push_back({'T', 162, y, 17, 'R', QString::fromLatin1(amount)});
@@ -297,10 +297,11 @@ TEST_F(FrontPage, BlankFormDrawsCaptionsLinesAndCellsOnly)
     const PageToDraw filled = FilledData();
     DrawCertificateFront(page, scale, 100, filled.content, filled.settings, true);
 
-    const QString title = QStringLiteral("LIQUIDACION: ANUAL/FINAL (1) Comprendida entre el") + QString(17, QLatin1Char(' '))
-                          + QStringLiteral("y el");
+    const QString title = QStringLiteral("LIQUIDACION: ANUAL/FINAL (1) Comprendida entre el")
+                          + QString(17, QLatin1Char(' ')) + QStringLiteral("y el");
     EXPECT_EQ(FrontPageTitle(FilledData().settings.general, true), title);
-    const std::vector<ExpectedText> captions = Captions(title, QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)"));
+    const std::vector<ExpectedText> captions =
+        Captions(title, QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)"));
     ExpectTexts(page, scale, captions);
 
     // Nothing but captions: no employee, employer or amount.
@@ -352,8 +353,8 @@ TEST_F(FrontPage, FilledAnnualFormPrintsEveryValueWhereTheTablePutsIt)
     const std::vector<ExpectedSegment> expectedFrame = FrameSegments();
     ASSERT_EQ(frame.size(), expectedFrame.size());
     for (size_t i = 0; i < frame.size(); ++i) {
-        const RecordingSurface::SegmentRecord drawn{0, frame[i].x * scale, frame[i].y * scale, frame[i].dx * scale,
-                                                    frame[i].dy * scale, 1};
+        const RecordingSurface::SegmentRecord drawn{
+            0, frame[i].x * scale, frame[i].y * scale, frame[i].dx * scale, frame[i].dy * scale, 1};
         EXPECT_TRUE(SameSegment(drawn, expectedFrame[i], scale)) << "segment " << i;
     }
     EXPECT_EQ(page.rectangles.size(), 4u);
@@ -395,7 +396,8 @@ TEST_F(FrontPage, BalanceInFavourOfTheEmployeePrintsNegativeWithItsLabel)
 TEST_F(FrontPage, TooLongNameIsCutAtItsEndAndTooWideAmountLosesItsStart)
 {
     PageToDraw data = FilledData();
-    const QString name = QStringLiteral("DE LA SANTISIMA TRINIDAD Y BUSTAMANTE ALVEAR, MARIA DE LOS MILAGROS ESPERANZA");
+    const QString name =
+        QStringLiteral("DE LA SANTISIMA TRINIDAD Y BUSTAMANTE ALVEAR, MARIA DE LOS MILAGROS ESPERANZA");
     data.content.liquidation.employeeName = name;
     data.content.liquidation.taxableGrossOwn = 123456789012345.67;
     RecordingSurface page;

@@ -63,7 +63,8 @@ TEST(ParametersPrintout, DrawsTheSeventeenLines)
         {QStringLiteral("Razón Social Empleador: METALÚRGICA DEL SUR S.A."), 30, 120, 12, false, false},
         {QStringLiteral("CUIT del Emplealdor: 30-12345678-9"), 30, 125, 12, false, false},
         {QStringLiteral("Dependencia DGI en la que se halla inscripto: AGENCIA 10"), 30, 130, 12, false, false},
-        {QStringLiteral("Liquidación Anual/Final comprendida entre el:") + fromText + QStringLiteral(" y el: ") + toText,
+        {QStringLiteral("Liquidación Anual/Final comprendida entre el:") + fromText + QStringLiteral(" y el: ")
+             + toText,
          30, 135, 12, false, false},
         {QStringLiteral("Datos del Pie del Formulario"), 30, 150, 12, true, false},
         {QStringLiteral("Suscriptor: ANA GÓMEZ"), 30, 160, 12, false, false},
@@ -118,13 +119,14 @@ TEST(ParametersPrintout, DatesAreWrittenInNumbers)
     };
     const Case cases[] = {
         {QLocale::c(), QStringLiteral("13/12/2026")},
-        {QLocale(QLocale::Spanish, QLocale::Argentina), date.toString(QLocale(QLocale::Spanish, QLocale::Argentina)
-                                                                          .dateFormat(QLocale::ShortFormat))},
+        {QLocale(QLocale::Spanish, QLocale::Argentina),
+         date.toString(QLocale(QLocale::Spanish, QLocale::Argentina).dateFormat(QLocale::ShortFormat))},
         {QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("12/13/26")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShortDateText(date, c.locale), c.expected) << c.locale.name().toStdString();
-    EXPECT_TRUE(ShortDateText(date, QLocale(QLocale::Spanish, QLocale::Argentina)).startsWith(QStringLiteral("13/12/")));
+    EXPECT_TRUE(
+        ShortDateText(date, QLocale(QLocale::Spanish, QLocale::Argentina)).startsWith(QStringLiteral("13/12/")));
     EXPECT_EQ(ShortDateText(QDate(), QLocale::c()), QString());
 }
 

@@ -109,10 +109,9 @@ struct ExpectedSegment {
 inline ::testing::AssertionResult SameSegment(const RecordingSurface::SegmentRecord& drawn, const ExpectedSegment& e,
                                               double scale)
 {
-    const bool same = std::abs(drawn.x - e.x * scale) < kTwipsTolerance
-                      && std::abs(drawn.y - e.y * scale) < kTwipsTolerance
-                      && std::abs(drawn.dx - e.dx * scale) < kTwipsTolerance
-                      && std::abs(drawn.dy - e.dy * scale) < kTwipsTolerance;
+    const bool same =
+        std::abs(drawn.x - e.x * scale) < kTwipsTolerance && std::abs(drawn.y - e.y * scale) < kTwipsTolerance
+        && std::abs(drawn.dx - e.dx * scale) < kTwipsTolerance && std::abs(drawn.dy - e.dy * scale) < kTwipsTolerance;
     if (same)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "drawn (" << drawn.x / scale << ", " << drawn.y / scale << ") by ("

@@ -1,14 +1,14 @@
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/RunContext.h"
-#include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
-#include "tools/demo/DemoPayroll.h"
+#include "engine/run/RunContext.h"
+#include "engine/run/Startup.h"
 #include "support/FakeClock.h"
 #include "support/MariaDbServer.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingUserInterface.h"
+#include "tools/demo/DemoPayroll.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,27 +49,27 @@ TEST_P(MariaDbConnInfoTest, Parses)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MariaDbConnInfoTest,
-    ::testing::Values(
-        ConnInfoCase{"host=db1 port=3307 user=sueldos dbname=nomina", true, "db1", "3307", "", "nomina", ""},
-        ConnInfoCase{"host=/run/mysqld/mysqld.sock dbname=nomina", true, "", "", "/run/mysqld/mysqld.sock", "nomina",
-                     ""},
-        ConnInfoCase{"socket='/tmp/a b/mysqld.sock' user=root dbname=n_1", true, "", "", "/tmp/a b/mysqld.sock",
-                     "n_1", ""},
-        ConnInfoCase{"host=db1", false, "", "", "", "", "dbname"},
-        ConnInfoCase{"dbname=nomina", false, "", "", "", "", "host=... o socket=..."},
-        ConnInfoCase{"host=db1 socket=/tmp/s dbname=n", false, "", "", "", "", "no ambos"},
-        ConnInfoCase{"socket=/tmp/s port=3306 dbname=n", false, "", "", "", "", "no lleva puerto"},
-        ConnInfoCase{"host=db1 dbname=a;b", false, "", "", "", "", "no es válido"},
-        ConnInfoCase{"host=db1 port=0 dbname=n", false, "", "", "", "", "puerto"},
-        ConnInfoCase{"mysql://db1/nomina", false, "", "", "", "", "no como URI"},
-        ConnInfoCase{"host=db1 dbname=n sslmode=x", false, "", "", "", "",
-                     "Clave desconocida en la conexión MariaDB"}));
+    ::testing::Values(ConnInfoCase{"host=db1 port=3307 user=sueldos dbname=nomina", true, "db1", "3307", "", "nomina",
+                                   ""},
+                      ConnInfoCase{"host=/run/mysqld/mysqld.sock dbname=nomina", true, "", "",
+                                   "/run/mysqld/mysqld.sock", "nomina", ""},
+                      ConnInfoCase{"socket='/tmp/a b/mysqld.sock' user=root dbname=n_1", true, "", "",
+                                   "/tmp/a b/mysqld.sock", "n_1", ""},
+                      ConnInfoCase{"host=db1", false, "", "", "", "", "dbname"},
+                      ConnInfoCase{"dbname=nomina", false, "", "", "", "", "host=... o socket=..."},
+                      ConnInfoCase{"host=db1 socket=/tmp/s dbname=n", false, "", "", "", "", "no ambos"},
+                      ConnInfoCase{"socket=/tmp/s port=3306 dbname=n", false, "", "", "", "", "no lleva puerto"},
+                      ConnInfoCase{"host=db1 dbname=a;b", false, "", "", "", "", "no es válido"},
+                      ConnInfoCase{"host=db1 port=0 dbname=n", false, "", "", "", "", "puerto"},
+                      ConnInfoCase{"mysql://db1/nomina", false, "", "", "", "", "no como URI"},
+                      ConnInfoCase{"host=db1 dbname=n sslmode=x", false, "", "", "", "",
+                                   "Clave desconocida en la conexión MariaDB"}));
 
 TEST(DemoMariaDbArgumentsTest, OneServerAtATime)
 {
-    const DemoArguments parsed = ParseDemoArguments(
-        {QStringLiteral("DIR"), QStringLiteral("--postgresql"), QStringLiteral("host=a dbname=b"),
-         QStringLiteral("--mariadb"), QStringLiteral("host=a dbname=b")});
+    const DemoArguments parsed =
+        ParseDemoArguments({QStringLiteral("DIR"), QStringLiteral("--postgresql"), QStringLiteral("host=a dbname=b"),
+                            QStringLiteral("--mariadb"), QStringLiteral("host=a dbname=b")});
     EXPECT_EQ(parsed.command, DemoCommand::Invalid);
     EXPECT_EQ(parsed.error, QStringLiteral("Las opciones --postgresql y --mariadb no se pueden usar juntas."));
 }
@@ -81,10 +81,9 @@ protected:
 
     int Generate(const QString& directory, int employees, bool replace = false)
     {
-        QStringList arguments{directory, QStringLiteral("--empleados"), QString::number(employees),
-                              QStringLiteral("--mariadb"),
-                              QStringLiteral("socket=%1 user=%2 dbname=%3").arg(server->socket, server->user,
-                                                                                server->database)};
+        QStringList arguments{
+            directory, QStringLiteral("--empleados"), QString::number(employees), QStringLiteral("--mariadb"),
+            QStringLiteral("socket=%1 user=%2 dbname=%3").arg(server->socket, server->user, server->database)};
         if (replace)
             arguments << QStringLiteral("--reemplazar");
         return RunDemoCommand(context, arguments);
@@ -144,10 +143,10 @@ TEST_F(DemoMariaDbTest, TheConfigurationWithThePasswordIsReadableByItsOwnerOnly)
 TEST_F(DemoMariaDbTest, ARefusedLogOnSaysWhy)
 {
     const QString dir = root.filePath(QStringLiteral("RECHAZADA"));
-    const int status = RunDemoCommand(
-        context, {dir, QStringLiteral("--empleados"), QStringLiteral("3"), QStringLiteral("--mariadb"),
-                  QStringLiteral("socket=%1 user=no_existe password=equivocada dbname=%2")
-                      .arg(server->socket, server->database)});
+    const int status =
+        RunDemoCommand(context, {dir, QStringLiteral("--empleados"), QStringLiteral("3"), QStringLiteral("--mariadb"),
+                                 QStringLiteral("socket=%1 user=no_existe password=equivocada dbname=%2")
+                                     .arg(server->socket, server->database)});
     EXPECT_EQ(status, 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     const QString text = ui.messages[0].text;
@@ -168,8 +167,8 @@ TEST_F(DemoMariaDbTest, ExistingPayrollTablesAreReplacedOnlyWhenAsked)
     const QString other = root.filePath(QStringLiteral("B"));
     EXPECT_NE(Generate(other, 5), 0);
     ASSERT_FALSE(ui.messages.empty());
-    EXPECT_TRUE(ui.messages.back().text.startsWith(QStringLiteral("La base MariaDB %1 ya tiene tablas de sueldos (")
-                                                       .arg(server->database)))
+    EXPECT_TRUE(ui.messages.back().text.startsWith(
+        QStringLiteral("La base MariaDB %1 ya tiene tablas de sueldos (").arg(server->database)))
         << ui.messages.back().text.toStdString();
     EXPECT_FALSE(QFile::exists(QDir(other).filePath(QStringLiteral("QorvBase.ini"))));
 

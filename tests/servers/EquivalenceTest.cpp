@@ -81,9 +81,10 @@ protected:
                                                       .arg(postgreSql->host)
                                                       .arg(postgreSql->port)
                                                       .arg(postgreSql->user, postgreSql->database)});
-        Generate(Engine::MariaDb, {QStringLiteral("--mariadb"), QStringLiteral("socket=%1 user=%2 dbname=%3")
-                                                                    .arg(mariaDb->socket, mariaDb->user,
-                                                                         mariaDb->database)});
+        Generate(
+            Engine::MariaDb,
+            {QStringLiteral("--mariadb"),
+             QStringLiteral("socket=%1 user=%2 dbname=%3").arg(mariaDb->socket, mariaDb->user, mariaDb->database)});
     }
 
     QString Company(Engine engine) const { return root.filePath(QString::fromStdString(EngineName(engine))); }

@@ -1,20 +1,20 @@
 #include "servers/PrivateMariaDbServer.h"
 
-#include "engine/run/RunContext.h"
 #include "data/DatabaseConnection.h"
-#include "tools/demo/DemoCompany.h"
+#include "engine/run/RunContext.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingUserInterface.h"
 #include "support/ScopedConnection.h"
+#include "tools/demo/DemoCompany.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStorageInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -107,14 +107,16 @@ public:
     bool Mount(qint64 bytes)
     {
         options_ = QStringLiteral("size=%1,mode=0755").arg(bytes).toLatin1();
-        mounted_ = directory_.isValid() && mount("tmpfs", QFile::encodeName(directory_.path()).constData(), "tmpfs",
-                                                 0, options_.constData()) == 0;
+        mounted_ =
+            directory_.isValid()
+            && mount("tmpfs", QFile::encodeName(directory_.path()).constData(), "tmpfs", 0, options_.constData()) == 0;
         return mounted_;
     }
     bool MakeReadOnly()
     {
         return mount("tmpfs", QFile::encodeName(directory_.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY,
-                     options_.constData()) == 0;
+                     options_.constData())
+               == 0;
     }
     QString Path() const { return directory_.path(); }
 
@@ -126,8 +128,8 @@ private:
 
 bool CopyCompany(const QString& from, const QString& to)
 {
-    for (const QString& name : {QStringLiteral("QorvBase.ini"), QStringLiteral("NOMINA.DB"),
-                                QStringLiteral("TABLAS.MDB")}) {
+    for (const QString& name :
+         {QStringLiteral("QorvBase.ini"), QStringLiteral("NOMINA.DB"), QStringLiteral("TABLAS.MDB")}) {
         if (!QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name)))
             return false;
     }
@@ -198,8 +200,9 @@ TEST_F(DiskFaultTest, FullDiskStopsTheRunAndKeepsTheEarlierExport)
         << run.errors.toStdString();
     EXPECT_EQ(ReadAll(earlier), completeExport);
     EXPECT_FALSE(QFile::exists(json));
-    EXPECT_TRUE(QDir(disk.Path()).entryList({QStringLiteral(".*.tmp"), QStringLiteral("*.lck*")},
-                                            QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(QDir(disk.Path())
+                    .entryList({QStringLiteral(".*.tmp"), QStringLiteral("*.lck*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
 }
 
 // The data directory is read-only: the export file cannot be created, the

@@ -28,7 +28,8 @@ protected:
         other->Exec(QStringLiteral("INSERT INTO LIQUIDAC (EMPLEADO, REGISTRO, CONCEPTOS) VALUES "
                                    "('0001', 1, X'0100ff')"));
         company.context.dialect.engine = QStringLiteral("MYSQL");
-        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()), OpeningStatus::Opened)
+        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()),
+                  OpeningStatus::Opened)
             << (company.ui.messages.empty() ? std::string() : company.ui.messages.back().text.toStdString());
     }
 

@@ -18,9 +18,12 @@ const QString kServer = QStringLiteral("/usr/sbin/mariadbd");
 
 QStringList ServerOptions(const QString& dataDirectory)
 {
-    return {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + dataDirectory,
-            QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--innodb-log-file-size=4M"),
-            QStringLiteral("--character-set-server=utf8mb4"), QStringLiteral("--innodb-flush-log-at-trx-commit=2")};
+    return {QStringLiteral("--no-defaults"),
+            QStringLiteral("--datadir=") + dataDirectory,
+            QStringLiteral("--innodb-buffer-pool-size=16M"),
+            QStringLiteral("--innodb-log-file-size=4M"),
+            QStringLiteral("--character-set-server=utf8mb4"),
+            QStringLiteral("--innodb-flush-log-at-trx-commit=2")};
 }
 
 QStringList UserOption()
@@ -78,9 +81,9 @@ bool PrivateMariaDbServer::Start(const QString& database, std::string& reason)
     }
     const QString data = directory_.filePath(QStringLiteral("data"));
     QProcess install;
-    install.start(kInstall, ServerOptions(data) + UserOption() +
-                                QStringList{QStringLiteral("--auth-root-authentication-method=normal"),
-                                            QStringLiteral("--skip-test-db")});
+    install.start(kInstall, ServerOptions(data) + UserOption()
+                                + QStringList{QStringLiteral("--auth-root-authentication-method=normal"),
+                                              QStringLiteral("--skip-test-db")});
     if (!install.waitForFinished(120000) || install.exitCode() != 0) {
         reason = "mariadb-install-db failed: " + install.readAll().toStdString();
         return false;
@@ -88,10 +91,10 @@ bool PrivateMariaDbServer::Start(const QString& database, std::string& reason)
 
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setStandardOutputFile(directory_.filePath(QStringLiteral("server.out")));
-    server_.start(kServer, ServerOptions(data) + UserOption() +
-                               QStringList{QStringLiteral("--socket=") + Socket(), QStringLiteral("--skip-networking"),
-                                           QStringLiteral("--log-error=") +
-                                               directory_.filePath(QStringLiteral("server.log"))});
+    server_.start(
+        kServer, ServerOptions(data) + UserOption()
+                     + QStringList{QStringLiteral("--socket=") + Socket(), QStringLiteral("--skip-networking"),
+                                   QStringLiteral("--log-error=") + directory_.filePath(QStringLiteral("server.log"))});
     if (!server_.waitForStarted(30000)) {
         reason = "mariadbd did not start";
         return false;

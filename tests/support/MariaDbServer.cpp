@@ -34,7 +34,7 @@ MariaDbServer::MariaDbServer()
         return;
     socket = qEnvironmentVariable("GANANCIAS_TEST_MYSOCKET");
     user = qEnvironmentVariableIsEmpty("GANANCIAS_TEST_MYUSER") ? QStringLiteral("root")
-                                                                 : qEnvironmentVariable("GANANCIAS_TEST_MYUSER");
+                                                                : qEnvironmentVariable("GANANCIAS_TEST_MYUSER");
     password = qEnvironmentVariable("GANANCIAS_TEST_MYPASSWORD");
     database = QStringLiteral("gan_test_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
     auto admin = ConnectTo(*this, QString());

@@ -33,9 +33,9 @@ PostgreSqlServer::PostgreSqlServer()
         return;
     host = qEnvironmentVariable("GANANCIAS_TEST_PGHOST");
     port = qEnvironmentVariableIsEmpty("GANANCIAS_TEST_PGPORT") ? 5432
-                                                                 : qEnvironmentVariable("GANANCIAS_TEST_PGPORT").toInt();
+                                                                : qEnvironmentVariable("GANANCIAS_TEST_PGPORT").toInt();
     user = qEnvironmentVariableIsEmpty("GANANCIAS_TEST_PGUSER") ? QStringLiteral("postgres")
-                                                                 : qEnvironmentVariable("GANANCIAS_TEST_PGUSER");
+                                                                : qEnvironmentVariable("GANANCIAS_TEST_PGUSER");
     database = QStringLiteral("gan_test_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
     auto admin = ConnectTo(*this, QStringLiteral("postgres"));
     if (!admin->db.isOpen())

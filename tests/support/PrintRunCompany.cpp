@@ -12,22 +12,24 @@ PrintRunCompany::PrintRunCompany()
     else
         ADD_FAILURE() << "cannot write QorvBase.ini";
 
-    SetParameter(QStringLiteral("QV00100"),
-                 Positions({{1, QStringLiteral("EMPRESA DE PRUEBA S.A.")}, {61, QStringLiteral("PRUE")},
-                            {66, QStringLiteral("C")}}));
+    SetParameter(QStringLiteral("QV00100"), Positions({{1, QStringLiteral("EMPRESA DE PRUEBA S.A.")},
+                                                       {61, QStringLiteral("PRUE")},
+                                                       {66, QStringLiteral("C")}}));
     StoreRunParameters(false, 12);
     StoreEmployerCuit(QStringLiteral("30-71234567-9"));
-    SetParameter(QStringLiteral("F649103"),
-                 Positions({{1, QStringLiteral("AGENCIA 10")},
-                            {51, QStringLiteral("01/01/2015")},
-                            {61, QStringLiteral("30/06/2015")}}));
-    SetParameter(QStringLiteral("F649104"), Positions({{1, QStringLiteral("GOMEZ, ANA")}, {51, QStringLiteral("GERENTE")}}));
-    SetParameter(QStringLiteral("F649105"), Positions({{1, QStringLiteral("2015")}, {51, QStringLiteral("BUENOS AIRES")}}));
+    SetParameter(QStringLiteral("F649103"), Positions({{1, QStringLiteral("AGENCIA 10")},
+                                                       {51, QStringLiteral("01/01/2015")},
+                                                       {61, QStringLiteral("30/06/2015")}}));
+    SetParameter(QStringLiteral("F649104"),
+                 Positions({{1, QStringLiteral("GOMEZ, ANA")}, {51, QStringLiteral("GERENTE")}}));
+    SetParameter(QStringLiteral("F649105"),
+                 Positions({{1, QStringLiteral("2015")}, {51, QStringLiteral("BUENOS AIRES")}}));
     SetParameter(QStringLiteral("F649106"), QString(), 100000);
 
     // Non-taxable income, special deduction, spouse, child, other dependant,
     // life insurance cap; previous-year amounts at 16-30, current at 31-45.
-    const double rows[][2] = {{15000, 15000}, {72000, 72000}, {17280, 17280}, {8640, 8640}, {8640, 8640}, {996.23, 996.23}};
+    const double rows[][2] = {{15000, 15000}, {72000, 72000}, {17280, 17280},
+                              {8640, 8640},   {8640, 8640},   {996.23, 996.23}};
     for (int i = 0; i < 6; ++i) {
         QMap<int, QString> pieces{{16, QString::number(rows[i][0])}, {31, QString::number(rows[i][1])}};
         if (i == 0)
@@ -35,7 +37,8 @@ PrintRunCompany::PrintRunCompany()
         SetParameter(QStringLiteral("QV121%1").arg(i + 1, 2, 10, QLatin1Char('0')), Positions(pieces));
     }
     SetParameter(QStringLiteral("QV12108"), Positions({{16, QStringLiteral("40")}, {31, QStringLiteral("5")}}), 5);
-    SetParameter(QStringLiteral("QV12109"), Positions({{16, QStringLiteral("20000")}, {31, QStringLiteral("20000")}}), 5);
+    SetParameter(QStringLiteral("QV12109"), Positions({{16, QStringLiteral("20000")}, {31, QStringLiteral("20000")}}),
+                 5);
     SetParameter(QStringLiteral("QV12199"), Positions({{46, QStringLiteral("22")}}));
 
     // A three-bracket scale for both years (rate at 11, limit at 16, fixed at 31).
@@ -85,11 +88,10 @@ QString PrintRunCompany::Positions(const QMap<int, QString>& pieces)
 
 void PrintRunCompany::StoreRunParameters(bool previousYear, int months)
 {
-    SetParameter(QStringLiteral("F649101"),
-                 Positions({{1, QStringLiteral("2015")},
-                            {5, QStringLiteral("%1").arg(months, 2, 10, QLatin1Char('0'))},
-                            {7, previousYear ? QStringLiteral("-1") : QStringLiteral(" 0")},
-                            {13, QStringLiteral("N")}}));
+    SetParameter(QStringLiteral("F649101"), Positions({{1, QStringLiteral("2015")},
+                                                       {5, QStringLiteral("%1").arg(months, 2, 10, QLatin1Char('0'))},
+                                                       {7, previousYear ? QStringLiteral("-1") : QStringLiteral(" 0")},
+                                                       {13, QStringLiteral("N")}}));
 }
 
 void PrintRunCompany::StoreEmployerCuit(const QString& cuit)

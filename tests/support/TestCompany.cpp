@@ -1,9 +1,9 @@
 #include "support/TestCompany.h"
 
+#include "core/Configuration.h"
 #include "data/Connection.h"
 #include "data/DatabaseConnection.h"
 #include "data/PayrollSchema.h"
-#include "core/Configuration.h"
 #include "support/ScopedConnection.h"
 
 #include <QFile>
@@ -107,7 +107,9 @@ void TestCompany::SetParameter(const QString& key, const QVariant& funcion, doub
 
 void TestCompany::AddEmployee(const EmployeeRecord& employee, const QMap<int, double>& values)
 {
-    auto date = [](const QDate& value) { return value.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(value); };
+    auto date = [](const QDate& value) {
+        return value.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(value);
+    };
     QSqlQuery insert(context.payrollDatabase.Database());
     insert.prepare(QStringLiteral(
         "INSERT INTO EMPLEADO (EMPLEADO, NOMBRE, CALLE, NUMERO, PISO, DEPTO, LOCALIDAD, CODPOSTAL, PROVINCIA, "
@@ -116,10 +118,9 @@ void TestCompany::AddEmployee(const EmployeeRecord& employee, const QMap<int, do
     for (const QVariant& value :
          {QVariant(employee.code), QVariant(employee.name), QVariant(employee.street), QVariant(employee.number),
           QVariant(employee.floor), QVariant(employee.apartment), QVariant(employee.locality),
-          QVariant(employee.postalCode), QVariant(employee.province), QVariant(employee.cuil),
-          date(employee.hireDate), date(employee.terminationDate), QVariant(employee.monthlyTax),
-          QVariant(employee.category), QVariant(employee.subcategory), QVariant(employee.additional),
-          QVariant(employee.condition)})
+          QVariant(employee.postalCode), QVariant(employee.province), QVariant(employee.cuil), date(employee.hireDate),
+          date(employee.terminationDate), QVariant(employee.monthlyTax), QVariant(employee.category),
+          QVariant(employee.subcategory), QVariant(employee.additional), QVariant(employee.condition)})
         insert.addBindValue(value);
     if (!insert.exec())
         ADD_FAILURE() << "cannot insert employee " << employee.code.toStdString() << ": "

@@ -24,7 +24,7 @@ struct EmployeeRecord {
     QString province;
     QString cuil;
     QDate hireDate;
-    QDate terminationDate; // null: still employed
+    QDate terminationDate;                    // null: still employed
     QString monthlyTax = QStringLiteral("N"); // GCIASMES
     QString category;                         // CATGCIAS
     QString subcategory;                      // SUBCATGCIAS

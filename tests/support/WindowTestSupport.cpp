@@ -147,8 +147,8 @@ void WithModalDialog(const std::function<void()>& open, const std::function<void
     QObject::connect(&watchdog, &QTimer::timeout, &scope, [&] {
         if (!dialog || !dialog->isVisible())
             return;
-        ADD_FAILURE() << "The dialog " << dialog->objectName().toStdString() << " was still open "
-                      << closeAfterMs << " ms after the test played its part: closed.";
+        ADD_FAILURE() << "The dialog " << dialog->objectName().toStdString() << " was still open " << closeAfterMs
+                      << " ms after the test played its part: closed.";
         if (auto* box = qobject_cast<QDialog*>(dialog.data()))
             box->reject();
         else

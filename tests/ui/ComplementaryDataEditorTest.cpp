@@ -1,9 +1,9 @@
 #include "ui/ComplementaryDataEditor.h"
 
-#include "support/WindowTestSupport.h"
 #include "engine/run/RunContext.h"
 #include "support/QtPrinters.h"
 #include "support/TestCompany.h"
+#include "support/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -90,7 +90,10 @@ protected:
     }
     QLineEdit* Field(const QString& name) { return Control<QLineEdit>(name); }
     QString LabelText(const QString& name) { return Control<QLabel>(name)->text(); }
-    void Page(int button) { QTest::mouseClick(Control<QToolButton>(QStringLiteral("CmdPage%1").arg(button)), Qt::LeftButton); }
+    void Page(int button)
+    {
+        QTest::mouseClick(Control<QToolButton>(QStringLiteral("CmdPage%1").arg(button)), Qt::LeftButton);
+    }
 
     // Focuses a field, as the user entering it, and types into it.
     void Enter(const QString& field)
@@ -148,7 +151,8 @@ TEST_F(ComplementaryDataEditorTest, OpensOnTheFirstEmployeeOfTheRange)
     EXPECT_EQ(LabelText(QStringLiteral("LBLSuma")), QString());
     // The payroll's figure, right-aligned in 12 characters.
     EXPECT_EQ(LabelText(QStringLiteral("LBLODEmp")), QStringLiteral("      300,30"));
-    EXPECT_EQ(Field(QStringLiteral("TxtDC60"))->text(), QStringLiteral("Descuentos obligatorios establecidos por ley "));
+    EXPECT_EQ(Field(QStringLiteral("TxtDC60"))->text(),
+              QStringLiteral("Descuentos obligatorios establecidos por ley "));
     EXPECT_FALSE(Field(QStringLiteral("TxtDC60"))->isEnabled());
     EXPECT_EQ(FocusedName(), QStringLiteral("TxtDC4"));
     EXPECT_TRUE(company.ui.messages.empty());
@@ -299,7 +303,8 @@ TEST_F(ComplementaryDataEditorTest, EmployeeWithoutPayrollTotalsIsReportedAndSti
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(company.ui.messages[0].title, kCaption);
-    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error 3021 : "))) << company.ui.messages[0].text.toStdString();
+    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error 3021 : ")))
+        << company.ui.messages[0].text.toStdString();
     EXPECT_EQ(LabelText(QStringLiteral("LBLODEmp")), QString());
     EXPECT_EQ(LabelText(QStringLiteral("LblNumero")), QStringLiteral("0002"));
     Type(QStringLiteral("TxtDCn1"), QStringLiteral("5"));
@@ -405,10 +410,10 @@ TEST_F(ComplementaryDataEditorTest, EnterWalksTheFieldsInOrder)
 {
     ASSERT_EQ(Open(), 0);
     Enter(QStringLiteral("TxtDC4"));
-    const QStringList walk = {"TxtDCn0",  "TxtDCn1",  "TxtDCn2",  "TxtDCn3",  "TxtDC10",  "TxtDCc10", "TxtDCn10",
-                              "TxtDCn12", "TxtDCn20", "TxtDCn40", "TxtDC11",  "TxtDCc11", "TxtDCn11", "TxtDCn13",
-                              "TxtDCn21", "TxtDCn41", "TxtDCn60", "TxtDCn61", "TxtDCn62", "TxtDCn63", "TxtDCn64",
-                              "TxtDCn65"};
+    const QStringList walk = {"TxtDCn0",  "TxtDCn1",  "TxtDCn2",  "TxtDCn3",  "TxtDC10",  "TxtDCc10",
+                              "TxtDCn10", "TxtDCn12", "TxtDCn20", "TxtDCn40", "TxtDC11",  "TxtDCc11",
+                              "TxtDCn11", "TxtDCn13", "TxtDCn21", "TxtDCn41", "TxtDCn60", "TxtDCn61",
+                              "TxtDCn62", "TxtDCn63", "TxtDCn64", "TxtDCn65"};
     for (const QString& next : walk) {
         Key(Qt::Key_Return);
         EXPECT_EQ(FocusedName(), next);
@@ -445,27 +450,28 @@ TEST_P(ComplementaryDataEditorArrows, MoveByTheTable)
     EXPECT_EQ(FocusedName(), QString::fromLatin1(c.to));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComplementaryDataEditorArrows,
-    ::testing::Values(ArrowCase{"LeftAtTheStart", "TxtDCn1", Qt::Key_Left, 0, "TxtDCn0"},
-                      ArrowCase{"LeftWithAllSelected", "TxtDCn10", Qt::Key_Left, -1, "TxtDCc10"},
-                      ArrowCase{"LeftInsideTheText", "TxtDCn1", Qt::Key_Left, 2, "TxtDCn1"},
-                      ArrowCase{"LeftWithoutTarget", "TxtDCn0", Qt::Key_Left, 0, "TxtDCn0"},
-                      ArrowCase{"RightAtTheEnd", "TxtDCn1", Qt::Key_Right, 5, "TxtDCn2"},
-                      ArrowCase{"RightWithAllSelected", "TxtDCn40", Qt::Key_Right, -1, "TxtDC11"},
-                      ArrowCase{"RightInsideTheText", "TxtDCn1", Qt::Key_Right, 0, "TxtDCn1"},
-                      ArrowCase{"RightWithoutTarget", "TxtDCn65", Qt::Key_Right, 5, "TxtDCn65"},
-                      ArrowCase{"UpFromAnEmployer", "TxtDC10", Qt::Key_Up, 2, "TxtDCn0"},
-                      ArrowCase{"UpFromACuit", "TxtDCc10", Qt::Key_Up, 2, "TxtDCn2"},
-                      ArrowCase{"UpWithoutTarget", "TxtDCn12", Qt::Key_Up, 2, "TxtDCn12"},
-                      ArrowCase{"UpFromTheOffice", "TxtDC4", Qt::Key_Up, 2, "TxtDC4"},
-                      ArrowCase{"UpInTheDeductions", "TxtDCn60", Qt::Key_Up, 2, "TxtDCn41"},
-                      ArrowCase{"DownFromTheOffice", "TxtDC4", Qt::Key_Down, 2, "TxtDCn0"},
-                      ArrowCase{"DownToTheSecondRow", "TxtDCc10", Qt::Key_Down, 2, "TxtDCc11"},
-                      ArrowCase{"DownIntoTheDeductions", "TxtDCn41", Qt::Key_Down, 2, "TxtDCn60"},
-                      ArrowCase{"DownWithoutTarget", "TxtDC11", Qt::Key_Down, 2, "TxtDC11"},
-                      ArrowCase{"DownFromTheLast", "TxtDCn65", Qt::Key_Down, 2, "TxtDCn65"}),
-    [](const ::testing::TestParamInfo<ArrowCase>& testInfo) { return std::string(testInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComplementaryDataEditorArrows,
+                         ::testing::Values(ArrowCase{"LeftAtTheStart", "TxtDCn1", Qt::Key_Left, 0, "TxtDCn0"},
+                                           ArrowCase{"LeftWithAllSelected", "TxtDCn10", Qt::Key_Left, -1, "TxtDCc10"},
+                                           ArrowCase{"LeftInsideTheText", "TxtDCn1", Qt::Key_Left, 2, "TxtDCn1"},
+                                           ArrowCase{"LeftWithoutTarget", "TxtDCn0", Qt::Key_Left, 0, "TxtDCn0"},
+                                           ArrowCase{"RightAtTheEnd", "TxtDCn1", Qt::Key_Right, 5, "TxtDCn2"},
+                                           ArrowCase{"RightWithAllSelected", "TxtDCn40", Qt::Key_Right, -1, "TxtDC11"},
+                                           ArrowCase{"RightInsideTheText", "TxtDCn1", Qt::Key_Right, 0, "TxtDCn1"},
+                                           ArrowCase{"RightWithoutTarget", "TxtDCn65", Qt::Key_Right, 5, "TxtDCn65"},
+                                           ArrowCase{"UpFromAnEmployer", "TxtDC10", Qt::Key_Up, 2, "TxtDCn0"},
+                                           ArrowCase{"UpFromACuit", "TxtDCc10", Qt::Key_Up, 2, "TxtDCn2"},
+                                           ArrowCase{"UpWithoutTarget", "TxtDCn12", Qt::Key_Up, 2, "TxtDCn12"},
+                                           ArrowCase{"UpFromTheOffice", "TxtDC4", Qt::Key_Up, 2, "TxtDC4"},
+                                           ArrowCase{"UpInTheDeductions", "TxtDCn60", Qt::Key_Up, 2, "TxtDCn41"},
+                                           ArrowCase{"DownFromTheOffice", "TxtDC4", Qt::Key_Down, 2, "TxtDCn0"},
+                                           ArrowCase{"DownToTheSecondRow", "TxtDCc10", Qt::Key_Down, 2, "TxtDCc11"},
+                                           ArrowCase{"DownIntoTheDeductions", "TxtDCn41", Qt::Key_Down, 2, "TxtDCn60"},
+                                           ArrowCase{"DownWithoutTarget", "TxtDC11", Qt::Key_Down, 2, "TxtDC11"},
+                                           ArrowCase{"DownFromTheLast", "TxtDCn65", Qt::Key_Down, 2, "TxtDCn65"}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& testInfo) {
+                             return std::string(testInfo.param.name);
+                         });
 
 TEST_F(ComplementaryDataEditorTest, LeftAndRightThatActAreSwallowed)
 {

@@ -1,6 +1,6 @@
+#include "ui/EditControls.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
-#include "ui/EditControls.h"
 #include "ui/PrepareWindow.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "ui/FocusNavigation.h"
 
-#include "support/WindowTestSupport.h"
 #include "support/QtPrinters.h"
+#include "support/WindowTestSupport.h"
 
 #include <QApplication>
 #include <QLabel>

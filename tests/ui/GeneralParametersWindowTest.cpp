@@ -1,14 +1,14 @@
 #include "ui/GeneralParametersWindow.h"
 
-#include "support/WindowTestSupport.h"
-#include "engine/run/RunContext.h"
-#include "ui/EditControls.h"
-#include "ui/MainWindow.h"
 #include "engine/parameters/GeneralParameters.h"
+#include "engine/run/RunContext.h"
 #include "render/ParametersPrintout.h"
 #include "support/QtPrinters.h"
 #include "support/TestCompany.h"
 #include "support/TestPrintQueue.h"
+#include "support/WindowTestSupport.h"
+#include "ui/EditControls.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,11 +151,12 @@ TEST_F(GeneralParametersWindowTest, OpensFromTheMenuWithTheDefaultsOfAnEmptyTabl
 TEST_F(GeneralParametersWindowTest, ShowsTheStoredParametersTrimmed)
 {
     company.SetParameter(QStringLiteral("F649101"), QStringLiteral("201106-1    T"));
-    company.SetParameter(QStringLiteral("F649102"),
-                         QStringLiteral("METALÚRGICA DEL SUR S.A.").leftJustified(50) + QStringLiteral("30-12345678-9"));
+    company.SetParameter(QStringLiteral("F649102"), QStringLiteral("METALÚRGICA DEL SUR S.A.").leftJustified(50)
+                                                        + QStringLiteral("30-12345678-9"));
     company.SetParameter(QStringLiteral("F649103"),
                          QStringLiteral("AGENCIA 10").leftJustified(50) + QStringLiteral("01/01/201130/06/2011"));
-    company.SetParameter(QStringLiteral("F649105"), QStringLiteral("2011").leftJustified(50) + QStringLiteral("Rosario"));
+    company.SetParameter(QStringLiteral("F649105"),
+                         QStringLiteral("2011").leftJustified(50) + QStringLiteral("Rosario"));
     company.SetParameter(QStringLiteral("F649106"), QStringLiteral("Observación 1"), 250000);
     OpenFromMenu();
     EXPECT_EQ(Field(ParameterField::AccumulatedMonths)->text(), QStringLiteral("6"));
@@ -331,8 +332,9 @@ TEST_F(GeneralParametersWindowTest, BackspaceWorksInAFullField)
 TEST_F(GeneralParametersWindowTest, TickingListAllWarnsEveryTime)
 {
     OpenFromMenu();
-    const QString text = QStringLiteral("Si habilita la opción de listar todos los empleados deberá cerrar este módulo y "
-                                        "volver a ingresar al mismo.");
+    const QString text =
+        QStringLiteral("Si habilita la opción de listar todos los empleados deberá cerrar este módulo y "
+                       "volver a ingresar al mismo.");
     QTest::mouseClick(ChkAll(), Qt::LeftButton);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Warning);
@@ -356,8 +358,8 @@ int PdfPageCount(const QString& path)
 TEST_F(GeneralParametersWindowTest, PrintsTheRecordInMemoryOnOnePage)
 {
     company.SetParameter(QStringLiteral("F649101"), QStringLiteral("202312 0    N"));
-    company.SetParameter(QStringLiteral("F649102"),
-                         QStringLiteral("METALÚRGICA DEL SUR S.A.").leftJustified(50) + QStringLiteral("30-12345678-9"));
+    company.SetParameter(QStringLiteral("F649102"), QStringLiteral("METALÚRGICA DEL SUR S.A.").leftJustified(50)
+                                                        + QStringLiteral("30-12345678-9"));
     OpenFromMenu();
     Field(ParameterField::AccumulatedMonths)->setText(QStringLiteral("7")); // edited, not saved
     chooser.answer = PrintDialogResult{0, true, kPdfPrinter, false};

@@ -1,8 +1,8 @@
 #include "ui/PreviewWindow.h"
 
-#include "support/DriverFakes.h"
 #include "engine/run/RunContext.h"
 #include "render/PageFrame.h"
+#include "support/DriverFakes.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 #include "support/WindowTestSupport.h"
@@ -224,9 +224,9 @@ TEST_F(PreviewWindowTest, ZoomButtonsStepThroughTheListAndTypedZoomsAnyValueInRa
         const char* action; // "+", "-" or a typed value
         int zoom;
     };
-    const Step steps[] = {{"+", 120}, {"+", 150}, {"+", 200}, {"+", 400}, {"+", 400}, {"-", 200}, {"100", 100},
-                          {"-", 85},  {"32", 32}, {"-", 20},  {"-", 20},  {"250", 250}, {"+", 400}, {"250", 250},
-                          {"-", 200}, {"500", 200}, {"10", 200}, {"", 200}};
+    const Step steps[] = {{"+", 120},   {"+", 150},   {"+", 200}, {"+", 400},   {"+", 400},  {"-", 200},
+                          {"100", 100}, {"-", 85},    {"32", 32}, {"-", 20},    {"-", 20},   {"250", 250},
+                          {"+", 400},   {"250", 250}, {"-", 200}, {"500", 200}, {"10", 200}, {"", 200}};
     int shows = 0;
     int previous = 100;
     for (const Step& step : steps) {

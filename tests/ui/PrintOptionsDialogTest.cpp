@@ -1,11 +1,11 @@
 #include "ui/PrintOptionsDialog.h"
 
-#include "support/DriverFakes.h"
 #include "engine/run/RunContext.h"
-#include "ui/EditControls.h"
+#include "support/DriverFakes.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 #include "support/WindowTestSupport.h"
+#include "ui/EditControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,8 +36,8 @@ protected:
         context.regional.decimalSeparator = QStringLiteral(",");
         printers.names = {QStringLiteral("Zeta"), QStringLiteral("alfa"), QStringLiteral("Beta")};
         printers.facts[QStringLiteral("alfa")] = {12, 9, 2, QSizeF(11906, 16838), QString()};
-        printers.facts[QStringLiteral("Beta")] = {1, 256, 1, QSizeF(100 / kMillimetresPerTwip, 150 / kMillimetresPerTwip),
-                                                  QString()};
+        printers.facts[QStringLiteral("Beta")] = {
+            1, 256, 1, QSizeF(100 / kMillimetresPerTwip, 150 / kMillimetresPerTwip), QString()};
         printers.facts[QStringLiteral("Zeta")] = {7, 1, 1, QSizeF(12240, 15840), QString()};
         printers.current = QStringLiteral("Zeta");
         PrintOptions& p = dialog.Properties();
@@ -171,8 +171,9 @@ TEST_F(PrintOptionsDialogTest, APrinterThatCannotTellItsPaperIsReportedAndTheOth
     });
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
-    EXPECT_EQ(ui.messages[0].text,
-              QStringLiteral("Error al leer datos de la impresora para el cuadro desplegable.\n482 : Error de impresora"));
+    EXPECT_EQ(
+        ui.messages[0].text,
+        QStringLiteral("Error al leer datos de la impresora para el cuadro desplegable.\n482 : Error de impresora"));
 }
 
 TEST_F(PrintOptionsDialogTest, PageFieldsAreKeptWithinTheRangeWhenLeft)
@@ -229,10 +230,9 @@ TEST_F(PrintOptionsDialogTest, ControlsShownByLayout)
         bool pages, reverse, zoomAndOrientation;
     };
     // Any layout but the first two shows every control.
-    for (const Case c : {Case{PrintDialogLayout::Run, true, true, false},
-                         Case{PrintDialogLayout::PrinterOnly, false, false, false},
-                         Case{PrintDialogLayout::Full, true, true, true},
-                         Case{static_cast<PrintDialogLayout>(5), true, true, true}}) {
+    for (const Case c :
+         {Case{PrintDialogLayout::Run, true, true, false}, Case{PrintDialogLayout::PrinterOnly, false, false, false},
+          Case{PrintDialogLayout::Full, true, true, true}, Case{static_cast<PrintDialogLayout>(5), true, true, true}}) {
         const int mode = static_cast<int>(c.layout);
         DisplayWith(c.layout, [&] {
             EXPECT_EQ(Control<QLineEdit>(QStringLiteral("TxtPageFrom"))->isVisible(), c.pages) << mode;

@@ -1,14 +1,14 @@
 #include "ui/PrintRangeDialog.h"
 
-#include "support/DriverFakes.h"
-#include "ui/MainWindow.h"
-#include "ui/ComplementaryDataEditor.h"
-#include "ui/ProgressDialog.h"
-#include "ui/PreviewWindow.h"
-#include "ui/PrintOptionsDialog.h"
 #include "printing/PrinterDocument.h"
+#include "support/DriverFakes.h"
 #include "support/PrintRunCompany.h"
 #include "support/WindowTestSupport.h"
+#include "ui/ComplementaryDataEditor.h"
+#include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
+#include "ui/PrintOptionsDialog.h"
+#include "ui/ProgressDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -64,9 +64,9 @@ int PdfPageCount(const QString& path)
 
 QString PdfPageText(const QString& path, int page)
 {
-    return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                                  QString::number(page), QStringLiteral("-layout"), path,
-                                                  QStringLiteral("-")});
+    return RunTool(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                    QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 // A company of three employees with income tax withheld, the main window
@@ -180,9 +180,9 @@ TEST_F(PrintRangeDialogTest, OpensForComplementaryDataWithOnlyTheRangeAndTheYear
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Datos Complementarios"));
     for (const char* shown : {"ChkEjAnt", "ComOrden", "LblOrden", "ComEmpleado0", "ComNombre0"})
         EXPECT_TRUE(Control<QWidget>(QString::fromLatin1(shown))->isVisible()) << shown;
-    for (const char* hidden : {"TxtMeses", "LblMeses", "ChkBlank", "ChkFinal", "OptCondicion", "ChkLimpiaEA",
-                               "TxtFecha0", "TxtFecha1", "LblFecha0", "LblFecha1", "CHKLiquidacion", "CHKF1357",
-                               "FRMF1357"})
+    for (const char* hidden :
+         {"TxtMeses", "LblMeses", "ChkBlank", "ChkFinal", "OptCondicion", "ChkLimpiaEA", "TxtFecha0", "TxtFecha1",
+          "LblFecha0", "LblFecha1", "CHKLiquidacion", "CHKF1357", "FRMF1357"})
         EXPECT_FALSE(Control<QWidget>(QString::fromLatin1(hidden))->isVisible()) << hidden;
     EXPECT_TRUE(Check(QStringLiteral("ChkEjAnt"))->isChecked());
     EXPECT_EQ(dialog->Condition(), ConditionFilter::All);
@@ -229,8 +229,8 @@ TEST_F(PrintRangeDialogTest, FinalLiquidationDecidesWhichConditionsCanBeChosen)
 TEST_F(PrintRangeDialogTest, BlankFormOrderAndExportBoxesEnableTheirControls)
 {
     ASSERT_TRUE(Open(RunMode::Certificates));
-    const char* blanked[] = {"ComEmpleado0", "ComEmpleado1", "ComNombre0", "ComNombre1", "ChkEjAnt", "TxtMeses",
-                             "ComOrden",     "ChkFinal",     "OptCondicion", "TxtFecha0", "TxtFecha1"};
+    const char* blanked[] = {"ComEmpleado0", "ComEmpleado1", "ComNombre0",   "ComNombre1", "ChkEjAnt", "TxtMeses",
+                             "ComOrden",     "ChkFinal",     "OptCondicion", "TxtFecha0",  "TxtFecha1"};
     // Each control's own state (the name lists also follow their frame).
     auto disabled = [this](const char* name) {
         return Control<QWidget>(QString::fromLatin1(name))->testAttribute(Qt::WA_ForceDisabled);
@@ -429,7 +429,8 @@ TEST_F(PrintRangeDialogTest, CancellingTheExportLeavesTheEarlierFileAndOpensNoPr
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("archivo anterior\r\n"));
-    EXPECT_TRUE(QDir(company.FilePath(QString())).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(
+        QDir(company.FilePath(QString())).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(PrintRangeDialogTest, ComplementaryModeHandsTheRangeToTheEditorAndComesBackWhenItCloses)
@@ -514,8 +515,9 @@ TEST_F(PrintRangeDialogTest, ExportingOnePdfPerEmployeeFillsTheChosenFolder)
 
     QStringList files = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     files.sort();
-    EXPECT_EQ(files, (QStringList{QStringLiteral("F649-2015-20000000013-PEREZ_JUAN.pdf"),
-                                  QStringLiteral("F649-2015-20000000023-GOMEZ_ANA.pdf"), QStringLiteral("entrega.csv")}));
+    EXPECT_EQ(files,
+              (QStringList{QStringLiteral("F649-2015-20000000013-PEREZ_JUAN.pdf"),
+                           QStringLiteral("F649-2015-20000000023-GOMEZ_ANA.pdf"), QStringLiteral("entrega.csv")}));
     EXPECT_EQ(PdfPageCount(folder.filePath(QStringLiteral("F649-2015-20000000023-GOMEZ_ANA.pdf"))), 2);
     EXPECT_TRUE(PdfPageText(folder.filePath(QStringLiteral("F649-2015-20000000023-GOMEZ_ANA.pdf")), 1)
                     .contains(QStringLiteral("GOMEZ, ANA")));
@@ -523,10 +525,11 @@ TEST_F(PrintRangeDialogTest, ExportingOnePdfPerEmployeeFillsTheChosenFolder)
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Exportar un PDF por empleado"));
-    EXPECT_EQ(company.ui.messages[0].text,
-              QStringLiteral("Se exportaron 2 certificados, uno por empleado, a la carpeta:\n%1\nLa lista de los archivos "
-                             "está en entrega.csv.")
-                  .arg(QDir::toNativeSeparators(folder.path())));
+    EXPECT_EQ(
+        company.ui.messages[0].text,
+        QStringLiteral("Se exportaron 2 certificados, uno por empleado, a la carpeta:\n%1\nLa lista de los archivos "
+                       "está en entrega.csv.")
+            .arg(QDir::toNativeSeparators(folder.path())));
     // The preview is back on the page it showed, with its employee.
     EXPECT_EQ(preview->Page(), 2);
     EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("LblCaption"))->text(), QStringLiteral("0002 : GOMEZ, ANA"));
@@ -577,7 +580,8 @@ TEST_F(PrintRangeDialogTest, ABlankFormHasNoEmployeeToExportOnePdfFor)
     EXPECT_FALSE(asked);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
-    EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Un formulario en blanco no es de ningún empleado")));
+    EXPECT_TRUE(
+        company.ui.messages[0].text.startsWith(QStringLiteral("Un formulario en blanco no es de ningún empleado")));
 }
 
 TEST_F(PrintRangeDialogTest, TheFirstControlShowsItsFocusMarkAtOnce)

@@ -1,11 +1,11 @@
 #include "ui/PrintRangeDialog.h"
 
-#include "ui/MainWindow.h"
-#include "ui/PreviewWindow.h"
 #include "printing/SystemPrinters.h"
 #include "support/PrintRunCompany.h"
 #include "support/TestPrintQueue.h"
 #include "support/WindowTestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/PreviewWindow.h"
 
 #include <QAction>
 #include <QApplication>

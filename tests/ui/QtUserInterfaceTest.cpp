@@ -55,8 +55,8 @@ TEST_F(QtUserInterfaceTest, StartupMessagesAreCentredWhereTheMainWindowOpens)
     ASSERT_TRUE(box.isValid());
     const QPoint screenCentre = mainWindow.screen()->availableGeometry().center();
     EXPECT_LE((box.center() - screenCentre).manhattanLength(), 4)
-        << "box centre " << box.center().x() << "," << box.center().y() << "; screen centre " << screenCentre.x()
-        << "," << screenCentre.y();
+        << "box centre " << box.center().x() << "," << box.center().y() << "; screen centre " << screenCentre.x() << ","
+        << screenCentre.y();
 }
 
 TEST_F(QtUserInterfaceTest, MessagesOfAShownWindowAreCentredOnIt)

@@ -10,8 +10,8 @@ class CompanySession;
 // system does not hold. A missing row reads as empty texts and zero amounts.
 // The fields are named for their meaning; the column is in the comment.
 struct ComplementaryData {
-    QString employeeCode;              // EMPLEADO
-    qint16 fiscalYearKey = 0;          // EA: 0 current fiscal year, -1 previous
+    QString employeeCode;     // EMPLEADO
+    qint16 fiscalYearKey = 0; // EA: 0 current fiscal year, -1 previous
     // EMPLEADO as the row is stored: the code, or its earlier key
     // (EarlierComplementaryKey) when the row was found only under that one.
     QString storedKey;

@@ -2,8 +2,6 @@
 
 #include "engine/complementary/ComplementaryData.h"
 
-#include "engine/parameters/CompanySession.h"
-#include "engine/parameters/RunOptions.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/ListOrder.h"
@@ -11,6 +9,8 @@
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/parameters/RunOptions.h"
 
 #include <QMetaType>
 #include <QVariant>
@@ -50,8 +50,8 @@ double EmployeeOtherDeductions(CompanySession& company, const QString& employeeC
         throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
     }
     values.MoveFirst();
-    const QString column = company.generalParameters.previousYearMode ? QStringLiteral("VALORES82")
-                                                                                : QStringLiteral("VALORES65");
+    const QString column =
+        company.generalParameters.previousYearMode ? QStringLiteral("VALORES82") : QStringLiteral("VALORES65");
     const QVariant value = values.Value(column);
     CloseRecordset(values);
     if (value.isNull())

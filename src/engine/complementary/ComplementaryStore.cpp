@@ -238,9 +238,10 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
         // An employee looked at and left untouched gets no row.
         if (!anyText && !anyAmount)
             return statements;
-        statements.append({QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?, ") + EaText(ea)
-                               + QStringLiteral(")"),
-                           QStringLiteral("Alta Datos Complementarios"), {employeeCode}});
+        statements.append(
+            {QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?, ") + EaText(ea) + QStringLiteral(")"),
+             QStringLiteral("Alta Datos Complementarios"),
+             {employeeCode}});
     }
 
     auto text = [](const QString& entered) { return QuoteSqlText(entered.trimmed()); };

@@ -1,6 +1,5 @@
 #include "engine/liquidation/ConceptAccumulation.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
@@ -10,6 +9,7 @@
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/liquidation/ColumnValues.h"
+#include "engine/parameters/CompanySession.h"
 
 #include <cmath>
 #include <cstring>
@@ -79,9 +79,8 @@ void CheckEntryBytes(const QString& employeeCode, const QByteArray& bytes, const
         throw AppError(ErrorNumber::InvalidProcedureCall,
                        QStringLiteral("La liquidación en curso del empleado '%1' no tiene en %2 los %3 bytes de la "
                                       "entrada %4 (concepto %5): la columna tiene %6 bytes.")
-                           .arg(employeeCode, QLatin1String(column), QString::number(size),
-                                QString::number(entry), QString::number(conceptNumber),
-                                QString::number(bytes.size())));
+                           .arg(employeeCode, QLatin1String(column), QString::number(size), QString::number(entry),
+                                QString::number(conceptNumber), QString::number(bytes.size())));
 }
 
 void StoreEntry(const PackedConceptEntry& entry, ConceptArrays& arrays)
@@ -222,8 +221,7 @@ void AccumulateLiquidation(CompanySession& company, const std::array<double, kCo
 }
 
 void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, const QString& text,
-                                   const std::array<double, kConceptCount>& conceptAmount,
-                                   WorkingValues& workingValues)
+                                   const std::array<double, kConceptCount>& conceptAmount, WorkingValues& workingValues)
 {
     const qsizetype prefixLength = 5 + group.size();
     int target = RoundHalfEven(LeadingNumber(key.mid(prefixLength, 3)));
@@ -287,18 +285,17 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
 }
 
 void ApplyAccumulatorDefinitions(CompanySession& company, const QString& group,
-                                 const std::array<double, kConceptCount>& conceptAmount,
-                                 WorkingValues& workingValues)
+                                 const std::array<double, kConceptCount>& conceptAmount, WorkingValues& workingValues)
 {
     if (group.trimmed().isEmpty())
         return;
     QList<QPair<QString, QString>> definitions; // CLAVE, FUNCION
     const QString prefix = QStringLiteral("QVAP1") + group;
     ResultSet rows;
-    if (OpenTablesQuery(company, rows,
-                        QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
-                            .arg(QuoteSqlText(prefix + QStringLiteral("0000")),
-                                 QuoteSqlText(prefix + QStringLiteral("9999"))))) {
+    if (OpenTablesQuery(
+            company, rows,
+            QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
+                .arg(QuoteSqlText(prefix + QStringLiteral("0000")), QuoteSqlText(prefix + QStringLiteral("9999"))))) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
             definitions.append({rows.Text(QStringLiteral("CLAVE")), rows.Text(QStringLiteral("FUNCION"))});
     }

@@ -7,7 +7,7 @@
 
 class CompanySession;
 
-constexpr int kConceptCount = 500;     // payroll concepts 0 to 499
+constexpr int kConceptCount = 500;      // payroll concepts 0 to 499
 constexpr int kWorkingValueCount = 200; // accumulator slots 0 to 199
 
 // The payroll liquidation in progress of one employee, by concept number.
@@ -62,5 +62,4 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
 // Applies the accumulator definitions of the group (TABLASS keys
 // QVAP1 + group + nnnL) in key order. A blank group does nothing.
 void ApplyAccumulatorDefinitions(CompanySession& company, const QString& group,
-                                 const std::array<double, kConceptCount>& conceptAmount,
-                                 WorkingValues& workingValues);
+                                 const std::array<double, kConceptCount>& conceptAmount, WorkingValues& workingValues);

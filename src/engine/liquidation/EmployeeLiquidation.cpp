@@ -2,14 +2,14 @@
 
 #include "engine/liquidation/SourceWarnings.h"
 
-#include "engine/parameters/CompanySession.h"
-#include "engine/parameters/RunOptions.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
-#include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "engine/liquidation/ColumnValues.h"
 #include "engine/liquidation/ConceptAccumulation.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/parameters/RunOptions.h"
 
 #include <array>
 #include <cmath>
@@ -108,8 +108,7 @@ LiquidationSources CurrentYearSources(const WorkingValues& v)
     return s;
 }
 
-LiquidationSources PreviousYearSources(const ResultSet& row, const RegionalSettings& regional,
-                                       const WorkingValues& v)
+LiquidationSources PreviousYearSources(const ResultSet& row, const RegionalSettings& regional, const WorkingValues& v)
 {
     auto column = [&](int number) { return ReadNumberColumn(row, ValoresColumn(number), regional); };
     LiquidationSources s;
@@ -219,9 +218,9 @@ BracketTax ComputeBracketTax(const TaxScale& scale, double amount, double exclus
         if (searchAmount <= brackets[n].upperLimit * choice.factor) {
             // The exclusion only decides the bracket: the proportional part is
             // taken of the whole amount.
-            const double tax = RoundToCents(brackets[n].rate / 100 *
-                                                (amount - brackets[n - 1].upperLimit * choice.factor) +
-                                            brackets[n].fixedAmount * choice.factor);
+            const double tax =
+                RoundToCents(brackets[n].rate / 100 * (amount - brackets[n - 1].upperLimit * choice.factor)
+                             + brackets[n].fixedAmount * choice.factor);
             return BracketTax{tax, static_cast<int>(n)};
         }
     }
@@ -272,8 +271,9 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     double domesticService = sources.domesticServicePaid;
     double other = sources.otherDeductions;
     if (!previous && pf < 1) {
-        double* const flagged[7] = {&lifeInsurance, &funeralExpenses, &retirementInsurance, &mortgageInterest,
-                                    &donations,     &domesticService, &other};
+        double* const flagged[7] = {
+            &lifeInsurance, &funeralExpenses, &retirementInsurance, &mortgageInterest, &donations, &domesticService,
+            &other};
         for (int k = 0; k < 7; ++k) {
             if (parameters.prorationFlags.mid(k, 1) == QLatin1String("S"))
                 *flagged[k] = RoundToCents(*flagged[k] * pf);
@@ -294,10 +294,10 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     L.domesticServiceDeduction = MinOf(domesticService, L.nonTaxableIncomeLimit);
     L.rentDeduction = MinOf(RoundToCents(sources.rentPaid * rows[8].previousAmount / 100), L.nonTaxableIncomeLimit);
 
-    const double base = L.computableRemuneration - L.retirementContributions - L.healthContributions -
-                        L.lifeInsuranceDeduction - L.funeralExpensesDeduction - L.retirementInsuranceDeduction -
-                        L.otherDeductions - L.mortgageInterestDeduction - L.domesticServiceDeduction -
-                        L.rentDeduction;
+    const double base = L.computableRemuneration - L.retirementContributions - L.healthContributions
+                        - L.lifeInsuranceDeduction - L.funeralExpensesDeduction - L.retirementInsuranceDeduction
+                        - L.otherDeductions - L.mortgageInterestDeduction - L.domesticServiceDeduction
+                        - L.rentDeduction;
     const double medicalInsuranceCap = MaxOf(RoundToCents(base * rows[8].rowValue / 100), 0);
     L.medicalInsuranceDeduction = MinOf(sources.medicalInsuranceDeclared, medicalInsuranceCap);
     const double donationsCap = MaxOf(RoundToCents(RoundToCents(base) * rows[9].rowValue / 100), 0);
@@ -309,10 +309,10 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
             MinOf(RoundToCents(sources.medicalFeesPaid * rows[8].previousAmount / 100), medicalFeesCap);
     }
     L.healthAndMedicalTotal = L.healthContributions + L.medicalInsuranceDeduction + L.medicalFeesDeduction;
-    L.totalDeductions = L.retirementContributions + L.healthAndMedicalTotal + L.lifeInsuranceDeduction +
-                        L.funeralExpensesDeduction + L.retirementInsuranceDeduction + L.otherDeductions +
-                        L.mortgageInterestDeduction + L.domesticServiceDeduction + L.donationsDeduction +
-                        L.rentDeduction + L.NETO3 + L.NETO4 + L.IMPCM1 + L.IMPCM2 + L.IMPDGS1 + L.IMPDGS2;
+    L.totalDeductions = L.retirementContributions + L.healthAndMedicalTotal + L.lifeInsuranceDeduction
+                        + L.funeralExpensesDeduction + L.retirementInsuranceDeduction + L.otherDeductions
+                        + L.mortgageInterestDeduction + L.domesticServiceDeduction + L.donationsDeduction
+                        + L.rentDeduction + L.NETO3 + L.NETO4 + L.IMPCM1 + L.IMPCM2 + L.IMPDGS1 + L.IMPDGS2;
     L.netIncome = L.computableRemuneration - L.totalDeductions;
 
     // Personal deductions (art. 23)
@@ -345,8 +345,8 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     L.spouseDeduction = MaxOf(spouseAllowance - L.NOCORCONYUGE, 0) * factor;
     L.childrenDeduction = MaxOf(childrenAllowance - L.NOCORHIJOS, 0) * factor;
     L.otherDependantsDeduction = MaxOf(otherDependantsAllowance - L.NOCOROTROS, 0) * factor;
-    L.totalPersonalDeductions = L.otherDependantsDeduction + L.childrenDeduction + L.spouseDeduction +
-                                L.nonTaxableIncome + L.specialDeduction;
+    L.totalPersonalDeductions =
+        L.otherDependantsDeduction + L.childrenDeduction + L.spouseDeduction + L.nonTaxableIncome + L.specialDeduction;
     L.taxableIncome = MaxOf(L.netIncome - L.totalPersonalDeductions, 0);
 
     // Exempt categories of the years before 2016: the whole taxable income is
@@ -363,8 +363,7 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     L.bracketNumber = computed.bracketNumber;
     L.determinedTax = std::fabs(computed.tax - L.taxWithheld) > 1 ? computed.tax : L.taxWithheld;
     L.paymentsOnAccount = sources.paymentsOnAccount;
-    L.balanceDueToAuthority =
-        RoundToCents(MaxOf(L.determinedTax - (L.taxWithheld + L.paymentsOnAccount), 0));
+    L.balanceDueToAuthority = RoundToCents(MaxOf(L.determinedTax - (L.taxWithheld + L.paymentsOnAccount), 0));
     L.balanceDueToEmployee =
         MaxOf(RoundToCents(L.taxWithheld + MinOf(L.paymentsOnAccount, L.determinedTax) - L.determinedTax), 0);
     return familyChargesMismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree;
@@ -376,8 +375,8 @@ QString FamilyChargesMessageText(const QString& employeeCode)
                           "para los campos 'No Corresponde Carga Cónyuge', "
                           "'No Corresponde Carga Hijos' y 'No Corresponde Carga Otros'\n"
                           "No suma igual que el valor informado por el Sistema de Nomivel\n"
-                          "para el empleado '") +
-           employeeCode + QStringLiteral("'.");
+                          "para el empleado '")
+           + employeeCode + QStringLiteral("'.");
 }
 
 EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
@@ -399,7 +398,8 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     if (options.includeCurrentLiquidation)
         AddLiquidationInProgress(company, L.employeeCode, workingValues);
 
-    const ComplementaryData complementary = ReadComplementaryData(company, L.employeeCode, CurrentFiscalYearKey(company));
+    const ComplementaryData complementary =
+        ReadComplementaryData(company, L.employeeCode, CurrentFiscalYearKey(company));
     if (complementaryRead)
         *complementaryRead = complementary;
     CopyComplementaryAmounts(complementary, L);

@@ -152,33 +152,33 @@ double PersonalDeductionFactor(const TaxScale& scale, double net, bool previous,
 // The payroll amounts the liquidation starts from, already taken from the
 // columns of the run's fiscal year (working values or previous-year VALORES).
 struct LiquidationSources {
-    double grossRemuneration = 0;       // slot 49 / VALORES66
-    double remuneration60 = 0;          // slot 60 / VALORES77
-    double remuneration62 = 0;          // slot 62 / VALORES79
-    double monthsAdjustment = 0;        // slot 59, current year only
-    double exemptRemuneration = 0;      // slot 85 / VALORES98
-    double retirementContributions = 0; // slot 50 / VALORES67
-    double taxWithheld = 0;             // slot 51 / VALORES68
-    double familyChargesNotApplicable = 0; // slot 52 / VALORES69
-    double paymentsOnAccount = 0;       // slot 53 / VALORES70
-    double lifeInsuranceDeclared = 0;   // slot 54 / VALORES71
-    double funeralExpensesDeclared = 0; // slot 55 / VALORES72
+    double grossRemuneration = 0;           // slot 49 / VALORES66
+    double remuneration60 = 0;              // slot 60 / VALORES77
+    double remuneration62 = 0;              // slot 62 / VALORES79
+    double monthsAdjustment = 0;            // slot 59, current year only
+    double exemptRemuneration = 0;          // slot 85 / VALORES98
+    double retirementContributions = 0;     // slot 50 / VALORES67
+    double taxWithheld = 0;                 // slot 51 / VALORES68
+    double familyChargesNotApplicable = 0;  // slot 52 / VALORES69
+    double paymentsOnAccount = 0;           // slot 53 / VALORES70
+    double lifeInsuranceDeclared = 0;       // slot 54 / VALORES71
+    double funeralExpensesDeclared = 0;     // slot 55 / VALORES72
     double retirementInsuranceDeclared = 0; // slot 56 / VALORES73
-    double medicalInsuranceDeclared = 0; // slot 57 / VALORES74
-    double donationsDeclared = 0;       // slot 58 / VALORES75
-    double specialDeductionIncrease = 0; // slot 61 / VALORES78
-    double medicalFeesPaid = 0;         // slot 63 / VALORES80
-    double healthContributions = 0;     // slot 64 / VALORES81
-    double otherDeductions = 0;         // slot 65 / VALORES82
-    double mortgageInterestPaid = 0;    // slot 83 / VALORES96
-    double domesticServicePaid = 0;     // slot 84 / VALORES97
-    double rentPaid = 0;                // slot 166 / slot 176
-    double bracketExclusion = 0;        // slot 169 / slot 179
-    QString spouseCode;                 // CONYUGEDGIACT / CONYUGEDGIANT
-    QString childrenCode;               // HIJOSDGIACT / HIJOSDGIANT
-    QString otherDependantsCode;        // OTROSDGIACT / OTROSDGIANT
-    QString monthlyTaxMarker;           // GCIASMES
-    bool hasTerminationDate = false;    // FECBAJA holds a date
+    double medicalInsuranceDeclared = 0;    // slot 57 / VALORES74
+    double donationsDeclared = 0;           // slot 58 / VALORES75
+    double specialDeductionIncrease = 0;    // slot 61 / VALORES78
+    double medicalFeesPaid = 0;             // slot 63 / VALORES80
+    double healthContributions = 0;         // slot 64 / VALORES81
+    double otherDeductions = 0;             // slot 65 / VALORES82
+    double mortgageInterestPaid = 0;        // slot 83 / VALORES96
+    double domesticServicePaid = 0;         // slot 84 / VALORES97
+    double rentPaid = 0;                    // slot 166 / slot 176
+    double bracketExclusion = 0;            // slot 169 / slot 179
+    QString spouseCode;                     // CONYUGEDGIACT / CONYUGEDGIANT
+    QString childrenCode;                   // HIJOSDGIACT / HIJOSDGIANT
+    QString otherDependantsCode;            // OTROSDGIACT / OTROSDGIANT
+    QString monthlyTaxMarker;               // GCIASMES
+    bool hasTerminationDate = false;        // FECBAJA holds a date
 };
 
 // The amounts of the sources with the VALORES column each came from in the

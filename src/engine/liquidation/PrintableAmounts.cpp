@@ -21,13 +21,13 @@ std::vector<NamedAmount> ComplementaryAmounts(const EmployeeLiquidation& l)
         return NamedAmount{QStringLiteral("la columna %1 de los datos complementarios").arg(QLatin1String(name)),
                            value};
     };
-    return {column("NETO1", l.NETO1),         column("NETO2", l.NETO2),
-            column("NETO3", l.NETO3),         column("NETO4", l.NETO4),
-            column("IMPCM1", l.IMPCM1),       column("IMPCM2", l.IMPCM2),
-            column("IMPPS", l.IMPPS),         column("IMPDGS1", l.IMPDGS1),
-            column("IMPDGS2", l.IMPDGS2),     column("IMPOD1", l.IMPOD1),
-            column("IMPOD2", l.IMPOD2),       column("IMPOD3", l.IMPOD3),
-            column("IMPDD1", l.IMPDD1),       column("IMPDD2", l.IMPDD2),
+    return {column("NETO1", l.NETO1),           column("NETO2", l.NETO2),
+            column("NETO3", l.NETO3),           column("NETO4", l.NETO4),
+            column("IMPCM1", l.IMPCM1),         column("IMPCM2", l.IMPCM2),
+            column("IMPPS", l.IMPPS),           column("IMPDGS1", l.IMPDGS1),
+            column("IMPDGS2", l.IMPDGS2),       column("IMPOD1", l.IMPOD1),
+            column("IMPOD2", l.IMPOD2),         column("IMPOD3", l.IMPOD3),
+            column("IMPDD1", l.IMPDD1),         column("IMPDD2", l.IMPDD2),
             column("GVIAJANTES", l.GVIAJANTES), column("NOCORCONYUGE", l.NOCORCONYUGE),
             column("NOCORHIJOS", l.NOCORHIJOS), column("NOCOROTROS", l.NOCOROTROS)};
 }
@@ -86,8 +86,8 @@ std::vector<NamedAmount> ComputedAmounts(const EmployeeLiquidation& l)
                                  : QStringLiteral("'%1' (%2)").arg(l.employeeCode.trimmed(), l.employeeName);
     QString text = QStringLiteral("El empleado %1 tiene en %2 ").arg(employee, place);
     if (std::isfinite(value))
-        text += QStringLiteral("el importe %1, que %2.").arg(QString::number(value, 'g', 15),
-                                                            UnprintableAmountReason(value));
+        text += QStringLiteral("el importe %1, que %2.")
+                    .arg(QString::number(value, 'g', 15), UnprintableAmountReason(value));
     else
         text += QStringLiteral("un importe que %1.").arg(UnprintableAmountReason(value));
     text += QStringLiteral(" Corrija el dato antes de imprimir el formulario.");

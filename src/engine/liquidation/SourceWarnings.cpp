@@ -2,8 +2,8 @@
 
 #include "core/AppError.h"
 #include "core/Money.h"
-#include "engine/complementary/ComplementaryData.h"
 #include "data/ResultSet.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "engine/liquidation/ColumnValues.h"
 
 #include <QRegularExpression>

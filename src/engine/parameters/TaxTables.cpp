@@ -1,12 +1,12 @@
 #include "engine/parameters/TaxTables.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
 #include "core/Money.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
 #include "data/SqlDialect.h"
+#include "engine/parameters/CompanySession.h"
 
 #include <cmath>
 
@@ -84,7 +84,8 @@ void LoadScaleSet(CompanySession& company, int set)
     const QString range = set == 0 ? QStringLiteral("WHERE (CLAVE >= 'QV12111' AND CLAVE <= 'QV12119' )")
                                    : QStringLiteral("WHERE (CLAVE >= 'QV12151' AND CLAVE <= 'QV12159' )");
     ResultSet rows;
-    if (OpenTablesQuery(company, rows, QStringLiteral("SELECT * FROM TABLASS ") + range + QStringLiteral("ORDER BY CLAVE "))) {
+    if (OpenTablesQuery(company, rows,
+                        QStringLiteral("SELECT * FROM TABLASS ") + range + QStringLiteral("ORDER BY CLAVE "))) {
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             const QString key = rows.Text(QStringLiteral("CLAVE"));
             const int slot = RoundHalfEven(LeadingNumber(key.mid(6, 1)));

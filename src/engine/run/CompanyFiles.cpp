@@ -1,8 +1,8 @@
 #include "engine/run/CompanyFiles.h"
 
+#include "core/Configuration.h"
 #include "engine/parameters/CompanySession.h"
 #include "engine/run/CertificateRun.h"
-#include "core/Configuration.h"
 
 #include <QFileInfo>
 

@@ -6,12 +6,12 @@
 
 // One certificate file of a per-employee export.
 struct DeliveryEntry {
-    QString code;        // legajo
-    QString cuil;        // as the certificate shows it
-    QString name;        // apellido y nombre
-    QString fileName;    // the file, without its folder
+    QString code;     // legajo
+    QString cuil;     // as the certificate shows it
+    QString name;     // apellido y nombre
+    QString fileName; // the file, without its folder
     int pages = 0;
-    QByteArray sha256;   // lower-case hex digits
+    QByteArray sha256; // lower-case hex digits
 };
 
 // The name of the list beside the files.

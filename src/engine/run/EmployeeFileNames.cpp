@@ -13,13 +13,27 @@ constexpr int kCuilDigits = 20;
 QString LatinSpelling(QChar c)
 {
     switch (c.unicode()) {
-    case 0x00DF: return QStringLiteral("SS"); // ß
-    case 0x00C6: case 0x00E6: return QStringLiteral("AE");
-    case 0x0152: case 0x0153: return QStringLiteral("OE");
-    case 0x00D8: case 0x00F8: return QStringLiteral("O");
-    case 0x0141: case 0x0142: return QStringLiteral("L");
-    case 0x0110: case 0x0111: case 0x00D0: case 0x00F0: return QStringLiteral("D");
-    default: return {};
+    case 0x00DF:
+        return QStringLiteral("SS"); // ß
+    case 0x00C6:
+    case 0x00E6:
+        return QStringLiteral("AE");
+    case 0x0152:
+    case 0x0153:
+        return QStringLiteral("OE");
+    case 0x00D8:
+    case 0x00F8:
+        return QStringLiteral("O");
+    case 0x0141:
+    case 0x0142:
+        return QStringLiteral("L");
+    case 0x0110:
+    case 0x0111:
+    case 0x00D0:
+    case 0x00F0:
+        return QStringLiteral("D");
+    default:
+        return {};
     }
 }
 

@@ -1,7 +1,5 @@
 #include "engine/run/F1357Export.h"
 
-#include "engine/parameters/CompanySession.h"
-#include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
@@ -10,6 +8,8 @@
 #include "engine/liquidation/AmountInWords.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/liquidation/PrintableAmounts.h"
+#include "engine/parameters/CompanySession.h"
+#include "engine/run/CertificateRun.h"
 #include "engine/run/ExportLock.h"
 #include "engine/run/PageProduction.h"
 
@@ -112,8 +112,7 @@ void CheckRecordDate(const EmployeeLiquidation& l, const QString& dateText, cons
                        .arg(QLatin1String(what), dateText, l.employeeCode.trimmed(), l.employeeName));
 }
 
-QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation,
-                     const QString& cuil)
+QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation, const QString& cuil)
 {
     const QString periodText = QString::number(parameters.fiscalPeriod);
     QString start = FourDigits(parameters.fiscalPeriod) + QStringLiteral("0101");

@@ -63,15 +63,13 @@ QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions&
                   + QStringLiteral("EMPLEADO.DEPTO, EMPLEADO.LOCALIDAD, EMPLEADO.CODPOSTAL, ")
                   + QStringLiteral("EMPLEADO.PROVINCIA, EMPLEADO.NROCUIL, EMPLEADO.FECINGRESO, ")
                   + QStringLiteral("EMPLEADO.FECBAJA, EMPLEADO.GCIASMES, EMPLEADO.CATGCIAS, SUBCATGCIAS,")
-                  + QStringLiteral("VALORES.*, ")
-                  + QStringLiteral("MID$(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT, ")
+                  + QStringLiteral("VALORES.*, ") + QStringLiteral("MID$(EMPLEADO.ADICIONAL,9,1) AS CONYUGEDGIANT, ")
                   + QStringLiteral("MID$(EMPLEADO.ADICIONAL,10,1) AS CONYUGEDGIACT, ")
                   + QStringLiteral("MID$(EMPLEADO.ADICIONAL,19,1) AS HIJOSDGIANT, ")
                   + QStringLiteral("MID$(EMPLEADO.ADICIONAL,20,1) AS HIJOSDGIACT, ")
                   + QStringLiteral("MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, ")
                   + QStringLiteral("MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, ")
-                  + QStringLiteral("EMPLEADO.CONDICION ")
-                  + QStringLiteral("FROM (EMPLEADO INNER JOIN VALORES ")
+                  + QStringLiteral("EMPLEADO.CONDICION ") + QStringLiteral("FROM (EMPLEADO INNER JOIN VALORES ")
                   + QStringLiteral("ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO)");
 
     QStringList conditions;
@@ -188,7 +186,8 @@ EmployeeList LoadEmployeeList(CompanySession& company)
     return list;
 }
 
-RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run, const RunChoices& choices, ExportProgress* exportProgress)
+RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run, const RunChoices& choices,
+                                   ExportProgress* exportProgress)
 {
     if (choices.saveGeneralParameters) {
         StoreChoices(company, run, choices);
@@ -244,10 +243,9 @@ RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run,
         }
     } catch (const AppError& error) {
         run.pageCount = 0;
-        company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                               QStringLiteral("Error al iniciar el listado.\n%1 : %2")
-                                   .arg(error.number)
-                                   .arg(error.description));
+        company.ui.ShowMessage(
+            MessageIcon::Critical, QStringLiteral("Error"),
+            QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
         return RunStartResult::Failed;
     }
     return RunStartResult::Started;

@@ -18,21 +18,21 @@ struct RegionalSettings;
 // The choices of the print-range dialog in certificate mode, as its controls
 // hold them when "&Aceptar" is pressed.
 struct RunChoices {
-    bool blankForm = false;         // ChkBlank
-    bool finalLiquidation = false;  // ChkFinal
-    bool previousYearMode = false;  // ChkEjAnt
-    QString monthsText;             // TxtMeses
-    QString rangeCodeFrom;          // ComEmpleado(0)
-    QString rangeCodeTo;            // ComEmpleado(1)
-    QString rangeNameFrom;          // ComNombre(0)
-    QString rangeNameTo;            // ComNombre(1)
-    QDate periodFrom;               // TxtFecha(0); null is the empty date
-    QDate periodTo;                 // TxtFecha(1)
-    SortOrder sortOrder = SortOrder::ByCode;               // ComOrden
+    bool blankForm = false;                                 // ChkBlank
+    bool finalLiquidation = false;                          // ChkFinal
+    bool previousYearMode = false;                          // ChkEjAnt
+    QString monthsText;                                     // TxtMeses
+    QString rangeCodeFrom;                                  // ComEmpleado(0)
+    QString rangeCodeTo;                                    // ComEmpleado(1)
+    QString rangeNameFrom;                                  // ComNombre(0)
+    QString rangeNameTo;                                    // ComNombre(1)
+    QDate periodFrom;                                       // TxtFecha(0); null is the empty date
+    QDate periodTo;                                         // TxtFecha(1)
+    SortOrder sortOrder = SortOrder::ByCode;                // ComOrden
     ConditionFilter conditionFilter = ConditionFilter::All; // OptCondicion
-    bool includeCurrentLiquidation = false;        // CHKLiquidacion
-    bool exportF1357 = false;                      // CHKF1357
-    QString exportSequence = QStringLiteral("01"); // TXTSecuencia
+    bool includeCurrentLiquidation = false;                 // CHKLiquidacion
+    bool exportF1357 = false;                               // CHKF1357
+    QString exportSequence = QStringLiteral("01");          // TXTSecuencia
 
     // The dialog keeps the choices as the general parameters of the next
     // opening; the headless run leaves the stored parameters as they are.

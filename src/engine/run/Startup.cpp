@@ -1,13 +1,13 @@
 #include "engine/run/Startup.h"
 
-#include "engine/parameters/CompanySession.h"
-#include "engine/run/CertificateRun.h"
 #include "core/AppError.h"
 #include "core/UserInterface.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
+#include "engine/parameters/CompanySession.h"
 #include "engine/parameters/GeneralParameters.h"
+#include "engine/run/CertificateRun.h"
 
 #include <QDir>
 #include <QFileInfo>

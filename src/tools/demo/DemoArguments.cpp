@@ -24,8 +24,8 @@ const QList<QCommandLineOption>& DemoParserOptions()
 // -h, --help, --ayuda, or "/?" as Windows programs take it.
 bool IsHelp(const ToolArgument& argument)
 {
-    return (argument.kind == Kind::Option && argument.option == kHelp) ||
-           (argument.kind == Kind::Positional && argument.value == QLatin1String("/?"));
+    return (argument.kind == Kind::Option && argument.option == kHelp)
+           || (argument.kind == Kind::Positional && argument.value == QLatin1String("/?"));
 }
 
 bool ReadEmployeeCount(const QString& value, DemoOptions& options, QString& error)

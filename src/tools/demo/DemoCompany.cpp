@@ -1,13 +1,13 @@
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/parameters/CompanySession.h"
 #include "core/AppError.h"
+#include "core/Configuration.h"
+#include "core/Money.h"
 #include "data/BulkLoader.h"
 #include "data/DatabaseConnection.h"
 #include "data/PayrollSchema.h"
 #include "data/QueryExecution.h"
-#include "core/Configuration.h"
-#include "core/Money.h"
+#include "engine/parameters/CompanySession.h"
 #include "tools/demo/DemoPayroll.h"
 #include "tools/demo/DemoTables.h"
 
@@ -63,8 +63,7 @@ bool RemoveDatabaseFile(const QDir& dir, const QString& name)
 QString IniText(const DemoOptions& options)
 {
     QStringList lines;
-    lines << QStringLiteral("; Empresa de demostración creada por %1").arg(kProgram)
-          << QStringLiteral("[SUELDOS]");
+    lines << QStringLiteral("; Empresa de demostración creada por %1").arg(kProgram) << QStringLiteral("[SUELDOS]");
     if (options.postgreSql) {
         const PostgreSqlTarget& pg = *options.postgreSql;
         lines << QStringLiteral("PROVEEDOR=POSTGRESQL")
@@ -75,8 +74,7 @@ QString IniText(const DemoOptions& options)
         // The payroll system's own encoding of stored passwords; the file
         // format leaves no other choice, so the directory must be kept as
         // private as the password itself.
-        lines << QStringLiteral("PWD=%1").arg(EncodeStoredPassword(pg.password))
-              << QStringLiteral("BASE=POSTGRESQL");
+        lines << QStringLiteral("PWD=%1").arg(EncodeStoredPassword(pg.password)) << QStringLiteral("BASE=POSTGRESQL");
     } else if (options.mariaDb) {
         const MariaDbTarget& my = *options.mariaDb;
         // The payroll system's MySQL provider; the program reaches the
@@ -170,8 +168,8 @@ bool Generator::OpenSqlite(Connection& slot, const QString& path, const QString&
     // files that exist.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Fail(QStringLiteral("No se pudo crear el archivo %1.\n%2").arg(QDir::toNativeSeparators(path),
-                                                                        file.errorString()));
+        Fail(QStringLiteral("No se pudo crear el archivo %1.\n%2")
+                 .arg(QDir::toNativeSeparators(path), file.errorString()));
         return false;
     }
     file.close();
@@ -327,25 +325,27 @@ int Generator::InsertEmployees(BulkLoader& loader)
     for (int i = 1; i <= 120; ++i)
         valueColumns << QStringLiteral("VALORES%1").arg(i);
     const int values = loader.PrepareInsert(QStringLiteral("VALORES"), valueColumns);
-    const int packed = loader.PrepareInsert(
-        QStringLiteral("LIQUIDAC"),
-        {QStringLiteral("EMPLEADO"), QStringLiteral("REGISTRO"), QStringLiteral("CONTINUAC"),
-         QStringLiteral("CONCEPTOS"), QStringLiteral("CANTIDADES"), QStringLiteral("IMPORTES1"),
-         QStringLiteral("IMPORTES2"), QStringLiteral("VALOR1"), QStringLiteral("VALOR2")});
+    const int packed =
+        loader.PrepareInsert(QStringLiteral("LIQUIDAC"),
+                             {QStringLiteral("EMPLEADO"), QStringLiteral("REGISTRO"), QStringLiteral("CONTINUAC"),
+                              QStringLiteral("CONCEPTOS"), QStringLiteral("CANTIDADES"), QStringLiteral("IMPORTES1"),
+                              QStringLiteral("IMPORTES2"), QStringLiteral("VALOR1"), QStringLiteral("VALOR2")});
     const int perConcept = loader.PrepareInsert(
         QStringLiteral("LIQUIDAP"), {QStringLiteral("EMPLEADO"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
                                      QStringLiteral("VALOR"), QStringLiteral("IMPORTE")});
     const int complementary = loader.PrepareInsert(
         QStringLiteral("DATOSCOM"),
-        {QStringLiteral("EMPLEADO"), QStringLiteral("EA"), QStringLiteral("NOMBRE"), QStringLiteral("DEPINSEMP"),
-         QStringLiteral("IMPPS"), QStringLiteral("NOCORCONYUGE"), QStringLiteral("NOCORHIJOS"),
-         QStringLiteral("NOCOROTROS"), QStringLiteral("EMPRESA1"), QStringLiteral("CUIT1"), QStringLiteral("NETO1"),
-         QStringLiteral("NETO3"), QStringLiteral("IMPCM1"), QStringLiteral("IMPDGS1"), QStringLiteral("EMPRESA2"),
-         QStringLiteral("CUIT2"), QStringLiteral("NETO2"), QStringLiteral("NETO4"), QStringLiteral("IMPCM2"),
-         QStringLiteral("IMPDGS2"), QStringLiteral("OTRASD1"), QStringLiteral("IMPOD1"), QStringLiteral("OTRASD2"),
-         QStringLiteral("IMPOD2"), QStringLiteral("OTRASD3"), QStringLiteral("IMPOD3"), QStringLiteral("PSEGURO"),
-         QStringLiteral("GVIAJANTES"), QStringLiteral("DONAC1"), QStringLiteral("IMPDD1"), QStringLiteral("DONAC2"),
-         QStringLiteral("IMPDD2")});
+        {QStringLiteral("EMPLEADO"),   QStringLiteral("EA"),         QStringLiteral("NOMBRE"),
+         QStringLiteral("DEPINSEMP"),  QStringLiteral("IMPPS"),      QStringLiteral("NOCORCONYUGE"),
+         QStringLiteral("NOCORHIJOS"), QStringLiteral("NOCOROTROS"), QStringLiteral("EMPRESA1"),
+         QStringLiteral("CUIT1"),      QStringLiteral("NETO1"),      QStringLiteral("NETO3"),
+         QStringLiteral("IMPCM1"),     QStringLiteral("IMPDGS1"),    QStringLiteral("EMPRESA2"),
+         QStringLiteral("CUIT2"),      QStringLiteral("NETO2"),      QStringLiteral("NETO4"),
+         QStringLiteral("IMPCM2"),     QStringLiteral("IMPDGS2"),    QStringLiteral("OTRASD1"),
+         QStringLiteral("IMPOD1"),     QStringLiteral("OTRASD2"),    QStringLiteral("IMPOD2"),
+         QStringLiteral("OTRASD3"),    QStringLiteral("IMPOD3"),     QStringLiteral("PSEGURO"),
+         QStringLiteral("GVIAJANTES"), QStringLiteral("DONAC1"),     QStringLiteral("IMPDD1"),
+         QStringLiteral("DONAC2"),     QStringLiteral("IMPDD2")});
     if (employees < 0 || values < 0 || packed < 0 || perConcept < 0 || complementary < 0)
         return LoaderFailure(what, loader);
 
@@ -381,17 +381,38 @@ int Generator::InsertEmployees(BulkLoader& loader)
         }
 
         for (const DemoComplementary& c : e.complementary) {
-            if (!loader.Insert(complementary,
-                               {e.code, static_cast<int>(c.ea), e.name.trimmed(), c.taxOffice, c.notReached,
-                                c.notApplicableSpouse, c.notApplicableChildren, c.notApplicableOthers, c.employer1,
-                                c.cuit1, c.gross1, c.retirement1, c.health1, c.unionFees1, c.employer2, c.cuit2,
-                                c.gross2, c.retirement2, c.health2, c.unionFees2,
-                                QString::fromUtf8(kDemoLawDeductionsText), c.lawDeductions,
-                                QString::fromUtf8(kDemoUnionDeductionsText), c.unionDeductions,
-                                QString::fromUtf8(kDemoGuaranteeSocietyText), c.guaranteeSociety,
-                                QString::fromUtf8(kDemoTravelExpensesText), c.travelExpenses,
-                                QString::fromUtf8(kDemoComplementaryFundsText), c.complementaryFunds,
-                                QString::fromUtf8(kDemoWorkClothesText), c.workClothes}))
+            if (!loader.Insert(complementary, {e.code,
+                                               static_cast<int>(c.ea),
+                                               e.name.trimmed(),
+                                               c.taxOffice,
+                                               c.notReached,
+                                               c.notApplicableSpouse,
+                                               c.notApplicableChildren,
+                                               c.notApplicableOthers,
+                                               c.employer1,
+                                               c.cuit1,
+                                               c.gross1,
+                                               c.retirement1,
+                                               c.health1,
+                                               c.unionFees1,
+                                               c.employer2,
+                                               c.cuit2,
+                                               c.gross2,
+                                               c.retirement2,
+                                               c.health2,
+                                               c.unionFees2,
+                                               QString::fromUtf8(kDemoLawDeductionsText),
+                                               c.lawDeductions,
+                                               QString::fromUtf8(kDemoUnionDeductionsText),
+                                               c.unionDeductions,
+                                               QString::fromUtf8(kDemoGuaranteeSocietyText),
+                                               c.guaranteeSociety,
+                                               QString::fromUtf8(kDemoTravelExpensesText),
+                                               c.travelExpenses,
+                                               QString::fromUtf8(kDemoComplementaryFundsText),
+                                               c.complementaryFunds,
+                                               QString::fromUtf8(kDemoWorkClothesText),
+                                               c.workClothes}))
                 return LoaderFailure(what, loader);
         }
     }
@@ -488,8 +509,9 @@ int Generator::Run()
                                QStringLiteral("Sueldos"))) {
             status = 1;
         }
-        if (!status && !OpenSqlite(context_.localTablesDatabase, dir_.filePath(kTablesName + kStagingSuffix),
-                                   QStringLiteral("Tablas")))
+        if (!status
+            && !OpenSqlite(context_.localTablesDatabase, dir_.filePath(kTablesName + kStagingSuffix),
+                           QStringLiteral("Tablas")))
             status = 1;
         if (!status)
             status = WriteTables();
@@ -523,8 +545,7 @@ namespace {
 // The key=value pairs of a libpq-style connection text, in order; values may
 // be quoted with apostrophes, "\\" escapes the next character. The engine
 // names the connection in the messages.
-bool ScanConnInfo(const QString& text, const QString& engine, QList<QPair<QString, QString>>& pairs,
-                  QString& error)
+bool ScanConnInfo(const QString& text, const QString& engine, QList<QPair<QString, QString>>& pairs, QString& error)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -644,7 +665,8 @@ bool CheckIniValues(const QList<QPair<QString, QString>>& values, const QString&
     }
     const QString problem = PasswordProblem(password);
     if (!problem.isEmpty()) {
-        error = QStringLiteral("La clave de la conexión %1 no se puede guardar en QorvBase.ini: %2.").arg(engine, problem);
+        error =
+            QStringLiteral("La clave de la conexión %1 no se puede guardar en QorvBase.ini: %2.").arg(engine, problem);
         return false;
     }
     return true;
@@ -890,11 +912,11 @@ int RunDemoCommand(CompanySession& context, const QStringList& arguments)
                                    .arg(QLatin1String(variable), problem));
         return false;
     };
-    if (parsed.options.postgreSql && !parsed.options.postgreSql->passwordGiven &&
-        !passwordFrom("PGPASSWORD", parsed.options.postgreSql->password))
+    if (parsed.options.postgreSql && !parsed.options.postgreSql->passwordGiven
+        && !passwordFrom("PGPASSWORD", parsed.options.postgreSql->password))
         return 2;
-    if (parsed.options.mariaDb && !parsed.options.mariaDb->passwordGiven &&
-        !passwordFrom("MYSQL_PWD", parsed.options.mariaDb->password))
+    if (parsed.options.mariaDb && !parsed.options.mariaDb->passwordGiven
+        && !passwordFrom("MYSQL_PWD", parsed.options.mariaDb->password))
         return 2;
     try {
         return GenerateDemoCompany(context, parsed.options);

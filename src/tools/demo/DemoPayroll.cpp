@@ -52,30 +52,30 @@ double Cents(double value)
 // ---------------------------------------------------------------- people
 
 const char* const kSurnames[] = {
-    "GONZÁLEZ", "RODRÍGUEZ", "GÓMEZ",    "FERNÁNDEZ", "LÓPEZ",    "DÍAZ",      "MARTÍNEZ", "PÉREZ",
-    "GARCÍA",   "SÁNCHEZ",   "ROMERO",   "SOSA",      "ÁLVAREZ",  "TORRES",    "RUIZ",     "RAMÍREZ",
-    "FLORES",   "BENÍTEZ",   "ACOSTA",   "MEDINA",    "HERRERA",  "SUÁREZ",    "AGUIRRE",  "GIMÉNEZ",
-    "GUTIÉRREZ", "PEREYRA",  "ROJAS",    "MOLINA",    "CASTRO",   "ORTIZ",     "SILVA",    "NÚÑEZ",
-    "LUNA",     "JUÁREZ",    "CABRERA",  "RÍOS",      "FERREYRA", "GODOY",     "MORALES",  "DOMÍNGUEZ",
-    "MORENO",   "PERALTA",   "VEGA",     "CARRIZO",   "QUIROGA",  "CASTILLO",  "LEDESMA",  "MUÑOZ",
-    "OJEDA",    "PONCE",     "VERA",     "VÁZQUEZ",   "VILLALBA", "CARDOZO",   "NAVARRO",  "RAMOS",
-    "ARIAS",    "CORONEL",   "FIGUEROA", "ROSSI",     "RUSSO",    "FERRARI",   "BIANCHI",  "ROMANO",
-    "COLOMBO",  "SCHMIDT",   "KOWALSKI", "IBARRA",    "PAZ",      "DEL VALLE",
+    "GONZÁLEZ", "RODRÍGUEZ", "GÓMEZ",   "FERNÁNDEZ", "LÓPEZ",    "DÍAZ",    "MARTÍNEZ",  "PÉREZ",    "GARCÍA",
+    "SÁNCHEZ",  "ROMERO",    "SOSA",    "ÁLVAREZ",   "TORRES",   "RUIZ",    "RAMÍREZ",   "FLORES",   "BENÍTEZ",
+    "ACOSTA",   "MEDINA",    "HERRERA", "SUÁREZ",    "AGUIRRE",  "GIMÉNEZ", "GUTIÉRREZ", "PEREYRA",  "ROJAS",
+    "MOLINA",   "CASTRO",    "ORTIZ",   "SILVA",     "NÚÑEZ",    "LUNA",    "JUÁREZ",    "CABRERA",  "RÍOS",
+    "FERREYRA", "GODOY",     "MORALES", "DOMÍNGUEZ", "MORENO",   "PERALTA", "VEGA",      "CARRIZO",  "QUIROGA",
+    "CASTILLO", "LEDESMA",   "MUÑOZ",   "OJEDA",     "PONCE",    "VERA",    "VÁZQUEZ",   "VILLALBA", "CARDOZO",
+    "NAVARRO",  "RAMOS",     "ARIAS",   "CORONEL",   "FIGUEROA", "ROSSI",   "RUSSO",     "FERRARI",  "BIANCHI",
+    "ROMANO",   "COLOMBO",   "SCHMIDT", "KOWALSKI",  "IBARRA",   "PAZ",     "DEL VALLE",
 };
 const char* const kMaleNames[] = {
-    "JUAN",   "CARLOS",   "JOSÉ",      "JORGE",  "LUIS",     "MIGUEL",  "DANIEL",  "ALEJANDRO", "DIEGO", "PABLO",
-    "MARTÍN", "SERGIO",   "GUSTAVO",   "FERNANDO", "RICARDO", "HUGO",   "MARCELO", "SEBASTIÁN", "MATÍAS", "NICOLÁS",
-    "LUCAS",  "FACUNDO",  "GONZALO",   "HERNÁN", "RAÚL",     "OSCAR",   "EDUARDO", "ROBERTO",   "FEDERICO", "IGNACIO",
+    "JUAN",   "CARLOS",  "JOSÉ",    "JORGE",    "LUIS",    "MIGUEL", "DANIEL",  "ALEJANDRO", "DIEGO",    "PABLO",
+    "MARTÍN", "SERGIO",  "GUSTAVO", "FERNANDO", "RICARDO", "HUGO",   "MARCELO", "SEBASTIÁN", "MATÍAS",   "NICOLÁS",
+    "LUCAS",  "FACUNDO", "GONZALO", "HERNÁN",   "RAÚL",    "OSCAR",  "EDUARDO", "ROBERTO",   "FEDERICO", "IGNACIO",
 };
 const char* const kFemaleNames[] = {
-    "MARÍA",    "ANA",     "LAURA",   "SILVIA",   "CLAUDIA",  "PATRICIA", "GABRIELA", "ANDREA",  "VERÓNICA", "MÓNICA",
-    "NATALIA",  "CAROLINA", "FLORENCIA", "LUCÍA", "SOFÍA",    "VALERIA",  "ROMINA",   "PAULA",   "CECILIA",  "MARIANA",
-    "GRACIELA", "SUSANA",  "BEATRIZ", "NORMA",    "JULIETA",  "AGUSTINA", "CAMILA",   "MELINA",  "NOELIA",   "LORENA",
+    "MARÍA",    "ANA",      "LAURA",     "SILVIA", "CLAUDIA", "PATRICIA", "GABRIELA", "ANDREA", "VERÓNICA", "MÓNICA",
+    "NATALIA",  "CAROLINA", "FLORENCIA", "LUCÍA",  "SOFÍA",   "VALERIA",  "ROMINA",   "PAULA",  "CECILIA",  "MARIANA",
+    "GRACIELA", "SUSANA",   "BEATRIZ",   "NORMA",  "JULIETA", "AGUSTINA", "CAMILA",   "MELINA", "NOELIA",   "LORENA",
 };
 const char* const kStreets[] = {
-    "AV. RIVADAVIA", "AV. CORRIENTES", "SAN MARTÍN", "BELGRANO",   "MITRE",      "SARMIENTO",  "AV. SANTA FE",
-    "MORENO",        "ITALIA",         "ESPAÑA",     "25 DE MAYO", "9 DE JULIO", "LAVALLE",    "TUCUMÁN",
-    "URQUIZA",       "AV. DEL LIBERTADOR", "PELLEGRINI", "ALSINA", "LAS HERAS",  "O'HIGGINS",
+    "AV. RIVADAVIA",      "AV. CORRIENTES", "SAN MARTÍN", "BELGRANO",  "MITRE",
+    "SARMIENTO",          "AV. SANTA FE",   "MORENO",     "ITALIA",    "ESPAÑA",
+    "25 DE MAYO",         "9 DE JULIO",     "LAVALLE",    "TUCUMÁN",   "URQUIZA",
+    "AV. DEL LIBERTADOR", "PELLEGRINI",     "ALSINA",     "LAS HERAS", "O'HIGGINS",
 };
 
 struct Locality {
@@ -122,12 +122,9 @@ struct OtherEmployer {
     int cuitNumber;
 };
 const OtherEmployer kOtherEmployers[] = {
-    {"TRANSPORTES DEL SUR S.R.L. - AV. MITRE 1234", 70123456},
-    {"CONSULTORA PAMPA S.A. - TUCUMÁN 540 P.3", 65432109},
-    {"CLÍNICA SAN MARTÍN S.A. - SAN MARTÍN 2210", 58765432},
-    {"COLEGIO NUESTRA SEÑORA - BELGRANO 87", 54321098},
-    {"DISTRIBUIDORA NORTE S.A. - RUTA 9 KM 12", 69876543},
-    {"UNIVERSIDAD DEL CENTRO - AV. COLÓN 1500", 52468013},
+    {"TRANSPORTES DEL SUR S.R.L. - AV. MITRE 1234", 70123456}, {"CONSULTORA PAMPA S.A. - TUCUMÁN 540 P.3", 65432109},
+    {"CLÍNICA SAN MARTÍN S.A. - SAN MARTÍN 2210", 58765432},   {"COLEGIO NUESTRA SEÑORA - BELGRANO 87", 54321098},
+    {"DISTRIBUIDORA NORTE S.A. - RUTA 9 KM 12", 69876543},     {"UNIVERSIDAD DEL CENTRO - AV. COLÓN 1500", 52468013},
 };
 
 // ---------------------------------------------------------------- situations
@@ -145,8 +142,8 @@ enum class InProgress { None, Month, LongMonth };
 
 struct Situation {
     Pay pay = Pay::Middle;
-    int hiredYear = 0;  // 0: some year from 1990 to 2012
-    int hiredMonth = 0; // 0: some month
+    int hiredYear = 0;       // 0: some year from 1990 to 2012
+    int hiredMonth = 0;      // 0: some month
     int terminatedMonth = 0; // month of 2015, last day; 0 still employed
     bool monthlyTax = true;  // GCIASMES
     char spouse = '0';
@@ -185,37 +182,89 @@ using N = NotApplicable;
 using L = InProgress;
 
 const Situation kSituations[kDemoSituationCount] = {
-    {.pay = Pay::Executive, .hiredYear = 2004, .spouse = '1', .children = '2', .inProgress = L::Month,
-     .withholding = W::Under, .medicalInsurance = true, .lifeInsurance = true, .mortgage = true,
-     .domesticService = true, .donations = true, .paymentsOnAccount = true, .bonus = true},
-    {.pay = Pay::Middle, .hiredYear = 2010, .spouse = '1', .children = '1', .inProgress = L::Month,
-     .unionMember = true, .medicalInsurance = true},
+    {.pay = Pay::Executive,
+     .hiredYear = 2004,
+     .spouse = '1',
+     .children = '2',
+     .inProgress = L::Month,
+     .withholding = W::Under,
+     .medicalInsurance = true,
+     .lifeInsurance = true,
+     .mortgage = true,
+     .domesticService = true,
+     .donations = true,
+     .paymentsOnAccount = true,
+     .bonus = true},
+    {.pay = Pay::Middle,
+     .hiredYear = 2010,
+     .spouse = '1',
+     .children = '1',
+     .inProgress = L::Month,
+     .unionMember = true,
+     .medicalInsurance = true},
     {.pay = Pay::Low, .hiredYear = 2008, .children = '3', .withholding = W::Refund, .unionMember = true},
-    {.pay = Pay::High, .hiredYear = 2014, .hiredMonth = 3, .otherEmployers = 1, .withholding = W::Over,
+    {.pay = Pay::High,
+     .hiredYear = 2014,
+     .hiredMonth = 3,
+     .otherEmployers = 1,
+     .withholding = W::Over,
      .medicalInsurance = true},
     {.pay = Pay::Middle, .hiredYear = 2015, .hiredMonth = 4, .spouse = '1', .marriedIn2015 = true},
-    {.pay = Pay::High, .terminatedMonth = 6, .spouse = '1', .children = '2', .withholding = W::Near,
-     .medicalInsurance = true, .lifeInsurance = true},
+    {.pay = Pay::High,
+     .terminatedMonth = 6,
+     .spouse = '1',
+     .children = '2',
+     .withholding = W::Near,
+     .medicalInsurance = true,
+     .lifeInsurance = true},
     {.pay = Pay::Middle, .terminatedMonth = 9, .monthlyTax = false, .withholding = W::Under, .unionMember = true},
-    {.pay = Pay::High, .spouse = '1', .children = '1', .inProgress = L::LongMonth, .unionMember = true,
-     .medicalInsurance = true, .medicalFees = true, .overtime = true, .surname = "O'BRIEN"},
+    {.pay = Pay::High,
+     .spouse = '1',
+     .children = '1',
+     .inProgress = L::LongMonth,
+     .unionMember = true,
+     .medicalInsurance = true,
+     .medicalFees = true,
+     .overtime = true,
+     .surname = "O'BRIEN"},
     {.pay = Pay::Middle, .spouse = '1', .children = '2', .notApplicable = N::Entered, .medicalInsurance = true},
     {.pay = Pay::High, .children = '4', .others = '1', .notApplicable = N::Automatic, .funeral = true},
     {.pay = Pay::Middle, .spouse = '1', .children = '2', .notApplicable = N::Mismatch, .unionMember = true},
     {.pay = Pay::Low, .hiredYear = 2015, .hiredMonth = 11, .withholding = W::None, .condition = '2'},
-    {.pay = Pay::Executive, .spouse = '1', .otherEmployers = 2, .withholding = W::Over, .rent = true,
-     .paymentsOnAccount = true, .bonus = true},
+    {.pay = Pay::Executive,
+     .spouse = '1',
+     .otherEmployers = 2,
+     .withholding = W::Over,
+     .rent = true,
+     .paymentsOnAccount = true,
+     .bonus = true},
     {.pay = Pay::High, .spouse = '1', .children = 'A', .travelling = true},
     {.pay = Pay::Middle, .hiredYear = 2011, .children = '2', .retirementInsurance = true},
-    {.pay = Pay::Middle, .hiredYear = 2013, .hiredMonth = 2, .otherEmployerIn2014 = true,
-     .medicalInsurance = true},
-    {.pay = Pay::High, .spouse = '1', .children = '1', .childBornIn2015 = true, .lifeInsurance = true,
-     .funeral = true, .retirementInsurance = true, .donations = true},
+    {.pay = Pay::Middle, .hiredYear = 2013, .hiredMonth = 2, .otherEmployerIn2014 = true, .medicalInsurance = true},
+    {.pay = Pay::High,
+     .spouse = '1',
+     .children = '1',
+     .childBornIn2015 = true,
+     .lifeInsurance = true,
+     .funeral = true,
+     .retirementInsurance = true,
+     .donations = true},
     {.pay = Pay::Low, .hiredYear = 2009, .children = '1', .inProgress = L::Month, .withholding = W::Refund},
-    {.pay = Pay::Middle, .hiredYear = 2014, .hiredMonth = 8, .inProgress = L::Month, .specialIncrease = true,
+    {.pay = Pay::Middle,
+     .hiredYear = 2014,
+     .hiredMonth = 8,
+     .inProgress = L::Month,
+     .specialIncrease = true,
      .condition = '2'},
-    {.pay = Pay::Executive, .hiredYear = 1998, .terminatedMonth = 12, .spouse = '1', .children = '3',
-     .inProgress = L::Month, .withholding = W::Near, .domesticService = true, .medicalFees = true,
+    {.pay = Pay::Executive,
+     .hiredYear = 1998,
+     .terminatedMonth = 12,
+     .spouse = '1',
+     .children = '3',
+     .inProgress = L::Month,
+     .withholding = W::Near,
+     .domesticService = true,
+     .medicalFees = true,
      .rent = true},
     {.pay = Pay::Middle, .others = '2', .medicalInsurance = true, .complementaryFunds = true},
     {.pay = Pay::High, .terminatedMonth = 3, .monthlyTax = false, .otherEmployers = 1},
@@ -223,8 +272,16 @@ const Situation kSituations[kDemoSituationCount] = {
     {.pay = Pay::Middle, .hiredYear = 2015, .hiredMonth = 2, .monthlyTax = false, .otherEmployers = 1},
     {.pay = Pay::High, .mortgage = true, .bracketExclusion = true},
     {.pay = Pay::High, .spouse = '1', .children = 'B', .withholding = W::Under, .unionMember = true},
-    {.pay = Pay::Executive, .spouse = '1', .children = '2', .withholding = W::Exact, .medicalInsurance = true,
-     .lifeInsurance = true, .funeral = true, .retirementInsurance = true, .mortgage = true, .donations = true,
+    {.pay = Pay::Executive,
+     .spouse = '1',
+     .children = '2',
+     .withholding = W::Exact,
+     .medicalInsurance = true,
+     .lifeInsurance = true,
+     .funeral = true,
+     .retirementInsurance = true,
+     .mortgage = true,
+     .donations = true,
      .medicalFees = true},
     {.pay = Pay::Middle, .terminatedMonth = 11, .children = '1', .withholding = W::Over},
     {.pay = Pay::High, .spouse = '1', .paymentsOnAccount = true, .overtime = true},
@@ -234,8 +291,14 @@ const Situation kSituations[kDemoSituationCount] = {
     {.pay = Pay::High, .hiredYear = 2014, .hiredMonth = 11, .travelling = true, .specialIncrease = true},
     {.pay = Pay::Middle, .spouse = '1', .withholding = W::Near, .domesticService = true, .medicalFees = true},
     {.pay = Pay::High, .children = '1', .notApplicable = N::Automatic, .withholding = W::Under},
-    {.pay = Pay::Executive, .spouse = '1', .children = '1', .inProgress = L::Month, .withholding = W::Over,
-     .medicalInsurance = true, .rent = true, .bonus = true},
+    {.pay = Pay::Executive,
+     .spouse = '1',
+     .children = '1',
+     .inProgress = L::Month,
+     .withholding = W::Over,
+     .medicalInsurance = true,
+     .rent = true,
+     .bonus = true},
     {.pay = Pay::Middle, .hiredYear = 2012, .others = '1', .otherEmployerIn2014 = true, .donations = true},
     {.pay = Pay::High, .spouse = '1', .children = '2', .notApplicable = N::Entered, .lifeInsurance = true},
     {.pay = Pay::Middle, .terminatedMonth = 5, .spouse = '1', .withholding = W::Near},
@@ -310,8 +373,7 @@ double ScaleTax(double taxable, double exclusion, double proration)
     double previousLimit = 0;
     for (const DemoBracket& bracket : kDemoScale) {
         if (search <= bracket.upperLimit * proration)
-            return Cents(bracket.rate / 100 * (taxable - previousLimit * proration) +
-                         bracket.fixedAmount * proration);
+            return Cents(bracket.rate / 100 * (taxable - previousLimit * proration) + bracket.fixedAmount * proration);
         previousLimit = bracket.upperLimit;
     }
     return 0;
@@ -332,16 +394,16 @@ double EstimateTax(const TaxInputs& in)
     net -= std::max(0.0, std::min(in.medicalInsurance, base * Row(8).rowValue / 100));
     net -= std::max(0.0, std::min(in.donations, base * Row(9).rowValue / 100));
     if (in.medicalFeesAllowed)
-        net -= std::max(0.0, std::min(in.medicalFeesPaid * Row(8).previousAmount / 100,
-                                      base * Row(8).currentAmount / 100));
+        net -= std::max(0.0,
+                        std::min(in.medicalFeesPaid * Row(8).previousAmount / 100, base * Row(8).currentAmount / 100));
     net -= in.otherEmployerDeductions;
 
     const double f = in.increaseFactor;
     const double allowances =
-        p * f * (in.spouse * Row(3).currentAmount + in.children * Row(4).currentAmount +
-                 in.others * Row(5).currentAmount);
-    const double personal = p * f * (Row(1).currentAmount + Row(2).currentAmount) + in.specialIncrease +
-                            std::max(0.0, allowances - in.familyNotApplicable);
+        p * f
+        * (in.spouse * Row(3).currentAmount + in.children * Row(4).currentAmount + in.others * Row(5).currentAmount);
+    const double personal = p * f * (Row(1).currentAmount + Row(2).currentAmount) + in.specialIncrease
+                            + std::max(0.0, allowances - in.familyNotApplicable);
     const double taxable = std::max(0.0, net - personal);
     if (in.exempt)
         return 0;
@@ -695,8 +757,8 @@ private:
         in.medicalInsurance = V(57);
         in.donations = V(58);
         in.medicalFeesPaid = V(63);
-        in.otherEmployerDeductions = current.retirement1 + current.retirement2 + current.health1 + current.health2 +
-                                     current.unionFees1 + current.unionFees2;
+        in.otherEmployerDeductions = current.retirement1 + current.retirement2 + current.health1 + current.health2
+                                     + current.unionFees1 + current.unionFees2;
         in.specialIncrease = V(61);
         in.familyNotApplicable = V(52);
         in.spouse = s_.spouse == '1' ? 1 : 0;
@@ -739,8 +801,7 @@ private:
         const int secondHalfMonths = std::min(6, months);
         const double sac = Cents(0.5 * monthly * (firstHalfMonths + secondHalfMonths) / 6);
         const double gross = Cents(monthly * months + sac);
-        const double base = std::min(monthly, kContributionCap2014) * months +
-                            std::min(sac, kContributionCap2014);
+        const double base = std::min(monthly, kContributionCap2014) * months + std::min(sac, kContributionCap2014);
         const int others = ChildrenCount(s_.others);
 
         V(66) = gross;
@@ -773,8 +834,8 @@ private:
         if (s_.unionMember)
             V(82) = Cents(gross * kUnionRate);
         const char spouse2014 = s_.marriedIn2015 ? '0' : s_.spouse;
-        if ((s_.notApplicable == NotApplicable::Entered || s_.notApplicable == NotApplicable::Mismatch) &&
-            spouse2014 == '1')
+        if ((s_.notApplicable == NotApplicable::Entered || s_.notApplicable == NotApplicable::Mismatch)
+            && spouse2014 == '1')
             V(69) = Row(3).previousAmount;
 
         DemoComplementary previous;

@@ -27,9 +27,9 @@ struct DemoLiquidationEntry {
 
 // One DATOSCOM row.
 struct DemoComplementary {
-    qint16 ea = 0; // 0 current fiscal year, -1 previous
-    QString taxOffice; // DEPINSEMP
-    double notReached = 0; // IMPPS
+    qint16 ea = 0;                    // 0 current fiscal year, -1 previous
+    QString taxOffice;                // DEPINSEMP
+    double notReached = 0;            // IMPPS
     double notApplicableSpouse = 0;   // NOCORCONYUGE
     double notApplicableChildren = 0; // NOCORHIJOS
     double notApplicableOthers = 0;   // NOCOROTROS
@@ -37,12 +37,12 @@ struct DemoComplementary {
     double gross1 = 0, retirement1 = 0, health1 = 0, unionFees1 = 0; // NETO1 NETO3 IMPCM1 IMPDGS1
     QString employer2, cuit2;
     double gross2 = 0, retirement2 = 0, health2 = 0, unionFees2 = 0; // NETO2 NETO4 IMPCM2 IMPDGS2
-    double lawDeductions = 0;        // IMPOD1
-    double unionDeductions = 0;      // IMPOD2
-    double guaranteeSociety = 0;     // IMPOD3
-    double travelExpenses = 0;       // GVIAJANTES
-    double complementaryFunds = 0;   // IMPDD1
-    double workClothes = 0;          // IMPDD2
+    double lawDeductions = 0;                                        // IMPOD1
+    double unionDeductions = 0;                                      // IMPOD2
+    double guaranteeSociety = 0;                                     // IMPOD3
+    double travelExpenses = 0;                                       // GVIAJANTES
+    double complementaryFunds = 0;                                   // IMPDD1
+    double workClothes = 0;                                          // IMPDD2
 };
 
 // The fixed descriptions the editor writes beside the six other deductions.
@@ -59,7 +59,7 @@ struct DemoEmployee {
     QString street, streetNumber, floor, apartment, locality, postalCode, province;
     QString cuil;
     QDate hired;
-    QDate terminated; // null while employed
+    QDate terminated;   // null while employed
     QString monthlyTax; // GCIASMES "S" or "N"
     QString category;   // CATGCIAS
     QString subcategory;

@@ -220,11 +220,12 @@ QList<TablesRow> DemoTablesRows()
     QList<TablesRow> rows;
 
     // The company key of the payroll system.
-    rows.append({QStringLiteral("QV00100"), FixedText(100)
-                                                .Put(1, 50, QString::fromUtf8(kDemoCompanyName))
-                                                .Put(61, 64, QLatin1String(kDemoInstallationCode))
-                                                .Put(66, 66, QLatin1String(kDemoTableVariant))
-                                                .Stored(),
+    rows.append({QStringLiteral("QV00100"),
+                 FixedText(100)
+                     .Put(1, 50, QString::fromUtf8(kDemoCompanyName))
+                     .Put(61, 64, QLatin1String(kDemoInstallationCode))
+                     .Put(66, 66, QLatin1String(kDemoTableVariant))
+                     .Stored(),
                  0});
 
     // Provinces.
@@ -240,8 +241,9 @@ QList<TablesRow> DemoTablesRows()
         const DemoConcept* item = concepts.value(number);
         rows.append({Key("QV011", number, 3),
                      FixedText(27)
-                         .Put(1, 26, item ? QString::fromUtf8(item->description)
-                                          : QStringLiteral("CONCEPTO %1").arg(number, 3, 10, QLatin1Char('0')))
+                         .Put(1, 26,
+                              item ? QString::fromUtf8(item->description)
+                                   : QStringLiteral("CONCEPTO %1").arg(number, 3, 10, QLatin1Char('0')))
                          .Put(27, 27, QString(QLatin1Char(item ? item->grossSign : ' ')))
                          .Stored(),
                      0});

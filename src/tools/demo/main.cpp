@@ -1,5 +1,5 @@
-#include "engine/parameters/CompanySession.h"
 #include "core/ConsoleUserInterface.h"
+#include "engine/parameters/CompanySession.h"
 #include "tools/demo/DemoCompany.h"
 
 #include <QCoreApplication>

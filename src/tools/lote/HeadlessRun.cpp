@@ -1,12 +1,10 @@
 #include "tools/lote/HeadlessRun.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
 #include "core/OutputCommit.h"
 #include "core/OutputFile.h"
-#include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "engine/liquidation/AmountInWords.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
@@ -14,7 +12,9 @@
 #include "engine/run/DeliveryList.h"
 #include "engine/run/F1357Export.h"
 #include "engine/run/PageProduction.h"
+#include "engine/run/RunContext.h"
 #include "engine/run/RunStart.h"
+#include "engine/run/Startup.h"
 #include "printing/EmployeePdfs.h"
 #include "printing/RunPdf.h"
 
@@ -133,89 +133,88 @@ bool CheckEveryPage(CompanySession& company, CertificateRun& run, QList<int>& pa
 
 QString HeadlessUsageText()
 {
-    return QStringLiteral(
-        "Uso: ganancias-lote DIRECTORIO [opciones]\n"
-        "\n"
-        "Emite sin ventanas los certificados F.649 (Formulario de Ganancias) de un rango de\n"
-        "empleados de la empresa cuyo directorio de datos es DIRECTORIO (el que contiene\n"
-        "QorvBase.ini y TABLAS.MDB), como lo haría el botón \"Aceptar\" del cuadro\n"
-        "\"Formulario de Ganancias\". Las opciones que no se indican toman el valor guardado\n"
-        "en los Parámetros Generales; esos parámetros no se modifican.\n"
-        "\n"
-        "Opciones:\n"
-        "  --usuario CODIGO        código de usuario (el que se anota en Qorv.log).\n"
-        "  --json ARCHIVO          escribe en ARCHIVO una línea JSON por empleado con la\n"
-        "                          liquidación completa, los datos complementarios usados\n"
-        "                          y el saldo en letras (\"balanceInWords\").\n"
-        "  --pdf ARCHIVO           certificados en PDF (papel carta, vertical), una\n"
-        "                          cara por página, en el orden en que se imprimen.\n"
-        "  --caras 0|1|2|3         caras del PDF: 0 todos los anversos y luego los\n"
-        "                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso\n"
-        "                          y reverso de cada empleado (por defecto).\n"
-        "                          Sólo junto con --pdf.\n"
-        "  --hilos N               cuántos hilos dibujan el PDF a la vez (1 a 64); por\n"
-        "                          defecto uno por núcleo, o GANANCIAS_HILOS. El PDF es\n"
-        "                          el mismo con cualquier número.\n"
-        "  --pdf-por-empleado CARPETA\n"
-        "                          un PDF por empleado (anverso y reverso) en CARPETA,\n"
-        "                          que debe existir, llamado\n"
-        "                          F649-<período>-<CUIL>-<APELLIDO_NOMBRE>.pdf (con\n"
-        "                          -final en una liquidación final; si dos empleados\n"
-        "                          dieran el mismo nombre, ambos llevan -legajo<código>),\n"
-        "                          y la lista entrega.csv (UTF-8, separada por \";\":\n"
-        "                          legajo, CUIL, apellido y nombre, archivo, páginas y\n"
-        "                          SHA-256 de cada archivo). Reemplaza los archivos de\n"
-        "                          los mismos nombres; los demás de la carpeta quedan.\n"
-        "  --blanco                un formulario en blanco, sin empleados.\n"
-        "  --final                 liquidación final (por defecto, anual).\n"
-        "  --ejercicio-anterior    liquidación del ejercicio anterior; sin esta opción se\n"
-        "                          usa el modo guardado en los Parámetros Generales.\n"
-        "  --meses N               meses acumulados a calcular (0 a 99); por defecto los\n"
-        "                          guardados, o 12 en el ejercicio anterior.\n"
-        "  --orden codigo|nombre   rango y orden por número de empleado (por defecto) o\n"
-        "                          por apellido y nombre.\n"
-        "  --desde X               primer empleado del rango (código o nombre según\n"
-        "                          --orden); por defecto, el primero de la lista.\n"
-        "  --hasta Y               último empleado del rango; por defecto, el último.\n"
-        "  --condicion T|C|N       T todos los empleados (por defecto), C los de\n"
-        "                          condición 0 (sólo con --final), N los de otra\n"
-        "                          condición (sólo sin --final).\n"
-        "  --incluir-liquidacion   suma la liquidación de sueldos en curso (no con el\n"
-        "                          ejercicio anterior).\n"
-        "  --f1357                 genera el archivo de importación del F.1357 en\n"
-        "                          DIRECTORIO (sólo con --final o en el ejercicio\n"
-        "                          anterior); se eligen los empleados cuyas remuneraciones\n"
-        "                          superan el Monto Base F.1357. El archivo se llama\n"
-        "                          F1357.<CUIT>.<período>0000.<secuencia>.TXT y reemplaza\n"
-        "                          a uno anterior del mismo nombre. Se genera completo\n"
-        "                          antes que los certificados; mientras se genera, otra\n"
-        "                          terminal no puede generar el de la misma empresa.\n"
-        "  --secuencia NN          secuencia del archivo F.1357 (por defecto 01).\n"
-        "  --espera-max SEGUNDOS   si otra terminal tiene registros bloqueados, los espera\n"
-        "                          a lo sumo esos segundos y termina con estado 1 (sin\n"
-        "                          esta opción espera lo necesario, avisando cada 3\n"
-        "                          minutos).\n"
-        "  --help                  muestra esta ayuda.\n"
-        "\n"
-        "Los mensajes que el programa mostraría en pantalla se escriben en la salida de\n"
-        "errores con su título.\n"
-        "\n"
-        "Todo PDF es PDF/A-1b (archivable, fuentes incluidas) con título, autor (la\n"
-        "empresa) y programa creador.\n"
-        "\n"
-        "Cada archivo se escribe primero en un archivo temporal de la misma carpeta y\n"
-        "reemplaza al anterior sólo cuando todos están completos: si la ejecución falla\n"
-        "o se interrumpe (Ctrl+C, SIGTERM, SIGHUP), los archivos anteriores quedan como\n"
-        "estaban. Ninguna salida puede escribirse sobre los archivos de la empresa\n"
-        "(base de datos de sueldos, TABLAS.MDB, QorvBase.ini, Qorv.log).\n"
-        "\n"
-        "Estado de salida:\n"
-        "  0  terminado.\n"
-        "  1  error (inicio, base de datos, archivo o página).\n"
-        "  2  opciones rechazadas (también una salida sobre un archivo de la empresa,\n"
-        "     una carpeta o dos salidas con el mismo nombre).\n"
-        "  128+n  interrumpido por la señal n (130 Ctrl+C, 143 SIGTERM).\n"
-        "  3  el rango no incluye ningún empleado.\n");
+    return QStringLiteral("Uso: ganancias-lote DIRECTORIO [opciones]\n"
+                          "\n"
+                          "Emite sin ventanas los certificados F.649 (Formulario de Ganancias) de un rango de\n"
+                          "empleados de la empresa cuyo directorio de datos es DIRECTORIO (el que contiene\n"
+                          "QorvBase.ini y TABLAS.MDB), como lo haría el botón \"Aceptar\" del cuadro\n"
+                          "\"Formulario de Ganancias\". Las opciones que no se indican toman el valor guardado\n"
+                          "en los Parámetros Generales; esos parámetros no se modifican.\n"
+                          "\n"
+                          "Opciones:\n"
+                          "  --usuario CODIGO        código de usuario (el que se anota en Qorv.log).\n"
+                          "  --json ARCHIVO          escribe en ARCHIVO una línea JSON por empleado con la\n"
+                          "                          liquidación completa, los datos complementarios usados\n"
+                          "                          y el saldo en letras (\"balanceInWords\").\n"
+                          "  --pdf ARCHIVO           certificados en PDF (papel carta, vertical), una\n"
+                          "                          cara por página, en el orden en que se imprimen.\n"
+                          "  --caras 0|1|2|3         caras del PDF: 0 todos los anversos y luego los\n"
+                          "                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso\n"
+                          "                          y reverso de cada empleado (por defecto).\n"
+                          "                          Sólo junto con --pdf.\n"
+                          "  --hilos N               cuántos hilos dibujan el PDF a la vez (1 a 64); por\n"
+                          "                          defecto uno por núcleo, o GANANCIAS_HILOS. El PDF es\n"
+                          "                          el mismo con cualquier número.\n"
+                          "  --pdf-por-empleado CARPETA\n"
+                          "                          un PDF por empleado (anverso y reverso) en CARPETA,\n"
+                          "                          que debe existir, llamado\n"
+                          "                          F649-<período>-<CUIL>-<APELLIDO_NOMBRE>.pdf (con\n"
+                          "                          -final en una liquidación final; si dos empleados\n"
+                          "                          dieran el mismo nombre, ambos llevan -legajo<código>),\n"
+                          "                          y la lista entrega.csv (UTF-8, separada por \";\":\n"
+                          "                          legajo, CUIL, apellido y nombre, archivo, páginas y\n"
+                          "                          SHA-256 de cada archivo). Reemplaza los archivos de\n"
+                          "                          los mismos nombres; los demás de la carpeta quedan.\n"
+                          "  --blanco                un formulario en blanco, sin empleados.\n"
+                          "  --final                 liquidación final (por defecto, anual).\n"
+                          "  --ejercicio-anterior    liquidación del ejercicio anterior; sin esta opción se\n"
+                          "                          usa el modo guardado en los Parámetros Generales.\n"
+                          "  --meses N               meses acumulados a calcular (0 a 99); por defecto los\n"
+                          "                          guardados, o 12 en el ejercicio anterior.\n"
+                          "  --orden codigo|nombre   rango y orden por número de empleado (por defecto) o\n"
+                          "                          por apellido y nombre.\n"
+                          "  --desde X               primer empleado del rango (código o nombre según\n"
+                          "                          --orden); por defecto, el primero de la lista.\n"
+                          "  --hasta Y               último empleado del rango; por defecto, el último.\n"
+                          "  --condicion T|C|N       T todos los empleados (por defecto), C los de\n"
+                          "                          condición 0 (sólo con --final), N los de otra\n"
+                          "                          condición (sólo sin --final).\n"
+                          "  --incluir-liquidacion   suma la liquidación de sueldos en curso (no con el\n"
+                          "                          ejercicio anterior).\n"
+                          "  --f1357                 genera el archivo de importación del F.1357 en\n"
+                          "                          DIRECTORIO (sólo con --final o en el ejercicio\n"
+                          "                          anterior); se eligen los empleados cuyas remuneraciones\n"
+                          "                          superan el Monto Base F.1357. El archivo se llama\n"
+                          "                          F1357.<CUIT>.<período>0000.<secuencia>.TXT y reemplaza\n"
+                          "                          a uno anterior del mismo nombre. Se genera completo\n"
+                          "                          antes que los certificados; mientras se genera, otra\n"
+                          "                          terminal no puede generar el de la misma empresa.\n"
+                          "  --secuencia NN          secuencia del archivo F.1357 (por defecto 01).\n"
+                          "  --espera-max SEGUNDOS   si otra terminal tiene registros bloqueados, los espera\n"
+                          "                          a lo sumo esos segundos y termina con estado 1 (sin\n"
+                          "                          esta opción espera lo necesario, avisando cada 3\n"
+                          "                          minutos).\n"
+                          "  --help                  muestra esta ayuda.\n"
+                          "\n"
+                          "Los mensajes que el programa mostraría en pantalla se escriben en la salida de\n"
+                          "errores con su título.\n"
+                          "\n"
+                          "Todo PDF es PDF/A-1b (archivable, fuentes incluidas) con título, autor (la\n"
+                          "empresa) y programa creador.\n"
+                          "\n"
+                          "Cada archivo se escribe primero en un archivo temporal de la misma carpeta y\n"
+                          "reemplaza al anterior sólo cuando todos están completos: si la ejecución falla\n"
+                          "o se interrumpe (Ctrl+C, SIGTERM, SIGHUP), los archivos anteriores quedan como\n"
+                          "estaban. Ninguna salida puede escribirse sobre los archivos de la empresa\n"
+                          "(base de datos de sueldos, TABLAS.MDB, QorvBase.ini, Qorv.log).\n"
+                          "\n"
+                          "Estado de salida:\n"
+                          "  0  terminado.\n"
+                          "  1  error (inicio, base de datos, archivo o página).\n"
+                          "  2  opciones rechazadas (también una salida sobre un archivo de la empresa,\n"
+                          "     una carpeta o dos salidas con el mismo nombre).\n"
+                          "  128+n  interrumpido por la señal n (130 Ctrl+C, 143 SIGTERM).\n"
+                          "  3  el rango no incluye ningún empleado.\n");
 }
 
 QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
@@ -224,18 +223,12 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
     object.insert(QStringLiteral("page"), page);
 
     const std::pair<const char*, const QString*> texts[] = {
-        {"employeeCode", &l.employeeCode},
-        {"cuil", &l.cuil},
-        {"employeeName", &l.employeeName},
-        {"street", &l.street},
-        {"streetNumber", &l.streetNumber},
-        {"floor", &l.floor},
-        {"apartment", &l.apartment},
-        {"locality", &l.locality},
-        {"postalCode", &l.postalCode},
-        {"provinceName", &l.provinceName},
-        {"hireDateText", &l.hireDateText},
-        {"terminationDateText", &l.terminationDateText},
+        {"employeeCode", &l.employeeCode}, {"cuil", &l.cuil},
+        {"employeeName", &l.employeeName}, {"street", &l.street},
+        {"streetNumber", &l.streetNumber}, {"floor", &l.floor},
+        {"apartment", &l.apartment},       {"locality", &l.locality},
+        {"postalCode", &l.postalCode},     {"provinceName", &l.provinceName},
+        {"hireDateText", &l.hireDateText}, {"terminationDateText", &l.terminationDateText},
         {"taxCategory", &l.taxCategory},
     };
     for (const auto& [key, value] : texts)
@@ -470,16 +463,16 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             const ProducedPageSink drawPage = [&pdfDrawing](int page, PageContent&& content) {
                 pdfDrawing->AddPage(page, std::move(content));
             };
-            exportFile = PrepareExportFile(context.Company(), context.Run(), nullptr,
-                                           pdfDrawing ? &drawPage : nullptr)
-                             .file;
+            exportFile =
+                PrepareExportFile(context.Company(), context.Run(), nullptr, pdfDrawing ? &drawPage : nullptr).file;
             if (!options.jsonPath.isEmpty()) {
                 jsonFile = std::make_unique<OutputFile>(options.jsonPath);
                 jsonFile->Open();
             }
         } catch (const AppError& error) {
-            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                           QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
+            ui.ShowMessage(
+                MessageIcon::Critical, QStringLiteral("Error"),
+                QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
             return finish(HeadlessStatus::Failed);
         }
 

@@ -15,10 +15,10 @@ struct EmployeeLiquidation;
 // Exit statuses of ganancias-lote.
 namespace HeadlessStatus {
 constexpr int Finished = 0;
-constexpr int Failed = 1;         // start-up, database, file or page failure
-constexpr int Refused = 2;        // options refused
-constexpr int NoEmployees = 3;    // the range holds no employee
-}
+constexpr int Failed = 1;      // start-up, database, file or page failure
+constexpr int Refused = 2;     // options refused
+constexpr int NoEmployees = 3; // the range holds no employee
+} // namespace HeadlessStatus
 
 // The command line of ganancias-lote once read.
 struct HeadlessOptions {

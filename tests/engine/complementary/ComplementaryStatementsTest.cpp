@@ -35,10 +35,11 @@ ComplementaryDataEntry EmptyEntry()
 // place of the column's empty value.
 QString UpdateText(const QString& ea, const QMap<QString, QString>& changed)
 {
-    const char* columns[] = {"NOMBRE", "DEPINSEMP", "NOCORCONYUGE", "NOCORHIJOS", "NOCOROTROS", "EMPRESA1", "CUIT1",
-                             "NETO1", "EMPRESA2", "CUIT2", "NETO2", "NETO3", "NETO4", "IMPCM1", "IMPCM2", "PSEGURO",
-                             "IMPPS", "IMPDGS1", "IMPDGS2", "DONAC1", "DONAC2", "OTRASD1", "GVIAJANTES", "IMPOD1",
-                             "OTRASD2", "IMPOD2", "OTRASD3", "IMPOD3", "IMPDD1", "IMPDD2"};
+    const char* columns[] = {"NOMBRE",  "DEPINSEMP", "NOCORCONYUGE", "NOCORHIJOS", "NOCOROTROS", "EMPRESA1",
+                             "CUIT1",   "NETO1",     "EMPRESA2",     "CUIT2",      "NETO2",      "NETO3",
+                             "NETO4",   "IMPCM1",    "IMPCM2",       "PSEGURO",    "IMPPS",      "IMPDGS1",
+                             "IMPDGS2", "DONAC1",    "DONAC2",       "OTRASD1",    "GVIAJANTES", "IMPOD1",
+                             "OTRASD2", "IMPOD2",    "OTRASD3",      "IMPOD3",     "IMPDD1",     "IMPDD2"};
     const QMap<QString, QString> texts = {
         {QStringLiteral("NOMBRE"), QStringLiteral("'PEREZ, JUAN'")},
         {QStringLiteral("OTRASD1"), QStringLiteral("'Descuentos obligatorios establecidos por ley'")},
@@ -99,8 +100,7 @@ TEST(ComplementaryStatements, TextsAreTrimmedAndApostrophesReplacedTheCodeGoesAs
     ComplementaryDataEntry entry = EmptyEntry();
     entry.otherEmployer1Name = QStringLiteral("  O'Higgins S.A.  ");
     entry.otherEmployer1Cuit = QStringLiteral("30-12345678-1");
-    const auto statements =
-        ComplementaryDataStatements(QStringLiteral("D'01"), -1, false, entry, PointDecimal());
+    const auto statements = ComplementaryDataStatements(QStringLiteral("D'01"), -1, false, entry, PointDecimal());
     ASSERT_EQ(statements.size(), 2);
     // Texts the clerk typed keep the payroll programs' convention; the code
     // read from the payroll is bound exactly as stored, so the row is the
@@ -108,9 +108,9 @@ TEST(ComplementaryStatements, TextsAreTrimmedAndApostrophesReplacedTheCodeGoesAs
     EXPECT_EQ(statements[0].sql, QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?, -1)"));
     EXPECT_EQ(statements[0].boundValues, QVariantList{QStringLiteral("D'01")});
     EXPECT_EQ(statements[1].boundValues, QVariantList{QStringLiteral("D'01")});
-    EXPECT_EQ(statements[1].sql, UpdateText(QStringLiteral("-1"),
-                                            {{QStringLiteral("EMPRESA1"), QStringLiteral("'O’Higgins S.A.'")},
-                                             {QStringLiteral("CUIT1"), QStringLiteral("'30-12345678-1'")}}));
+    EXPECT_EQ(statements[1].sql,
+              UpdateText(QStringLiteral("-1"), {{QStringLiteral("EMPRESA1"), QStringLiteral("'O’Higgins S.A.'")},
+                                                {QStringLiteral("CUIT1"), QStringLiteral("'30-12345678-1'")}}));
 }
 
 TEST(ComplementaryStatements, AmountsFollowTheRegionalSeparators)
@@ -127,8 +127,8 @@ TEST(ComplementaryStatements, AmountsFollowTheRegionalSeparators)
         entry.otherEmployer1Gross = QString::fromLatin1(c.entered);
         const auto statements = ComplementaryDataStatements(QStringLiteral("0001"), 0, true, entry, CommaDecimal());
         ASSERT_EQ(statements.size(), 1);
-        EXPECT_EQ(statements[0].sql, UpdateText(QStringLiteral(" 0"),
-                                                {{QStringLiteral("NETO1"), QString::fromLatin1(c.written)}}))
+        EXPECT_EQ(statements[0].sql,
+                  UpdateText(QStringLiteral(" 0"), {{QStringLiteral("NETO1"), QString::fromLatin1(c.written)}}))
             << c.entered;
     }
 }

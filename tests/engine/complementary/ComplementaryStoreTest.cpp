@@ -22,9 +22,8 @@ protected:
     QVariant Stored(const QString& column, int ea)
     {
         QSqlQuery query(company.context.payrollDatabase.Database());
-        EXPECT_TRUE(query.exec(QStringLiteral("SELECT %1 FROM DATOSCOM WHERE EMPLEADO = '0001' AND EA = %2")
-                                   .arg(column)
-                                   .arg(ea)));
+        EXPECT_TRUE(query.exec(
+            QStringLiteral("SELECT %1 FROM DATOSCOM WHERE EMPLEADO = '0001' AND EA = %2").arg(column).arg(ea)));
         return query.next() ? query.value(0) : QVariant();
     }
 

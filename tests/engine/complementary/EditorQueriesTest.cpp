@@ -24,10 +24,16 @@ class EditorEmployeesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const auto& [code, name] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"0001", "VILLALBA, JUAN"}, {"0002", "\u00c1LVAREZ, ANA"}, {"0003", "de la FUENTE, ANA"},
-                 {"0004'", "O'BRIEN, EDUARDO"}, {"0005", "LOPEZ, ANA"}, {"0005A", "LOPEZZI, MARTA"},
-                 {"0006", "R\u00cdOS, LUIS"}, {"0007", "ROJAS, EVA"}, {" 0008", " GALVAN, ROSA"}})
+        for (const auto& [code, name] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"0001", "VILLALBA, JUAN"},
+                                                                        {"0002", "\u00c1LVAREZ, ANA"},
+                                                                        {"0003", "de la FUENTE, ANA"},
+                                                                        {"0004'", "O'BRIEN, EDUARDO"},
+                                                                        {"0005", "LOPEZ, ANA"},
+                                                                        {"0005A", "LOPEZZI, MARTA"},
+                                                                        {"0006", "R\u00cdOS, LUIS"},
+                                                                        {"0007", "ROJAS, EVA"},
+                                                                        {" 0008", " GALVAN, ROSA"}})
             company.AddEmployee(Employee(QString::fromUtf8(code), QString::fromUtf8(name)));
     }
 
@@ -53,11 +59,12 @@ protected:
 TEST_F(EditorEmployeesTest, RangesFollowTheListsOfTheDialog)
 {
     // By name: Spanish order, letter case and accents as a reader expects.
-    EXPECT_EQ(Names(SortOrder::ByName, QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("VILLALBA, JUAN")),
-              (QStringList{QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("de la FUENTE, ANA"),
-                           QStringLiteral("GALVAN, ROSA"), QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA"),
-                           QStringLiteral("O'BRIEN, EDUARDO"), QStringLiteral("R\u00cdOS, LUIS"),
-                           QStringLiteral("ROJAS, EVA"), QStringLiteral("VILLALBA, JUAN")}));
+    EXPECT_EQ(
+        Names(SortOrder::ByName, QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("VILLALBA, JUAN")),
+        (QStringList{QStringLiteral("\u00c1LVAREZ, ANA"), QStringLiteral("de la FUENTE, ANA"),
+                     QStringLiteral("GALVAN, ROSA"), QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA"),
+                     QStringLiteral("O'BRIEN, EDUARDO"), QStringLiteral("R\u00cdOS, LUIS"),
+                     QStringLiteral("ROJAS, EVA"), QStringLiteral("VILLALBA, JUAN")}));
     // A range ending at LOPEZ holds every name that begins with it.
     EXPECT_EQ(Names(SortOrder::ByName, QStringLiteral("LOPEZ"), QStringLiteral("LOPEZ")),
               (QStringList{QStringLiteral("LOPEZ, ANA"), QStringLiteral("LOPEZZI, MARTA")}));
@@ -80,8 +87,7 @@ protected:
 
 TEST_F(EmployeeOtherDeductionsTest, TakesTheColumnOfTheFiscalYear)
 {
-    company.AddEmployee(Employee(QStringLiteral("0001"), QStringLiteral("PEREZ JUAN")),
-                        {{65, 300.3}, {82, 120.5}});
+    company.AddEmployee(Employee(QStringLiteral("0001"), QStringLiteral("PEREZ JUAN")), {{65, 300.3}, {82, 120.5}});
     company.AddEmployee(Employee(QStringLiteral("0002"), QStringLiteral("GOMEZ ANA")));
     RunContext& context = company.context;
     EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 300.3);

@@ -4,7 +4,8 @@
 
 namespace {
 
-std::array<QString, 4> Words(double amount, const QString& suffix = QString(), std::array<int, 4> widths = {300, 0, 0, 0})
+std::array<QString, 4> Words(double amount, const QString& suffix = QString(),
+                             std::array<int, 4> widths = {300, 0, 0, 0})
 {
     std::array<QString, 4> lines;
     lines.fill(QStringLiteral("stale"));
@@ -91,12 +92,8 @@ struct FieldCase {
 TEST(F1357AmountTextTest, FifteenCharactersOfCents)
 {
     const FieldCase cases[] = {
-        {234.5, "000000000023450"},
-        {0, "000000000000000"},
-        {-12.34, "-00000000001234"},
-        {12.345, "000000000001234"},
-        {0.01, "000000000000001"},
-        {1234567890.12, "000123456789012"},
+        {234.5, "000000000023450"},          {0, "000000000000000"},    {-12.34, "-00000000001234"},
+        {12.345, "000000000001234"},         {0.01, "000000000000001"}, {1234567890.12, "000123456789012"},
         {-1234567890.12, "-00123456789012"},
     };
     for (const FieldCase& c : cases)

@@ -13,8 +13,8 @@ using ConceptAmounts = std::array<double, kConceptCount>;
 
 TEST(DecodePackedConceptsTest, ReadsLittleEndianEntriesAndSkipsEmptyOnes)
 {
-    const PackedColumns columns = Pack({{10, 30.0f, 1234.56, 41.152}, {0, 9.0f, 999, 999}, {348, 1.5f, -250.75, 0},
-                                        {499, 0.25f, 1e-3, 7}});
+    const PackedColumns columns =
+        Pack({{10, 30.0f, 1234.56, 41.152}, {0, 9.0f, 999, 999}, {348, 1.5f, -250.75, 0}, {499, 0.25f, 1e-3, 7}});
     const QList<PackedConceptEntry> entries = DecodePackedConcepts(
         QStringLiteral("0001"), columns.concepts, columns.quantities, columns.amounts, columns.unitValues);
     ASSERT_EQ(entries.size(), 3);
@@ -83,7 +83,8 @@ TEST(ApplyAccumulatorDefinitionRowTest, OutOfRangeItemIsRefusedNamingTheKey)
             ADD_FAILURE() << key << " was accepted";
         } catch (const AppError& error) {
             EXPECT_TRUE(error.description.contains(QLatin1String(key))) << error.description.toStdString();
-            EXPECT_TRUE(error.description.contains(QStringLiteral("el concepto -34"))) << error.description.toStdString();
+            EXPECT_TRUE(error.description.contains(QStringLiteral("el concepto -34")))
+                << error.description.toStdString();
         }
     }
 }
@@ -91,8 +92,8 @@ TEST(ApplyAccumulatorDefinitionRowTest, OutOfRangeItemIsRefusedNamingTheKey)
 // First line of a definition: the "M" flag at character 18, items from 20.
 QString FirstLine(bool reset, const QString& items)
 {
-    return FixedText({{1, QStringLiteral("DEFINICION")}, {18, reset ? QStringLiteral("M") : QStringLiteral(" ")},
-                      {20, items}});
+    return FixedText(
+        {{1, QStringLiteral("DEFINICION")}, {18, reset ? QStringLiteral("M") : QStringLiteral(" ")}, {20, items}});
 }
 
 struct DefinitionCase {
@@ -254,12 +255,8 @@ TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInf
         float expected;
     };
     const float infinity = std::numeric_limits<float>::infinity();
-    const Case cases[] = {{"1e300", infinity},
-                          {"-1e300", -infinity},
-                          {"3.5e38", infinity},
-                          {"'1e39'", infinity},
-                          {"3.4e38", 3.4e38f},
-                          {"-2.5", -2.5f}};
+    const Case cases[] = {{"1e300", infinity},  {"-1e300", -infinity}, {"3.5e38", infinity},
+                          {"'1e39'", infinity}, {"3.4e38", 3.4e38f},   {"-2.5", -2.5f}};
     int conceptNumber = 10;
     for (const Case& c : cases) {
         const QString code = QStringLiteral("Q%1").arg(conceptNumber);

@@ -131,22 +131,20 @@ EmployeeRecord Employee(const QString& code, const QString& category, const QStr
 void SetAmounts(TestCompany& company, const QString& key, double previous, double current, double value = 0,
                 const QString& flags = QString())
 {
-    company.SetParameter(key,
-                         FixedText({{16, QString::number(previous, 'f', 2)},
-                                    {31, QString::number(current, 'f', 2)},
-                                    {91, flags}}),
-                         value);
+    company.SetParameter(
+        key, FixedText({{16, QString::number(previous, 'f', 2)}, {31, QString::number(current, 'f', 2)}, {91, flags}}),
+        value);
 }
 
 void SetBracket(TestCompany& company, const QString& key, double rate, double upperLimit, double fixedAmount,
                 double reductionPercent = 0, double reductionLimit = 0)
 {
-    company.SetParameter(key, FixedText({{11, QString::number(rate)},
-                                         {16, QString::number(upperLimit, 'f', 2)},
-                                         {31, QString::number(fixedAmount, 'f', 2)},
-                                         {71, QString::number(reductionPercent)},
-                                         {77, reductionLimit > 0 ? QString::number(reductionLimit, 'f', 2)
-                                                                 : QString()}}));
+    company.SetParameter(key,
+                         FixedText({{11, QString::number(rate)},
+                                    {16, QString::number(upperLimit, 'f', 2)},
+                                    {31, QString::number(fixedAmount, 'f', 2)},
+                                    {71, QString::number(reductionPercent)},
+                                    {77, reductionLimit > 0 ? QString::number(reductionLimit, 'f', 2) : QString()}}));
 }
 
 // The TABLASS rows of the runs below, loaded as a run loads them, and the
@@ -162,7 +160,8 @@ void PrepareRun(TestCompany& company)
     SetAmounts(company, QStringLiteral("QV12108"), 40, 5, 5);
     SetAmounts(company, QStringLiteral("QV12109"), 16000, 20000, 5);
     SetAmounts(company, QStringLiteral("QV12110"), 1000, 1200);
-    company.SetParameter(QStringLiteral("QV12199"), FixedText({{31, QStringLiteral("400")}, {46, QStringLiteral("22")}}));
+    company.SetParameter(QStringLiteral("QV12199"),
+                         FixedText({{31, QStringLiteral("400")}, {46, QStringLiteral("22")}}));
     SetBracket(company, QStringLiteral("QV12111"), 10, 10000, 0, 0, 150000);
     SetBracket(company, QStringLiteral("QV12112"), 20, 20000, 1000, 50, 250000);
     SetBracket(company, QStringLiteral("QV12113"), 30, 999999999, 3000);
@@ -183,8 +182,7 @@ void PrepareRun(TestCompany& company)
     general.payrollTableVariant = QStringLiteral(" ");
 }
 
-void AddComplementary(TestCompany& company, const QString& code, int ea, const QString& columns,
-                      const QString& values)
+void AddComplementary(TestCompany& company, const QString& code, int ea, const QString& columns, const QString& values)
 {
     TestCompany::Exec(company.context.payrollDatabase,
                       QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, %1) VALUES ('%2', %3, %4)")
@@ -208,16 +206,16 @@ void OpenSelection(RunContext& context)
     ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase));
 }
 
-void AddFullYearEmployee(TestCompany& company, const QString& code, const QString& monthlyTax,
-                         const QDate& termination, double withheld, double payments)
+void AddFullYearEmployee(TestCompany& company, const QString& code, const QString& monthlyTax, const QDate& termination,
+                         double withheld, double payments)
 {
     EmployeeRecord e = Employee(code, QStringLiteral("2"), FamilyCodes("0", "1", "5", "2", "3", "0"), monthlyTax);
     e.terminationDate = termination;
-    company.AddEmployee(e, Accumulators({{49, 200000}, {60, 10000}, {59, 5000}, {95, 1500}, {50, 34000},
-                                         {51, withheld}, {53, payments}, {54, 1500}, {55, 500}, {56, 2000},
-                                         {57, 8000}, {58, 3000}, {63, 10000}, {64, 12000}, {65, 2000},
-                                         {93, 25000}, {94, 15000}, {101, 20000}, {114, 321}, {66, 1},
-                                         {68, 2}}));
+    company.AddEmployee(
+        e,
+        Accumulators({{49, 200000}, {60, 10000}, {59, 5000},  {95, 1500},   {50, 34000}, {51, withheld}, {53, payments},
+                      {54, 1500},   {55, 500},   {56, 2000},  {57, 8000},   {58, 3000},  {63, 10000},    {64, 12000},
+                      {65, 2000},   {93, 25000}, {94, 15000}, {101, 20000}, {114, 321},  {66, 1},        {68, 2}}));
 }
 
 // An employee whose liquidation in progress adds to the accumulators: two
@@ -236,9 +234,9 @@ void AddEmployeeWithLiquidationInProgress(TestCompany& company, const QString& c
     AddPackedRow(company, code, 2, Pack({{10, 31.0f, 21000, 677.42}, {333, 0, 700, 0}, {400, 0, 150, 0}}), 8);
 }
 
-const Expected kWithLiquidationInProgress = {
-    120500, 120500, 19000, 6850, 0,     0,     0, 0, 0, 12000, 0, 0, 0, 150,  0,    6850,
-    26000,  94500,  1,     48000, 12000, 0,     0, 0, 60000, 34500, 3, 7350, 3400, 0, 3950, 0};
+const Expected kWithLiquidationInProgress = {120500, 120500, 19000, 6850,  0,    0,     0,     0, 0,     12000, 0,
+                                             0,      0,      150,   0,     6850, 26000, 94500, 1, 48000, 12000, 0,
+                                             0,      0,      60000, 34500, 3,    7350,  3400,  0, 3950,  0};
 
 class LiquidateEmployeeTest : public ::testing::Test {
 protected:
@@ -251,8 +249,8 @@ protected:
         ::AddComplementary(company, code, ea, columns, values);
     }
     void OpenSelection() { ::OpenSelection(context); }
-    void AddFullYearEmployee(const QString& code, const QString& monthlyTax, const QDate& termination,
-                             double withheld, double payments)
+    void AddFullYearEmployee(const QString& code, const QString& monthlyTax, const QDate& termination, double withheld,
+                             double payments)
     {
         ::AddFullYearEmployee(company, code, monthlyTax, termination, withheld, payments);
     }
@@ -269,10 +267,10 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
     e.locality = QStringLiteral(" CABA");
     e.postalCode = QStringLiteral("1425");
     e.cuil = QStringLiteral("20-12345678-9 ");
-    company.AddEmployee(e, Accumulators({{49, 200000}, {60, 10000}, {59, 5000}, {95, 1500}, {50, 34000},
-                                         {51, 7000}, {53, 100}, {54, 1500}, {55, 500}, {56, 2000}, {57, 8000},
-                                         {58, 3000}, {63, 10000}, {64, 12000}, {65, 2000}, {93, 25000},
-                                         {94, 15000}, {101, 20000}, {114, 321}, {66, 1}, {68, 2}}));
+    company.AddEmployee(
+        e, Accumulators({{49, 200000}, {60, 10000}, {59, 5000},  {95, 1500},   {50, 34000}, {51, 7000},  {53, 100},
+                         {54, 1500},   {55, 500},   {56, 2000},  {57, 8000},   {58, 3000},  {63, 10000}, {64, 12000},
+                         {65, 2000},   {93, 25000}, {94, 15000}, {101, 20000}, {114, 321},  {66, 1},     {68, 2}}));
     AddComplementary(QStringLiteral("0001"), 0, QStringLiteral("NETO1, NETO3, IMPCM1, IMPDGS1, IMPOD2"),
                      QStringLiteral("5000, 850, 300, 100, 77"));
     AddComplementary(QStringLiteral("0001"), -1, QStringLiteral("NETO3"), QStringLiteral("9999"));
@@ -302,9 +300,9 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
     EXPECT_EQ(L.childrenCount, 2);
     EXPECT_EQ(L.otherDependantsCount, 0);
     EXPECT_EQ(L.valores114, 321);
-    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000,
-                      4000, 21965, 104915, 105085, 1, 48000, 12000, 6000, 6000, 0, 72000, 33085, 3, 6925.5, 7000,
-                      100, 0, 174.5});
+    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000,  500,    1200,   2000, 20000, 12000, 12000,
+                      8000,   5965,   3000,  4000,  21965, 104915, 105085, 1,    48000, 12000, 6000,
+                      6000,   0,      72000, 33085, 3,     6925.5, 7000,   100,  0,     174.5});
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -313,11 +311,27 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
     context.generalParameters.accumulatedMonths = 6;
     context.generalParameters.presentedYear = 2011;
     AddFullYearEmployee(QStringLiteral("0001"), QStringLiteral("S"), QDate(), 7000, 100);
-    company.AddEmployee(Employee(QStringLiteral("0002"), QStringLiteral("2"), FamilyCodes("0", "1", "0", "A", "0", "1")),
-                        Accumulators({{49, 100000}, {60, 5000}, {62, 1000}, {59, 800}, {50, 17000}, {51, 643.5},
-                                      {52, 2000}, {54, 1500}, {55, 500}, {56, 2000}, {57, 4000}, {58, 3000},
-                                      {61, 700}, {63, 9000}, {64, 6000}, {65, 2000}, {93, 25000}, {94, 15000},
-                                      {101, 5000}}));
+    company.AddEmployee(
+        Employee(QStringLiteral("0002"), QStringLiteral("2"), FamilyCodes("0", "1", "0", "A", "0", "1")),
+        Accumulators({{49, 100000},
+                      {60, 5000},
+                      {62, 1000},
+                      {59, 800},
+                      {50, 17000},
+                      {51, 643.5},
+                      {52, 2000},
+                      {54, 1500},
+                      {55, 500},
+                      {56, 2000},
+                      {57, 4000},
+                      {58, 3000},
+                      {61, 700},
+                      {63, 9000},
+                      {64, 6000},
+                      {65, 2000},
+                      {93, 25000},
+                      {94, 15000},
+                      {101, 5000}}));
     OpenSelection();
 
     const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
@@ -327,8 +341,9 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
     EXPECT_EQ(L.NOCOROTROS, 1500);
     EXPECT_EQ(L.NOCORHIJOS, 500);
     EXPECT_EQ(L.NOCORCONYUGE, 0);
-    ExpectAmounts(L, {101200, 101200, 17000, 6000, 500, 500, 600, 1000, 10000, 6000, 6000, 2000, 2880, 1500, 0,
-                      8880, 47980, 53220, 1, 24000, 6000, 3000, 14500, 0, 47500, 5720, 2, 643.5, 643.5, 0, 0, 0});
+    ExpectAmounts(L, {101200, 101200, 17000, 6000, 500,  500,   600,   1000, 10000, 6000, 6000,
+                      2000,   2880,   1500,  0,    8880, 47980, 53220, 1,    24000, 6000, 3000,
+                      14500,  0,      47500, 5720, 2,    643.5, 643.5, 0,    0,     0});
 }
 
 TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
@@ -339,30 +354,42 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
     AddFullYearEmployee(QStringLiteral("0004"), QStringLiteral("S"), QDate(2015, 6, 30), 20000, 1000);
     OpenSelection();
 
-    const EmployeeLiquidation withoutMonthlyTax = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+    const EmployeeLiquidation withoutMonthlyTax =
+        LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_EQ(withoutMonthlyTax.employeeCode, QStringLiteral("0003"));
     EXPECT_EQ(withoutMonthlyTax.terminationDateText, QStringLiteral("30/06/2015"));
     EXPECT_EQ(withoutMonthlyTax.prorationFactor, 1);
-    ExpectAmounts(withoutMonthlyTax,
-                  {210000, 210000, 34000, 12000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000, 4000,
-                   21965, 103665, 106335, 1, 48000, 12000, 6000, 6000, 0, 72000, 34335, 3, 7300.5, 7000, 100, 200.5,
-                   0});
+    ExpectAmounts(withoutMonthlyTax, {210000, 210000, 34000, 12000, 1000,  500,    1200,   2000, 20000, 12000, 12000,
+                                      8000,   5965,   3000,  4000,  21965, 103665, 106335, 1,    48000, 12000, 6000,
+                                      6000,   0,      72000, 34335, 3,     7300.5, 7000,   100,  200.5, 0});
 
-    const EmployeeLiquidation withMonthlyTax = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
+    const EmployeeLiquidation withMonthlyTax =
+        LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
     EXPECT_EQ(withMonthlyTax.employeeCode, QStringLiteral("0004"));
     EXPECT_EQ(withMonthlyTax.prorationFactor, 0.5);
-    ExpectAmounts(withMonthlyTax, {210000, 210000, 34000, 12000, 500, 500, 600, 1000, 10000, 6000, 6000, 6000, 6970,
-                                   1500, 4000, 22970, 83070, 126930, 1, 24000, 6000, 3000, 3000, 0, 36000, 90930, 3,
-                                   25779, 20000, 1000, 4779, 0});
+    ExpectAmounts(withMonthlyTax, {210000, 210000, 34000, 12000, 500,   500,   600,    1000, 10000, 6000, 6000,
+                                   6000,   6970,   1500,  4000,  22970, 83070, 126930, 1,    24000, 6000, 3000,
+                                   3000,   0,      36000, 90930, 3,     25779, 20000,  1000, 4779,  0});
 }
 
 TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndComplementaryRow)
 {
     context.generalParameters.previousYearMode = true;
-    company.AddEmployee(Employee(QStringLiteral("0005"), QStringLiteral("2"), FamilyCodes("1", "0", "B", "0", "0", "4")),
-                        Accumulators({{66, 150000}, {67, 25500}, {68, 9000}, {71, 900}, {78, 500}, {81, 9000},
-                                      {111, 1000}, {114, 40000}, {49, 777777}, {51, 5}, {50, 1}, {104, 12345},
-                                      {95, 55}}));
+    company.AddEmployee(
+        Employee(QStringLiteral("0005"), QStringLiteral("2"), FamilyCodes("1", "0", "B", "0", "0", "4")),
+        Accumulators({{66, 150000},
+                      {67, 25500},
+                      {68, 9000},
+                      {71, 900},
+                      {78, 500},
+                      {81, 9000},
+                      {111, 1000},
+                      {114, 40000},
+                      {49, 777777},
+                      {51, 5},
+                      {50, 1},
+                      {104, 12345},
+                      {95, 55}}));
     AddComplementary(QStringLiteral("0005"), -1, QStringLiteral("NETO3"), QStringLiteral("300"));
     AddComplementary(QStringLiteral("0005"), 0, QStringLiteral("NETO3"), QStringLiteral("999"));
     OpenSelection();
@@ -374,8 +401,8 @@ TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndCompleme
     EXPECT_EQ(L.childrenCount, 11);
     EXPECT_EQ(L.otherDependantsCount, 0);
     EXPECT_EQ(L.valores114, 40000);
-    ExpectAmounts(L, {150000, 150000, 25500, 9000, 800, 0, 0, 0, 0, 10000, 0, 400, 0, 0, 0, 9000, 36000, 114000, 0.8,
-                      32400, 8000, 4000, 22000, 0, 66400, 47600, 1, 4284, 9000, 0, 0, 4716});
+    ExpectAmounts(L, {150000, 150000, 25500, 9000,  800,  0,    0,     0, 0,     10000, 0, 400,  0,    0, 0, 9000,
+                      36000,  114000, 0.8,   32400, 8000, 4000, 22000, 0, 66400, 47600, 1, 4284, 9000, 0, 0, 4716});
 }
 
 TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
@@ -388,13 +415,15 @@ TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
     EXPECT_EQ(without.taxWithheld, 3000);
 
     context.runOptions.includeCurrentLiquidation = true;
-    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1), kWithLiquidationInProgress);
+    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
+                  kWithLiquidationInProgress);
 }
 
 TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
 {
-    company.AddEmployee(Employee(QStringLiteral("0007"), QStringLiteral("2"), FamilyCodes("0", "1", "0", "0", "0", "0")),
-                        Accumulators({{49, 100000}, {52, 100.10}}));
+    company.AddEmployee(
+        Employee(QStringLiteral("0007"), QStringLiteral("2"), FamilyCodes("0", "1", "0", "0", "0", "0")),
+        Accumulators({{49, 100000}, {52, 100.10}}));
     AddComplementary(QStringLiteral("0007"), 0, QStringLiteral("NOCORCONYUGE"), QStringLiteral("100"));
     OpenSelection();
 
@@ -417,8 +446,9 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
 
 TEST_F(LiquidateEmployeeTest, NullAccumulatorIsAnErrorOfThePage)
 {
-    company.AddEmployee(Employee(QStringLiteral("0008"), QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
-                        Accumulators({{49, 100000}, {55, std::nan("")}}));
+    company.AddEmployee(
+        Employee(QStringLiteral("0008"), QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
+        Accumulators({{49, 100000}, {55, std::nan("")}}));
     OpenSelection();
     try {
         LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
@@ -433,10 +463,12 @@ TEST_F(LiquidateEmployeeTest, AccumulatorsStoredAsTextFollowTheRegionalSettings)
 {
     context.regional.decimalSeparator = QStringLiteral(",");
     context.regional.thousandsSeparator = QStringLiteral(".");
-    company.AddEmployee(Employee(QStringLiteral("0009"), QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
-                        Accumulators({{49, 100000}}));
-    TestCompany::Exec(context.payrollDatabase,
-                      QStringLiteral("UPDATE VALORES SET VALORES51 = '1.234,56', VALORES60 = '  ' WHERE EMPLEADO = '0009'"));
+    company.AddEmployee(
+        Employee(QStringLiteral("0009"), QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
+        Accumulators({{49, 100000}}));
+    TestCompany::Exec(
+        context.payrollDatabase,
+        QStringLiteral("UPDATE VALORES SET VALORES51 = '1.234,56', VALORES60 = '  ' WHERE EMPLEADO = '0009'"));
     OpenSelection();
     const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
     EXPECT_DOUBLE_EQ(L.taxWithheld, 1234.56);
@@ -460,7 +492,8 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     context.runOptions.includeCurrentLiquidation = true;
     OpenSelection(context);
 
-    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1), kWithLiquidationInProgress);
+    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
+                  kWithLiquidationInProgress);
 
     const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0007"));
@@ -468,9 +501,9 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     EXPECT_EQ(L.terminationDateText, QStringLiteral("30/06/2015"));
     EXPECT_EQ(L.spouseCount, 1);
     EXPECT_EQ(L.childrenCount, 2);
-    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000,
-                      4000, 21965, 104915, 105085, 1, 48000, 12000, 6000, 6000, 0, 72000, 33085, 3, 6925.5, 7000,
-                      100, 0, 174.5});
+    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000,  500,    1200,   2000, 20000, 12000, 12000,
+                      8000,   5965,   3000,  4000,  21965, 104915, 105085, 1,    48000, 12000, 6000,
+                      6000,   0,      72000, 33085, 3,     6925.5, 7000,   100,  0,     174.5});
     EXPECT_TRUE(company.ui.messages.empty());
 }
 

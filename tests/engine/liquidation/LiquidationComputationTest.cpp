@@ -158,8 +158,9 @@ TEST(ComputeLiquidationTest, FullYearCapsEveryDeclaredDeduction)
 {
     EmployeeLiquidation L = Liquidation();
     EXPECT_EQ(ComputeLiquidation(L, FullYearSources(), Settings(), Parameters(), Scale()), FamilyAmountsCheck::Agree);
-    ExpectLiquidation(L, {1, 210000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000, 4000, 21965,
-                          103665, 106335, 1, 48000, 12000, 6000, 6000, 0, 72000, 34335, 3, 7300.5, 200.5, 0});
+    ExpectLiquidation(L,
+                      {1,      210000, 1000, 500,   1200,  2000, 20000, 12000, 12000, 8000,  5965, 3000,   4000,  21965,
+                       103665, 106335, 1,    48000, 12000, 6000, 6000,  0,     72000, 34335, 3,    7300.5, 200.5, 0});
     EXPECT_DOUBLE_EQ(L.exemptRemuneration, 1500);
     EXPECT_DOUBLE_EQ(L.taxableGrossOwn, 210000);
     EXPECT_DOUBLE_EQ(L.taxWithheld, 7000);
@@ -177,8 +178,9 @@ TEST(ComputeLiquidationTest, FinalLiquidationWithoutMonthlyTaxUsesFullYearLimits
     s.hasTerminationDate = true;
     EmployeeLiquidation L = Liquidation();
     ComputeLiquidation(L, s, Settings(6, false, true), Parameters(), Scale());
-    ExpectLiquidation(L, {1, 210000, 1000, 500, 1200, 2000, 20000, 12000, 12000, 8000, 5965, 3000, 4000, 21965,
-                          103665, 106335, 1, 48000, 12000, 6000, 6000, 0, 72000, 34335, 3, 7300.5, 200.5, 0});
+    ExpectLiquidation(L,
+                      {1,      210000, 1000, 500,   1200,  2000, 20000, 12000, 12000, 8000,  5965, 3000,   4000,  21965,
+                       103665, 106335, 1,    48000, 12000, 6000, 6000,  0,     72000, 34335, 3,    7300.5, 200.5, 0});
 }
 
 TEST(ComputeLiquidationTest, FinalLiquidationWithMonthlyTaxProratesWithoutTheMonthsAdjustment)
@@ -189,8 +191,8 @@ TEST(ComputeLiquidationTest, FinalLiquidationWithMonthlyTaxProratesWithoutTheMon
     s.paymentsOnAccount = 1000;
     EmployeeLiquidation L = Liquidation();
     ComputeLiquidation(L, s, Settings(6, false, true), Parameters(), Scale());
-    ExpectLiquidation(L, {0.5, 210000, 500, 500, 600, 1000, 10000, 6000, 6000, 6000, 6970, 1500, 4000, 22970,
-                          83070, 126930, 1, 24000, 6000, 3000, 3000, 0, 36000, 90930, 3, 25779, 4779, 0});
+    ExpectLiquidation(L, {0.5,   210000, 500, 500,   600,  1000, 10000, 6000, 6000,  6000,  6970, 1500,  4000, 22970,
+                          83070, 126930, 1,   24000, 6000, 3000, 3000,  0,    36000, 90930, 3,    25779, 4779, 0});
 }
 
 TEST(ComputeLiquidationTest, SixMonthsHalveCapsAndFillNotApplicableFamilyCharges)
@@ -223,8 +225,8 @@ TEST(ComputeLiquidationTest, SixMonthsHalveCapsAndFillNotApplicableFamilyCharges
     settings.presentedYear = 2011;
     EmployeeLiquidation L = Liquidation();
     EXPECT_EQ(ComputeLiquidation(L, s, settings, Parameters(), Scale()), FamilyAmountsCheck::Agree);
-    ExpectLiquidation(L, {0.5, 101200, 500, 500, 600, 1000, 10000, 6000, 6000, 2000, 2880, 1500, 0, 8880, 47980,
-                          53220, 1, 24000, 6000, 3000, 14500, 0, 47500, 5720, 2, 643.5, 0, 0});
+    ExpectLiquidation(L, {0.5,   101200, 500, 500,   600,  1000, 10000, 6000, 6000,  2000, 2880, 1500,  0, 8880,
+                          47980, 53220,  1,   24000, 6000, 3000, 14500, 0,    47500, 5720, 2,    643.5, 0, 0});
     EXPECT_DOUBLE_EQ(L.NOCOROTROS, 1500);
     EXPECT_DOUBLE_EQ(L.NOCORHIJOS, 500);
     EXPECT_DOUBLE_EQ(L.NOCORCONYUGE, 0);
@@ -244,8 +246,8 @@ TEST(ComputeLiquidationTest, CategorySixRaisesPersonalDeductionsBeforeTheReducti
     EmployeeLiquidation L = Liquidation(QStringLiteral("6"));
     L.NOCORCONYUGE = 100;
     EXPECT_EQ(ComputeLiquidation(L, s, Settings(), Parameters(), Scale()), FamilyAmountsCheck::Agree);
-    ExpectLiquidation(L, {1, 200000, 0, 0, 0, 0, 0, 12000, 0, 0, 0, 0, 0, 0, 0, 200000, 0.5, 29780, 7320, 3610,
-                          5490, 0, 46200, 153800, 3, 43139.2, 0, 0});
+    ExpectLiquidation(L, {1, 200000, 0,   0,     0,    0,    0,    12000, 0,     0,      0, 0,       0, 0,
+                          0, 200000, 0.5, 29780, 7320, 3610, 5490, 0,     46200, 153800, 3, 43139.2, 0, 0});
     EXPECT_DOUBLE_EQ(L.deductionIncreaseFactor, 1.22);
     EXPECT_DOUBLE_EQ(L.NOCORCONYUGE, 100);
 
@@ -271,8 +273,8 @@ TEST(ComputeLiquidationTest, PreviousYearTakesPreviousAmountsAndTheSecondScale)
     s.otherDependantsCode = QStringLiteral("0");
     EmployeeLiquidation L = Liquidation();
     ComputeLiquidation(L, s, Settings(12, true), Parameters(), Scale());
-    ExpectLiquidation(L, {1, 150000, 800, 0, 0, 0, 0, 10000, 0, 0, 0, 0, 0, 9000, 35300, 114700, 0.8, 32400, 8000,
-                          4000, 22000, 0, 66400, 48300, 2, 8177, 0, 823});
+    ExpectLiquidation(L, {1,     150000, 800, 0,     0,    0,    0,     10000, 0,     0,     0, 0,    0, 9000,
+                          35300, 114700, 0.8, 32400, 8000, 4000, 22000, 0,     66400, 48300, 2, 8177, 0, 823});
 }
 
 TEST(ComputeLiquidationTest, PreviousYearLeavesDeclaredCapsUnroundedAndDoesNotProrateDeclarations)
@@ -307,8 +309,9 @@ struct TopUpCase {
 TEST(ComputeLiquidationTest, ExemptionTopUpComparesTheCategoryAsText)
 {
     const TopUpCase cases[] = {
-        {"1", 2015, 53000, 65000, 0, 0},  {"0", 2015, 53000, 65000, 0, 0},   {"", 2015, 53000, 65000, 0, 0},
-        {"1", 2016, 48000, 60000, 5000, 500}, {"2", 2015, 48000, 60000, 5000, 500}, {"10", 2015, 48000, 60000, 5000, 500},
+        {"1", 2015, 53000, 65000, 0, 0},      {"0", 2015, 53000, 65000, 0, 0},
+        {"", 2015, 53000, 65000, 0, 0},       {"1", 2016, 48000, 60000, 5000, 500},
+        {"2", 2015, 48000, 60000, 5000, 500}, {"10", 2015, 48000, 60000, 5000, 500},
     };
     for (const TopUpCase& c : cases) {
         LiquidationSources s;
@@ -340,9 +343,10 @@ TEST(ComputeLiquidationTest, DeterminedTaxToleranceAndBalances)
     TaxScale scale;
     SetBracket(scale, 0, 1, 10, 999999999, 0);
     const BalanceCase cases[] = {
-        {5008, 500, 0, 500, 0, 0},       {5015, 500, 0, 501.5, 1.5, 0},     {4992, 500, 0, 500, 0, 0},
-        {1200, 100, 50, 120, 0, 30},     {1500, 100, 0, 150, 50, 0},        {1000, 300, 50, 100, 0, 250},
-        {2000, 100, 150, 200, 0, 50},    {0, 0, 0, 0, 0, 0},
+        {5008, 500, 0, 500, 0, 0},    {5015, 500, 0, 501.5, 1.5, 0},
+        {4992, 500, 0, 500, 0, 0},    {1200, 100, 50, 120, 0, 30},
+        {1500, 100, 0, 150, 50, 0},   {1000, 300, 50, 100, 0, 250},
+        {2000, 100, 150, 200, 0, 50}, {0, 0, 0, 0, 0, 0},
     };
     for (const BalanceCase& c : cases) {
         LiquidationSources s;
@@ -446,9 +450,9 @@ struct BracketCase {
 TEST(ComputeBracketTaxTest, ExclusionChoosesTheBracketOnly)
 {
     const BracketCase cases[] = {
-        {100000, 30000, false, 1, 27000, 3}, {5000, 0, false, 1, 500, 1},      {10000, 0, false, 1, 1000, 1},
-        {10000.01, 0, false, 1, 1000, 2},    {15000, 0, false, 0.5, 3000, 3},  {2e9, 0, false, 1, 0, 10},
-        {20000, 0, true, 0.5, 2800, 2},      {0, 0, false, 1, 0, 1},           {12345.67, 0, false, 1, 1469.13, 2},
+        {100000, 30000, false, 1, 27000, 3}, {5000, 0, false, 1, 500, 1},     {10000, 0, false, 1, 1000, 1},
+        {10000.01, 0, false, 1, 1000, 2},    {15000, 0, false, 0.5, 3000, 3}, {2e9, 0, false, 1, 0, 10},
+        {20000, 0, true, 0.5, 2800, 2},      {0, 0, false, 1, 0, 1},          {12345.67, 0, false, 1, 1469.13, 2},
     };
     const TaxScale scale = Scale();
     for (const BracketCase& c : cases) {
@@ -472,7 +476,7 @@ struct FactorCase {
 TEST(PersonalDeductionFactorTest, FirstBandAboveTheNetIncome)
 {
     const FactorCase cases[] = {
-        {100000, false, 1, 1},   {200000, false, 1, 0.5}, {250000, false, 1, 0.5}, {250000.01, false, 1, 1},
+        {100000, false, 1, 1},     {200000, false, 1, 0.5},  {250000, false, 1, 0.5}, {250000.01, false, 1, 1},
         {100000, false, 0.5, 0.5}, {150000, true, 0.5, 0.8}, {150001, true, 0.5, 1},
     };
     const TaxScale scale = Scale();

@@ -48,7 +48,8 @@ struct PackedColumns {
     QByteArray unitValues;
 };
 
-template <typename T> void AppendLittleEndian(QByteArray& bytes, T value)
+template <typename T>
+void AppendLittleEndian(QByteArray& bytes, T value)
 {
     unsigned char raw[sizeof(T)];
     std::memcpy(raw, &value, sizeof(T));

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -19,8 +19,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Amounts no certificate can show: no number at all, or more than twelve
 // digits of pesos once rounded to cents.
 const double kUnprintable[] = {
-    kNaN, kInfinity, -kInfinity, 1e308, -1e308, std::numeric_limits<double>::max(), 1e15, -1e15, 1e12, -1e12,
-    999999999999.995, -999999999999.996, 9.3e18, 9.3e18 + 2048, -9.3e18,
+    kNaN,   kInfinity,     -kInfinity, 1e308, -1e308,           std::numeric_limits<double>::max(),
+    1e15,   -1e15,         1e12,       -1e12, 999999999999.995, -999999999999.996,
+    9.3e18, 9.3e18 + 2048, -9.3e18,
 };
 
 TEST(PrintableAmountsTest, HostileAmountsAreRefusedInWordsAndInTheExportField)
@@ -176,9 +177,8 @@ TEST(SourceAmountsOfTest, ColumnsOfEachFiscalYearMode)
     };
     auto check = [](const std::vector<SourceAmount>& amounts, std::initializer_list<Expected> expected) {
         for (const Expected& e : expected) {
-            const auto found = std::find_if(amounts.begin(), amounts.end(), [&](const SourceAmount& a) {
-                return a.column == QLatin1String(e.column);
-            });
+            const auto found = std::find_if(amounts.begin(), amounts.end(),
+                                            [&](const SourceAmount& a) { return a.column == QLatin1String(e.column); });
             ASSERT_NE(found, amounts.end()) << e.column;
             EXPECT_EQ(found->withLiquidationInProgress, e.withLiquidation) << e.column;
             EXPECT_EQ(found->value, e.value) << e.column;
@@ -186,12 +186,19 @@ TEST(SourceAmountsOfTest, ColumnsOfEachFiscalYearMode)
     };
     const std::vector<SourceAmount> current = SourceAmountsOf(sources, false, true);
     EXPECT_EQ(current.size(), 22u);
-    check(current, {{"VALORES49", true, 1}, {"VALORES95", true, 2}, {"VALORES93", true, 3}, {"VALORES101", true, 4},
-                    {"VALORES104", true, 5}, {"VALORES59", true, 6}});
+    check(current, {{"VALORES49", true, 1},
+                    {"VALORES95", true, 2},
+                    {"VALORES93", true, 3},
+                    {"VALORES101", true, 4},
+                    {"VALORES104", true, 5},
+                    {"VALORES59", true, 6}});
     const std::vector<SourceAmount> previous = SourceAmountsOf(sources, true, true);
     EXPECT_EQ(previous.size(), 21u); // no months adjustment in the previous year
-    check(previous, {{"VALORES66", false, 1}, {"VALORES98", false, 2}, {"VALORES96", false, 3},
-                     {"VALORES111", true, 4}, {"VALORES114", true, 5}});
+    check(previous, {{"VALORES66", false, 1},
+                     {"VALORES98", false, 2},
+                     {"VALORES96", false, 3},
+                     {"VALORES111", true, 4},
+                     {"VALORES114", true, 5}});
     check(SourceAmountsOf(sources, false, false), {{"VALORES49", false, 1}});
 }
 

@@ -1,6 +1,6 @@
+#include "engine/parameters/GeneralParameters.h"
 #include "data/QueryExecution.h"
 #include "data/ResultSet.h"
-#include "engine/parameters/GeneralParameters.h"
 #include "support/TestCompany.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@ protected:
     QString StoredText(const QString& key, double* value = nullptr)
     {
         ResultSet row;
-        const bool found = OpenTablesQuery(company.context, row,
-                                           QStringLiteral("SELECT FUNCION, VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key));
+        const bool found = OpenTablesQuery(
+            company.context, row, QStringLiteral("SELECT FUNCION, VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key));
         EXPECT_TRUE(found) << key.toStdString();
         if (!found)
             return QString();
@@ -123,8 +123,8 @@ TEST_F(GeneralParametersTest, SavingTwiceUpdatesTheRows)
 TEST_F(GeneralParametersTest, ShortRowsReadAsBlanks)
 {
     company.SetParameter(QStringLiteral("F649101"), QStringLiteral("2010"));
-    company.SetParameter(QStringLiteral("F649102"), QStringLiteral("Empresa").leftJustified(50) +
-                                                        QStringLiteral("30-12345678-9XYZ"));
+    company.SetParameter(QStringLiteral("F649102"),
+                         QStringLiteral("Empresa").leftJustified(50) + QStringLiteral("30-12345678-9XYZ"));
     company.SetParameter(QStringLiteral("F649106"), QString(), 250000);
     company.SetParameter(QStringLiteral("QV00100"),
                          QStringLiteral("LA EMPRESA").leftJustified(60) + QStringLiteral("ABCD P"));

@@ -21,9 +21,9 @@ protected:
 
 TEST_F(TaxTablesTest, LoadsParameterRowsFlagsAndIncreaseFactor)
 {
-    company.SetParameter(QStringLiteral("QV12101"),
-                         FixedText({{16, QStringLiteral("   10000.00")}, {31, QStringLiteral("12000")},
-                                    {91, QStringLiteral("SNSNSNSNN")}}));
+    company.SetParameter(QStringLiteral("QV12101"), FixedText({{16, QStringLiteral("   10000.00")},
+                                                               {31, QStringLiteral("12000")},
+                                                               {91, QStringLiteral("SNSNSNSNN")}}));
     SetAmounts(QStringLiteral("QV12102"), QStringLiteral("40000"), QStringLiteral("74649.60"));
     SetAmounts(QStringLiteral("QV12108"), QStringLiteral("40"), QStringLiteral("5"), 5);
     SetAmounts(QStringLiteral("QV12109"), QStringLiteral("16000"), QStringLiteral("20 000"), 5.5);
@@ -64,8 +64,8 @@ TEST_F(TaxTablesTest, MissingIncreaseFactorRowStopsTheRun)
     const RecordingUserInterface::Message& message = company.ui.messages.front();
     EXPECT_EQ(message.icon, MessageIcon::Critical);
     EXPECT_EQ(message.title, context.mainWindowTitle);
-    EXPECT_EQ(message.text, QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n3021 : ") +
-                                RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
+    EXPECT_EQ(message.text, QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n3021 : ")
+                                + RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
     EXPECT_EQ(context.liquidationParameters.rows[1].currentAmount, 12000);
     EXPECT_TRUE(context.liquidationParameters.prorationFlags.isEmpty());
 }
@@ -74,7 +74,8 @@ TEST_F(TaxTablesTest, NullValueOfAParameterRowIsALoadError)
 {
     SetAmounts(QStringLiteral("QV12103"), QStringLiteral("5000"), QStringLiteral("6000"));
     company.SetParameter(QStringLiteral("QV12199"), FixedText({{46, QStringLiteral("22")}}));
-    TestCompany::Exec(context.localTablesDatabase, QStringLiteral("UPDATE TABLASS SET VALOR = NULL WHERE CLAVE = 'QV12103'"));
+    TestCompany::Exec(context.localTablesDatabase,
+                      QStringLiteral("UPDATE TABLASS SET VALOR = NULL WHERE CLAVE = 'QV12103'"));
 
     EXPECT_EQ(LoadLiquidationParameters(context), ErrorNumber::InvalidUseOfNull);
     ASSERT_EQ(company.ui.messages.size(), 1u);
@@ -90,8 +91,9 @@ TEST_F(TaxTablesTest, InfiniteValueOfAParameterRowIsALoadError)
         TestCompany fresh;
         fresh.SetParameter(QStringLiteral("QV12199"), FixedText({{46, QStringLiteral("22")}}));
         fresh.SetParameter(QStringLiteral("QV12104"), FixedText({{16, QStringLiteral("5000")}}));
-        TestCompany::Exec(fresh.context.localTablesDatabase,
-                          QStringLiteral("UPDATE TABLASS SET VALOR = '%1' WHERE CLAVE = 'QV12104'").arg(QLatin1String(text)));
+        TestCompany::Exec(
+            fresh.context.localTablesDatabase,
+            QStringLiteral("UPDATE TABLASS SET VALOR = '%1' WHERE CLAVE = 'QV12104'").arg(QLatin1String(text)));
         EXPECT_EQ(LoadLiquidationParameters(fresh.context), ErrorNumber::TypeMismatch) << text;
         ASSERT_EQ(fresh.ui.messages.size(), 1u) << text;
         EXPECT_TRUE(fresh.ui.messages.front().text.startsWith(
@@ -102,18 +104,21 @@ TEST_F(TaxTablesTest, InfiniteValueOfAParameterRowIsALoadError)
 
 TEST_F(TaxTablesTest, ScaleRowsArePlacedByTheirKey)
 {
-    company.SetParameter(QStringLiteral("QV12113"),
-                         FixedText({{11, QStringLiteral("30")}, {16, QStringLiteral("50000")},
-                                    {31, QStringLiteral("3000")}, {71, QStringLiteral("10")},
-                                    {77, QStringLiteral("80000")}}));
+    company.SetParameter(QStringLiteral("QV12113"), FixedText({{11, QStringLiteral("30")},
+                                                               {16, QStringLiteral("50000")},
+                                                               {31, QStringLiteral("3000")},
+                                                               {71, QStringLiteral("10")},
+                                                               {77, QStringLiteral("80000")}}));
     company.SetParameter(QStringLiteral("QV12120"), FixedText({{11, QStringLiteral("99")}}));
-    company.SetParameter(QStringLiteral("QV12151"),
-                         FixedText({{11, QStringLiteral("9")}, {16, QStringLiteral("10000")},
-                                    {31, QStringLiteral("0")}, {71, QStringLiteral("20")},
-                                    {77, QStringLiteral("150000")}}));
-    company.SetParameter(QStringLiteral("QV12152"),
-                         FixedText({{11, QStringLiteral("19")}, {16, QStringLiteral("999999")},
-                                    {31, QStringLiteral("900")}, {71, QStringLiteral("15")}}));
+    company.SetParameter(QStringLiteral("QV12151"), FixedText({{11, QStringLiteral("9")},
+                                                               {16, QStringLiteral("10000")},
+                                                               {31, QStringLiteral("0")},
+                                                               {71, QStringLiteral("20")},
+                                                               {77, QStringLiteral("150000")}}));
+    company.SetParameter(QStringLiteral("QV12152"), FixedText({{11, QStringLiteral("19")},
+                                                               {16, QStringLiteral("999999")},
+                                                               {31, QStringLiteral("900")},
+                                                               {71, QStringLiteral("15")}}));
     for (auto& set : context.taxScale.sets)
         set.fill(TaxBracket{7, 7, 7, 7, 7});
 

@@ -14,18 +14,26 @@ TEST(EmployeeFileNames, NamesAPersonRecognisesAndAListingSorts)
         const char* expected;
     };
     const Case cases[] = {
-        {{"0001", "27-22227808-8", "GUTIÉRREZ, MÓNICA VALERIA"}, 2015, false,
+        {{"0001", "27-22227808-8", "GUTIÉRREZ, MÓNICA VALERIA"},
+         2015,
+         false,
          "F649-2015-27222278088-GUTIERREZ_MONICA_VALERIA.pdf"},
-        {{"0001", "27-22227808-8", "GUTIÉRREZ, MÓNICA VALERIA"}, 2015, true,
+        {{"0001", "27-22227808-8", "GUTIÉRREZ, MÓNICA VALERIA"},
+         2015,
+         true,
          "F649-2015-27222278088-GUTIERREZ_MONICA_VALERIA-final.pdf"},
-        {{"7", "20 12345678 9", "Peña Ñandú, José María"}, 2016, false, "F649-2016-20123456789-PENA_NANDU_JOSE_MARIA.pdf"},
+        {{"7", "20 12345678 9", "Peña Ñandú, José María"},
+         2016,
+         false,
+         "F649-2016-20123456789-PENA_NANDU_JOSE_MARIA.pdf"},
         // Nothing from the database can name another folder or break a
         // listing: separators, dots, quotes and control characters go.
         {{"8", "20-1/2\\3-4", "../../etc/passwd"}, 2015, false, "F649-2015-201234-ETCPASSWD.pdf"},
-        {{"9", "20-00000009-1", "O'BRIEN,\tJUAN\n\"EL\" <DR> C:\\X*?|"}, 2015, false,
+        {{"9", "20-00000009-1", "O'BRIEN,\tJUAN\n\"EL\" <DR> C:\\X*?|"},
+         2015,
+         false,
          "F649-2015-20000000091-OBRIEN_JUAN_EL_DR_CX.pdf"},
-        {{"10", "20-00000010-1", "D’ANGELO - LßØ"}, 2015, false,
-         "F649-2015-20000000101-DANGELO_LSSO.pdf"},
+        {{"10", "20-00000010-1", "D’ANGELO - LßØ"}, 2015, false, "F649-2015-20000000101-DANGELO_LSSO.pdf"},
         // Letters of other alphabets cannot be spelled without accents.
         {{"11", "", "Иванов 李"}, 2015, false, "F649-2015-SIN_CUIL-SIN_NOMBRE.pdf"},
         {{"12", "sin datos", "   "}, 2015, false, "F649-2015-SIN_CUIL-SIN_NOMBRE.pdf"},
@@ -46,12 +54,9 @@ TEST(EmployeeFileNames, EmployeesThatWouldShareANameNeverOverwriteEachOther)
     // Rehired under a new code, typed twice, or differing only in letter
     // case (one file on Windows and most shared folders).
     const QList<EmployeeFileKey> employees = {
-        {"0001", "20-11111111-1", "PEREZ, JUAN"},
-        {"0002", "20-22222222-2", "GOMEZ, ANA"},
-        {"0107", "20-11111111-1", "PÉREZ JUAN"},
-        {"0108", "20-11111111-1", "Perez, Juan"},
-        {"A/1", "20-33333333-3", "LOPEZ, EVA"},
-        {"A-1", "20-33333333-3", "LOPEZ, EVA"},
+        {"0001", "20-11111111-1", "PEREZ, JUAN"}, {"0002", "20-22222222-2", "GOMEZ, ANA"},
+        {"0107", "20-11111111-1", "PÉREZ JUAN"},  {"0108", "20-11111111-1", "Perez, Juan"},
+        {"A/1", "20-33333333-3", "LOPEZ, EVA"},   {"A-1", "20-33333333-3", "LOPEZ, EVA"},
     };
     const QStringList names = EmployeeFileNames(employees, 2015, false);
     const QStringList expected = {
@@ -65,7 +70,8 @@ TEST(EmployeeFileNames, EmployeesThatWouldShareANameNeverOverwriteEachOther)
     };
     EXPECT_EQ(names, expected);
 
-    const QStringList same = EmployeeFileNames({{"1", "20-1", "X"}, {"1", "20-1", "X"}, {"1", "20-1", "x"}}, 2015, true);
+    const QStringList same =
+        EmployeeFileNames({{"1", "20-1", "X"}, {"1", "20-1", "X"}, {"1", "20-1", "x"}}, 2015, true);
     EXPECT_EQ(same, (QStringList{"F649-2015-201-X-legajo1-final.pdf", "F649-2015-201-X-legajo1-2-final.pdf",
                                  "F649-2015-201-X-legajo1-3-final.pdf"}));
 }
@@ -77,10 +83,11 @@ TEST(DeliveryList, UtF8SemicolonsHeaderAndQuotedFieldsAsAPortalReadsThem)
          "ab12"},
         {"0002", "20-1", "PEREZ; \"EL TANO\"\nJUAN", "F649-2015-201-PEREZ_EL_TANO_JUAN.pdf", 2, "cd34"},
     };
-    const QByteArray expected = "legajo;CUIL;apellido y nombre;archivo;p\xC3\xA1ginas;SHA-256\r\n"
-                                "0001;27-22227808-8;GUTI\xC3\x89RREZ, M\xC3\x93NICA VALERIA;"
-                                "F649-2015-27222278088-GUTIERREZ_MONICA_VALERIA.pdf;2;ab12\r\n"
-                                "0002;20-1;\"PEREZ; \"\"EL TANO\"\"\nJUAN\";F649-2015-201-PEREZ_EL_TANO_JUAN.pdf;2;cd34\r\n";
+    const QByteArray expected =
+        "legajo;CUIL;apellido y nombre;archivo;p\xC3\xA1ginas;SHA-256\r\n"
+        "0001;27-22227808-8;GUTI\xC3\x89RREZ, M\xC3\x93NICA VALERIA;"
+        "F649-2015-27222278088-GUTIERREZ_MONICA_VALERIA.pdf;2;ab12\r\n"
+        "0002;20-1;\"PEREZ; \"\"EL TANO\"\"\nJUAN\";F649-2015-201-PEREZ_EL_TANO_JUAN.pdf;2;cd34\r\n";
     EXPECT_EQ(DeliveryListCsv(entries), expected);
     EXPECT_EQ(DeliveryListCsv({}), QByteArray("legajo;CUIL;apellido y nombre;archivo;p\xC3\xA1ginas;SHA-256\r\n"));
 }

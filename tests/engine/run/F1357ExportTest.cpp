@@ -1,7 +1,7 @@
-#include "engine/run/RunContext.h"
+#include "engine/run/F1357Export.h"
 #include "core/AppError.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
-#include "engine/run/F1357Export.h"
+#include "engine/run/RunContext.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
@@ -124,8 +124,9 @@ TEST(F1357ExportFileName, InstallationDervIgnoresTheSequence)
 TEST(F1357ExportHeader, AnnualAndFinalHeaders)
 {
     const QString annual = ExportHeaderRecord(Employer(), Options(QStringLiteral("1")), true);
-    EXPECT_EQ(annual, QStringLiteral("01") + kCuit + QStringLiteral("2015") + QStringLiteral("00") + QStringLiteral("01")
-                          + QStringLiteral("01032151357") + QStringLiteral("1") + QStringLiteral("00400"));
+    EXPECT_EQ(annual, QStringLiteral("01") + kCuit + QStringLiteral("2015") + QStringLiteral("00")
+                          + QStringLiteral("01") + QStringLiteral("01032151357") + QStringLiteral("1")
+                          + QStringLiteral("00400"));
     EXPECT_EQ(annual.size(), 38);
 
     const QString final = ExportHeaderRecord(Employer(), Options(QStringLiteral("12")), false);
@@ -152,18 +153,16 @@ TEST(F1357ExportRecords, AnnualSetByteForByte)
     EXPECT_EQ(records[1].size(), 570);
 
     // Remainder: 1000 - 100 - 40 - 10 - 200 - 25 - 5 - 15 - 5 = 600, so IMPOD2 700.
-    const QString record04 = QStringLiteral("04") + kCuil + QStringLiteral("000000001450000")
-                             + QStringLiteral("000000000050000") + QStringLiteral("000000000335000")
-                             + QStringLiteral("000000000015000") + QStringLiteral("000000000065000")
-                             + QStringLiteral("000000000005000") + QStringLiteral("000000000120000")
-                             + QStringLiteral("000000000099623") + Z(1) + QStringLiteral("000000000030000") + Z(1)
-                             + QStringLiteral("000000000099600") + QStringLiteral("000000000000500")
-                             + QStringLiteral("000000000007770") + QStringLiteral("000000000020000")
-                             + QStringLiteral("000000000030000") + QStringLiteral("000000000200000")
-                             + QStringLiteral("000000000002500") + QStringLiteral("000000000001500")
-                             + QStringLiteral("000000000150000") + QStringLiteral("000000000080000") + Z(1)
-                             + QStringLiteral("000000000000500") + Z(1) + QStringLiteral("00")
-                             + QStringLiteral("000000003000050") + Z(4);
+    const QString record04 =
+        QStringLiteral("04") + kCuil + QStringLiteral("000000001450000") + QStringLiteral("000000000050000")
+        + QStringLiteral("000000000335000") + QStringLiteral("000000000015000") + QStringLiteral("000000000065000")
+        + QStringLiteral("000000000005000") + QStringLiteral("000000000120000") + QStringLiteral("000000000099623")
+        + Z(1) + QStringLiteral("000000000030000") + Z(1) + QStringLiteral("000000000099600")
+        + QStringLiteral("000000000000500") + QStringLiteral("000000000007770") + QStringLiteral("000000000020000")
+        + QStringLiteral("000000000030000") + QStringLiteral("000000000200000") + QStringLiteral("000000000002500")
+        + QStringLiteral("000000000001500") + QStringLiteral("000000000150000") + QStringLiteral("000000000080000")
+        + Z(1) + QStringLiteral("000000000000500") + Z(1) + QStringLiteral("00") + QStringLiteral("000000003000050")
+        + Z(4);
     EXPECT_EQ(records[2], record04);
     EXPECT_EQ(records[2].size(), 450);
     EXPECT_DOUBLE_EQ(l.IMPOD2, 700);
@@ -210,10 +209,8 @@ struct PeriodCase {
 TEST(F1357ExportRecords, PeriodRecordDatesMonthsAndCategory)
 {
     const PeriodCase cases[] = {
-        {"15/03/2015", "20/10/2015", "1", "2015031520151020081000"},
-        {"01/06/2010", "", "1", "2015010120151231121000"},
-        {"01/06/2010", "31/12/2016", "1", "2015010120151231121000"},
-        {"01/02/2015", "", "6", "2015020120151231112000"},
+        {"15/03/2015", "20/10/2015", "1", "2015031520151020081000"},  {"01/06/2010", "", "1", "2015010120151231121000"},
+        {"01/06/2010", "31/12/2016", "1", "2015010120151231121000"},  {"01/02/2015", "", "6", "2015020120151231112000"},
         {"01/02/2015", "30/04/2015", "6 ", "2015020120150430031000"},
     };
     for (const PeriodCase& c : cases) {
@@ -261,9 +258,9 @@ TEST(F1357ExportRecords, OtherDeductionsRemainderGoesToImpod2)
         const char* field7; // IMPOD2 - IMPDGS1 - IMPDGS2 of record 04
     };
     const Case cases[] = {
-        {true, 0, 800, "000000000080000"},   // r = 800
-        {false, 0, 800, "000000000080000"},  // r = 800
-        {true, 900, 0, "-00000000090000"},   // entered amounts sum to 1100: r = -100 is ignored
+        {true, 0, 800, "000000000080000"},  // r = 800
+        {false, 0, 800, "000000000080000"}, // r = 800
+        {true, 900, 0, "-00000000090000"},  // entered amounts sum to 1100: r = -100 is ignored
         {false, 900, -100, "-00000000100000"},
     };
     for (const Case& c : cases) {
@@ -293,9 +290,9 @@ TEST(F1357ExportRecords, RunsWithoutTheFileLeaveImpod2Alone)
         ExportSet expected;
     };
     const Case cases[] = {
-        {true, false, true, false, ExportSet::Annual},  {true, false, true, true, ExportSet::Annual},
-        {true, false, false, true, ExportSet::Final},   {true, false, false, false, ExportSet::None},
-        {false, false, true, true, ExportSet::None},    {true, true, false, true, ExportSet::None},
+        {true, false, true, false, ExportSet::Annual}, {true, false, true, true, ExportSet::Annual},
+        {true, false, false, true, ExportSet::Final},  {true, false, false, false, ExportSet::None},
+        {false, false, true, true, ExportSet::None},   {true, true, false, true, ExportSet::None},
     };
     for (const Case& c : cases) {
         GeneralParameters parameters = Employer();
@@ -312,10 +309,19 @@ TEST(F1357ExportRecords, RunsWithoutTheFileLeaveImpod2Alone)
 TEST(F1357ExportRecords, CuitAndCuilMustGiveElevenDigits)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"20-12345678-3", "20123456783"}, {"20123456783", "20123456783"}, {" 20-12345678-3 ", "20123456783"},
-        {"2-0-1234-5678-3", "20123456783"}, {"", ""}, {"20-1234567-3", ""}, {"20-123456789-3", ""},
-        {"2O-12345678-3", ""}, {"-20123456783", ""}, {"20123456783-", ""}, {"20--12345678-3", ""},
-        {"20 12345678 3", ""}, {"20-12345678-3X", ""},
+        {"20-12345678-3", "20123456783"},
+        {"20123456783", "20123456783"},
+        {" 20-12345678-3 ", "20123456783"},
+        {"2-0-1234-5678-3", "20123456783"},
+        {"", ""},
+        {"20-1234567-3", ""},
+        {"20-123456789-3", ""},
+        {"2O-12345678-3", ""},
+        {"-20123456783", ""},
+        {"20123456783-", ""},
+        {"20--12345678-3", ""},
+        {"20 12345678 3", ""},
+        {"20-12345678-3X", ""},
     };
     for (const auto& [text, digits] : cases)
         EXPECT_EQ(ElevenDigits(QString::fromLatin1(text)), QString::fromLatin1(digits)) << text;
@@ -348,9 +354,9 @@ TEST(F1357ExportRecords, AmountsThatDoNotFitTheirFieldAreRefused)
         bool fits;
     };
     const Case cases[] = {
-        {999999999999.99, true},   {-999999999999.99, true},   {1000000000000.0, false},
-        {-1000000000000.0, false}, {1e15, false},              {1e308, false},
-        {std::nan(""), false},     {HUGE_VAL, false},          {-HUGE_VAL, false},
+        {999999999999.99, true}, {-999999999999.99, true}, {1000000000000.0, false}, {-1000000000000.0, false},
+        {1e15, false},           {1e308, false},           {std::nan(""), false},    {HUGE_VAL, false},
+        {-HUGE_VAL, false},
     };
     for (const Case& c : cases) {
         EmployeeLiquidation l = Employee();

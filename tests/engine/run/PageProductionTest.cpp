@@ -2,11 +2,11 @@
 // front page of the same employee shows the front's content, and nothing
 // produced for one page serves another page or a second display.
 
+#include "engine/run/PageProduction.h"
 #include "core/AppError.h"
 #include "data/QueryExecution.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/liquidation/LiquidationFixtures.h"
-#include "engine/run/PageProduction.h"
 #include "engine/run/RunStart.h"
 
 #include <QSqlDriver>

@@ -1,10 +1,10 @@
+#include "engine/run/RunStart.h"
 #include "data/ParameterTable.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "engine/run/F1357Export.h"
 #include "engine/run/PageProduction.h"
 #include "support/PrintRunCompany.h"
-#include "engine/run/RunStart.h"
 
 #include "engine/run/ExportLock.h"
 
@@ -32,8 +32,8 @@ protected:
         company.AddPayrollEmployee(QStringLiteral("0001"), QStringLiteral("PEREZ, JUAN"),
                                    {{49, 300000}, {51, 5000}, {68, 4000}, {66, 280000}, {65, 1000}});
         company.AddPayrollEmployee(QStringLiteral("0005"), QStringLiteral("LOPEZ, ANA"), {{49, 200000}, {51, 3000}});
-        company.AddPayrollEmployee(QStringLiteral("0005A"), QStringLiteral("LOPEZZI, MARTA"),
-                                   {{49, 90000}, {51, 100}}, QStringLiteral("1"));
+        company.AddPayrollEmployee(QStringLiteral("0005A"), QStringLiteral("LOPEZZI, MARTA"), {{49, 90000}, {51, 100}},
+                                   QStringLiteral("1"));
         company.AddPayrollEmployee(QStringLiteral("0006"), QStringLiteral("ACOSTA, LUIS"), {{49, 150000}, {51, 2000}});
         company.AddPayrollEmployee(QStringLiteral("0007"), QStringLiteral("BENITEZ, EVA"), {{49, 50000}});
         ASSERT_EQ(LoadGeneralParameters(company.context), 0);
@@ -60,10 +60,7 @@ protected:
         return codes;
     }
 
-    QString ExportPath() const
-    {
-        return company.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
-    }
+    QString ExportPath() const { return company.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT")); }
 
     static QByteArray FileBytes(const QString& path)
     {
@@ -83,8 +80,8 @@ protected:
     // Temporary files or locks an export left in the data directory.
     QStringList LeftoverFiles() const
     {
-        return QDir(company.FilePath(QString())).entryList(QStringList{QStringLiteral(".*.tmp"), QStringLiteral("*.lck*")},
-                                                           QDir::Files | QDir::Hidden);
+        return QDir(company.FilePath(QString()))
+            .entryList(QStringList{QStringLiteral(".*.tmp"), QStringLiteral("*.lck*")}, QDir::Files | QDir::Hidden);
     }
 
     PrintRunCompany company;
@@ -92,7 +89,8 @@ protected:
 
 TEST_F(RunStart, CodeRangeUpperBoundTakesLongerCodes)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
+    ASSERT_EQ(StartCertificateRun(company.context, company.context,
+                                  CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
               RunStartResult::Started);
     EXPECT_EQ(company.context.pageCount, 3);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0005A")}));
@@ -157,7 +155,8 @@ TEST_F(RunStart, ConditionFilterOnFinalAndAnnualRuns)
 
 TEST_F(RunStart, EmptySelectionIsReportedAndStartsNothing)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0100"), QStringLiteral("0200"))),
+    ASSERT_EQ(StartCertificateRun(company.context, company.context,
+                                  CodeRange(QStringLiteral("0100"), QStringLiteral("0200"))),
               RunStartResult::EmptySelection);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
@@ -185,7 +184,8 @@ TEST_F(RunStart, LoaderFailureStopsTheStart)
 {
     ASSERT_TRUE(TestCompany::Exec(company.context.localTablesDatabase,
                                   QStringLiteral("DELETE FROM TABLASS WHERE CLAVE = 'QV12199'")));
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
+    EXPECT_EQ(StartCertificateRun(company.context, company.context,
+                                  CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
               RunStartResult::NotStarted);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
@@ -229,7 +229,15 @@ TEST_F(RunStart, ExportFileIsProducedWholeBeforeAnyPage)
     const QByteArray produced = FileBytes(ExportPath());
     const QList<QByteArray> lines = produced.split('\n');
     ASSERT_EQ(lines.size(), 1 + 3 * 5 + 1);
-    EXPECT_EQ(lines[0], QByteArray("01" "30712345679" "2015" "06" "01" "01032151357" "2" "00400" "\r"));
+    EXPECT_EQ(lines[0], QByteArray("01"
+                                   "30712345679"
+                                   "2015"
+                                   "06"
+                                   "01"
+                                   "01032151357"
+                                   "2"
+                                   "00400"
+                                   "\r"));
     for (int page : {3, 1, 2, 1})
         ProducePage(company.context, company.context, page);
     EXPECT_EQ(FileBytes(ExportPath()), produced);
@@ -245,7 +253,8 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
     choices.finalLiquidation = true;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     for (int drawing = 0; drawing < 3; ++drawing)
-        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.IMPOD2, 1000) << "drawing " << drawing;
+        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.IMPOD2, 1000)
+            << "drawing " << drawing;
     const QList<QByteArray> lines = FileBytes(ExportPath()).split('\n');
     ASSERT_GE(lines.size(), 4);
     EXPECT_EQ(lines[3].left(2), QByteArray("04"));
@@ -367,8 +376,7 @@ TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
     QLockFile other(company.FilePath(ExportLock::LockFileName()));
     other.setStaleLockTime(0);
     ASSERT_TRUE(other.tryLock(0));
-    WriteFile(company.FilePath(ExportLock::LockFileName() + QStringLiteral(".usuario")),
-              "PC-SUELDOS-2\nmgarcia\n");
+    WriteFile(company.FilePath(ExportLock::LockFileName() + QStringLiteral(".usuario")), "PC-SUELDOS-2\nmgarcia\n");
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
@@ -435,7 +443,8 @@ TEST_F(RunStart, DuplicatedEmployeeCodeRefusesTheRun)
                             "ALTER TABLE VALORES_SIN_CLAVE RENAME TO VALORES",
                             "INSERT INTO VALORES SELECT * FROM VALORES WHERE EMPLEADO = '0005'"})
         ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QString::fromLatin1(sql))) << sql;
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, CodeRange(QStringLiteral("0001"), QStringLiteral("0009"))),
+    EXPECT_EQ(StartCertificateRun(company.context, company.context,
+                                  CodeRange(QStringLiteral("0001"), QStringLiteral("0009"))),
               RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("\"0005\" figura más de una vez")))

@@ -62,7 +62,8 @@ TEST(SelectionSql, ConditionsForEveryCombinationOfOptions)
         options.finalLiquidation = c.finalLiquidation;
         options.exportF1357 = c.exportF1357;
         options.conditionFilter = c.condition;
-        const QString where = c.expectedConditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.expectedConditions;
+        const QString where =
+            c.expectedConditions.isEmpty() ? QString() : QStringLiteral(" WHERE ") + c.expectedConditions;
         EXPECT_EQ(BuildSelectionSql(parameters, options), kSelect + where + kCodeOrder) << c.name;
     }
 }

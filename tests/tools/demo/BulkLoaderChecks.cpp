@@ -1,8 +1,8 @@
 #include "BulkLoaderChecks.h"
 
-#include "engine/run/RunContext.h"
 #include "data/BulkLoader.h"
 #include "data/QueryExecution.h"
+#include "engine/run/RunContext.h"
 
 #include <gtest/gtest.h>
 
@@ -27,12 +27,12 @@ void CheckBulkLoader(RunContext& context, Connection& connection, const char* du
         ASSERT_TRUE(loader.Begin()) << loader.ErrorText().toStdString();
         const int complementary = loader.PrepareInsert(
             QStringLiteral("DATOSCOM"), {QStringLiteral("EMPLEADO"), QStringLiteral("EA"), QStringLiteral("NOMBRE")});
-        const int packed = loader.PrepareInsert(
-            QStringLiteral("LIQUIDAC"),
-            {QStringLiteral("EMPLEADO"), QStringLiteral("REGISTRO"), QStringLiteral("CONCEPTOS")});
-        const int employees = loader.PrepareInsert(
-            QStringLiteral("EMPLEADO"),
-            {QStringLiteral("EMPLEADO"), QStringLiteral("FECINGRESO"), QStringLiteral("FECBAJA")});
+        const int packed =
+            loader.PrepareInsert(QStringLiteral("LIQUIDAC"),
+                                 {QStringLiteral("EMPLEADO"), QStringLiteral("REGISTRO"), QStringLiteral("CONCEPTOS")});
+        const int employees =
+            loader.PrepareInsert(QStringLiteral("EMPLEADO"),
+                                 {QStringLiteral("EMPLEADO"), QStringLiteral("FECINGRESO"), QStringLiteral("FECBAJA")});
         ASSERT_GE(complementary, 0) << loader.ErrorText().toStdString();
         ASSERT_GE(packed, 0);
         ASSERT_GE(employees, 0);
@@ -44,8 +44,8 @@ void CheckBulkLoader(RunContext& context, Connection& connection, const char* du
             ASSERT_TRUE(loader.Insert(complementary, {code, 0, name})) << loader.ErrorText().toStdString();
         }
         ASSERT_TRUE(loader.Insert(packed, {QStringLiteral("E001"), 1, bytes}));
-        ASSERT_TRUE(loader.Insert(
-            employees, {QStringLiteral("E001"), QDate(2015, 3, 1), QVariant(QMetaType::fromType<QDate>())}));
+        ASSERT_TRUE(loader.Insert(employees,
+                                  {QStringLiteral("E001"), QDate(2015, 3, 1), QVariant(QMetaType::fromType<QDate>())}));
 
         EXPECT_FALSE(loader.Insert(complementary, {QStringLiteral("E999"), 0}));
         EXPECT_TRUE(loader.ErrorText().contains(QStringLiteral("2 valores para 3 columnas")));

@@ -27,7 +27,6 @@ struct ArgumentsCase {
     *out << c.name;
 }
 
-
 class DemoArgumentsTest : public ::testing::TestWithParam<ArgumentsCase> {};
 
 TEST_P(DemoArgumentsTest, Parses)
@@ -55,28 +54,75 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"DirectoryOnly", {"/tmp/e"}, DemoCommand::Run, "/tmp/e", 40, false, false, {}},
         ArgumentsCase{"AllOptions",
                       {"--empleados", "1000", "/tmp/e", "--reemplazar", "--postgresql", kConn},
-                      DemoCommand::Run, "/tmp/e", 1000, true, true, {}},
-        ArgumentsCase{"EqualsForms", {"/tmp/e", "--empleados=100000", "--postgresql=" + kConn}, DemoCommand::Run,
-                      "/tmp/e", 100000, false, true, {}},
+                      DemoCommand::Run,
+                      "/tmp/e",
+                      1000,
+                      true,
+                      true,
+                      {}},
+        ArgumentsCase{"EqualsForms",
+                      {"/tmp/e", "--empleados=100000", "--postgresql=" + kConn},
+                      DemoCommand::Run,
+                      "/tmp/e",
+                      100000,
+                      false,
+                      true,
+                      {}},
         ArgumentsCase{"Help", {"/tmp/e", "--help"}, DemoCommand::Help, {}, 0, false, false, {}},
         ArgumentsCase{"ShortHelp", {"-h"}, DemoCommand::Help, {}, 0, false, false, {}},
-        ArgumentsCase{"NoDirectory", {"--empleados", "5"}, DemoCommand::Invalid, {}, 0, false, false,
-                      "Falta el directorio"},
+        ArgumentsCase{
+            "NoDirectory", {"--empleados", "5"}, DemoCommand::Invalid, {}, 0, false, false, "Falta el directorio"},
         ArgumentsCase{"NoArguments", {}, DemoCommand::Invalid, {}, 0, false, false, "Falta el directorio"},
-        ArgumentsCase{"ZeroEmployees", {"/tmp/e", "--empleados", "0"}, DemoCommand::Invalid, {}, 0, false, false,
+        ArgumentsCase{"ZeroEmployees",
+                      {"/tmp/e", "--empleados", "0"},
+                      DemoCommand::Invalid,
+                      {},
+                      0,
+                      false,
+                      false,
                       "entre 1 y 100000"},
-        ArgumentsCase{"TooManyEmployees", {"/tmp/e", "--empleados", "100001"}, DemoCommand::Invalid, {}, 0, false,
-                      false, "entre 1 y 100000"},
-        ArgumentsCase{"NotANumber", {"/tmp/e", "--empleados", "muchos"}, DemoCommand::Invalid, {}, 0, false, false,
-                      "muchos"},
-        ArgumentsCase{"MissingValue", {"/tmp/e", "--empleados"}, DemoCommand::Invalid, {}, 0, false, false,
+        ArgumentsCase{"TooManyEmployees",
+                      {"/tmp/e", "--empleados", "100001"},
+                      DemoCommand::Invalid,
+                      {},
+                      0,
+                      false,
+                      false,
+                      "entre 1 y 100000"},
+        ArgumentsCase{
+            "NotANumber", {"/tmp/e", "--empleados", "muchos"}, DemoCommand::Invalid, {}, 0, false, false, "muchos"},
+        ArgumentsCase{"MissingValue",
+                      {"/tmp/e", "--empleados"},
+                      DemoCommand::Invalid,
+                      {},
+                      0,
+                      false,
+                      false,
                       "Falta el valor de la opción --empleados"},
-        ArgumentsCase{"UnknownOption", {"/tmp/e", "--empresas", "3"}, DemoCommand::Invalid, {}, 0, false, false,
+        ArgumentsCase{"UnknownOption",
+                      {"/tmp/e", "--empresas", "3"},
+                      DemoCommand::Invalid,
+                      {},
+                      0,
+                      false,
+                      false,
                       "Opción desconocida: --empresas"},
-        ArgumentsCase{"TwoDirectories", {"/tmp/e", "/tmp/f"}, DemoCommand::Invalid, {}, 0, false, false,
+        ArgumentsCase{"TwoDirectories",
+                      {"/tmp/e", "/tmp/f"},
+                      DemoCommand::Invalid,
+                      {},
+                      0,
+                      false,
+                      false,
                       "Sobra el argumento: /tmp/f"},
-        ArgumentsCase{"BadConnection", {"/tmp/e", "--postgresql", "dbname=nomina"}, DemoCommand::Invalid, {}, 0,
-                      false, false, "host="}),
+        ArgumentsCase{"BadConnection",
+                      {"/tmp/e", "--postgresql", "dbname=nomina"},
+                      DemoCommand::Invalid,
+                      {},
+                      0,
+                      false,
+                      false,
+                      "host="}),
     [](const ::testing::TestParamInfo<ArgumentsCase>& testInfo) { return std::string(testInfo.param.name); });
 
 struct ConnInfoCase {
@@ -92,7 +138,6 @@ struct ConnInfoCase {
 {
     *out << c.name;
 }
-
 
 class PostgreSqlConnInfoTest : public ::testing::TestWithParam<ConnInfoCase> {};
 
@@ -116,16 +161,37 @@ TEST_P(PostgreSqlConnInfoTest, Parses)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PostgreSqlConnInfoTest,
     ::testing::Values(
-        ConnInfoCase{"Plain", "host=db1 port=5433 user=sueldos password=abc dbname=nomina", true, "db1", "5433",
-                     "sueldos", "abc", "nomina", {}},
-        ConnInfoCase{"QuotedAndSpaced", "host = /tmp/pg  dbname='mi base' password='a b\\'c\\\\'", true, "/tmp/pg",
-                     {}, {}, "a b'c\\", "mi base", {}},
+        ConnInfoCase{"Plain",
+                     "host=db1 port=5433 user=sueldos password=abc dbname=nomina",
+                     true,
+                     "db1",
+                     "5433",
+                     "sueldos",
+                     "abc",
+                     "nomina",
+                     {}},
+        ConnInfoCase{"QuotedAndSpaced",
+                     "host = /tmp/pg  dbname='mi base' password='a b\\'c\\\\'",
+                     true,
+                     "/tmp/pg",
+                     {},
+                     {},
+                     "a b'c\\",
+                     "mi base",
+                     {}},
         ConnInfoCase{"EscapedUnquoted", "host=h dbname=d password=a\\ b", true, "h", {}, {}, "a b", "d", {}},
         ConnInfoCase{"NoHost", "dbname=d", false, {}, {}, {}, {}, {}, "host="},
         ConnInfoCase{"NoDatabase", "host=h user=u", false, {}, {}, {}, {}, {}, "dbname="},
         ConnInfoCase{"UnknownKey", "host=h dbname=d sslmode=require", false, {}, {}, {}, {}, {}, "sslmode"},
         // socket= is MariaDB's: PostgreSQL names a socket directory with host=.
-        ConnInfoCase{"SocketKey", "host=h socket=/tmp/s dbname=d", false, {}, {}, {}, {}, {},
+        ConnInfoCase{"SocketKey",
+                     "host=h socket=/tmp/s dbname=d",
+                     false,
+                     {},
+                     {},
+                     {},
+                     {},
+                     {},
                      "\"socket\" (se aceptan host, port, user, password y dbname)"},
         ConnInfoCase{"Uri", "postgresql://u@h/d", false, {}, {}, {}, {}, {}, "URI"},
         ConnInfoCase{"BadPort", "host=h port=70000 dbname=d", false, {}, {}, {}, {}, {}, "70000"},
@@ -237,17 +303,16 @@ TEST(DemoCommandTest, PasswordFromTheEnvironmentThatCannotBeStoredIsRefused)
         RecordingUserInterface ui;
         FakeClock clock;
         RunContext context(ui, clock);
-        const int status =
-            RunDemoCommand(context, {QStringLiteral("/nonexistent/empresa"), QLatin1String(c.option),
-                                     QStringLiteral("host=h dbname=d")});
+        const int status = RunDemoCommand(context, {QStringLiteral("/nonexistent/empresa"), QLatin1String(c.option),
+                                                    QStringLiteral("host=h dbname=d")});
         if (wasSet)
             qputenv(c.variable, saved);
         else
             qunsetenv(c.variable);
         EXPECT_EQ(status, 2) << c.variable;
         ASSERT_EQ(ui.messages.size(), 1u) << c.variable;
-        EXPECT_TRUE(ui.messages[0].text.startsWith(QStringLiteral("La clave de %1 no se puede guardar en QorvBase.ini")
-                                                       .arg(QLatin1String(c.variable))))
+        EXPECT_TRUE(ui.messages[0].text.startsWith(
+            QStringLiteral("La clave de %1 no se puede guardar en QorvBase.ini").arg(QLatin1String(c.variable))))
             << ui.messages[0].text.toStdString();
     }
 }

@@ -1,16 +1,16 @@
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/RunContext.h"
 #include "core/AppError.h"
 #include "core/Money.h"
-#include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
-#include "tools/demo/DemoPayroll.h"
-#include "tools/demo/DemoTables.h"
+#include "engine/run/RunContext.h"
+#include "engine/run/Startup.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
+#include "tools/demo/DemoPayroll.h"
+#include "tools/demo/DemoTables.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -212,8 +212,8 @@ TEST_F(DemoCompanyTest, ParameterRowsHoldTheAmountsAtTheirPositions)
     // Row values of rows 8 and 9.
     for (const char* key : {"QV12108", "QV12109"}) {
         ResultSet row;
-        ASSERT_TRUE(OpenTablesQuery(context, row,
-                                    QStringLiteral("SELECT VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key)));
+        ASSERT_TRUE(
+            OpenTablesQuery(context, row, QStringLiteral("SELECT VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key)));
         row.MoveFirst();
         EXPECT_DOUBLE_EQ(row.Number(QStringLiteral("VALOR")), 5) << key;
     }

@@ -19,8 +19,8 @@ TEST(DemoTablesTest, CuitCheckDigit)
         const char* digits;
         int check;
     };
-    for (const Case& c : {Case{"3369345023", 9}, Case{"3012345678", 1}, Case{"3000000000", 7},
-                          Case{"2000000001", 10}, Case{"12345", -1}, Case{"30abcdefgh", -1}})
+    for (const Case& c : {Case{"3369345023", 9}, Case{"3012345678", 1}, Case{"3000000000", 7}, Case{"2000000001", 10},
+                          Case{"12345", -1}, Case{"30abcdefgh", -1}})
         EXPECT_EQ(CuitCheckDigit(QLatin1String(c.digits)), c.check) << c.digits;
     EXPECT_EQ(FormatCuit(33, 69345023), QStringLiteral("33-69345023-9"));
     // No check digit exists for this number: it is never issued.
@@ -109,8 +109,7 @@ TEST(DemoPackingTest, EntriesBeyondOneRowGoToAContinuationRow)
         ASSERT_EQ(row.quantities.size(), 4 * n);
         ASSERT_EQ(row.amounts1.size() + row.amounts2.size(), 8 * n);
         ASSERT_EQ(row.unitValues1.size() + row.unitValues2.size(), 8 * n);
-        decoded += Decode(row.concepts, row.quantities, row.amounts1 + row.amounts2,
-                          row.unitValues1 + row.unitValues2);
+        decoded += Decode(row.concepts, row.quantities, row.amounts1 + row.amounts2, row.unitValues1 + row.unitValues2);
     }
     ASSERT_EQ(decoded.size(), 2 * kDemoEntriesPerLiquidationRow);
     for (qsizetype i = 0; i < decoded.size(); ++i) {
@@ -196,8 +195,8 @@ TEST(DemoEmployeesTest, EveryEmployeeIsConsistent)
         } else {
             EXPECT_NE(e.condition, QStringLiteral("0"));
         }
-        EXPECT_TRUE(e.category == QLatin1String("1") || e.category == QLatin1String("2") ||
-                    e.category == QLatin1String("6"));
+        EXPECT_TRUE(e.category == QLatin1String("1") || e.category == QLatin1String("2")
+                    || e.category == QLatin1String("6"));
         EXPECT_TRUE(e.monthlyTax == QLatin1String("S") || e.monthlyTax == QLatin1String("N"));
 
         // Accumulators: contributions 14 % + 3 % of a capped base, never
@@ -216,8 +215,8 @@ TEST(DemoEmployeesTest, EveryEmployeeIsConsistent)
         // and DATOSCOM breaks down the payroll's other deductions.
         const DemoComplementary* current = Row(e, 0);
         EXPECT_NEAR(v[62], current ? current->gross1 + current->gross2 : 0, 0.005);
-        const double six = current ? current->lawDeductions + current->unionDeductions + current->guaranteeSociety +
-                                         current->travelExpenses + current->complementaryFunds + current->workClothes
+        const double six = current ? current->lawDeductions + current->unionDeductions + current->guaranteeSociety
+                                         + current->travelExpenses + current->complementaryFunds + current->workClothes
                                    : 0;
         EXPECT_NEAR(six, v[65], 0.005);
         for (const DemoComplementary& c : e.complementary) {
@@ -269,10 +268,10 @@ TEST(DemoEmployeesTest, DefaultCompanyCoversTheSituations)
         exclusion += v[104] > 0 ? 1 : 0;
         specialIncrease += v[61] > 0 ? 1 : 0;
         rent += v[101] > 0 ? 1 : 0;
-        notApplicableAutomatic += v[52] > 0 && !(Row(e, 0) && (Row(e, 0)->notApplicableSpouse > 0 ||
-                                                              Row(e, 0)->notApplicableChildren > 0))
-                                      ? 1
-                                      : 0;
+        notApplicableAutomatic +=
+            v[52] > 0 && !(Row(e, 0) && (Row(e, 0)->notApplicableSpouse > 0 || Row(e, 0)->notApplicableChildren > 0))
+                ? 1
+                : 0;
         if (const DemoComplementary* c = Row(e, 0)) {
             otherEmployer += c->employer1.isEmpty() ? 0 : 1;
             twoOtherEmployers += c->employer2.isEmpty() ? 0 : 1;
@@ -289,8 +288,8 @@ TEST(DemoEmployeesTest, DefaultCompanyCoversTheSituations)
     EXPECT_EQ(categories, (QSet<QString>{"1", "2", "6"}));
     EXPECT_EQ(monthlyTax, (QSet<QString>{"S", "N"}));
     EXPECT_TRUE(conditions.contains("0") && conditions.size() >= 3);
-    EXPECT_TRUE(childrenCodes.contains(QLatin1Char('A')) && childrenCodes.contains(QLatin1Char('B')) &&
-                childrenCodes.contains(QLatin1Char('0')) && childrenCodes.contains(QLatin1Char('2')));
+    EXPECT_TRUE(childrenCodes.contains(QLatin1Char('A')) && childrenCodes.contains(QLatin1Char('B'))
+                && childrenCodes.contains(QLatin1Char('0')) && childrenCodes.contains(QLatin1Char('2')));
     EXPECT_GE(otherDependants, 1);
     EXPECT_GE(otherEmployer, 3);
     EXPECT_GE(twoOtherEmployers, 1);

@@ -2,14 +2,14 @@
 
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/RunContext.h"
-#include "engine/run/Startup.h"
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
-#include "tools/demo/DemoPayroll.h"
+#include "engine/run/RunContext.h"
+#include "engine/run/Startup.h"
 #include "support/FakeClock.h"
 #include "support/PostgreSqlServer.h"
 #include "support/RecordingUserInterface.h"
+#include "tools/demo/DemoPayroll.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,8 +144,8 @@ TEST_F(DemoPostgreSqlTest, TheConfigurationWithThePasswordIsReadableByItsOwnerOn
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("[SUELDOS]\r\n");
     old.close();
-    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                   QFileDevice::ReadOther));
+    ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                   | QFileDevice::ReadOther));
     ASSERT_EQ(Generate(dir, 3, true), 0) << (ui.messages.empty() ? "" : ui.messages.back().text.toStdString());
     EXPECT_EQ(QFileInfo(old.fileName()).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -80,15 +80,30 @@ TEST(HeadlessArguments, AcceptedOptions)
 {
     HeadlessOptions options;
     QString error;
-    ASSERT_TRUE(ParseHeadlessArguments({QStringLiteral("/datos/empresa1"), QStringLiteral("--usuario"),
-                                        QStringLiteral("0001"), QStringLiteral("--final"), QStringLiteral("--condicion"),
-                                        QStringLiteral("c"), QStringLiteral("--orden=nombre"), QStringLiteral("--desde"),
-                                        QStringLiteral("A"), QStringLiteral("--hasta"), QStringLiteral("M"),
-                                        QStringLiteral("--meses"), QStringLiteral("6"), QStringLiteral("--f1357"),
-                                        QStringLiteral("--secuencia"), QStringLiteral("7"), QStringLiteral("--json"),
-                                        QStringLiteral("x.jsonl"), QStringLiteral("--pdf-por-empleado"),
-                                        QStringLiteral("entrega 2015"), QStringLiteral("--pdf"),
-                                        QStringLiteral("todo.pdf"), QStringLiteral("--hilos"), QStringLiteral("3")},
+    ASSERT_TRUE(ParseHeadlessArguments({QStringLiteral("/datos/empresa1"),
+                                        QStringLiteral("--usuario"),
+                                        QStringLiteral("0001"),
+                                        QStringLiteral("--final"),
+                                        QStringLiteral("--condicion"),
+                                        QStringLiteral("c"),
+                                        QStringLiteral("--orden=nombre"),
+                                        QStringLiteral("--desde"),
+                                        QStringLiteral("A"),
+                                        QStringLiteral("--hasta"),
+                                        QStringLiteral("M"),
+                                        QStringLiteral("--meses"),
+                                        QStringLiteral("6"),
+                                        QStringLiteral("--f1357"),
+                                        QStringLiteral("--secuencia"),
+                                        QStringLiteral("7"),
+                                        QStringLiteral("--json"),
+                                        QStringLiteral("x.jsonl"),
+                                        QStringLiteral("--pdf-por-empleado"),
+                                        QStringLiteral("entrega 2015"),
+                                        QStringLiteral("--pdf"),
+                                        QStringLiteral("todo.pdf"),
+                                        QStringLiteral("--hilos"),
+                                        QStringLiteral("3")},
                                        options, error))
         << error.toStdString();
     EXPECT_EQ(options.dataDirectory, QStringLiteral("/datos/empresa1"));
@@ -114,7 +129,8 @@ TEST(HeadlessArguments, ConditionLettersNameTheDialogsFilters)
     } cases[] = {
         {{}, ConditionFilter::All},
         {{QStringLiteral("--condicion"), QStringLiteral("T")}, ConditionFilter::All},
-        {{QStringLiteral("--condicion"), QStringLiteral(" c "), QStringLiteral("--final")}, ConditionFilter::ConditionZero},
+        {{QStringLiteral("--condicion"), QStringLiteral(" c "), QStringLiteral("--final")},
+         ConditionFilter::ConditionZero},
         {{QStringLiteral("--condicion"), QStringLiteral("n")}, ConditionFilter::OtherConditions},
     };
     for (const auto& c : cases) {
@@ -143,8 +159,15 @@ protected:
     void SetUp() override
     {
         company.AddPayrollEmployee(QStringLiteral("0001"), QStringLiteral("PEREZ, JUAN"),
-                                   {{49, 300000}, {50, 33000}, {51, 5000}, {65, 1000}, {66, 280000}, {67, 30800},
-                                    {68, 4000}, {82, 500}, {114, 1200}});
+                                   {{49, 300000},
+                                    {50, 33000},
+                                    {51, 5000},
+                                    {65, 1000},
+                                    {66, 280000},
+                                    {67, 30800},
+                                    {68, 4000},
+                                    {82, 500},
+                                    {114, 1200}});
         company.AddPayrollEmployee(QStringLiteral("0002"), QStringLiteral("ACOSTA, LUIS"),
                                    {{49, 150000}, {51, 2000}, {53, 20000}, {66, 140000}, {68, 1800}});
         company.AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("BENITEZ, EVA"), {{49, 50000}});
@@ -193,20 +216,79 @@ TEST_F(HeadlessRun, JsonLinesHoldEveryFieldOfTheLiquidation)
 
     const QList<QByteArray> lines = Lines(json);
     ASSERT_EQ(lines.size(), 2);
-    const QSet<QString> expectedKeys = {
-        "page", "employeeCode", "cuil", "employeeName", "street", "streetNumber", "floor", "apartment", "locality",
-        "postalCode", "provinceName", "hireDateText", "terminationDateText", "taxCategory", "prorationFactor",
-        "deductionIncreaseFactor", "NETO1", "NETO2", "NETO3", "NETO4", "IMPCM1", "IMPCM2", "IMPPS", "IMPDGS1",
-        "IMPDGS2", "IMPOD1", "IMPOD2", "IMPOD3", "IMPDD1", "IMPDD2", "GVIAJANTES", "NOCORCONYUGE", "NOCORHIJOS",
-        "NOCOROTROS", "computableRemuneration", "taxableGrossOwn", "exemptRemuneration", "retirementContributions",
-        "healthContributions", "lifeInsuranceDeduction", "funeralExpensesDeduction", "retirementInsuranceDeduction",
-        "travelExpensesDeduction", "otherDeductions", "mortgageInterestDeduction", "nonTaxableIncomeLimit",
-        "domesticServiceDeduction", "rentDeduction", "medicalInsuranceDeduction", "donationsDeduction",
-        "medicalFeesDeduction", "healthAndMedicalTotal", "totalDeductions", "netIncome", "personalDeductionFactor",
-        "nonTaxableIncome", "specialDeduction", "spouseCount", "childrenCount", "otherDependantsCount",
-        "spouseDeduction", "childrenDeduction", "otherDependantsDeduction", "totalPersonalDeductions",
-        "taxableIncome", "bracketNumber", "determinedTax", "taxWithheld", "paymentsOnAccount",
-        "balanceDueToAuthority", "balanceDueToEmployee", "balanceInWords", "warnings"};
+    const QSet<QString> expectedKeys = {"page",
+                                        "employeeCode",
+                                        "cuil",
+                                        "employeeName",
+                                        "street",
+                                        "streetNumber",
+                                        "floor",
+                                        "apartment",
+                                        "locality",
+                                        "postalCode",
+                                        "provinceName",
+                                        "hireDateText",
+                                        "terminationDateText",
+                                        "taxCategory",
+                                        "prorationFactor",
+                                        "deductionIncreaseFactor",
+                                        "NETO1",
+                                        "NETO2",
+                                        "NETO3",
+                                        "NETO4",
+                                        "IMPCM1",
+                                        "IMPCM2",
+                                        "IMPPS",
+                                        "IMPDGS1",
+                                        "IMPDGS2",
+                                        "IMPOD1",
+                                        "IMPOD2",
+                                        "IMPOD3",
+                                        "IMPDD1",
+                                        "IMPDD2",
+                                        "GVIAJANTES",
+                                        "NOCORCONYUGE",
+                                        "NOCORHIJOS",
+                                        "NOCOROTROS",
+                                        "computableRemuneration",
+                                        "taxableGrossOwn",
+                                        "exemptRemuneration",
+                                        "retirementContributions",
+                                        "healthContributions",
+                                        "lifeInsuranceDeduction",
+                                        "funeralExpensesDeduction",
+                                        "retirementInsuranceDeduction",
+                                        "travelExpensesDeduction",
+                                        "otherDeductions",
+                                        "mortgageInterestDeduction",
+                                        "nonTaxableIncomeLimit",
+                                        "domesticServiceDeduction",
+                                        "rentDeduction",
+                                        "medicalInsuranceDeduction",
+                                        "donationsDeduction",
+                                        "medicalFeesDeduction",
+                                        "healthAndMedicalTotal",
+                                        "totalDeductions",
+                                        "netIncome",
+                                        "personalDeductionFactor",
+                                        "nonTaxableIncome",
+                                        "specialDeduction",
+                                        "spouseCount",
+                                        "childrenCount",
+                                        "otherDependantsCount",
+                                        "spouseDeduction",
+                                        "childrenDeduction",
+                                        "otherDependantsDeduction",
+                                        "totalPersonalDeductions",
+                                        "taxableIncome",
+                                        "bracketNumber",
+                                        "determinedTax",
+                                        "taxWithheld",
+                                        "paymentsOnAccount",
+                                        "balanceDueToAuthority",
+                                        "balanceDueToEmployee",
+                                        "balanceInWords",
+                                        "warnings"};
 
     const QStringList codes = {QStringLiteral("0001"), QStringLiteral("0002")};
     for (int i = 0; i < lines.size(); ++i) {
@@ -217,10 +299,11 @@ TEST_F(HeadlessRun, JsonLinesHoldEveryFieldOfTheLiquidation)
         EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), expectedKeys);
         EXPECT_EQ(object.value(QStringLiteral("page")).toInt(), i + 1);
         EXPECT_EQ(object.value(QStringLiteral("employeeCode")).toString().trimmed(), codes[i]);
-        EXPECT_TRUE(lines[i].contains("\"bracketNumber\":" + QByteArray::number(
-                                          object.value(QStringLiteral("bracketNumber")).toInt()) + ","))
+        EXPECT_TRUE(lines[i].contains(
+            "\"bracketNumber\":" + QByteArray::number(object.value(QStringLiteral("bracketNumber")).toInt()) + ","))
             << "bracketNumber is not written as an integer";
-        EXPECT_TRUE(object.value(QStringLiteral("balanceInWords")).toString().startsWith(QStringLiteral("O sea pesos ")));
+        EXPECT_TRUE(
+            object.value(QStringLiteral("balanceInWords")).toString().startsWith(QStringLiteral("O sea pesos ")));
     }
 
     const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
@@ -249,7 +332,15 @@ TEST_F(HeadlessRun, FinalRunWritesTheExportFileAndTheAdjustedJson)
 
     const QList<QByteArray> lines = Lines(File(QStringLiteral("F1357.30712345679.20150000.0003.TXT")));
     ASSERT_EQ(lines.size(), 1 + 2 * 5);
-    EXPECT_EQ(lines[0], QByteArray("01" "30712345679" "2015" "06" "03" "01032151357" "2" "00400" "\r"));
+    EXPECT_EQ(lines[0], QByteArray("01"
+                                   "30712345679"
+                                   "2015"
+                                   "06"
+                                   "03"
+                                   "01032151357"
+                                   "2"
+                                   "00400"
+                                   "\r"));
     for (const QByteArray& line : lines)
         EXPECT_TRUE(line.endsWith('\r'));
     EXPECT_TRUE(lines[1].startsWith("0220000000013"));
@@ -269,7 +360,15 @@ TEST_F(HeadlessRun, PreviousYearRunWritesAnnualRecordsAndKeepsTheStoredParameter
         << MessagesText().toStdString();
     const QList<QByteArray> lines = Lines(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT")));
     ASSERT_EQ(lines.size(), 1 + 2 * 5);
-    EXPECT_EQ(lines[0], QByteArray("01" "30712345679" "2015" "00" "01" "01032151357" "1" "00400" "\r"));
+    EXPECT_EQ(lines[0], QByteArray("01"
+                                   "30712345679"
+                                   "2015"
+                                   "00"
+                                   "01"
+                                   "01032151357"
+                                   "1"
+                                   "00400"
+                                   "\r"));
     EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")), storedBefore);
 }
 
@@ -290,8 +389,8 @@ TEST_F(HeadlessRun, ExportFileRequiresAnAnnualPreviousYearOrFinalRun)
 TEST_F(HeadlessRun, RangeAndOrderByName)
 {
     const QString json = File(QStringLiteral("nombres.jsonl"));
-    ASSERT_EQ(Run({QStringLiteral("--orden"), QStringLiteral("nombre"), QStringLiteral("--hasta"),
-                   QStringLiteral("B"), QStringLiteral("--json"), json}),
+    ASSERT_EQ(Run({QStringLiteral("--orden"), QStringLiteral("nombre"), QStringLiteral("--hasta"), QStringLiteral("B"),
+                   QStringLiteral("--json"), json}),
               HeadlessStatus::Finished);
     const QList<QByteArray> lines = Lines(json);
     ASSERT_EQ(lines.size(), 1);
@@ -714,8 +813,8 @@ TEST_F(HeadlessProgram, APerEmployeeFolderThatCannotTakeTheFilesIsRefusedBeforeA
         {{QStringLiteral("--pdf-por-empleado"), File(QStringLiteral("no-existe"))}, "no-existe"},
         {{QStringLiteral("--pdf-por-empleado"), File(QStringLiteral("QorvBase.ini"))}, "QorvBase.ini"},
         {{QStringLiteral("--json"), json, QStringLiteral("--pdf-por-empleado"), folder}, "es una carpeta"},
-        {{QStringLiteral("--json"), QDir(folder).filePath(QStringLiteral("entrega.csv")), QStringLiteral("--pdf-por-empleado"),
-          folder},
+        {{QStringLiteral("--json"), QDir(folder).filePath(QStringLiteral("entrega.csv")),
+          QStringLiteral("--pdf-por-empleado"), folder},
          "mismo archivo"},
     };
     for (const Case& c : cases) {
@@ -804,7 +903,6 @@ TEST_F(HeadlessProgram, FailedReadOfThePayrollEndsWithStatusOne)
     EXPECT_TRUE(standardError.contains(QStringLiteral("Armar Recordset"))) << standardError.toStdString();
 }
 
-
 // A company large enough for a run to be caught half-way.
 class HeadlessProgramLarge : public HeadlessProgram {
 protected:
@@ -828,8 +926,13 @@ TEST_F(HeadlessProgramLarge, ASignalLeavesEveryEarlierFileAndNothingElse)
     const QString exportPath = File(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
     const QString pdf = File(QStringLiteral("lote.pdf"));
     const QString json = File(QStringLiteral("lote.jsonl"));
-    const QStringList arguments{company.DirectoryArgument(), QStringLiteral("--final"), QStringLiteral("--f1357"),
-                                QStringLiteral("--pdf"), pdf, QStringLiteral("--json"), json};
+    const QStringList arguments{company.DirectoryArgument(),
+                                QStringLiteral("--final"),
+                                QStringLiteral("--f1357"),
+                                QStringLiteral("--pdf"),
+                                pdf,
+                                QStringLiteral("--json"),
+                                json};
     ASSERT_EQ(Execute(arguments), 0) << standardError.toStdString();
     const QList<QByteArray> goodExport = Lines(exportPath);
     const QList<QByteArray> goodJson = Lines(json);
@@ -882,9 +985,10 @@ TEST_F(HeadlessProgramLarge, ASignalDuringAPerEmployeeExportLeavesTheFolderAsItW
         // Caught with some certificates written and not yet in place.
         bool writing = false;
         for (int i = 0; i < 4000 && !writing && process.state() == QProcess::Running; ++i) {
-            for (const QString& staging : QDir(folder).entryList({QStringLiteral(".ganancias-*")},
-                                                                  QDir::Dirs | QDir::Hidden)) {
-                writing = writing || QDir(QDir(folder).filePath(staging)).entryList(QDir::Files | QDir::Hidden).size() >= 3;
+            for (const QString& staging :
+                 QDir(folder).entryList({QStringLiteral(".ganancias-*")}, QDir::Dirs | QDir::Hidden)) {
+                writing =
+                    writing || QDir(QDir(folder).filePath(staging)).entryList(QDir::Files | QDir::Hidden).size() >= 3;
             }
             if (!writing)
                 QThread::msleep(5);

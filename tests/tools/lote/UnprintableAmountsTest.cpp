@@ -90,9 +90,10 @@ TEST(UnprintableAmounts, TheRunStopsNamingTheEmployeeAndTheColumn)
         const Outcome outcome = Execute(damaged, {QStringLiteral("--json"), json});
         EXPECT_EQ(outcome.status, 1) << damage.sql << "\n" << outcome.standardError.toStdString();
         EXPECT_TRUE(outcome.standardError.contains(QStringLiteral("Error al imprimir la página  2.\n6 : El empleado "
-                                                                  "'0002' (BARRIOS, LUIS) tiene en ") +
-                                                   QString::fromUtf8(damage.column)))
-            << damage.sql << "\n" << outcome.standardError.toStdString();
+                                                                  "'0002' (BARRIOS, LUIS) tiene en ")
+                                                   + QString::fromUtf8(damage.column)))
+            << damage.sql << "\n"
+            << outcome.standardError.toStdString();
 
         // A run that stops hands over no dump: none is left under the name.
         EXPECT_FALSE(QFile::exists(json)) << damage.sql;
