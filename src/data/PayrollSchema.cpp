@@ -104,6 +104,7 @@ constexpr int kEmployeeCodeWidth = 10;
 
 } // namespace
 
+// data table: one entry per table and column, read from top to bottom.
 QStringList PayrollSchemaStatements(DatabaseKind kind)
 {
     if (kind == DatabaseKind::None)

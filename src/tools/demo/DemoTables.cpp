@@ -215,6 +215,7 @@ GeneralParameters DemoGeneralParameters()
     return p;
 }
 
+// data table: the rows of the demo parameter table, in their stored order.
 QList<TablesRow> DemoTablesRows()
 {
     QList<TablesRow> rows;
