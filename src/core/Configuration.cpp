@@ -214,7 +214,7 @@ CommandLine ParseCommandLine(const QString& commandLine)
     if (p < 0)
         throw AppError(ErrorNumber::InvalidProcedureCall, RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
     CommandLine result;
-    result.userCode = (commandLine.mid(p + 3) + QString(10, QLatin1Char(' '))).left(10);
+    result.userCode = commandLine.mid(p + 3).leftJustified(10, QLatin1Char(' '), true);
     result.dataDirectory = EnsureTrailingBackslash(commandLine.left(p).trimmed());
     return result;
 }

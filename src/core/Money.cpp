@@ -187,8 +187,9 @@ QString FormatAmountField(int decimals, double value, int width, int groups, boo
         width = 16;
     if (!showZero && std::floor(std::fabs(value * std::pow(10.0, std::max(decimals, 0))) + 0.5) == 0)
         return QString(width, QLatin1Char(' '));
-    return (QString(width, QLatin1Char(' ')) + AmountFieldDigits(decimals, value, groups, QStringLiteral(",")))
-        .right(width);
+    const QString padded =
+        QString(width, QLatin1Char(' ')) + AmountFieldDigits(decimals, value, groups, QStringLiteral(","));
+    return padded.right(width);
 }
 
 QString FormatTotalAmount(double amount, const QString& decimalSeparator)
