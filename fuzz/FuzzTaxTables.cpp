@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         row = ParameterRow{7, 7, 7};
     const int parametersStatus = LoadLiquidationParameters(context);
     CheckMessage(company.ui, parametersStatus, QStringLiteral("Error al cargar tabla de parámetros de Ganancias."),
-                 context.mainWindowTitle);
+                 context.ui.ProgramTitle());
     if (parametersStatus == 0) {
         const LiquidationParameters& p = context.liquidationParameters;
         if (!keys.contains(QStringLiteral("QV12199")) || !Finite(p.increaseFactor) || p.prorationFlags.size() > 9)
@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         set.fill(stale);
     const int scaleStatus = LoadTaxScale(context);
     CheckMessage(company.ui, scaleStatus, QStringLiteral("Error al leer escala de Ganancias."),
-                 context.mainWindowTitle);
+                 context.ui.ProgramTitle());
     if (scaleStatus == 0) {
         for (int set = 0; set < 2; ++set) {
             for (int slot = 0; slot <= 10; ++slot) {

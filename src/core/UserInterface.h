@@ -28,6 +28,15 @@ public:
     // returns; the caller then throws ProgramEnded, which unwinds to main()
     // so that connections, files and temporary files close on the way.
     virtual void EndProgram(int status) = 0;
+
+    // The title of the messages about the program as a whole (a table that
+    // does not load, an interrupted print run): the main window's caption,
+    // which the desktop program sets here once it knows its version.
+    const QString& ProgramTitle() const { return programTitle_; }
+    void SetProgramTitle(const QString& title) { programTitle_ = title; }
+
+private:
+    QString programTitle_ = QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias");
 };
 
 // The hourglass for as long as the object lives, whichever way the scope is

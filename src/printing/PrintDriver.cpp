@@ -323,7 +323,7 @@ public:
         if (progress_.Answer() == ProgressAnswer::Cancel || interrupted_()) {
             progress_.Display(ProgressAction::Close, QString(), QString());
             afterCancel_();
-            context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle,
+            context_.ui.ShowMessage(MessageIcon::None, context_.ui.ProgramTitle(),
                                     QStringLiteral("Exportación interrumpida"));
             return false;
         }
@@ -419,7 +419,7 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
         progress_.Display(ProgressAction::Close, QString(), QString());
         if (preview_)
             preview_->RepaintWindow();
-        context_.ui.ShowMessage(MessageIcon::None, context_.mainWindowTitle, texts.interrupted);
+        context_.ui.ShowMessage(MessageIcon::None, context_.ui.ProgramTitle(), texts.interrupted);
         goOn = false;
         end = PrintRunEnd::Interrupted;
     };

@@ -32,58 +32,12 @@ CompanyChooserDialog::CompanyChooserDialog(UserInterface& ui, const QList<Recent
     setWindowTitle(QStringLiteral("Formulario de Ganancias - Empresa"));
     setWindowIcon(ProgramIcon());
 
-    auto* intro = new QLabel(QStringLiteral("El Sistema de Nomivel inicia este programa con la empresa y el usuario. "
-                                            "Para iniciarlo sin él, elija la carpeta de datos de la empresa y "
-                                            "escriba su código de usuario."),
-                             this);
-    intro->setObjectName(QStringLiteral("LblExplicacion"));
-    intro->setWordWrap(true);
-
-    folder_ = new QComboBox(this);
-    folder_->setObjectName(QStringLiteral("ComCarpeta"));
-    folder_->setEditable(true);
-    folder_->setInsertPolicy(QComboBox::NoInsert);
-    folder_->setMinimumContentsLength(40);
-    folder_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    folder_->setAccessibleName(QStringLiteral("Carpeta de datos de la empresa"));
-    for (const RecentCompany& company : recent)
-        folder_->addItem(QDir::toNativeSeparators(company.dataDirectory), company.userCode);
-    auto* folderLabel = new QLabel(QStringLiteral("&Carpeta de datos de la empresa:"), this);
-    folderLabel->setBuddy(folder_);
-
-    browse_ = new QPushButton(QStringLiteral("&Examinar…"), this);
-    browse_->setObjectName(QStringLiteral("CmdExaminar"));
-    browse_->setAutoDefault(false);
-
-    user_ = new QLineEdit(this);
-    user_->setObjectName(QStringLiteral("TxtUsuario"));
-    // The start-up keeps ten characters of the code.
-    user_->setMaxLength(10);
-    user_->setAccessibleName(QStringLiteral("Código de usuario"));
-    auto* userLabel = new QLabel(QStringLiteral("Código de &usuario:"), this);
-    userLabel->setBuddy(user_);
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("CmdAceptar"));
-    ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CmdCancelar"));
-
     auto* layout = new QGridLayout(this);
-    layout->addWidget(intro, 0, 0, 1, 3);
-    layout->addWidget(folderLabel, 1, 0);
-    layout->addWidget(folder_, 1, 1);
-    layout->addWidget(browse_, 1, 2);
-    layout->addWidget(userLabel, 2, 0);
-    layout->addWidget(user_, 2, 1);
-    layout->addWidget(buttons, 3, 0, 1, 3);
+    layout->addWidget(BuildExplanation(), 0, 0, 1, 3);
+    AddFolderRow(layout, recent);
+    AddUserRow(layout);
+    layout->addWidget(BuildButtons(), 3, 0, 1, 3);
     layout->setColumnStretch(1, 1);
-
-    connect(browse_, &QPushButton::clicked, this, &CompanyChooserDialog::Browse);
-    connect(folder_, &QComboBox::activated, this, &CompanyChooserDialog::ShowRemembered);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CompanyChooserDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CompanyChooserDialog::reject);
 
     chooseFolder_ = [this](const QString& current) {
         return QFileDialog::getExistingDirectory(this, QStringLiteral("Carpeta de datos de la empresa"), current);
@@ -99,6 +53,70 @@ CompanyChooserDialog::CompanyChooserDialog(UserInterface& ui, const QList<Recent
 }
 
 CompanyChooserDialog::~CompanyChooserDialog() = default;
+
+QLabel* CompanyChooserDialog::BuildExplanation()
+{
+    auto* explanation =
+        new QLabel(QStringLiteral("El Sistema de Nomivel inicia este programa con la empresa y el usuario. "
+                                  "Para iniciarlo sin él, elija la carpeta de datos de la empresa y "
+                                  "escriba su código de usuario."),
+                   this);
+    explanation->setObjectName(QStringLiteral("LblExplicacion"));
+    explanation->setWordWrap(true);
+    return explanation;
+}
+
+// The folder, typed or among the companies last started, and "&Examinar…".
+void CompanyChooserDialog::AddFolderRow(QGridLayout* layout, const QList<RecentCompany>& recent)
+{
+    folder_ = new QComboBox(this);
+    folder_->setObjectName(QStringLiteral("ComCarpeta"));
+    folder_->setEditable(true);
+    folder_->setInsertPolicy(QComboBox::NoInsert);
+    folder_->setMinimumContentsLength(40);
+    folder_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    folder_->setAccessibleName(QStringLiteral("Carpeta de datos de la empresa"));
+    for (const RecentCompany& company : recent)
+        folder_->addItem(QDir::toNativeSeparators(company.dataDirectory), company.userCode);
+    auto* folderLabel = new QLabel(QStringLiteral("&Carpeta de datos de la empresa:"), this);
+    folderLabel->setBuddy(folder_);
+    connect(folder_, &QComboBox::activated, this, &CompanyChooserDialog::ShowRemembered);
+
+    browse_ = new QPushButton(QStringLiteral("&Examinar…"), this);
+    browse_->setObjectName(QStringLiteral("CmdExaminar"));
+    browse_->setAutoDefault(false);
+    connect(browse_, &QPushButton::clicked, this, &CompanyChooserDialog::Browse);
+
+    layout->addWidget(folderLabel, 1, 0);
+    layout->addWidget(folder_, 1, 1);
+    layout->addWidget(browse_, 1, 2);
+}
+
+void CompanyChooserDialog::AddUserRow(QGridLayout* layout)
+{
+    user_ = new QLineEdit(this);
+    user_->setObjectName(QStringLiteral("TxtUsuario"));
+    // The start-up keeps ten characters of the code.
+    user_->setMaxLength(10);
+    user_->setAccessibleName(QStringLiteral("Código de usuario"));
+    auto* userLabel = new QLabel(QStringLiteral("Código de &usuario:"), this);
+    userLabel->setBuddy(user_);
+    layout->addWidget(userLabel, 2, 0);
+    layout->addWidget(user_, 2, 1);
+}
+
+QDialogButtonBox* CompanyChooserDialog::BuildButtons()
+{
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("&Aceptar"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("CmdAceptar"));
+    ok->setDefault(true);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("CmdCancelar"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &CompanyChooserDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CompanyChooserDialog::reject);
+    return buttons;
+}
 
 void CompanyChooserDialog::ShowRemembered(int index)
 {

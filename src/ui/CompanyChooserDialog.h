@@ -8,6 +8,9 @@
 
 class UserInterface;
 class QComboBox;
+class QDialogButtonBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -40,6 +43,10 @@ public:
     void accept() override;
 
 private:
+    QLabel* BuildExplanation();
+    void AddFolderRow(QGridLayout* layout, const QList<RecentCompany>& recent);
+    void AddUserRow(QGridLayout* layout);
+    QDialogButtonBox* BuildButtons();
     void Browse();
     void ShowRemembered(int index);
     // Empty when the folder may be given to the start-up; else the message.

@@ -43,6 +43,7 @@ const QString kCaption = QStringLiteral("Carga de Datos Complementarios");
 // TxtDCc10, TxtDCn65) and decide which keys a field takes.
 enum class FieldKind { Text, Cuit, Amount };
 
+// A field by its legacy control: the array and the index there.
 struct FieldId {
     FieldKind kind;
     int index;
@@ -53,18 +54,52 @@ constexpr bool operator==(FieldId a, FieldId b)
     return a.kind == b.kind && a.index == b.index;
 }
 
-constexpr FieldId T(int index)
+constexpr FieldId TextControl(int index)
 {
     return {FieldKind::Text, index};
 }
-constexpr FieldId C(int index)
+constexpr FieldId CuitControl(int index)
 {
     return {FieldKind::Cuit, index};
 }
-constexpr FieldId N(int index)
+constexpr FieldId AmountControl(int index)
 {
     return {FieldKind::Amount, index};
 }
+
+// Each field by what it holds.
+constexpr FieldId kEmployeeCuil = CuitControl(3);
+constexpr FieldId kEmployeeName = TextControl(2);
+constexpr FieldId kEmployeeTaxOffice = TextControl(4);
+constexpr FieldId kNonTaxableRemuneration = AmountControl(0);
+constexpr FieldId kSpouseNotApplicable = AmountControl(1);
+constexpr FieldId kChildrenNotApplicable = AmountControl(2);
+constexpr FieldId kOtherDependantsNotApplicable = AmountControl(3);
+constexpr FieldId kEmployer1Name = TextControl(10);
+constexpr FieldId kEmployer1Cuit = CuitControl(10);
+constexpr FieldId kEmployer1Gross = AmountControl(10);
+constexpr FieldId kEmployer1Pension = AmountControl(12);
+constexpr FieldId kEmployer1Health = AmountControl(20);
+constexpr FieldId kEmployer1Union = AmountControl(40);
+constexpr FieldId kEmployer2Name = TextControl(11);
+constexpr FieldId kEmployer2Cuit = CuitControl(11);
+constexpr FieldId kEmployer2Gross = AmountControl(11);
+constexpr FieldId kEmployer2Pension = AmountControl(13);
+constexpr FieldId kEmployer2Health = AmountControl(21);
+constexpr FieldId kEmployer2Union = AmountControl(41);
+constexpr FieldId kMandatoryDeductionsConcept = TextControl(60);
+constexpr FieldId kMandatoryDeductions = AmountControl(60);
+constexpr FieldId kUnionDuesConcept = TextControl(61);
+constexpr FieldId kUnionDues = AmountControl(61);
+constexpr FieldId kMutualGuaranteeConcept = TextControl(62);
+constexpr FieldId kMutualGuarantee = AmountControl(62);
+constexpr FieldId kTravelExpensesConcept = TextControl(63);
+constexpr FieldId kTravelExpenses = AmountControl(63);
+constexpr FieldId kPensionFundsConcept = TextControl(64);
+constexpr FieldId kPensionFunds = AmountControl(64);
+constexpr FieldId kWorkClothingConcept = TextControl(65);
+constexpr FieldId kWorkClothing = AmountControl(65);
+constexpr FieldId kNone{FieldKind::Text, -1}; // no field has index -1
 
 using DataText = QString ComplementaryData::*;
 using DataAmount = double ComplementaryData::*;
@@ -99,16 +134,16 @@ constexpr EditorField TextField(FieldId id, const char* column, const char* capt
     return {id, column, caption, limit, text, nullptr, entry, nullptr};
 }
 
-constexpr EditorField AmountField(int index, const char* column, const char* caption, DataAmount amount,
+constexpr EditorField AmountField(FieldId id, const char* column, const char* caption, DataAmount amount,
                                   EntryText entry)
 {
-    return {N(index), column, caption, kAmountLimit, nullptr, amount, entry, nullptr};
+    return {id, column, caption, kAmountLimit, nullptr, amount, entry, nullptr};
 }
 
-constexpr EditorField ConceptField(int index, const char* column, const char* caption, const char* fixedConcept,
+constexpr EditorField ConceptField(FieldId id, const char* column, const char* caption, const char* fixedConcept,
                                    EntryText entry)
 {
-    return {T(index), column, caption, 0, nullptr, nullptr, entry, fixedConcept};
+    return {id, column, caption, 0, nullptr, nullptr, entry, fixedConcept};
 }
 
 using D = ComplementaryData;
@@ -118,62 +153,68 @@ using E = ComplementaryDataEntry;
 // of their tab stops before the navigation table sets it).
 const EditorField kFields[] = {
     // The header: the employee as the payroll has it, not editable.
-    {C(3), nullptr, "C.U.I.T.:", 0, nullptr, nullptr, nullptr, nullptr},
-    TextField(T(2), "NOMBRE", "Apellido y Nombre:", 0, nullptr, &E::employeeName),
+    {kEmployeeCuil, nullptr, "C.U.I.T.:", 0, nullptr, nullptr, nullptr, nullptr},
+    TextField(kEmployeeName, "NOMBRE", "Apellido y Nombre:", 0, nullptr, &E::employeeName),
     // " Dependencia de Inscripción del Empleado "
-    TextField(T(4), "DEPINSEMP", "Dependencia de Inscripción del Empleado", 50, &D::employeeTaxOffice,
+    TextField(kEmployeeTaxOffice, "DEPINSEMP", "Dependencia de Inscripción del Empleado", 50, &D::employeeTaxOffice,
               &E::employeeTaxOffice),
     // " Datos Varios "
-    AmountField(0, "IMPPS", "Remuneraciones No Alcanzadas", &D::nonTaxableRemuneration, &E::nonTaxableRemuneration),
-    AmountField(1, "NOCORCONYUGE", "No Corresponde Cargas de Familia, Cónyuge", &D::spouseAllowanceNotApplicable,
-                &E::spouseAllowanceNotApplicable),
-    AmountField(2, "NOCORHIJOS", "No Corresponde Cargas de Familia, Hijos", &D::childrenAllowanceNotApplicable,
-                &E::childrenAllowanceNotApplicable),
-    AmountField(3, "NOCOROTROS", "No Corresponde Cargas de Familia, Otros", &D::otherDependantsAllowanceNotApplicable,
-                &E::otherDependantsAllowanceNotApplicable),
+    AmountField(kNonTaxableRemuneration, "IMPPS", "Remuneraciones No Alcanzadas", &D::nonTaxableRemuneration,
+                &E::nonTaxableRemuneration),
+    AmountField(kSpouseNotApplicable, "NOCORCONYUGE", "No Corresponde Cargas de Familia, Cónyuge",
+                &D::spouseAllowanceNotApplicable, &E::spouseAllowanceNotApplicable),
+    AmountField(kChildrenNotApplicable, "NOCORHIJOS", "No Corresponde Cargas de Familia, Hijos",
+                &D::childrenAllowanceNotApplicable, &E::childrenAllowanceNotApplicable),
+    AmountField(kOtherDependantsNotApplicable, "NOCOROTROS", "No Corresponde Cargas de Familia, Otros",
+                &D::otherDependantsAllowanceNotApplicable, &E::otherDependantsAllowanceNotApplicable),
     // " Importe Bruto de Ganancias Liquidadas por Otras Personas o Entidades ",
     // one row per other employer.
-    TextField(T(10), "EMPRESA1", "Apellido y Nombre o Denominación y Domicilio, primera fila", 50,
+    TextField(kEmployer1Name, "EMPRESA1", "Apellido y Nombre o Denominación y Domicilio, primera fila", 50,
               &D::otherEmployer1Name, &E::otherEmployer1Name),
-    TextField(C(10), "CUIT1", "Nro de C.U.I.T., primera fila", 13, &D::otherEmployer1Cuit, &E::otherEmployer1Cuit),
-    AmountField(10, "NETO1", "Importe, primera fila", &D::otherEmployer1Gross, &E::otherEmployer1Gross),
-    AmountField(12, "NETO3", "Ap.Jubil., primera fila", &D::otherEmployer1PensionContributions,
+    TextField(kEmployer1Cuit, "CUIT1", "Nro de C.U.I.T., primera fila", 13, &D::otherEmployer1Cuit,
+              &E::otherEmployer1Cuit),
+    AmountField(kEmployer1Gross, "NETO1", "Importe, primera fila", &D::otherEmployer1Gross, &E::otherEmployer1Gross),
+    AmountField(kEmployer1Pension, "NETO3", "Ap.Jubil., primera fila", &D::otherEmployer1PensionContributions,
                 &E::otherEmployer1PensionContributions),
-    AmountField(20, "IMPCM1", "Ap. O.Social, primera fila", &D::otherEmployer1HealthInsurance,
+    AmountField(kEmployer1Health, "IMPCM1", "Ap. O.Social, primera fila", &D::otherEmployer1HealthInsurance,
                 &E::otherEmployer1HealthInsurance),
-    AmountField(40, "IMPDGS1", "C.Sindical, primera fila", &D::otherEmployer1UnionFees, &E::otherEmployer1UnionFees),
-    TextField(T(11), "EMPRESA2", "Apellido y Nombre o Denominación y Domicilio, segunda fila", 50,
+    AmountField(kEmployer1Union, "IMPDGS1", "C.Sindical, primera fila", &D::otherEmployer1UnionFees,
+                &E::otherEmployer1UnionFees),
+    TextField(kEmployer2Name, "EMPRESA2", "Apellido y Nombre o Denominación y Domicilio, segunda fila", 50,
               &D::otherEmployer2Name, &E::otherEmployer2Name),
-    TextField(C(11), "CUIT2", "Nro de C.U.I.T., segunda fila", 13, &D::otherEmployer2Cuit, &E::otherEmployer2Cuit),
-    AmountField(11, "NETO2", "Importe, segunda fila", &D::otherEmployer2Gross, &E::otherEmployer2Gross),
-    AmountField(13, "NETO4", "Ap.Jubil., segunda fila", &D::otherEmployer2PensionContributions,
+    TextField(kEmployer2Cuit, "CUIT2", "Nro de C.U.I.T., segunda fila", 13, &D::otherEmployer2Cuit,
+              &E::otherEmployer2Cuit),
+    AmountField(kEmployer2Gross, "NETO2", "Importe, segunda fila", &D::otherEmployer2Gross, &E::otherEmployer2Gross),
+    AmountField(kEmployer2Pension, "NETO4", "Ap.Jubil., segunda fila", &D::otherEmployer2PensionContributions,
                 &E::otherEmployer2PensionContributions),
-    AmountField(21, "IMPCM2", "Ap. O.Social, segunda fila", &D::otherEmployer2HealthInsurance,
+    AmountField(kEmployer2Health, "IMPCM2", "Ap. O.Social, segunda fila", &D::otherEmployer2HealthInsurance,
                 &E::otherEmployer2HealthInsurance),
-    AmountField(41, "IMPDGS2", "C.Sindical, segunda fila", &D::otherEmployer2UnionFees, &E::otherEmployer2UnionFees),
+    AmountField(kEmployer2Union, "IMPDGS2", "C.Sindical, segunda fila", &D::otherEmployer2UnionFees,
+                &E::otherEmployer2UnionFees),
     // " Otras Deducciones ": each deduction's fixed concept and its amount.
-    ConceptField(60, "OTRASD1", "Concepto Descuentos obligatorios establecidos por ley",
+    ConceptField(kMandatoryDeductionsConcept, "OTRASD1", "Concepto Descuentos obligatorios establecidos por ley",
                  "Descuentos obligatorios establecidos por ley ", &E::mandatoryDeductionsConcept),
-    AmountField(60, "IMPOD1", "Descuentos obligatorios establecidos por ley", &D::mandatoryDeductions,
+    AmountField(kMandatoryDeductions, "IMPOD1", "Descuentos obligatorios establecidos por ley", &D::mandatoryDeductions,
                 &E::mandatoryDeductions),
-    ConceptField(61, "OTRASD2", "Concepto Otras Deducciones / Cuota Sindical", "Otras Deducciones / Cuota Sindical",
-                 &E::unionDuesConcept),
-    AmountField(61, "IMPOD2", "Otras Deducciones / Cuota Sindical", &D::unionDues, &E::unionDues),
-    ConceptField(62, "OTRASD3", "Concepto Aportes a Soc. Garantía Recíproca", "Aportes a Soc. Garantía Recíproca",
-                 &E::mutualGuaranteeConcept),
-    AmountField(62, "IMPOD3", "Aportes a Soc. Garantía Recíproca", &D::mutualGuaranteeContributions,
+    ConceptField(kUnionDuesConcept, "OTRASD2", "Concepto Otras Deducciones / Cuota Sindical",
+                 "Otras Deducciones / Cuota Sindical", &E::unionDuesConcept),
+    AmountField(kUnionDues, "IMPOD2", "Otras Deducciones / Cuota Sindical", &D::unionDues, &E::unionDues),
+    ConceptField(kMutualGuaranteeConcept, "OTRASD3", "Concepto Aportes a Soc. Garantía Recíproca",
+                 "Aportes a Soc. Garantía Recíproca", &E::mutualGuaranteeConcept),
+    AmountField(kMutualGuarantee, "IMPOD3", "Aportes a Soc. Garantía Recíproca", &D::mutualGuaranteeContributions,
                 &E::mutualGuaranteeContributions),
-    ConceptField(63, "PSEGURO", "Concepto Gastos Estimativos para corredores y viajantes",
+    ConceptField(kTravelExpensesConcept, "PSEGURO", "Concepto Gastos Estimativos para corredores y viajantes",
                  "Gastos Estimativos para corredores y viajantes", &E::travelExpensesConcept),
-    AmountField(63, "GVIAJANTES", "Gastos Estimativos para corredores y viajantes", &D::travelExpenses,
+    AmountField(kTravelExpenses, "GVIAJANTES", "Gastos Estimativos para corredores y viajantes", &D::travelExpenses,
                 &E::travelExpenses),
-    ConceptField(64, "DONAC1", "Concepto Aportes Cajas Complem./Fdos Compens. Previsionales",
+    ConceptField(kPensionFundsConcept, "DONAC1", "Concepto Aportes Cajas Complem./Fdos Compens. Previsionales",
                  "Aportes Cajas Complem./Fdos Compens. Previsionales", &E::pensionFundsConcept),
-    AmountField(64, "IMPDD1", "Aportes Cajas Complem./Fdos Compens. Previsionales", &D::pensionFundContributions,
-                &E::pensionFundContributions),
-    ConceptField(65, "DONAC2", "Concepto Indumentaria/Equipamiento Uso Exclusivo Oblig.",
+    AmountField(kPensionFunds, "IMPDD1", "Aportes Cajas Complem./Fdos Compens. Previsionales",
+                &D::pensionFundContributions, &E::pensionFundContributions),
+    ConceptField(kWorkClothingConcept, "DONAC2", "Concepto Indumentaria/Equipamiento Uso Exclusivo Oblig.",
                  "Indumentaria/Equipamiento Uso Exclusivo Oblig.", &E::workClothingConcept),
-    AmountField(65, "IMPDD2", "Indumentaria/Equipamiento Uso Exclusivo Oblig.", &D::workClothing, &E::workClothing),
+    AmountField(kWorkClothing, "IMPDD2", "Indumentaria/Equipamiento Uso Exclusivo Oblig.", &D::workClothing,
+                &E::workClothing),
 };
 
 constexpr int kFieldCount = static_cast<int>(std::size(kFields));
@@ -188,8 +229,37 @@ int RowOf(FieldId id)
     return -1;
 }
 
-// The six deductions whose amounts "&Sumar" adds.
-const int kDeductionIndexes[] = {60, 61, 62, 63, 64, 65};
+// The three family allowances that may not apply, in their columns' order.
+const FieldId kAllowancesNotApplicable[] = {kSpouseNotApplicable, kChildrenNotApplicable,
+                                            kOtherDependantsNotApplicable};
+
+// A row of another employer: its name, CUIT and amounts in the columns'
+// order.
+struct OtherEmployerRow {
+    FieldId name;
+    FieldId cuit;
+    FieldId amounts[4];
+};
+
+const OtherEmployerRow kOtherEmployers[] = {
+    {kEmployer1Name, kEmployer1Cuit, {kEmployer1Gross, kEmployer1Pension, kEmployer1Health, kEmployer1Union}},
+    {kEmployer2Name, kEmployer2Cuit, {kEmployer2Gross, kEmployer2Pension, kEmployer2Health, kEmployer2Union}},
+};
+
+// The six deductions whose amounts "&Sumar" adds, each beside its concept.
+struct Deduction {
+    FieldId conceptField;
+    FieldId amountField;
+};
+
+const Deduction kDeductions[] = {
+    {kMandatoryDeductionsConcept, kMandatoryDeductions},
+    {kUnionDuesConcept, kUnionDues},
+    {kMutualGuaranteeConcept, kMutualGuarantee},
+    {kTravelExpensesConcept, kTravelExpenses},
+    {kPensionFundsConcept, kPensionFunds},
+    {kWorkClothingConcept, kWorkClothing},
+};
 
 qint16 ErrorResult(qint32 number)
 {
@@ -236,13 +306,11 @@ QLabel* TotalLabel(const QString& name, const QString& accessibleName, QWidget* 
     label->setAccessibleName(accessibleName);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    const double largestSum = static_cast<double>(std::size(kDeductionIndexes)) * LargestTypedAmount();
+    const double largestSum = static_cast<double>(std::size(kDeductions)) * LargestTypedAmount();
     const QString widest = FormatTotalAmount(largestSum, QStringLiteral(","));
     label->setMinimumWidth(DigitsWidth(label->fontMetrics(), widest.size()) + 2 * label->frameWidth() + 8);
     return label;
 }
-
-constexpr FieldId kNone{FieldKind::Text, -1}; // no field has index -1
 
 struct Navigation {
     FieldId field;
@@ -252,16 +320,32 @@ struct Navigation {
     FieldId down;
 };
 
-// Enter, the arrows and the field each leads to (kNone: no field).
+// Enter, the arrows and the field each leads to (kNone: no field): field,
+// Enter or Right, Left, Up, Down.
 const Navigation kNavigation[] = {
-    {T(4), N(0), kNone, kNone, N(0)},    {N(0), N(1), kNone, T(4), N(10)},    {N(1), N(2), N(0), T(4), N(10)},
-    {N(2), N(3), N(1), T(4), N(10)},     {N(3), T(10), N(2), T(4), N(10)},    {T(10), C(10), T(4), N(0), T(11)},
-    {C(10), N(10), T(10), N(2), C(11)},  {N(10), N(12), C(10), N(0), N(11)},  {N(12), N(20), N(10), kNone, N(13)},
-    {N(20), N(40), N(12), kNone, N(21)}, {N(40), T(11), N(20), kNone, N(41)}, {T(11), C(11), N(40), T(10), kNone},
-    {C(11), N(11), T(11), C(10), kNone}, {N(11), N(13), C(11), N(10), kNone}, {N(13), N(21), N(11), N(12), kNone},
-    {N(21), N(41), N(13), N(20), kNone}, {N(41), N(60), N(21), N(40), N(60)}, {N(60), N(61), N(41), N(41), N(61)},
-    {N(61), N(62), N(60), N(60), N(62)}, {N(62), N(63), N(61), N(61), N(63)}, {N(63), N(64), N(62), N(62), N(64)},
-    {N(64), N(65), N(63), N(63), N(65)}, {N(65), kNone, N(64), N(64), kNone},
+    {kEmployeeTaxOffice, kNonTaxableRemuneration, kNone, kNone, kNonTaxableRemuneration},
+    {kNonTaxableRemuneration, kSpouseNotApplicable, kNone, kEmployeeTaxOffice, kEmployer1Gross},
+    {kSpouseNotApplicable, kChildrenNotApplicable, kNonTaxableRemuneration, kEmployeeTaxOffice, kEmployer1Gross},
+    {kChildrenNotApplicable, kOtherDependantsNotApplicable, kSpouseNotApplicable, kEmployeeTaxOffice, kEmployer1Gross},
+    {kOtherDependantsNotApplicable, kEmployer1Name, kChildrenNotApplicable, kEmployeeTaxOffice, kEmployer1Gross},
+    {kEmployer1Name, kEmployer1Cuit, kEmployeeTaxOffice, kNonTaxableRemuneration, kEmployer2Name},
+    {kEmployer1Cuit, kEmployer1Gross, kEmployer1Name, kChildrenNotApplicable, kEmployer2Cuit},
+    {kEmployer1Gross, kEmployer1Pension, kEmployer1Cuit, kNonTaxableRemuneration, kEmployer2Gross},
+    {kEmployer1Pension, kEmployer1Health, kEmployer1Gross, kNone, kEmployer2Pension},
+    {kEmployer1Health, kEmployer1Union, kEmployer1Pension, kNone, kEmployer2Health},
+    {kEmployer1Union, kEmployer2Name, kEmployer1Health, kNone, kEmployer2Union},
+    {kEmployer2Name, kEmployer2Cuit, kEmployer1Union, kEmployer1Name, kNone},
+    {kEmployer2Cuit, kEmployer2Gross, kEmployer2Name, kEmployer1Cuit, kNone},
+    {kEmployer2Gross, kEmployer2Pension, kEmployer2Cuit, kEmployer1Gross, kNone},
+    {kEmployer2Pension, kEmployer2Health, kEmployer2Gross, kEmployer1Pension, kNone},
+    {kEmployer2Health, kEmployer2Union, kEmployer2Pension, kEmployer1Health, kNone},
+    {kEmployer2Union, kMandatoryDeductions, kEmployer2Health, kEmployer1Union, kMandatoryDeductions},
+    {kMandatoryDeductions, kUnionDues, kEmployer2Union, kEmployer2Union, kUnionDues},
+    {kUnionDues, kMutualGuarantee, kMandatoryDeductions, kMandatoryDeductions, kMutualGuarantee},
+    {kMutualGuarantee, kTravelExpenses, kUnionDues, kUnionDues, kTravelExpenses},
+    {kTravelExpenses, kPensionFunds, kMutualGuarantee, kMutualGuarantee, kPensionFunds},
+    {kPensionFunds, kWorkClothing, kTravelExpenses, kTravelExpenses, kWorkClothing},
+    {kWorkClothing, kNone, kPensionFunds, kPensionFunds, kNone},
 };
 
 } // namespace
@@ -334,20 +418,24 @@ void ComplementaryDataEditor::BuildWindow()
     header->setObjectName(QStringLiteral("PicHeader"));
     header->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
     auto* headerGrid = new QGridLayout(header);
+    headerGrid->addLayout(BuildPageRow(header), 0, 0, 1, 4);
+    // The fields follow the page controls in the focus chain.
+    AddFields();
+    AddEmployeeRow(headerGrid, header);
+    root->addWidget(header);
+
+    root->addWidget(BuildTaxOfficeBox());
+    root->addWidget(BuildAllowancesBox());
+    root->addWidget(BuildOtherEmployersBox());
+    root->addWidget(BuildDeductionsBox());
+    SetTabOrderToEnterOrder();
+}
+
+QHBoxLayout* ComplementaryDataEditor::BuildPageRow(QWidget* header)
+{
     auto* pageRow = new QHBoxLayout;
     pageRow->addWidget(Caption(QStringLiteral("Página"), nullptr, header));
-    const char* tips[4] = {"Primera Página", "Página Anterior", "Proxima Página", "Ultima Página"};
-    const QStyle::StandardPixmap icons[4] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
-                                             QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
-    for (int i = 0; i < 4; ++i) {
-        pageButtons_[i] = new QToolButton(header);
-        pageButtons_[i]->setObjectName(QStringLiteral("CmdPage%1").arg(i));
-        pageButtons_[i]->setIcon(style()->standardIcon(icons[i]));
-        pageButtons_[i]->setToolTip(QString::fromUtf8(tips[i]));
-        pageButtons_[i]->setAccessibleName(QString::fromUtf8(tips[i]));
-        pageButtons_[i]->setAutoRaise(false);
-        connect(pageButtons_[i], &QToolButton::clicked, this, [this, i] { OnPageButton(static_cast<PageButton>(i)); });
-    }
+    CreatePageButtons(header);
     pageRow->addWidget(pageButtons_[0]);
     pageRow->addWidget(pageButtons_[1]);
     pageField_ = new QLineEdit(header);
@@ -376,48 +464,72 @@ void ComplementaryDataEditor::BuildWindow()
         employeeCodeLabel_->fontMetrics().horizontalAdvance(QStringLiteral("MMMMMMMMMM")));
     pageRow->addWidget(employeeCodeLabel_);
     pageRow->addStretch(1);
-    headerGrid->addLayout(pageRow, 0, 0, 1, 4);
+    return pageRow;
+}
 
-    AddFields();
-    auto field = [this](FieldId id) { return FieldAt(RowOf(id)); };
+void ComplementaryDataEditor::CreatePageButtons(QWidget* header)
+{
+    const char* tips[4] = {"Primera Página", "Página Anterior", "Proxima Página", "Ultima Página"};
+    const QStyle::StandardPixmap icons[4] = {QStyle::SP_MediaSkipBackward, QStyle::SP_MediaSeekBackward,
+                                             QStyle::SP_MediaSeekForward, QStyle::SP_MediaSkipForward};
+    for (int i = 0; i < 4; ++i) {
+        pageButtons_[i] = new QToolButton(header);
+        pageButtons_[i]->setObjectName(QStringLiteral("CmdPage%1").arg(i));
+        pageButtons_[i]->setIcon(style()->standardIcon(icons[i]));
+        pageButtons_[i]->setToolTip(QString::fromUtf8(tips[i]));
+        pageButtons_[i]->setAccessibleName(QString::fromUtf8(tips[i]));
+        pageButtons_[i]->setAutoRaise(false);
+        connect(pageButtons_[i], &QToolButton::clicked, this, [this, i] { OnPageButton(static_cast<PageButton>(i)); });
+    }
+}
 
+void ComplementaryDataEditor::AddEmployeeRow(QGridLayout* headerGrid, QWidget* header)
+{
     headerGrid->addWidget(Caption(QStringLiteral("C.U.I.T.:"), nullptr, header), 1, 0);
-    headerGrid->addWidget(field(C(3)), 1, 1);
+    headerGrid->addWidget(FieldAt(RowOf(kEmployeeCuil)), 1, 1);
     headerGrid->addWidget(Caption(QStringLiteral("Apellido y Nombre:"), nullptr, header), 1, 2);
-    headerGrid->addWidget(field(T(2)), 1, 3);
+    headerGrid->addWidget(FieldAt(RowOf(kEmployeeName)), 1, 3);
     headerGrid->setColumnStretch(3, 1);
-    root->addWidget(header);
+}
 
-    // Where the employee is registered.
-    auto* dependency = new QGroupBox(QStringLiteral(" Dependencia de Inscripción del Empleado "), this);
-    dependency->setObjectName(QStringLiteral("FraDependencia"));
-    auto* dependencyLayout = new QHBoxLayout(dependency);
-    dependencyLayout->addWidget(field(T(4)));
-    root->addWidget(dependency);
+// Where the employee is registered.
+QGroupBox* ComplementaryDataEditor::BuildTaxOfficeBox()
+{
+    auto* box = new QGroupBox(QStringLiteral(" Dependencia de Inscripción del Empleado "), this);
+    box->setObjectName(QStringLiteral("FraDependencia"));
+    auto* layout = new QHBoxLayout(box);
+    layout->addWidget(FieldAt(RowOf(kEmployeeTaxOffice)));
+    return box;
+}
 
-    // Remunerations not subject to the tax and allowances that do not apply.
-    auto* various = new QGroupBox(QStringLiteral(" Datos Varios "), this);
-    various->setObjectName(QStringLiteral("FraVarios"));
-    auto* variousGrid = new QGridLayout(various);
-    variousGrid->addWidget(Caption(QStringLiteral("Remuneraciones No Alcanzadas"), nullptr, various), 1, 0);
-    variousGrid->addWidget(field(N(0)), 1, 1);
-    variousGrid->setColumnMinimumWidth(2, 24);
+// Remunerations not subject to the tax and allowances that do not apply.
+QGroupBox* ComplementaryDataEditor::BuildAllowancesBox()
+{
+    auto* box = new QGroupBox(QStringLiteral(" Datos Varios "), this);
+    box->setObjectName(QStringLiteral("FraVarios"));
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(Caption(QStringLiteral("Remuneraciones No Alcanzadas"), nullptr, box), 1, 0);
+    grid->addWidget(FieldAt(RowOf(kNonTaxableRemuneration)), 1, 1);
+    grid->setColumnMinimumWidth(2, 24);
     const char* family[3] = {"Cónyuge", "Hijos", "Otros"};
     for (int i = 0; i < 3; ++i) {
-        variousGrid->addWidget(Caption(QString::fromUtf8(family[i]), nullptr, various, Qt::AlignHCenter), 1, 3 + 2 * i,
-                               Qt::AlignRight | Qt::AlignVCenter);
-        variousGrid->addWidget(field(N(1 + i)), 1, 4 + 2 * i);
+        grid->addWidget(Caption(QString::fromUtf8(family[i]), nullptr, box, Qt::AlignHCenter), 1, 3 + 2 * i,
+                        Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(FieldAt(RowOf(kAllowancesNotApplicable[i])), 1, 4 + 2 * i);
     }
-    variousGrid->addWidget(Caption(QStringLiteral("No Corresponde Cargas de Familia"), nullptr, various), 0, 3, 1, 6,
-                           Qt::AlignHCenter);
-    variousGrid->setColumnStretch(9, 1);
-    root->addWidget(various);
+    grid->addWidget(Caption(QStringLiteral("No Corresponde Cargas de Familia"), nullptr, box), 0, 3, 1, 6,
+                    Qt::AlignHCenter);
+    grid->setColumnStretch(9, 1);
+    return box;
+}
 
-    // Income and withholdings of up to two other employers.
-    auto* others =
+// Income and withholdings of up to two other employers.
+QGroupBox* ComplementaryDataEditor::BuildOtherEmployersBox()
+{
+    auto* box =
         new QGroupBox(QStringLiteral(" Importe Bruto de Ganancias Liquidadas por Otras Personas o Entidades "), this);
-    others->setObjectName(QStringLiteral("FraOtrosEmpleos"));
-    auto* othersGrid = new QGridLayout(others);
+    box->setObjectName(QStringLiteral("FraOtrosEmpleos"));
+    auto* grid = new QGridLayout(box);
     const char* columns[6] = {"Apellido y Nombre o Denominación y Domicilio",
                               "Nro de C.U.I.T.",
                               "Importe",
@@ -425,59 +537,72 @@ void ComplementaryDataEditor::BuildWindow()
                               "Ap. O.Social",
                               "C.Sindical"};
     for (int c = 0; c < 6; ++c)
-        othersGrid->addWidget(Caption(QString::fromUtf8(columns[c]), nullptr, others, Qt::AlignCenter), 0, c);
+        grid->addWidget(Caption(QString::fromUtf8(columns[c]), nullptr, box, Qt::AlignCenter), 0, c);
     for (int row = 0; row < 2; ++row) {
-        QLineEdit* payer = field(T(10 + row));
-        payer->setMinimumWidth(payer->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
-        othersGrid->addWidget(payer, 1 + row, 0);
-        othersGrid->addWidget(field(C(10 + row)), 1 + row, 1);
-        const int amountIndex[4] = {10 + row, 12 + row, 20 + row, 40 + row};
+        const OtherEmployerRow& employer = kOtherEmployers[row];
+        QLineEdit* name = FieldAt(RowOf(employer.name));
+        name->setMinimumWidth(name->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
+        grid->addWidget(name, 1 + row, 0);
+        grid->addWidget(FieldAt(RowOf(employer.cuit)), 1 + row, 1);
         for (int c = 0; c < 4; ++c)
-            othersGrid->addWidget(field(N(amountIndex[c])), 1 + row, 2 + c);
+            grid->addWidget(FieldAt(RowOf(employer.amounts[c])), 1 + row, 2 + c);
     }
-    othersGrid->setColumnStretch(0, 1);
-    root->addWidget(others);
+    grid->setColumnStretch(0, 1);
+    return box;
+}
 
-    // The six other deductions, their sum and the payroll's figure.
-    auto* deductions = new QGroupBox(QStringLiteral(" Otras Deducciones "), this);
-    deductions->setObjectName(QStringLiteral("FraOtrasDeducciones"));
-    auto* deductionsGrid = new QGridLayout(deductions);
-    deductionsGrid->addWidget(Caption(QStringLiteral("Concepto"), nullptr, deductions), 0, 0);
-    deductionsGrid->addWidget(Caption(QStringLiteral("Monto Total"), nullptr, deductions, Qt::AlignCenter), 0, 1);
+// The six other deductions, their sum and the payroll's figure.
+QGroupBox* ComplementaryDataEditor::BuildDeductionsBox()
+{
+    auto* box = new QGroupBox(QStringLiteral(" Otras Deducciones "), this);
+    box->setObjectName(QStringLiteral("FraOtrasDeducciones"));
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(Caption(QStringLiteral("Concepto"), nullptr, box), 0, 0);
+    grid->addWidget(Caption(QStringLiteral("Monto Total"), nullptr, box, Qt::AlignCenter), 0, 1);
     int row = 1;
-    for (int index : kDeductionIndexes) {
-        deductionsGrid->addWidget(field(T(index)), row, 0);
-        deductionsGrid->addWidget(field(N(index)), row, 1);
+    for (const Deduction& deduction : kDeductions) {
+        grid->addWidget(FieldAt(RowOf(deduction.conceptField)), row, 0);
+        grid->addWidget(FieldAt(RowOf(deduction.amountField)), row, 1);
         ++row;
     }
+    grid->addLayout(BuildTotalsRow(box), row, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
+    return box;
+}
 
+// The notice, "&Sumar" with the sum below it, and the payroll's figure.
+QGridLayout* ComplementaryDataEditor::BuildTotalsRow(QWidget* deductionsBox)
+{
     auto* totals = new QGridLayout;
     auto* notice = new QLabel(QStringLiteral("La suma DEBE coincidir con Otras Deducciones de Ganancias del Empleado"),
-                              deductions);
+                              deductionsBox);
     notice->setObjectName(QStringLiteral("LblAviso"));
     notice->setWordWrap(true);
     QPalette warning = notice->palette();
     warning.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
     notice->setPalette(warning);
     totals->addWidget(notice, 0, 0, 2, 1);
-    sumButton_ = new QPushButton(QStringLiteral("&Sumar"), deductions);
+    sumButton_ = new QPushButton(QStringLiteral("&Sumar"), deductionsBox);
     sumButton_->setObjectName(QStringLiteral("CmdSumar"));
     connect(sumButton_, &QPushButton::clicked, this, &ComplementaryDataEditor::ShowSum);
     totals->addWidget(sumButton_, 0, 1);
-    sumLabel_ = TotalLabel(QStringLiteral("LBLSuma"), QStringLiteral("Suma de Otras Deducciones"), deductions);
+    sumLabel_ = TotalLabel(QStringLiteral("LBLSuma"), QStringLiteral("Suma de Otras Deducciones"), deductionsBox);
     totals->addWidget(sumLabel_, 1, 1);
-    totals->addWidget(Caption(QStringLiteral("Otras Ded. Empleado"), nullptr, deductions, Qt::AlignCenter), 0, 2);
-    payrollDeductionsLabel_ = TotalLabel(QStringLiteral("LBLODEmp"), QStringLiteral("Otras Ded. Empleado"), deductions);
+    totals->addWidget(Caption(QStringLiteral("Otras Ded. Empleado"), nullptr, deductionsBox, Qt::AlignCenter), 0, 2);
+    payrollDeductionsLabel_ =
+        TotalLabel(QStringLiteral("LBLODEmp"), QStringLiteral("Otras Ded. Empleado"), deductionsBox);
     totals->addWidget(payrollDeductionsLabel_, 1, 2);
     totals->setColumnStretch(0, 1);
-    deductionsGrid->addLayout(totals, row, 0, 1, 2);
-    deductionsGrid->setColumnStretch(0, 1);
-    root->addWidget(deductions);
+    return totals;
+}
 
-    // Tab order follows the Enter order of the fields.
+// Tab follows the Enter order of the fields, then "&Sumar" and the page
+// buttons.
+void ComplementaryDataEditor::SetTabOrderToEnterOrder()
+{
     QWidget* previous = nullptr;
     for (const Navigation& step : kNavigation) {
-        QWidget* next = field(step.field);
+        QWidget* next = FieldAt(RowOf(step.field));
         if (previous)
             setTabOrder(previous, next);
         previous = next;
@@ -524,7 +649,7 @@ qint16 ComplementaryDataEditor::Start()
             parentWidget()->show();
         else
             show();
-        SafeSetFocus(FieldAt(RowOf(T(4))));
+        SafeSetFocus(FieldAt(RowOf(kEmployeeTaxOffice)));
         return 0;
     } catch (const AppError& error) {
         company_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
@@ -559,8 +684,8 @@ int ComplementaryDataEditor::ShowEmployee()
         employees_.MoveTo(page_);
         const QString code = employees_.Text(QStringLiteral("EMPLEADO"));
         employeeCodeLabel_->setText(code.trimmed());
-        FieldAt(RowOf(T(2)))->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
-        FieldAt(RowOf(C(3)))->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
+        FieldAt(RowOf(kEmployeeName))->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
+        FieldAt(RowOf(kEmployeeCuil))->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
         sumLabel_->clear();
         payrollDeductionsLabel_->clear();
 
@@ -577,8 +702,8 @@ int ComplementaryDataEditor::ShowEmployee()
 
 void ComplementaryDataEditor::LoadFields()
 {
-    FieldAt(RowOf(T(2)))->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
-    FieldAt(RowOf(C(3)))->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
+    FieldAt(RowOf(kEmployeeName))->setText(employees_.Text(QStringLiteral("NOMBRE")).trimmed());
+    FieldAt(RowOf(kEmployeeCuil))->setText(employees_.Text(QStringLiteral("NROCUIL")).trimmed());
 
     // Without a row every text the user keeps is empty and every amount 0.
     for (int row = 0; row < kFieldCount; ++row) {
@@ -664,8 +789,8 @@ void ComplementaryDataEditor::ShowSum()
 {
     double sum = 0;
     try {
-        for (int index : kDeductionIndexes)
-            sum += ParseAmountText(FieldAt(RowOf(N(index)))->text(), company_.regional);
+        for (const Deduction& deduction : kDeductions)
+            sum += ParseAmountText(FieldAt(RowOf(deduction.amountField))->text(), company_.regional);
     } catch (const AppError&) {
         sumLabel_->clear();
         return;
@@ -809,11 +934,11 @@ bool ComplementaryDataEditor::KeyPressed(QLineEdit* edit, int row, QKeyEvent* ke
         if (Navigate(row, Move::Up))
             return true;
         // The first field keeps Up from reaching the page buttons.
-        return field == T(4);
+        return field == kEmployeeTaxOffice;
     case Qt::Key_Down:
         if (Navigate(row, Move::Down))
             return true;
-        return field == T(11) || field == N(65);
+        return field == kEmployer2Name || field == kWorkClothing;
     case Qt::Key_Backspace:
     case Qt::Key_Escape:
     case Qt::Key_Tab:

@@ -12,6 +12,9 @@
 #include <functional>
 
 class CompanySession;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -73,6 +76,15 @@ private:
     enum class Move { EnterOrRight, Left, Up, Down };
 
     void BuildWindow();
+    QHBoxLayout* BuildPageRow(QWidget* header);
+    void CreatePageButtons(QWidget* header);
+    void AddEmployeeRow(QGridLayout* headerGrid, QWidget* header);
+    QGroupBox* BuildTaxOfficeBox();
+    QGroupBox* BuildAllowancesBox();
+    QGroupBox* BuildOtherEmployersBox();
+    QGroupBox* BuildDeductionsBox();
+    QGridLayout* BuildTotalsRow(QWidget* deductionsBox);
+    void SetTabOrderToEnterOrder();
     // The fields of the editor's field table, in its order.
     void AddFields();
     // The field of a row of the editor's field table (nullptr for none).

@@ -6,6 +6,7 @@
 #include "engine/parameters/CompanySession.h"
 #include "engine/parameters/GeneralParameters.h"
 #include "render/ParametersPrintout.h"
+#include "ui/ChildWindowHost.h"
 #include "ui/EditControls.h"
 #include "ui/MainWindow.h"
 #include "ui/MenuKey.h"
@@ -112,6 +113,15 @@ private:
     QString current_;
 };
 
+// The caption of a field: a plain label before it.
+QLabel* FieldCaption(const QString& text, QWidget* parent)
+{
+    return new QLabel(text, parent);
+}
+
+// The remarks, the one field as wide as its row.
+constexpr int kRemarksLimit = 99;
+
 std::unique_ptr<QPrinter> InstalledPrinter(const QString& deviceName)
 {
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
@@ -123,10 +133,9 @@ std::unique_ptr<QPrinter> InstalledPrinter(const QString& deviceName)
 
 } // namespace
 
-GeneralParametersWindow::GeneralParametersWindow(CompanySession& company, MainWindow& mainWindow,
+GeneralParametersWindow::GeneralParametersWindow(CompanySession& company, ChildWindowHost& host,
                                                  PrinterChooser& printerChooser, QWidget* parent)
-    : QWidget(parent), company_(company), mainWindow_(mainWindow), printerChooser_(printerChooser),
-      printerOpener_(InstalledPrinter)
+    : QWidget(parent), company_(company), host_(host), printerChooser_(printerChooser), printerOpener_(InstalledPrinter)
 {
     setObjectName(QStringLiteral("FrmPar"));
     setWindowTitle(kCaption);
@@ -161,6 +170,30 @@ QLineEdit* GeneralParametersWindow::AddField(ParameterField field, int limit, Ke
 
 void GeneralParametersWindow::BuildWindow()
 {
+    BuildMenuBar();
+
+    frame_ = new QFrame(this);
+    frame_->setObjectName(QStringLiteral("FraPar"));
+    frame_->setFrameStyle(QFrame::NoFrame);
+    auto* root = new QVBoxLayout(frame_);
+    root->setSizeConstraint(QLayout::SetFixedSize);
+    root->addWidget(BuildHeading());
+    root->addWidget(BuildPeriodBox());
+    QGroupBox* header = BuildHeaderBox();
+    root->addWidget(header);
+    QGroupBox* footer = BuildFooterBox();
+    root->addWidget(footer);
+    LineUpCaptions({header, footer});
+    root->addLayout(BuildBottomRow());
+
+    frame_->adjustSize();
+    const int menuHeight = menuBar_->sizeHint().height();
+    setFixedSize(frame_->width(), frame_->height() + menuHeight);
+    PlaceFrame();
+}
+
+void GeneralParametersWindow::BuildMenuBar()
+{
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MnuDatos"));
     menuBar_->setNativeMenuBar(false);
@@ -171,99 +204,106 @@ void GeneralParametersWindow::BuildWindow()
     print->setObjectName(QStringLiteral("MnuImprimir"));
     connect(print, &QAction::triggered, this, &GeneralParametersWindow::Print);
     OpenMenuOnF10(this, menuBar_);
+}
 
-    frame_ = new QFrame(this);
-    frame_->setObjectName(QStringLiteral("FraPar"));
-    frame_->setFrameStyle(QFrame::NoFrame);
-    auto* root = new QVBoxLayout(frame_);
-    root->setSizeConstraint(QLayout::SetFixedSize);
-
+QLabel* GeneralParametersWindow::BuildHeading()
+{
     auto* heading = new QLabel(QStringLiteral("Datos a informar en el Formulario de Ganancias"), frame_);
     heading->setObjectName(QStringLiteral("LblTitulo"));
     heading->setAlignment(Qt::AlignCenter);
     QFont headingFont = heading->font();
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.4);
     heading->setFont(headingFont);
-    root->addWidget(heading);
+    return heading;
+}
 
-    auto caption = [](const QString& text, QWidget* parent) { return new QLabel(text, parent); };
-
-    auto* period = new QGroupBox(QStringLiteral("Período de Cálculo"), frame_);
-    period->setObjectName(QStringLiteral("FraPeriodo"));
-    auto* periodGrid = new QGridLayout(period);
-    periodGrid->addWidget(caption(QStringLiteral("Meses acumulados a calcular:"), period), 0, 0);
-    periodGrid->addWidget(AddField(ParameterField::AccumulatedMonths, 2, Keys::Digits,
-                                   QStringLiteral("Meses acumulados a calcular:"), period),
-                          0, 1, Qt::AlignLeft);
+// The months to accumulate, with the reminder about the previous year.
+QGroupBox* GeneralParametersWindow::BuildPeriodBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("Período de Cálculo"), frame_);
+    box->setObjectName(QStringLiteral("FraPeriodo"));
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(FieldCaption(QStringLiteral("Meses acumulados a calcular:"), box), 0, 0);
+    grid->addWidget(AddField(ParameterField::AccumulatedMonths, 2, Keys::Digits,
+                             QStringLiteral("Meses acumulados a calcular:"), box),
+                    0, 1, Qt::AlignLeft);
     auto* reminder = new QLabel(QStringLiteral("Recuerde que para ejercicio anterior deberá tomar 12 meses. Excepto "
                                                "liquidación final del ejercicio anterior."),
-                                period);
+                                box);
     reminder->setObjectName(QStringLiteral("LblRecuerde"));
     reminder->setWordWrap(true);
-    periodGrid->addWidget(reminder, 1, 0, 1, 3);
-    periodGrid->setColumnStretch(2, 1);
-    root->addWidget(period);
+    grid->addWidget(reminder, 1, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
+    return box;
+}
 
-    auto* header = new QGroupBox(QStringLiteral("Datos de la Cabecera del Formulario"), frame_);
-    header->setObjectName(QStringLiteral("FraCabecera"));
-    auto* headerGrid = new QGridLayout(header);
-    struct Row {
-        ParameterField field;
-        int limit;
-        Keys keys;
-        const char* caption;
-    };
-    const Row headerRows[] = {
+// What the certificate's header prints: the year, the employer and the
+// dates the liquidation covers.
+QGroupBox* GeneralParametersWindow::BuildHeaderBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("Datos de la Cabecera del Formulario"), frame_);
+    box->setObjectName(QStringLiteral("FraCabecera"));
+    auto* grid = new QGridLayout(box);
+    const FieldRow rows[] = {
         {ParameterField::PresentedYear, 4, Keys::Digits, "Período presentado:"},
         {ParameterField::EmployerName, 50, Keys::Any, "Razon Social del Empleador:"},
         {ParameterField::EmployerCuit, 13, Keys::DigitsAndDash, "CUIT Empleador:"},
         {ParameterField::TaxOffice, 50, Keys::Any, "Dependencia DGI en la que se halla inscripto:"},
     };
-    int row = 0;
-    for (const Row& r : headerRows) {
-        const QString text = QString::fromUtf8(r.caption);
-        headerGrid->addWidget(caption(text, header), row, 0);
-        headerGrid->addWidget(AddField(r.field, r.limit, r.keys, text, header), row, 1, Qt::AlignLeft);
-        ++row;
-    }
+    const int row = AddFieldRows(grid, rows, box);
     auto* dates = new QHBoxLayout;
     const QString fromCaption = QStringLiteral("Liquidación Anual/Final comprendida entre el");
-    headerGrid->addWidget(caption(fromCaption, header), row, 0);
-    dates->addWidget(AddField(ParameterField::PeriodFrom, 10, Keys::DigitsAndSlash, fromCaption, header));
-    dates->addWidget(caption(QStringLiteral("y el"), header));
-    dates->addWidget(AddField(ParameterField::PeriodTo, 10, Keys::DigitsAndSlash, QStringLiteral("y el"), header));
+    grid->addWidget(FieldCaption(fromCaption, box), row, 0);
+    dates->addWidget(AddField(ParameterField::PeriodFrom, 10, Keys::DigitsAndSlash, fromCaption, box));
+    dates->addWidget(FieldCaption(QStringLiteral("y el"), box));
+    dates->addWidget(AddField(ParameterField::PeriodTo, 10, Keys::DigitsAndSlash, QStringLiteral("y el"), box));
     dates->addStretch(1);
-    headerGrid->addLayout(dates, row, 1);
-    headerGrid->setColumnStretch(1, 1);
-    root->addWidget(header);
+    grid->addLayout(dates, row, 1);
+    grid->setColumnStretch(1, 1);
+    return box;
+}
 
-    auto* footer = new QGroupBox(QStringLiteral("Datos del Pie del Formulario"), frame_);
-    footer->setObjectName(QStringLiteral("FraPie"));
-    auto* footerGrid = new QGridLayout(footer);
-    const Row footerRows[] = {
+// What the certificate's footer prints: who signs it, where and when.
+QGroupBox* GeneralParametersWindow::BuildFooterBox()
+{
+    auto* box = new QGroupBox(QStringLiteral("Datos del Pie del Formulario"), frame_);
+    box->setObjectName(QStringLiteral("FraPie"));
+    auto* grid = new QGridLayout(box);
+    const FieldRow rows[] = {
         {ParameterField::SignatoryName, 50, Keys::Any, "Suscriptor:"},
         {ParameterField::SignatoryRole, 50, Keys::Any, "Cargo del Suscriptor:"},
         {ParameterField::FiscalPeriod, 4, Keys::Digits, "Período Fiscal:"},
         {ParameterField::PlaceAndDate, 50, Keys::Any, "Lugar y Fecha:"},
-        {ParameterField::Remarks, 99, Keys::Any, "Observaciones"},
+        {ParameterField::Remarks, kRemarksLimit, Keys::Any, "Observaciones"},
     };
-    row = 0;
-    for (const Row& r : footerRows) {
-        const QString text = QString::fromUtf8(r.caption);
-        footerGrid->addWidget(caption(text, footer), row, 0);
-        QLineEdit* edit = AddField(r.field, r.limit, r.keys, text, footer);
-        if (r.limit == 99)
-            footerGrid->addWidget(edit, row, 1);
+    AddFieldRows(grid, rows, box);
+    grid->setColumnStretch(1, 1);
+    return box;
+}
+
+int GeneralParametersWindow::AddFieldRows(QGridLayout* grid, std::span<const FieldRow> rows, QWidget* box)
+{
+    int row = 0;
+    for (const FieldRow& fieldRow : rows) {
+        const QString text = QString::fromUtf8(fieldRow.caption);
+        grid->addWidget(FieldCaption(text, box), row, 0);
+        QLineEdit* edit = AddField(fieldRow.field, fieldRow.limit, fieldRow.keys, text, box);
+        // The remarks take the row's whole width; the others only their own.
+        if (fieldRow.limit == kRemarksLimit)
+            grid->addWidget(edit, row, 1);
         else
-            footerGrid->addWidget(edit, row, 1, Qt::AlignLeft);
+            grid->addWidget(edit, row, 1, Qt::AlignLeft);
         ++row;
     }
-    footerGrid->setColumnStretch(1, 1);
-    root->addWidget(footer);
+    return row;
+}
 
-    // Header and footer captions share one width, so their fields line up.
+// Header and footer captions share one width, so their fields line up.
+void GeneralParametersWindow::LineUpCaptions(std::initializer_list<QGroupBox*> boxes)
+{
     QList<QLabel*> captions;
-    for (QGridLayout* grid : {headerGrid, footerGrid}) {
+    for (QGroupBox* box : boxes) {
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
         for (int r = 0; r < grid->rowCount(); ++r) {
             if (QLayoutItem* item = grid->itemAtPosition(r, 0))
                 if (auto* label = qobject_cast<QLabel*>(item->widget()))
@@ -275,7 +315,12 @@ void GeneralParametersWindow::BuildWindow()
         captionWidth = qMax(captionWidth, label->sizeHint().width());
     for (QLabel* label : std::as_const(captions))
         label->setFixedWidth(captionWidth);
+}
 
+// "Listar Todos los Empleados", the F.1357 base amount, "&Guardar" and
+// "&Salir".
+QHBoxLayout* GeneralParametersWindow::BuildBottomRow()
+{
     auto* bottom = new QHBoxLayout;
     listAllCheck_ = new QCheckBox(QStringLiteral("Listar Todos los Empleados"), frame_);
     listAllCheck_->setObjectName(QStringLiteral("ChkAll"));
@@ -306,18 +351,13 @@ void GeneralParametersWindow::BuildWindow()
     });
     bottom->addWidget(save);
     bottom->addWidget(quit);
-    root->addLayout(bottom);
-
-    frame_->adjustSize();
-    const int menuHeight = menuBar_->sizeHint().height();
-    setFixedSize(frame_->width(), frame_->height() + menuHeight);
-    PlaceFrame();
+    return bottom;
 }
 
 void GeneralParametersWindow::Load()
 {
     LoadFields();
-    if (QMdiArea* mdi = mainWindow_.MdiArea()) {
+    if (QMdiArea* mdi = host_.MdiArea()) {
         QMdiSubWindow* frame = mdi->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                                            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         frame->setAttribute(Qt::WA_DeleteOnClose);
@@ -331,7 +371,7 @@ void GeneralParametersWindow::Load()
     PrepareWindow(company_.regional, this);
     // The amount field shows its value with the separators PrepareWindow set.
     baseAmountField_->SetValue(company_.generalParameters.baseAmountF1357);
-    mainWindow_.EnableMainMenu(false);
+    host_.EnableMainMenu(false);
     if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
         frame->show();
     else
@@ -494,7 +534,7 @@ bool GeneralParametersWindow::eventFilter(QObject* watched, QEvent* event)
 void GeneralParametersWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    mainWindow_.EnableMainMenu(true);
+    host_.EnableMainMenu(true);
 }
 
 void GeneralParametersWindow::resizeEvent(QResizeEvent* event)

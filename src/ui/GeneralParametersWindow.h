@@ -5,14 +5,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 
+class ChildWindowHost;
 class CompanySession;
 class MainWindow;
 class PrinterChooser;
 class AmountEdit;
 class QCheckBox;
 class QFrame;
+class QGridLayout;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPrinter;
@@ -45,7 +52,9 @@ public:
     // Finds an installed printer by its device name; nullptr when none has it.
     using PrinterOpener = std::function<std::unique_ptr<QPrinter>(const QString& deviceName)>;
 
-    GeneralParametersWindow(CompanySession& company, MainWindow& mainWindow, PrinterChooser& printerChooser,
+    // The window opens in host's working area and keeps its main menu
+    // disabled while it is open.
+    GeneralParametersWindow(CompanySession& company, ChildWindowHost& host, PrinterChooser& printerChooser,
                             QWidget* parent = nullptr);
     ~GeneralParametersWindow() override;
 
@@ -75,8 +84,25 @@ private:
         int limit = 0;
         Keys keys = Keys::Any;
     };
+    // A row of a group box: the caption and the field beside it.
+    struct FieldRow {
+        ParameterField field;
+        int limit;
+        Keys keys;
+        const char* caption;
+    };
 
     void BuildWindow();
+    void BuildMenuBar();
+    QLabel* BuildHeading();
+    QGroupBox* BuildPeriodBox();
+    QGroupBox* BuildHeaderBox();
+    QGroupBox* BuildFooterBox();
+    // Adds a caption and its field per row from the grid's first row; the
+    // row after the last.
+    int AddFieldRows(QGridLayout* grid, std::span<const FieldRow> rows, QWidget* box);
+    void LineUpCaptions(std::initializer_list<QGroupBox*> boxes);
+    QHBoxLayout* BuildBottomRow();
     QLineEdit* AddField(ParameterField field, int limit, Keys keys, const QString& caption, QWidget* parent);
     void LoadFields();
     void PlaceFrame();
@@ -84,7 +110,7 @@ private:
     bool ReadDate(ParameterField field, const QString& description, QDate& date);
 
     CompanySession& company_;
-    MainWindow& mainWindow_;
+    ChildWindowHost& host_;
     PrinterChooser& printerChooser_;
     PrinterOpener printerOpener_;
 

@@ -79,7 +79,7 @@ MainWindow::MainWindow(CompanySession& company, RunMode& runMode, QWidget* paren
     : QMainWindow(parent), company_(company), runMode_(runMode)
 {
     setObjectName(QStringLiteral("MDIMenuPrincipal"));
-    setWindowTitle(company_.mainWindowTitle);
+    setWindowTitle(company_.ui.ProgramTitle());
 
     auto* client = new QWidget(this);
     auto* layout = new QGridLayout(client);
@@ -179,7 +179,7 @@ bool MainWindow::Start(const QString& commandLine)
 {
     try {
         setWindowTitle(windowTitle() + QStringLiteral(" Versión ") + company_.version.Text());
-        company_.mainWindowTitle = windowTitle();
+        company_.ui.SetProgramTitle(windowTitle());
         helpFile_ = EnsureTrailingBackslash(company_.programFolder) + QStringLiteral("QORV.HLP");
         RunStartup(company_, commandLine);
         statusPanels_[0]->setText(QStringLiteral("Empresa: ") + company_.companyName);

@@ -69,50 +69,94 @@ PrintOptionsDialog::~PrintOptionsDialog() = default;
 
 void PrintOptionsDialog::BuildWindow()
 {
-    auto* frameImpresora = new QGroupBox(QStringLiteral("Impresora"), this);
-    frameImpresora->setObjectName(QStringLiteral("FraImpresora"));
-    auto* printerGrid = new QGridLayout(frameImpresora);
+    QGroupBox* printerBox = BuildPrinterBox();
+    QGroupBox* rangeBox = BuildRangeBox();
+    QHBoxLayout* buttons = BuildButtonRow();
 
-    printerList_ = new QComboBox(frameImpresora);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(printerBox);
+    layout->addWidget(rangeBox);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(printerList_, &QComboBox::currentIndexChanged, this, [this] { PrinterChanged(); });
+    connect(orientationCheck_, &QCheckBox::stateChanged, this, &PrintOptionsDialog::OrientationChanged);
+    connect(collateCheck_, &QCheckBox::stateChanged, this, [this](int state) {
+        if (state == Qt::PartiallyChecked)
+            collateCheck_->setCheckState(Qt::Unchecked);
+    });
+}
+
+// The printer's name, tray, paper, orientation and scale.
+QGroupBox* PrintOptionsDialog::BuildPrinterBox()
+{
+    auto* printerBox = new QGroupBox(QStringLiteral("Impresora"), this);
+    printerBox->setObjectName(QStringLiteral("FraImpresora"));
+    auto* printerGrid = new QGridLayout(printerBox);
+
+    printerList_ = new QComboBox(printerBox);
     printerList_->setObjectName(QStringLiteral("ComDevice"));
     printerList_->setMinimumWidth(280);
-    trayLabel_ = new QLabel(frameImpresora);
+    trayLabel_ = new QLabel(printerBox);
     trayLabel_->setObjectName(QStringLiteral("LblBandeja"));
     trayLabel_->setAccessibleName(QStringLiteral("Bandeja"));
-    paperLabel_ = new QLabel(frameImpresora);
+    paperLabel_ = new QLabel(printerBox);
     paperLabel_->setObjectName(QStringLiteral("LblPapel"));
     paperLabel_->setAccessibleName(QStringLiteral("Papel"));
-    orientationCheck_ = new QCheckBox(QStringLiteral("Vertical"), frameImpresora);
+    orientationCheck_ = new QCheckBox(QStringLiteral("Vertical"), printerBox);
     orientationCheck_->setObjectName(QStringLiteral("ChkOrient"));
-    zoomField_ = new QLineEdit(frameImpresora);
+    zoomField_ = new QLineEdit(printerBox);
     zoomField_->setObjectName(QStringLiteral("TxtZoom"));
     zoomField_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     zoomField_->setMaximumWidth(90);
 
-    printerGrid->addWidget(Caption(QStringLiteral("&Nombre:"), printerList_, frameImpresora), 0, 0);
+    printerGrid->addWidget(Caption(QStringLiteral("&Nombre:"), printerList_, printerBox), 0, 0);
     printerGrid->addWidget(printerList_, 0, 1, 1, 3);
-    auto* trayCaption = new QLabel(QStringLiteral("Bandeja:"), frameImpresora);
+    auto* trayCaption = new QLabel(QStringLiteral("Bandeja:"), printerBox);
     printerGrid->addWidget(trayCaption, 1, 0);
     printerGrid->addWidget(trayLabel_, 1, 1, 1, 3);
-    auto* paperCaption = new QLabel(QStringLiteral("Papel:"), frameImpresora);
+    auto* paperCaption = new QLabel(QStringLiteral("Papel:"), printerBox);
     printerGrid->addWidget(paperCaption, 2, 0);
     printerGrid->addWidget(paperLabel_, 2, 1, 1, 3);
-    orientationCaption_ = Caption(QStringLiteral("Orientación:"), orientationCheck_, frameImpresora);
+    orientationCaption_ = Caption(QStringLiteral("Orientación:"), orientationCheck_, printerBox);
     printerGrid->addWidget(orientationCaption_, 3, 0);
     printerGrid->addWidget(orientationCheck_, 3, 1);
-    zoomCaption_ = Caption(QStringLiteral("Escala %"), zoomField_, frameImpresora);
+    zoomCaption_ = Caption(QStringLiteral("Escala %"), zoomField_, printerBox);
     printerGrid->addWidget(zoomCaption_, 3, 2, Qt::AlignRight);
     printerGrid->addWidget(zoomField_, 3, 3);
     printerGrid->setColumnStretch(1, 1);
+    return printerBox;
+}
 
-    auto* frameRango = new QGroupBox(QStringLiteral("Rango de Impresión"), this);
-    frameRango->setObjectName(QStringLiteral("FraRango"));
-    auto* rangeLayout = new QVBoxLayout(frameRango);
+// The pages, the copies and how they print, and the faces of the form.
+QGroupBox* PrintOptionsDialog::BuildRangeBox()
+{
+    auto* rangeBox = new QGroupBox(QStringLiteral("Rango de Impresión"), this);
+    rangeBox->setObjectName(QStringLiteral("FraRango"));
+    auto* rangeLayout = new QVBoxLayout(rangeBox);
+    rangeLayout->addLayout(BuildPagesRow(rangeBox));
+    rangeLayout->addLayout(BuildCopiesRow(rangeBox));
 
+    collateCheck_ = new QCheckBox(QStringLiteral("&Intercalar Copias"), rangeBox);
+    collateCheck_->setObjectName(QStringLiteral("ChkIntercalar"));
+    reverseCheck_ = new QCheckBox(QStringLiteral("&Invertir Orden de Impresión"), rangeBox);
+    reverseCheck_->setObjectName(QStringLiteral("ChkInvertir"));
+    indirectCheck_ = new QCheckBox(QStringLiteral("&Mejorar Impresión No Postscript"), rangeBox);
+    indirectCheck_->setObjectName(QStringLiteral("ChkMejorar"));
+    rangeLayout->addWidget(collateCheck_);
+    rangeLayout->addWidget(reverseCheck_);
+    rangeLayout->addWidget(indirectCheck_);
+
+    rangeLayout->addWidget(BuildPrintModeBox(rangeBox));
+    return rangeBox;
+}
+
+QHBoxLayout* PrintOptionsDialog::BuildPagesRow(QWidget* rangeBox)
+{
     auto* pages = new QHBoxLayout();
-    pageFromField_ = new IntegerEdit(frameRango);
+    pageFromField_ = new IntegerEdit(rangeBox);
     pageFromField_->setObjectName(QStringLiteral("TxtPageFrom"));
-    pageToField_ = new IntegerEdit(frameRango);
+    pageToField_ = new IntegerEdit(rangeBox);
     pageToField_->setObjectName(QStringLiteral("TxtPageTo"));
     for (IntegerEdit* field : {pageFromField_, pageToField_}) {
         field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -120,38 +164,35 @@ void PrintOptionsDialog::BuildWindow()
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 16);
         field->installEventFilter(this);
     }
-    pageFromCaption_ = Caption(QStringLiteral("Páginas   desde"), pageFromField_, frameRango);
+    pageFromCaption_ = Caption(QStringLiteral("Páginas   desde"), pageFromField_, rangeBox);
     pageFromField_->setAccessibleName(QStringLiteral("Páginas desde"));
-    pageToCaption_ = Caption(QStringLiteral("hasta"), pageToField_, frameRango);
+    pageToCaption_ = Caption(QStringLiteral("hasta"), pageToField_, rangeBox);
     pages->addWidget(pageFromCaption_);
     pages->addWidget(pageFromField_);
     pages->addSpacing(12);
     pages->addWidget(pageToCaption_);
     pages->addWidget(pageToField_);
     pages->addStretch(1);
-    rangeLayout->addLayout(pages);
+    return pages;
+}
 
+QHBoxLayout* PrintOptionsDialog::BuildCopiesRow(QWidget* rangeBox)
+{
     auto* copies = new QHBoxLayout();
-    copiesSpin_ = new QSpinBox(frameRango);
+    copiesSpin_ = new QSpinBox(rangeBox);
     copiesSpin_->setObjectName(QStringLiteral("SpinCopias"));
     copiesSpin_->setRange(1, 999);
     copiesSpin_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    copies->addWidget(Caption(QStringLiteral("Número de Copias"), copiesSpin_, frameRango));
+    copies->addWidget(Caption(QStringLiteral("Número de Copias"), copiesSpin_, rangeBox));
     copies->addWidget(copiesSpin_);
     copies->addStretch(1);
-    rangeLayout->addLayout(copies);
+    return copies;
+}
 
-    collateCheck_ = new QCheckBox(QStringLiteral("&Intercalar Copias"), frameRango);
-    collateCheck_->setObjectName(QStringLiteral("ChkIntercalar"));
-    reverseCheck_ = new QCheckBox(QStringLiteral("&Invertir Orden de Impresión"), frameRango);
-    reverseCheck_->setObjectName(QStringLiteral("ChkInvertir"));
-    indirectCheck_ = new QCheckBox(QStringLiteral("&Mejorar Impresión No Postscript"), frameRango);
-    indirectCheck_->setObjectName(QStringLiteral("ChkMejorar"));
-    rangeLayout->addWidget(collateCheck_);
-    rangeLayout->addWidget(reverseCheck_);
-    rangeLayout->addWidget(indirectCheck_);
-
-    printModeGroupBox_ = new QGroupBox(QStringLiteral("Caras del Formulario"), frameRango);
+// One option per PrintMode.
+QGroupBox* PrintOptionsDialog::BuildPrintModeBox(QWidget* rangeBox)
+{
+    printModeGroupBox_ = new QGroupBox(QStringLiteral("Caras del Formulario"), rangeBox);
     printModeGroupBox_->setObjectName(QStringLiteral("OptMode"));
     printModeGroupBox_->setAccessibleName(QStringLiteral("Caras del Formulario"));
     auto* modeLayout = new QVBoxLayout(printModeGroupBox_);
@@ -163,8 +204,11 @@ void PrintOptionsDialog::BuildWindow()
         modeLayout->addWidget(option);
         printModeOptions_[value] = option;
     }
-    rangeLayout->addWidget(printModeGroupBox_);
+    return printModeGroupBox_;
+}
 
+QHBoxLayout* PrintOptionsDialog::BuildButtonRow()
+{
     auto* accept = new QPushButton(QStringLiteral("&Aceptar"), this);
     accept->setObjectName(QStringLiteral("CmdAceptar"));
     accept->setDefault(true);
@@ -174,21 +218,9 @@ void PrintOptionsDialog::BuildWindow()
     buttons->addStretch(1);
     buttons->addWidget(accept);
     buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frameImpresora);
-    layout->addWidget(frameRango);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    connect(printerList_, &QComboBox::currentIndexChanged, this, [this] { PrinterChanged(); });
-    connect(orientationCheck_, &QCheckBox::stateChanged, this, &PrintOptionsDialog::OrientationChanged);
-    connect(collateCheck_, &QCheckBox::stateChanged, this, [this](int state) {
-        if (state == Qt::PartiallyChecked)
-            collateCheck_->setCheckState(Qt::Unchecked);
-    });
     connect(accept, &QPushButton::clicked, this, &PrintOptionsDialog::Accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return buttons;
 }
 
 void PrintOptionsDialog::ShowControlsFor(PrintDialogLayout layout)
@@ -213,37 +245,13 @@ qint16 PrintOptionsDialog::Display(PrintDialogLayout layout)
 
         PrintOptions& p = properties_;
         p.ok = false;
-        if (p.minPage <= 0)
-            p.minPage = 1;
-        if (p.maxPage < p.minPage)
-            p.maxPage = p.minPage;
+        KeepPageLimitsInOrder();
 
         setWindowTitle(p.dialogTitle.isEmpty() ? QStringLiteral("Imrimir") : p.dialogTitle);
 
         FillPrinters();
-
-        const bool pages = p.pageTo != 0;
-        pageFromField_->setEnabled(pages);
-        pageToField_->setEnabled(pages);
-        if (pages) {
-            pageFromField_->SetValue(p.pageFrom);
-            pageToField_->SetValue(p.pageTo);
-        } else {
-            pageFromField_->clear();
-            pageToField_->clear();
-        }
-        for (IntegerEdit* field : {pageFromField_, pageToField_}) {
-            QPalette palette = field->palette();
-            palette.setColor(QPalette::Base, pages ? QGuiApplication::palette().color(QPalette::Base)
-                                                   : QGuiApplication::palette().color(QPalette::Button));
-            field->setPalette(palette);
-        }
-
-        const bool copies = p.copies != -1;
-        copiesSpin_->setEnabled(copies);
-        collateCheck_->setEnabled(copies);
-        collateCheck_->setChecked(p.collate);
-        copiesSpin_->setValue(1);
+        ShowPageRange();
+        ShowCopies();
 
         indirectCheck_->setChecked(p.indirect);
         reverseCheck_->setChecked(p.reverse);
@@ -252,20 +260,10 @@ qint16 PrintOptionsDialog::Display(PrintDialogLayout layout)
                                 .replace(QLatin1Char('.'), company_.regional.decimalSeparator));
         orientationCheck_->setChecked(p.orientation);
         OrientationChanged(orientationCheck_->checkState());
-        if (QAbstractButton* option = printModeButtons_->button(static_cast<int>(p.printMode)))
-            option->setChecked(true);
-        else {
-            printModeButtons_->setExclusive(false);
-            for (QRadioButton* item : printModeOptions_)
-                item->setChecked(false);
-            printModeButtons_->setExclusive(true);
-        }
+        ShowPrintMode();
 
         adjustSize();
-        if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-        }
+        CenterOnScreen();
         GiveFirstFocus(printerList_);
         exec();
         return 0;
@@ -275,6 +273,71 @@ qint16 PrintOptionsDialog::Display(PrintDialogLayout layout)
                                     .arg(error.number)
                                     .arg(error.description));
         return ErrorResult(error.number);
+    }
+}
+
+// The first page at least 1, the last no lower than the first.
+void PrintOptionsDialog::KeepPageLimitsInOrder()
+{
+    PrintOptions& p = properties_;
+    if (p.minPage <= 0)
+        p.minPage = 1;
+    if (p.maxPage < p.minPage)
+        p.maxPage = p.minPage;
+}
+
+// Without a last page the range is not offered: both fields are empty,
+// disabled and greyed.
+void PrintOptionsDialog::ShowPageRange()
+{
+    const PrintOptions& p = properties_;
+    const bool pages = p.pageTo != 0;
+    pageFromField_->setEnabled(pages);
+    pageToField_->setEnabled(pages);
+    if (pages) {
+        pageFromField_->SetValue(p.pageFrom);
+        pageToField_->SetValue(p.pageTo);
+    } else {
+        pageFromField_->clear();
+        pageToField_->clear();
+    }
+    for (IntegerEdit* field : {pageFromField_, pageToField_}) {
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, pages ? QGuiApplication::palette().color(QPalette::Base)
+                                               : QGuiApplication::palette().color(QPalette::Button));
+        field->setPalette(palette);
+    }
+}
+
+// Copies -1: the number of copies and collation are not offered.
+void PrintOptionsDialog::ShowCopies()
+{
+    const PrintOptions& p = properties_;
+    const bool copies = p.copies != -1;
+    copiesSpin_->setEnabled(copies);
+    collateCheck_->setEnabled(copies);
+    collateCheck_->setChecked(p.collate);
+    copiesSpin_->setValue(1);
+}
+
+// A mode without its option leaves none chosen.
+void PrintOptionsDialog::ShowPrintMode()
+{
+    if (QAbstractButton* option = printModeButtons_->button(static_cast<int>(properties_.printMode)))
+        option->setChecked(true);
+    else {
+        printModeButtons_->setExclusive(false);
+        for (QRadioButton* item : printModeOptions_)
+            item->setChecked(false);
+        printModeButtons_->setExclusive(true);
+    }
+}
+
+void PrintOptionsDialog::CenterOnScreen()
+{
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
 }
 

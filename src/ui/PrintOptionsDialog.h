@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -43,7 +44,18 @@ protected:
 
 private:
     void BuildWindow();
+    QGroupBox* BuildPrinterBox();
+    QGroupBox* BuildRangeBox();
+    QHBoxLayout* BuildPagesRow(QWidget* rangeBox);
+    QHBoxLayout* BuildCopiesRow(QWidget* rangeBox);
+    QGroupBox* BuildPrintModeBox(QWidget* rangeBox);
+    QHBoxLayout* BuildButtonRow();
     void ShowControlsFor(PrintDialogLayout layout);
+    void KeepPageLimitsInOrder();
+    void ShowPageRange();
+    void ShowCopies();
+    void ShowPrintMode();
+    void CenterOnScreen();
     void FillPrinters();
     void PrinterChanged();
     void ReportPrinterReadFailure(qint32 number, const QString& description);

@@ -132,11 +132,33 @@ qint16 ProgressDialog::Display(ProgressAction action, const QString& message, co
 
 void ProgressDialog::ShowMessage(bool withCancel)
 {
-    // While it offers "&Cancelar" the notice is the only window the user
-    // can reach: the operation that polls it goes on using the others (the
-    // preview, the print-range dialog), which must not close or start
-    // anything meanwhile. It takes the keyboard, so Alt+C cancels. Without
-    // the button it only shows and leaves the keyboard where it was.
+    SetModality(withCancel);
+    setWindowTitle(title_);
+    messageLabel_->setText(LabelText(message_));
+    messageLabel_->adjustSize();
+    messageLabel_->show();
+
+    SizeForMessage(withCancel);
+    PlaceLabelAndCancel(withCancel);
+    answer_ = ProgressAnswer::None;
+
+    CenterOnScreen();
+    show();
+    raise();
+    if (withCancel)
+        activateWindow();
+    // On screen before the caller's next long step.
+    repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// While it offers "&Cancelar" the notice is the only window the user can
+// reach: the operation that polls it goes on using the others (the preview,
+// the print-range dialog), which must not close or start anything
+// meanwhile. It takes the keyboard, so Alt+C cancels. Without the button it
+// only shows and leaves the keyboard where it was.
+void ProgressDialog::SetModality(bool withCancel)
+{
     const Qt::WindowModality modality = withCancel ? Qt::ApplicationModal : Qt::NonModal;
     if (windowModality() != modality) {
         if (isVisible())
@@ -144,11 +166,10 @@ void ProgressDialog::ShowMessage(bool withCancel)
         setWindowModality(modality);
     }
     setAttribute(Qt::WA_ShowWithoutActivating, !withCancel);
-    setWindowTitle(title_);
-    messageLabel_->setText(LabelText(message_));
-    messageLabel_->adjustSize();
-    messageLabel_->show();
+}
 
+void ProgressDialog::SizeForMessage(bool withCancel)
+{
     const double tppX = TwipsPerPixelX();
     const double tppY = TwipsPerPixelY();
     // Room for the longest text the caller announced, so that a counter
@@ -167,7 +188,14 @@ void ProgressDialog::ShowMessage(bool withCancel)
                                   : std::max(kMinimumHeight, kHeightAroundLabel + labelHeight);
     sizeTwips_ = QSize(width, height);
     setFixedSize(static_cast<int>(std::lround(width / tppX)), static_cast<int>(std::lround(height / tppY)));
+}
 
+// With "&Cancelar" the message stands at the top and the button below it;
+// alone it stands in the middle.
+void ProgressDialog::PlaceLabelAndCancel(bool withCancel)
+{
+    const double tppY = TwipsPerPixelY();
+    QPushButton* cancel = AnswerButton(ProgressAnswer::Cancel);
     const int innerWidth = this->width();
     const int innerHeight = this->height();
     if (withCancel) {
@@ -180,20 +208,15 @@ void ProgressDialog::ShowMessage(bool withCancel)
         messageLabel_->move((innerWidth - messageLabel_->width()) / 2, (innerHeight - messageLabel_->height()) / 2);
         cancel->hide();
     }
-    answer_ = ProgressAnswer::None;
+}
 
+void ProgressDialog::CenterOnScreen()
+{
     if (const QScreen* screen = ScreenOf(this)) {
         const QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - frameGeometry().width()) / 2,
              area.y() + (area.height() - frameGeometry().height()) / 2);
     }
-    show();
-    raise();
-    if (withCancel)
-        activateWindow();
-    // On screen before the caller's next long step.
-    repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void ProgressDialog::UpdateMessage()

@@ -44,6 +44,12 @@ protected:
 
 private:
     void ShowMessage(bool withCancel);
+    void SetModality(bool withCancel);
+    // The window's size for the message (and the button), in twips and
+    // pixels.
+    void SizeForMessage(bool withCancel);
+    void PlaceLabelAndCancel(bool withCancel);
+    void CenterOnScreen();
     void UpdateMessage();
     void Unload();
     // The label's size for a message, in pixels.

@@ -432,7 +432,7 @@ TEST_F(DesktopProgramTest, ClosingThePreviewWhilePrintingInterruptsTheRun)
 
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].text, QStringLiteral("Impresión interrumpida"));
-    EXPECT_EQ(company.ui.messages[0].title, context().mainWindowTitle);
+    EXPECT_EQ(company.ui.messages[0].title, Main().windowTitle());
     EXPECT_TRUE(preview.isNull());
     EXPECT_EQ(Main().MdiArea()->activeSubWindow(), dialog->SubWindow());
     ASSERT_EQ(printed.size(), 1);

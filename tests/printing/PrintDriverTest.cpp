@@ -10,6 +10,9 @@
 
 namespace {
 
+// The main window's caption once the program knows its version.
+const QString kProgramTitle = QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4");
+
 // The driver with recorders in place of the windows, the printer and the
 // page operations, on a run of five employees.
 class PrintDriverTest : public ::testing::Test {
@@ -20,7 +23,7 @@ protected:
         for (int i = 1; i <= 5; ++i)
             rows.append({QStringLiteral("000%1 ").arg(i), QStringLiteral("EMPLEADO %1").arg(i)});
         context.employeeSelection.Assign({QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE")}, rows);
-        context.mainWindowTitle = QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4");
+        ui.SetProgramTitle(kProgramTitle);
         printers.names = {QStringLiteral("Laser"), QStringLiteral("PDF")};
         printers.current = QStringLiteral("Laser");
         ASSERT_FALSE(driver.OpenPreview(nullptr, &preview, 5, 279.0, 215.0, QStringLiteral("Formulario 649")));
@@ -253,7 +256,7 @@ TEST_F(PrintDriverTest, InterruptingTheFrontPassPrintsNoBackPage)
     EXPECT_EQ(log.count(QStringLiteral("end document")), 1);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Impresión interrumpida"));
-    EXPECT_EQ(ui.messages[0].title, context.mainWindowTitle);
+    EXPECT_EQ(ui.messages[0].title, kProgramTitle);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::None);
     EXPECT_EQ(progress.updates, 3);
     EXPECT_EQ(preview.page, 1);
@@ -277,7 +280,7 @@ TEST_F(PrintDriverTest, CancelWhileAnImprovedSideIsPreparedAbandonsItAndDropsThe
     EXPECT_EQ(log.count(QStringLiteral("end document")), 0);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Impresión interrumpida"));
-    EXPECT_EQ(ui.messages[0].title, context.mainWindowTitle);
+    EXPECT_EQ(ui.messages[0].title, kProgramTitle);
     // Each poll lets the window's events run, so that the button is seen.
     EXPECT_GE(ui.processEventsCount, pages.polls);
     EXPECT_EQ(progress.calls.back().action, ProgressAction::Close);

@@ -7,6 +7,7 @@
 #include "support/TestCompany.h"
 #include "support/TestPrintQueue.h"
 #include "support/WindowTestSupport.h"
+#include "ui/ChildWindowHost.h"
 #include "ui/EditControls.h"
 #include "ui/MainWindow.h"
 
@@ -545,6 +546,40 @@ TEST_F(GeneralParametersWindowTest, WindowLooksRight)
     ASSERT_NE(controls, nullptr);
     EXPECT_LE(std::abs((window->width() - controls->width()) / 2 - controls->x()), 1);
     EXPECT_TRUE(SaveScreenshot(frame, QStringLiteral("FrmPar.png")));
+}
+
+// What the window asks of the window that holds it, as a test answers it.
+class RecordingWindowHost final : public ChildWindowHost {
+public:
+    QMdiArea* MdiArea() const override { return area; }
+    void EnableMainMenu(bool enabled) override { menuStates.push_back(enabled); }
+    QMdiArea* area = nullptr;
+    std::vector<bool> menuStates;
+};
+
+// Without the main window: the window opens in its host's area, keeps the
+// host's menu disabled while it is open and gives it back when it closes.
+TEST(GeneralParametersWindowHostTest, OpensInTheHostsAreaAndDisablesItsMenuUntilItCloses)
+{
+    EnsureSpanishApplication();
+    TestCompany company;
+    FakePrinterChooser chooser;
+    QMdiArea area;
+    area.resize(1280, 1000);
+    area.show();
+    RecordingWindowHost host;
+    host.area = &area;
+
+    QPointer<GeneralParametersWindow> window = new GeneralParametersWindow(company.context, host, chooser);
+    window->Load();
+    ASSERT_EQ(area.subWindowList().size(), 1);
+    EXPECT_EQ(area.subWindowList().front()->widget(), window.data());
+    EXPECT_EQ(host.menuStates, std::vector<bool>{false});
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("CmdPar0")), Qt::LeftButton);
+    DeletePendingWindows();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(host.menuStates, (std::vector<bool>{false, true}));
 }
 
 } // namespace

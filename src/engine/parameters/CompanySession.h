@@ -17,9 +17,6 @@ public:
 
     QString programFolder;
     QString companyName;
-    // The caption of the main window, and the title of the messages that
-    // carry it.
-    QString mainWindowTitle = QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias");
 
     RegionalSettings regional;
     MeasurementUnitTable measurementUnits{};

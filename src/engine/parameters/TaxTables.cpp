@@ -14,7 +14,7 @@ namespace {
 
 void ReportLoadFailure(CompanySession& company, const QString& firstLine, const AppError& error)
 {
-    company.ui.ShowMessage(MessageIcon::Critical, company.mainWindowTitle,
+    company.ui.ShowMessage(MessageIcon::Critical, company.ui.ProgramTitle(),
                            QStringLiteral("%1\n%2 : %3").arg(firstLine).arg(error.number).arg(error.description));
 }
 

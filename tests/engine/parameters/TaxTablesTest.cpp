@@ -63,7 +63,7 @@ TEST_F(TaxTablesTest, MissingIncreaseFactorRowStopsTheRun)
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const RecordingUserInterface::Message& message = company.ui.messages.front();
     EXPECT_EQ(message.icon, MessageIcon::Critical);
-    EXPECT_EQ(message.title, context.mainWindowTitle);
+    EXPECT_EQ(message.title, QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias"));
     EXPECT_EQ(message.text, QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n3021 : ")
                                 + RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
     EXPECT_EQ(context.liquidationParameters.rows[1].currentAmount, 12000);
