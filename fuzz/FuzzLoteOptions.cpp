@@ -72,7 +72,7 @@ QStringList CommandLineOf(const HeadlessOptions& o)
         arguments << QStringLiteral("--f1357");
     valued("--secuencia", o.exportSequence);
     if (o.sides)
-        valued("--caras", QString::number(*o.sides));
+        valued("--caras", QString::number(static_cast<int>(*o.sides)));
     if (o.pdfWorkers)
         valued("--hilos", QString::number(*o.pdfWorkers));
     if (o.lockWaitSeconds)
@@ -115,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (options.months && (*options.months < 0 || *options.months > 99))
         std::abort();
-    if (options.sides && (*options.sides < 0 || *options.sides > 3 || options.pdfPath.isNull()))
+    if (options.sides
+        && (static_cast<int>(*options.sides) < 0 || static_cast<int>(*options.sides) > 3 || options.pdfPath.isNull()))
         std::abort();
     if (!options.pdfPath.isNull() && options.pdfPath.trimmed().isEmpty())
         std::abort();

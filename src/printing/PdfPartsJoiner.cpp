@@ -147,6 +147,60 @@ qsizetype SkipWhile(const QByteArray& text, qsizetype from, bool (*test)(char))
     return from;
 }
 
+// Copies the literal string at `from` (balanced parentheses, backslash
+// escapes) as it is; where it ends.
+qsizetype CopyLiteralString(const QByteArray& body, qsizetype from, QByteArray& out)
+{
+    const qsizetype n = body.size();
+    int nesting = 0;
+    qsizetype i = from;
+    for (; i < n; ++i) {
+        const char s = body.at(i);
+        if (s == '\\') {
+            ++i;
+        } else if (s == '(') {
+            ++nesting;
+        } else if (s == ')' && --nesting == 0) {
+            ++i;
+            break;
+        }
+    }
+    out.append(body.constData() + from, i - from);
+    return i;
+}
+
+// Copies the number at `from`, renumbered when it is the number of an
+// object ("n g R"); where it ends, or -1 for a reference to an object the
+// map does not know.
+qsizetype CopyNumberOrReference(const QByteArray& body, qsizetype from, const std::vector<int>& numbers,
+                                QByteArray& out)
+{
+    const qsizetype n = body.size();
+    const qsizetype j = SkipWhile(body, from, IsDigit);
+    const qsizetype k = SkipWhile(body, j, IsBlank);
+    const qsizetype g = SkipWhile(body, k, IsDigit);
+    const qsizetype r = SkipWhile(body, g, IsBlank);
+    if (k > j && g > k && r > g && r < n && body.at(r) == 'R' && (r + 1 == n || IsDelimiter(body.at(r + 1)))) {
+        const qint64 old = body.mid(from, j - from).toLongLong();
+        if (old <= 0 || old >= qint64(numbers.size()) || numbers[old] <= 0)
+            return -1;
+        out.append(QByteArray::number(numbers[old]) + " 0 R");
+        return r + 1;
+    }
+    out.append(body.constData() + from, j - from);
+    return j;
+}
+
+// Copies what runs up to `stop` (a hexadecimal string's closing '>', a
+// comment's end of line) as it is; where it ends, or -1 when it does not.
+qsizetype CopyUpTo(const QByteArray& body, qsizetype from, qsizetype stop, QByteArray& out)
+{
+    if (stop < 0)
+        return -1;
+    out.append(body.constData() + from, stop - from);
+    return stop;
+}
+
 // The body of an object with every reference "n 0 R" renumbered; strings,
 // names and a stream's data are copied as they are. False for a reference
 // to an object the map does not know.
@@ -156,79 +210,32 @@ bool Renumber(const QByteArray& body, const std::vector<int>& numbers, QByteArra
     qsizetype i = 0;
     const qsizetype n = body.size();
     int depth = 0;
-    while (i < n) {
+    while (i >= 0 && i < n) {
         const char c = body.at(i);
+        const bool dictionaryMark = (c == '<' || c == '>') && i + 1 < n && body.at(i + 1) == c;
         if (c == '(') {
-            // A literal string: balanced parentheses, backslash escapes.
-            int nesting = 0;
-            const qsizetype start = i;
-            for (; i < n; ++i) {
-                const char s = body.at(i);
-                if (s == '\\') {
-                    ++i;
-                } else if (s == '(') {
-                    ++nesting;
-                } else if (s == ')' && --nesting == 0) {
-                    ++i;
-                    break;
-                }
-            }
-            out.append(body.constData() + start, i - start);
-            continue;
-        }
-        if (c == '<' && i + 1 < n && body.at(i + 1) == '<') {
-            ++depth;
-            out.append("<<");
+            i = CopyLiteralString(body, i, out);
+        } else if (dictionaryMark) {
+            depth += c == '<' ? 1 : -1;
+            out.append(body.constData() + i, 2);
             i += 2;
-            continue;
-        }
-        if (c == '>' && i + 1 < n && body.at(i + 1) == '>') {
-            --depth;
-            out.append(">>");
-            i += 2;
-            continue;
-        }
-        if (c == '<') {
+        } else if (c == '<') {
             const qsizetype end = body.indexOf('>', i);
-            if (end < 0)
-                return false;
-            out.append(body.constData() + i, end + 1 - i);
-            i = end + 1;
-            continue;
-        }
-        if (c == '%') {
+            i = CopyUpTo(body, i, end < 0 ? -1 : end + 1, out);
+        } else if (c == '%') {
             const qsizetype end = body.indexOf('\n', i);
-            const qsizetype stop = end < 0 ? n : end;
-            out.append(body.constData() + i, stop - i);
-            i = stop;
-            continue;
-        }
-        if (c == 's' && depth == 0 && body.mid(i, 6) == "stream" && (i == 0 || IsDelimiter(body.at(i - 1)))) {
+            i = CopyUpTo(body, i, end < 0 ? n : end, out);
+        } else if (c == 's' && depth == 0 && body.mid(i, 6) == "stream" && (i == 0 || IsDelimiter(body.at(i - 1)))) {
             out.append(body.constData() + i, n - i); // the data stays as it is
             return true;
+        } else if (IsDigit(c) && (i == 0 || IsDelimiter(body.at(i - 1)))) {
+            i = CopyNumberOrReference(body, i, numbers, out);
+        } else {
+            out.append(c);
+            ++i;
         }
-        if (IsDigit(c) && (i == 0 || IsDelimiter(body.at(i - 1)))) {
-            // "n g R": the number of an object.
-            const qsizetype j = SkipWhile(body, i, IsDigit);
-            const qsizetype k = SkipWhile(body, j, IsBlank);
-            const qsizetype g = SkipWhile(body, k, IsDigit);
-            const qsizetype r = SkipWhile(body, g, IsBlank);
-            if (k > j && g > k && r > g && r < n && body.at(r) == 'R' && (r + 1 == n || IsDelimiter(body.at(r + 1)))) {
-                const qint64 old = body.mid(i, j - i).toLongLong();
-                if (old <= 0 || old >= qint64(numbers.size()) || numbers[old] <= 0)
-                    return false;
-                out.append(QByteArray::number(numbers[old]) + " 0 R");
-                i = r + 1;
-                continue;
-            }
-            out.append(body.constData() + i, j - i);
-            i = j;
-            continue;
-        }
-        out.append(c);
-        ++i;
     }
-    return true;
+    return i >= 0;
 }
 
 // The body of an object: what follows "n 0 obj" up to its "endobj".

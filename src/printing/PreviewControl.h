@@ -1,5 +1,6 @@
 #pragma once
 
+#include "printing/PreviewZoom.h"
 #include "render/PageTargets.h"
 
 #include <QString>
@@ -32,24 +33,24 @@ public:
     virtual int LastPage() const = 0;
     // Also shows the number of pages in the page-count label.
     virtual void SetLastPage(int pages) = 0;
-    virtual void SetZoom(qint16 zoom) = 0;
+    virtual void SetZoom(PreviewZoom zoom) = 0;
     virtual void SetPageWidth(double millimetres) = 0;
     virtual void SetPageHeight(double millimetres) = 0;
     virtual void SetBackColor(const QColor& color) = 0;
-    virtual qint16 PageFrom() const = 0;
-    virtual qint16 PageTo() const = 0;
-    virtual void SetPageRange(qint16 from, qint16 to) = 0;
-
-    // The zoom list: emptied, then filled one value at a time at its top.
-    virtual void ClearZoomList() = 0;
-    virtual void InsertZoomAtTop(int zoom) = 0;
+    // The pages the last print run was asked for.
+    virtual int PrintedPageFrom() const = 0;
+    virtual int PrintedPageTo() const = 0;
+    virtual void SetPrintedPages(int from, int to) = 0;
 
     virtual void AppendToCaption(const QString& text) = 0;
-    virtual void HideWindow() = 0;
-    virtual void ShowWindow() = 0;
-    virtual void RepaintWindow() = 0;
+    // Hidden while the driver sets it up for a run; then shown maximised in
+    // front, with the focus in its page field.
+    virtual void HideWhileSettingUp() = 0;
+    virtual void ShowInFront() = 0;
+    // Paints the window at once, before the events of the run go on.
+    virtual void RepaintNow() = 0;
     // Closes the window for good without asking its source.
-    virtual void Unload() = 0;
+    virtual void CloseWithoutAsking() = 0;
 
     // Shows the page number, the caption of the page and the zoom in the
     // window's strip; 0, or the number of the failure it reported.

@@ -21,17 +21,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <limits>
 
 namespace {
-
-const int kZoomList[] = {20, 32, 50, 75, 85, 100, 120, 150, 200};
-
-qint16 ToInt16(int value)
-{
-    return static_cast<qint16>(
-        std::clamp<int>(value, std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()));
-}
 
 // Marks a print or export run for as long as it lasts.
 class RunningFlag {
@@ -93,8 +84,8 @@ bool PrintDriver::BlankForm() const
     return context_.runOptions.blankForm;
 }
 
-bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height, double width,
-                              const QString& title)
+PreviewOpening PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
+                                        double width, const QString& title)
 {
     preview_ = preview;
     title_ = title;
@@ -103,19 +94,16 @@ bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, in
             throw AppError(ErrorNumber::InvalidProcedureCall,
                            RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
         preview->SetSource(source);
-        preview->HideWindow();
-        preview->ClearZoomList();
-        for (int zoom : kZoomList)
-            preview->InsertZoomAtTop(zoom);
+        preview->HideWhileSettingUp();
         preview->SetPage(1);
         preview->SetLastPage(lastPage);
-        preview->SetZoom(100);
+        preview->SetZoom(PreviewZoom());
         preview->SetPageWidth(width);
         preview->SetPageHeight(height);
         preview->SetBackColor(QColor(0xFF, 0xFF, 0xFF));
         preview->AppendToCaption(title);
-        preview->ShowWindow();
-        return false;
+        preview->ShowInFront();
+        return PreviewOpening::Shown;
     } catch (const AppError& error) {
         context_.ui.ShowMessage(
             MessageIcon::Critical, QStringLiteral("Error"),
@@ -123,11 +111,11 @@ bool PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, in
     }
     try {
         if (preview)
-            preview->Unload();
+            preview->CloseWithoutAsking();
     } catch (const AppError&) {
     }
     preview_ = nullptr;
-    return true;
+    return PreviewOpening::Failed;
 }
 
 QString PrintDriver::PageCaption(int page)
@@ -176,14 +164,30 @@ void PrintDriver::Print()
     RunningFlag running(running_, interruptRequested_);
     BusyPointer busy(context_.ui);
     const int remembered = preview_->Page();
-    const int lastPage = preview_->LastPage();
 
+    const PrintOptions& chosen = printDialog_.Properties();
+    if (AskPrintOptions(busy) && preview_ && !interruptRequested_) {
+        preview_->SetPrintedPages(chosen.pageFrom, chosen.pageTo);
+        if (MakeChosenPrinterCurrent(chosen.deviceName))
+            PrintChosenPages(chosen);
+    }
+
+    progress_.Display(ProgressAction::Close, QString(), QString());
+    if (preview_) {
+        preview_->SetPage(remembered);
+        preview_->ShowPageStatus(QString());
+    }
+}
+
+bool PrintDriver::AskPrintOptions(BusyPointer& busy)
+{
+    const int lastPage = preview_->LastPage();
     PrintOptions& dialog = printDialog_.Properties();
     dialog.zoom = 100;
     dialog.minPage = 1;
-    dialog.maxPage = ToInt16(lastPage);
+    dialog.maxPage = lastPage;
     dialog.pageFrom = 1;
-    dialog.pageTo = ToInt16(lastPage);
+    dialog.pageTo = lastPage;
     dialog.copies = 1;
     dialog.collate = false;
     dialog.dialogTitle = QStringLiteral("Imprimir");
@@ -193,52 +197,53 @@ void PrintDriver::Print()
     busy.Suspend();
     const qint16 result = printDialog_.Display(PrintDialogLayout::Run);
     busy.Resume();
+    return result == 0 && dialog.ok;
+}
 
-    if (result == 0 && dialog.ok && preview_ && !interruptRequested_) {
-        preview_->SetPageRange(dialog.pageFrom, dialog.pageTo);
-        const QStringList installed = printers_.InstalledPrinters();
-        if (installed.isEmpty()) {
-            // Accepting a dialog without printers must not look like a print.
-            context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                    QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
-        } else if (!installed.contains(dialog.deviceName) || !printers_.MakeCurrent(dialog.deviceName)) {
-            context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                    QStringLiteral("No se encuentra la impresora : ") + dialog.deviceName);
-        } else {
-            preview_->RepaintWindow();
-            const int rangeSize = preview_->PageTo() - preview_->PageFrom() + 1;
-            const int copies = std::max<int>(dialog.copies, 1);
-            progress_.ReserveRoomFor(PrintProgressText(rangeSize, rangeSize, copies, copies));
-            progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(), QStringLiteral("Imprimiendo"));
-            std::unique_ptr<PrintDocument> document;
-            try {
-                document = printers_.OpenDocument(title_);
-            } catch (const AppError& error) {
-                context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                        QStringLiteral("No se pudo iniciar la impresión.\n%1 : %2")
-                                            .arg(error.number)
-                                            .arg(error.description));
-            }
-            RunSettings settings;
-            settings.pageFrom = preview_->PageFrom();
-            settings.pageTo = preview_->PageTo();
-            settings.copies = dialog.copies;
-            settings.collate = dialog.collate;
-            settings.reverse = dialog.reverse;
-            settings.indirect = dialog.indirect;
-            settings.printMode = dialog.printMode;
-            settings.zoom = dialog.zoom;
-            if (document)
-                PrintRange(*document, settings,
-                           RunTexts{QStringLiteral("Imprimiendo"), QStringLiteral("Impresión interrumpida")});
-        }
+bool PrintDriver::MakeChosenPrinterCurrent(const QString& deviceName)
+{
+    const QStringList installed = printers_.InstalledPrinters();
+    if (installed.isEmpty()) {
+        // Accepting a dialog without printers must not look like a print.
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
+        return false;
     }
+    if (!installed.contains(deviceName) || !printers_.MakeCurrent(deviceName)) {
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                QStringLiteral("No se encuentra la impresora : ") + deviceName);
+        return false;
+    }
+    return true;
+}
 
-    progress_.Display(ProgressAction::Close, QString(), QString());
-    if (preview_) {
-        preview_->SetPage(remembered);
-        preview_->ShowPageStatus(QString());
+void PrintDriver::PrintChosenPages(const PrintOptions& chosen)
+{
+    preview_->RepaintNow();
+    const int rangeSize = preview_->PrintedPageTo() - preview_->PrintedPageFrom() + 1;
+    const int copies = std::max<int>(chosen.copies, 1);
+    progress_.ReserveRoomFor(PrintProgressText(rangeSize, rangeSize, copies, copies));
+    progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(), QStringLiteral("Imprimiendo"));
+    std::unique_ptr<PrintDocument> document;
+    try {
+        document = printers_.OpenDocument(title_);
+    } catch (const AppError& error) {
+        context_.ui.ShowMessage(
+            MessageIcon::Critical, QStringLiteral("Error"),
+            QStringLiteral("No se pudo iniciar la impresión.\n%1 : %2").arg(error.number).arg(error.description));
     }
+    RunSettings settings;
+    settings.pageFrom = preview_->PrintedPageFrom();
+    settings.pageTo = preview_->PrintedPageTo();
+    settings.copies = chosen.copies;
+    settings.collate = chosen.collate;
+    settings.reverse = chosen.reverse;
+    settings.indirect = chosen.indirect;
+    settings.printMode = chosen.printMode;
+    settings.zoom = chosen.zoom;
+    if (document)
+        PrintRange(*document, settings,
+                   RunTexts{QStringLiteral("Imprimiendo"), QStringLiteral("Impresión interrumpida")});
 }
 
 // After an export the progress closes and the preview shows its page again
@@ -261,7 +266,7 @@ int PrintDriver::ExportPdf(const QString& path)
     BusyPointer busy(context_.ui);
     const int remembered = preview_->Page();
     const int lastPage = preview_->LastPage();
-    preview_->SetPageRange(1, ToInt16(lastPage));
+    preview_->SetPrintedPages(1, lastPage);
 
     int result = 0;
     try {
@@ -381,7 +386,7 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
             context_, progress_, [this] { return interruptRequested_ || !preview_; },
             [this] {
                 if (preview_)
-                    preview_->RepaintWindow();
+                    preview_->RepaintNow();
             });
         result = exportRun.Write(&dialog);
         if (result == 0) {
@@ -405,76 +410,86 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     const int copies = std::max(settings.copies, 1);
     const int rangeSize = settings.pageTo - settings.pageFrom + 1;
     const PageDestination destination = settings.indirect ? PageDestination::AuxiliaryPage : PageDestination::Printer;
-    const bool blank = BlankForm();
-    bool goOn = true;
+    const std::function<bool()> cancelDuringSide = CancelDuringSide(destination);
     bool pageSent = false;
     PrintRunEnd end = PrintRunEnd::Finished;
-    const auto stopByTheUser = [&](bool abandonedSide) {
-        // A side left half drawn is dropped with the job where the printer
-        // allows it.
-        if (abandonedSide)
-            document.Abort();
-        else
-            document.End();
-        progress_.Display(ProgressAction::Close, QString(), QString());
-        if (preview_)
-            preview_->RepaintWindow();
-        context_.ui.ShowMessage(MessageIcon::None, context_.ui.ProgramTitle(), texts.interrupted);
-        goOn = false;
-        end = PrintRunEnd::Interrupted;
-    };
-    // A side prepared as an image at the printer's resolution takes seconds:
-    // "&Cancelar" is looked at while it is drawn, not only between sides.
-    std::function<bool()> cancelDuringSide;
-    if (destination == PageDestination::AuxiliaryPage)
-        cancelDuringSide = [this] {
-            context_.ui.ProcessEvents();
-            return progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_ || !preview_;
-        };
 
     const SideOrder order{settings.pageFrom, settings.pageTo, settings.printMode,
                           settings.reverse,  settings.copies, settings.collate};
     ForEachPrintedSide(order, [&](const OrderedSide& ordered) {
-        const int page = ordered.side.page;
-        const PageSide side = ordered.side.front ? PageSide::Front : PageSide::Back;
         progress_.Display(ProgressAction::UpdateOrShowWithCancel,
                           PrintProgressText(ordered.position, rangeSize, ordered.copy, copies), texts.progressTitle);
         context_.ui.ProcessEvents();
-        if (goOn && (progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_))
-            stopByTheUser(false);
-        // The window may have been closed while the events ran.
-        if (!goOn || !preview_)
-            return goOn;
-
-        qint16 result = 0;
-        try {
-            if (pageSent)
-                document.NewPage();
-            preview_->SetPage(page);
-            preview_->ShowPageStatus(QString());
-            PageTargets targets{*preview_, document.CurrentPage(), cancelDuringSide};
-            result = pages_.DrawPage(side, targets, destination, page, settings.zoom, blank);
-            if (result == RenderError::Interrupted && cancelDuringSide) {
-                stopByTheUser(true);
-                return false;
-            }
-        } catch (const AppError& error) {
-            // The printer itself failed (no page operation ran to report it).
-            context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                    PageFailureText(destination, page, error.number, error.description));
-            result = PageResult(error.number == 0 ? -1 : error.number);
+        if (progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_) {
+            StopByTheUser(document, false, texts);
+            end = PrintRunEnd::Interrupted;
+            return false;
         }
-        if (result != 0) {
-            document.End();
-            goOn = false;
-            end = PrintRunEnd::Failed;
+        // The window may have been closed while the events ran.
+        if (!preview_)
+            return true;
+        const qint16 result = SendSide(document, ordered.side, pageSent, destination, settings, cancelDuringSide);
+        if (result == RenderError::Interrupted && cancelDuringSide) {
+            StopByTheUser(document, true, texts);
+            end = PrintRunEnd::Interrupted;
+            return false;
         }
         pageSent = true;
-        return goOn;
+        if (result != 0) {
+            document.End();
+            end = PrintRunEnd::Failed;
+        }
+        return result == 0;
     });
     if (pageSent)
         document.End();
     return end;
+}
+
+std::function<bool()> PrintDriver::CancelDuringSide(PageDestination destination)
+{
+    // A side prepared as an image at the printer's resolution takes seconds:
+    // "&Cancelar" is looked at while it is drawn, not only between sides.
+    if (destination != PageDestination::AuxiliaryPage)
+        return {};
+    return [this] {
+        context_.ui.ProcessEvents();
+        return progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_ || !preview_;
+    };
+}
+
+qint16 PrintDriver::SendSide(PrintDocument& document, const PrintedSide& side, bool afterAnotherPage,
+                             PageDestination destination, const RunSettings& settings,
+                             const std::function<bool()>& cancelDuringSide)
+{
+    try {
+        if (afterAnotherPage)
+            document.NewPage();
+        preview_->SetPage(side.page);
+        preview_->ShowPageStatus(QString());
+        PageTargets targets{*preview_, document.CurrentPage(), cancelDuringSide};
+        return pages_.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets, destination, side.page,
+                               settings.zoom, BlankForm());
+    } catch (const AppError& error) {
+        // The printer itself failed (no page operation ran to report it).
+        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                PageFailureText(destination, side.page, error.number, error.description));
+        return PageResult(error.number == 0 ? -1 : error.number);
+    }
+}
+
+void PrintDriver::StopByTheUser(PrintDocument& document, bool sideLeftHalfDrawn, const RunTexts& texts)
+{
+    // A side left half drawn is dropped with the job where the printer
+    // allows it.
+    if (sideLeftHalfDrawn)
+        document.Abort();
+    else
+        document.End();
+    progress_.Display(ProgressAction::Close, QString(), QString());
+    if (preview_)
+        preview_->RepaintNow();
+    context_.ui.ShowMessage(MessageIcon::None, context_.ui.ProgramTitle(), texts.interrupted);
 }
 
 void PrintDriver::ClosePreview()
@@ -483,7 +498,7 @@ void PrintDriver::ClosePreview()
     preview_ = nullptr;
     try {
         if (preview)
-            preview->Unload();
+            preview->CloseWithoutAsking();
     } catch (const AppError&) {
     }
 }

@@ -7,13 +7,17 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "engine/run/RunContext.h"
+class BusyPointer;
 class PrintOptionsPrompt;
 class PrintDocument;
 class PrinterAccess;
 class PreviewControl;
 class PreviewSource;
 class ProgressReporter;
+struct PrintedSide;
 
 // The two page operations of a certificate page, as the drivers call them.
 class PageOperations {
@@ -46,6 +50,12 @@ enum class PrintRunEnd {
     Failed,      // a page failed; its operation reported it
 };
 
+// How OpenPreview ended.
+enum class PreviewOpening {
+    Shown,  // the window shows the run, on its first page
+    Failed, // reported, and the window closed; the caller then runs ClosePreview
+};
+
 // The preview and print drivers of the print-range window: OpenPreview
 // opens the preview of a run, ShowPage draws its current page, Print asks
 // for the printer settings and prints, ClosePreview ends the preview. The
@@ -58,16 +68,14 @@ public:
 
     // Prepares and shows the preview window for a run of lastPage pages of
     // width by height millimetres, with source as the window it calls back.
-    // True when it failed (reported, and the window unloaded); the caller
-    // then runs ClosePreview.
-    bool OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height, double width,
-                     const QString& title);
+    PreviewOpening OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
+                               double width, const QString& title);
     // Draws the front and back of the current page at the current zoom.
     void ShowPage();
     // Runs the print dialog and prints the chosen range; the preview stays
     // on the page it showed.
     void Print();
-    // Unloads the preview window (never reports).
+    // Closes the preview window (never reports).
     void ClosePreview();
     // Writes the pages "&Imprimir" prints with the dialog's first choices
     // (every page, fronts then backs, one copy) into a PDF file. 0, or the
@@ -110,7 +118,24 @@ private:
         QString interrupted;
     };
 
+    // Fills the print dialog with the run's first choices and shows it;
+    // true when the user accepted it.
+    bool AskPrintOptions(BusyPointer& busy);
+    // False, reported, when no printer or none of that name is installed.
+    bool MakeChosenPrinterCurrent(const QString& deviceName);
+    void PrintChosenPages(const PrintOptions& chosen);
     PrintRunEnd PrintRange(PrintDocument& document, const RunSettings& settings, const RunTexts& texts);
+    // What a side drawn as an image polls for "&Cancelar"; empty for a
+    // side drawn straight on the printer.
+    std::function<bool()> CancelDuringSide(PageDestination destination);
+    // Draws a side on a new page of the document (the first page when
+    // nothing was sent before): 0, or the number of the failure reported;
+    // RenderError::Interrupted, unreported, when the poll abandoned it.
+    qint16 SendSide(PrintDocument& document, const PrintedSide& side, bool afterAnotherPage,
+                    PageDestination destination, const RunSettings& settings,
+                    const std::function<bool()>& cancelDuringSide);
+    // Ends the job, closes the progress and tells the user the run stopped.
+    void StopByTheUser(PrintDocument& document, bool sideLeftHalfDrawn, const RunTexts& texts);
     bool BlankForm() const;
     void EndExport(int rememberedPage);
     // "code : name" of the employee of a page; empty for a blank form or a

@@ -28,10 +28,10 @@ struct PrintOptions {
     QString dialogTitle;
     QString deviceName;
     bool orientation = false; // true: landscape
-    qint16 minPage = 1;
-    qint16 maxPage = 1;
-    qint16 pageFrom = 1;
-    qint16 pageTo = 1; // 0: no page range
+    int minPage = 1;
+    int maxPage = 1;
+    int pageFrom = 1;
+    int pageTo = 1;    // 0: no page range
     qint16 copies = 1; // -1: no copies
     bool collate = false;
     bool indirect = false; // "Mejorar Impresión No Postscript"

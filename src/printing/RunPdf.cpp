@@ -83,32 +83,50 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     return 0;
 }
 
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces, int workers)
+namespace {
+
+// A value cast from a number that names no order of sides gives no sides:
+// it is refused rather than written as an empty document.
+bool KnownSides(PrintMode sides)
 {
-    if (faces < 0 || faces > 3)
+    switch (sides) {
+    case PrintMode::FrontsThenBacks:
+    case PrintMode::FrontsOnly:
+    case PrintMode::BacksOnly:
+    case PrintMode::BothSides:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int DrawRunPdf(RunContext& context, OutputFile& file, PrintMode sides, int workers)
+{
+    if (!KnownSides(sides))
         return ReportFileFailure(context.ui,
                                  QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
                                                 "2 o 3).")
-                                     .arg(faces),
+                                     .arg(static_cast<int>(sides)),
                                  ErrorNumber::InvalidProcedureCall);
     const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
     const GatheredWarningsScope gatheredWarnings(context.Company(), context.Run());
-    return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, static_cast<PrintMode>(faces)),
-                               RunDocumentInfo(context), workers > 0 ? workers : DefaultPdfWorkers());
+    return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, sides), RunDocumentInfo(context),
+                               workers > 0 ? workers : DefaultPdfWorkers());
 }
 
-RunPdfFromProducedPages::RunPdfFromProducedPages(RunContext& context, OutputFile& file, int faces, int workers)
-    : context_(context), file_(file), faces_(faces), workers_(workers)
+RunPdfFromProducedPages::RunPdfFromProducedPages(RunContext& context, OutputFile& file, PrintMode sides, int workers)
+    : context_(context), file_(file), sides_(sides), workers_(workers)
 {
-    drawnAsPagesCome_ = faces >= 0 && faces <= 3 && !context.runOptions.blankForm && context.pageCount > 0
+    drawnAsPagesCome_ = KnownSides(sides) && !context.runOptions.blankForm && context.pageCount > 0
                         && !file.WritesDirectly() && PdfDrawingRefusal().isEmpty();
     if (!drawnAsPagesCome_)
         return;
-    const QList<PrintedSide> sides = PrintedSides(1, context.pageCount, static_cast<PrintMode>(faces));
-    sideCount_ = int(sides.size());
+    const QList<PrintedSide> printed = PrintedSides(1, context.pageCount, sides);
+    sideCount_ = int(printed.size());
     placesOfPage_.resize(static_cast<size_t>(context.pageCount));
-    for (int place = 0; place < sides.size(); ++place) {
-        const PrintedSide& side = sides[place];
+    for (int place = 0; place < printed.size(); ++place) {
+        const PrintedSide& side = printed[place];
         placesOfPage_[static_cast<size_t>(side.page - 1)][side.front ? 0 : 1].push_back(place);
     }
 }
@@ -146,7 +164,7 @@ int RunPdfFromProducedPages::Finish()
 {
     const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
     if (!drawnAsPagesCome_ || lastPage_ == 0)
-        return DrawRunPdf(context_, file_, faces_, workers_);
+        return DrawRunPdf(context_, file_, sides_, workers_);
     // The pages the other pass did not reach.
     for (int page = lastPage_ + 1; page <= context_.pageCount; ++page) {
         PageContent content;
@@ -162,12 +180,12 @@ int RunPdfFromProducedPages::Finish()
     return writer_->Finish();
 }
 
-int WriteRunPdf(RunContext& context, const QString& path, int faces, int workers)
+int WriteRunPdf(RunContext& context, const QString& path, PrintMode sides, int workers)
 {
     OutputFile file(path);
     try {
         file.Open();
-        const int result = DrawRunPdf(context, file, faces, workers);
+        const int result = DrawRunPdf(context, file, sides, workers);
         if (result != 0)
             return result;
         file.Commit();

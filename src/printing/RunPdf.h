@@ -31,14 +31,14 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 // Draws the certificates of the started run (context.employeeSelection,
 // context.pageCount; a blank form has one page) into a PDF at
 // file.WritePath() on Letter paper, portrait, one side per PDF page in the
-// order of the print mode `faces` (0 to 3, as above), titled for the whole
+// order of `sides`, titled for the whole
 // run (RunDocumentInfo). The file is left for the caller to commit or
 // discard. Failures are shown through the
 // user-interface seam; returns 0, the page's failure number or the number
 // of the file error.
 // The pages are drawn by `workers` threads at once (0: DefaultPdfWorkers,
 // FormPdfRun.h); the document is the same whatever their number.
-int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3, int workers = 0);
+int DrawRunPdf(RunContext& context, OutputFile& file, PrintMode sides = PrintMode::BothSides, int workers = 0);
 
 // The same document drawn from the pages another pass of the run produces
 // in page order (the pass of the run's F.1357 file): the sides of a page go
@@ -49,7 +49,8 @@ int DrawRunPdf(RunContext& context, OutputFile& file, int faces = 3, int workers
 // DrawRunPdf does.
 class RunPdfFromProducedPages {
 public:
-    RunPdfFromProducedPages(RunContext& context, OutputFile& file, int faces = 3, int workers = 0);
+    RunPdfFromProducedPages(RunContext& context, OutputFile& file, PrintMode sides = PrintMode::BothSides,
+                            int workers = 0);
     ~RunPdfFromProducedPages();
     RunPdfFromProducedPages(const RunPdfFromProducedPages&) = delete;
     RunPdfFromProducedPages& operator=(const RunPdfFromProducedPages&) = delete;
@@ -64,7 +65,7 @@ private:
 
     RunContext& context_;
     OutputFile& file_;
-    int faces_;
+    PrintMode sides_;
     int workers_;
     bool drawnAsPagesCome_ = false;
     // The places in the document of the front and of the back of each page.
@@ -76,4 +77,4 @@ private:
 
 // The same into a file of its own: it replaces an earlier one of the same
 // name only when every side was drawn and it is on disk.
-int WriteRunPdf(RunContext& context, const QString& path, int faces = 3, int workers = 0);
+int WriteRunPdf(RunContext& context, const QString& path, PrintMode sides = PrintMode::BothSides, int workers = 0);

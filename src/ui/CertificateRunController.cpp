@@ -81,7 +81,8 @@ void CertificateRunController::Start(const RunChoices& choices)
         return;
     }
     preview_ = window_.PreviewForRun(preview_);
-    if (driver_.OpenPreview(&forwarder_, preview_, context_.pageCount, kPageHeight, kPageWidth, kPreviewTitle))
+    if (driver_.OpenPreview(&forwarder_, preview_, context_.pageCount, kPageHeight, kPageWidth, kPreviewTitle)
+        == PreviewOpening::Failed)
         ClosePreview();
     else
         forwarder_.ShowPage();

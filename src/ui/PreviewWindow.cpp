@@ -34,6 +34,8 @@
 
 namespace {
 
+using ButtonPicture = PreviewWindow::ButtonPicture;
+
 const QString kCaption = QStringLiteral("Tarkenby Software - ");
 
 // Sizes of the window, in twips.
@@ -64,10 +66,8 @@ private:
     const QImage* picture_;
 };
 
-enum class ButtonPicture { First, Previous, Next, Last, ZoomOut, ZoomIn };
-
 // The pictures of the strip's buttons, drawn rather than shipped.
-QIcon ButtonIcon(ButtonPicture kind)
+QIcon ButtonIcon(PreviewWindow::ButtonPicture kind)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
@@ -145,6 +145,16 @@ PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::BuildWindow()
 {
+    BuildMenu();
+    BuildStrip();
+    BuildPageArea();
+    setFocusProxy(pageField_);
+    resize(900, 700);
+}
+
+// "&Listado": each item asks the source window, which may be gone.
+void PreviewWindow::BuildMenu()
+{
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MnuListadoBar"));
     menuBar_->setNativeMenuBar(false);
@@ -175,9 +185,14 @@ void PreviewWindow::BuildWindow()
         if (source_)
             source_->ClosePreview();
         else
-            Unload();
+            CloseWithoutAsking();
     });
+}
 
+// The strip below the menu: the page controls, the zoom controls and the
+// caption of the page shown.
+void PreviewWindow::BuildStrip()
+{
     strip_ = new QFrame(this);
     strip_->setObjectName(QStringLiteral("Status"));
     strip_->setFrameShape(QFrame::NoFrame);
@@ -189,21 +204,32 @@ void PreviewWindow::BuildWindow()
     row->setContentsMargins(4, 1, 2, 1);
     row->setSpacing(3);
 
+    AddPageControls(*row);
+    row->addSpacing(12);
+    AddZoomControls(*row);
+    row->addSpacing(12);
+
+    captionLabel_ = new QLabel(strip_);
+    captionLabel_->setObjectName(QStringLiteral("LblCaption"));
+    captionLabel_->setAccessibleName(QStringLiteral("Página mostrada"));
+    captionLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    captionLabel_->setMinimumWidth(2);
+    captionLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(captionLabel_, 1);
+}
+
+// "Página", the four page buttons around the page field and the page count.
+void PreviewWindow::AddPageControls(QHBoxLayout& row)
+{
     auto* label1 = new QLabel(QStringLiteral("Página"), strip_);
     label1->setObjectName(QStringLiteral("Label1"));
-    row->addWidget(label1);
+    row.addWidget(label1);
 
     const char* pageTips[] = {"Primera Página", "Página Anterior", "Proxima Página", "Ultima Página"};
     const ButtonPicture pagePictures[] = {ButtonPicture::First, ButtonPicture::Previous, ButtonPicture::Next,
                                           ButtonPicture::Last};
     for (int i = 0; i < 4; ++i) {
-        pageButtons_[i] = new QToolButton(strip_);
-        pageButtons_[i]->setObjectName(QStringLiteral("CmdPage%1").arg(i));
-        pageButtons_[i]->setToolTip(QString::fromUtf8(pageTips[i]));
-        pageButtons_[i]->setAccessibleName(QString::fromUtf8(pageTips[i]));
-        pageButtons_[i]->setIcon(ButtonIcon(pagePictures[i]));
-        pageButtons_[i]->setAutoRaise(true);
-        pageButtons_[i]->setFocusPolicy(Qt::TabFocus);
+        pageButtons_[i] = StripButton(QStringLiteral("CmdPage%1").arg(i), pageTips[i], pagePictures[i]);
         connect(pageButtons_[i], &QToolButton::clicked, this, [this, i] { OnPageButton(static_cast<PageButton>(i)); });
     }
     pageField_ = new QLineEdit(strip_);
@@ -221,26 +247,25 @@ void PreviewWindow::BuildWindow()
     pageCountLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     pageCountLabel_->setAlignment(Qt::AlignCenter);
     pageCountLabel_->setMinimumWidth(pageCountLabel_->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 8);
-    row->addWidget(pageButtons_[0]);
-    row->addWidget(pageButtons_[1]);
-    row->addWidget(pageField_);
-    row->addWidget(pageCountLabel_);
-    row->addWidget(pageButtons_[2]);
-    row->addWidget(pageButtons_[3]);
-    row->addSpacing(12);
+    row.addWidget(pageButtons_[0]);
+    row.addWidget(pageButtons_[1]);
+    row.addWidget(pageField_);
+    row.addWidget(pageCountLabel_);
+    row.addWidget(pageButtons_[2]);
+    row.addWidget(pageButtons_[3]);
+}
 
+// "Zoom", its two buttons around the zoom list, which offers the zoom
+// steps largest first and takes a typed zoom.
+void PreviewWindow::AddZoomControls(QHBoxLayout& row)
+{
     auto* label2 = new QLabel(QStringLiteral("Zoom"), strip_);
     label2->setObjectName(QStringLiteral("Label2"));
-    row->addWidget(label2);
+    row.addWidget(label2);
     const char* zoomTips[] = {"Zoom Alejar", "Zoom Acercar"};
     for (int i = 0; i < 2; ++i) {
-        zoomButtons_[i] = new QToolButton(strip_);
-        zoomButtons_[i]->setObjectName(QStringLiteral("CmdZoom%1").arg(i));
-        zoomButtons_[i]->setToolTip(QString::fromUtf8(zoomTips[i]));
-        zoomButtons_[i]->setAccessibleName(QString::fromUtf8(zoomTips[i]));
-        zoomButtons_[i]->setIcon(ButtonIcon(i == 0 ? ButtonPicture::ZoomOut : ButtonPicture::ZoomIn));
-        zoomButtons_[i]->setAutoRaise(true);
-        zoomButtons_[i]->setFocusPolicy(Qt::TabFocus);
+        zoomButtons_[i] = StripButton(QStringLiteral("CmdZoom%1").arg(i), zoomTips[i],
+                                      i == 0 ? ButtonPicture::ZoomOut : ButtonPicture::ZoomIn);
         connect(zoomButtons_[i], &QToolButton::clicked, this, [this, i] { OnZoomButton(static_cast<ZoomButton>(i)); });
     }
     zoomList_ = new QComboBox(strip_);
@@ -249,6 +274,8 @@ void PreviewWindow::BuildWindow()
     zoomList_->setInsertPolicy(QComboBox::NoInsert);
     zoomList_->setToolTip(QStringLiteral("Ingrese el Valor de Zoom"));
     zoomList_->setAccessibleName(QStringLiteral("Zoom"));
+    for (const int step : PreviewZoom::Steps())
+        zoomList_->insertItem(0, QString::number(step));
     zoomList_->lineEdit()->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     zoomList_->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
     zoomList_->lineEdit()->setAcceptDrops(false);
@@ -263,19 +290,27 @@ void PreviewWindow::BuildWindow()
         zoomList_->setEditText(zoomList_->itemText(index));
         ApplyZoomText();
     });
-    row->addWidget(zoomButtons_[0]);
-    row->addWidget(zoomList_);
-    row->addWidget(zoomButtons_[1]);
-    row->addSpacing(12);
+    row.addWidget(zoomButtons_[0]);
+    row.addWidget(zoomList_);
+    row.addWidget(zoomButtons_[1]);
+}
 
-    captionLabel_ = new QLabel(strip_);
-    captionLabel_->setObjectName(QStringLiteral("LblCaption"));
-    captionLabel_->setAccessibleName(QStringLiteral("Página mostrada"));
-    captionLabel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    captionLabel_->setMinimumWidth(2);
-    captionLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    row->addWidget(captionLabel_, 1);
+QToolButton* PreviewWindow::StripButton(const QString& name, const char* tip, ButtonPicture picture)
+{
+    auto* button = new QToolButton(strip_);
+    button->setObjectName(name);
+    button->setToolTip(QString::fromUtf8(tip));
+    button->setAccessibleName(QString::fromUtf8(tip));
+    button->setIcon(ButtonIcon(picture));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
 
+// The dark background the page pictures stand on, the auxiliary page and
+// the scroll bars.
+void PreviewWindow::BuildPageArea()
+{
     pageBackground_ = new QWidget(this);
     pageBackground_->setObjectName(QStringLiteral("Fondo"));
     pageBackground_->setAutoFillBackground(true);
@@ -301,9 +336,6 @@ void PreviewWindow::BuildWindow()
     }
     connect(scrollH_, &QScrollBar::valueChanged, this, &PreviewWindow::OnScrollH);
     connect(scrollV_, &QScrollBar::valueChanged, this, &PreviewWindow::OnScrollV);
-
-    setFocusProxy(pageField_);
-    resize(900, 700);
 }
 
 QSizeF PreviewWindow::ScreenTwipsPerPixel() const
@@ -389,7 +421,19 @@ void PreviewWindow::LayOutWindow()
     // a hidden strip would hand the focus of its zoom box or page field to
     // another control on every page drawn.
     setUpdatesEnabled(false);
+    const QRect background = PlaceStripAndBackground();
+    SetScrollRanges(background.size());
+    PlacePagePictures();
 
+    strip_->show();
+    pageBackground_->show();
+    scrollH_->show();
+    scrollV_->show();
+    setUpdatesEnabled(true);
+}
+
+QRect PreviewWindow::PlaceStripAndBackground()
+{
     // The client area lies below the menu.
     const int menuHeight = menuBar_->sizeHint().height();
     menuBar_->setGeometry(0, 0, width(), menuHeight);
@@ -408,39 +452,32 @@ void PreviewWindow::LayOutWindow()
     pageBackground_->setGeometry(fondoLeft, fondoTop, fondoWidth, fondoHeight);
     scrollH_->setGeometry(fondoLeft, fondoTop + fondoHeight + PixelsY(kGap), fondoWidth, hbarHeight);
     scrollV_->setGeometry(fondoLeft + fondoWidth + PixelsX(kGap), fondoTop, vbarWidth, fondoHeight);
+    return QRect(fondoLeft, fondoTop, fondoWidth, fondoHeight);
+}
 
+void PreviewWindow::SetScrollRanges(QSize background)
+{
     const double pageWidth = TwipsX(pageViews_[0]->width());
     const double pageHeight = TwipsY(pageViews_[0]->height());
-    // A bar that is not needed goes back to its start, or the pages would
-    // stay scrolled out of sight with no bar to bring them back.
-    const double overflowH = kPageMargin + pageWidth + kPageMargin - TwipsX(fondoWidth);
-    if (overflowH > 0) {
-        scrollH_->setEnabled(true);
-        scrollH_->setRange(0, RoundHalfEven(overflowH / 10.0));
-        scrollH_->setSingleStep(std::max(1, RoundHalfEven(pageWidth / 100.0)));
-        scrollH_->setPageStep(std::max(1, RoundHalfEven(pageWidth / 20.0)));
-    } else {
-        scrollH_->setRange(0, 0);
-        scrollH_->setEnabled(false);
-    }
+    SetScrollRange(*scrollH_, kPageMargin + pageWidth + kPageMargin - TwipsX(background.width()), pageWidth);
+    SetScrollRange(*scrollV_, kPageMargin + (pageHeight + kPageMargin) * (multiPage_ + 1) - TwipsY(background.height()),
+                   pageHeight);
+}
 
-    const double overflowV = kPageMargin + (pageHeight + kPageMargin) * (multiPage_ + 1) - TwipsY(fondoHeight);
-    if (overflowV > 0) {
-        scrollV_->setEnabled(true);
-        scrollV_->setRange(0, RoundHalfEven(overflowV / 10.0));
-        scrollV_->setSingleStep(std::max(1, RoundHalfEven(pageHeight / 100.0)));
-        scrollV_->setPageStep(std::max(1, RoundHalfEven(pageHeight / 20.0)));
+// A bar that is not needed goes back to its start, or the pages would stay
+// scrolled out of sight with no bar to bring them back. Its positions are
+// tens of twips.
+void PreviewWindow::SetScrollRange(QScrollBar& bar, double overflow, double pageExtent)
+{
+    if (overflow > 0) {
+        bar.setEnabled(true);
+        bar.setRange(0, RoundHalfEven(overflow / 10.0));
+        bar.setSingleStep(std::max(1, RoundHalfEven(pageExtent / 100.0)));
+        bar.setPageStep(std::max(1, RoundHalfEven(pageExtent / 20.0)));
     } else {
-        scrollV_->setRange(0, 0);
-        scrollV_->setEnabled(false);
+        bar.setRange(0, 0);
+        bar.setEnabled(false);
     }
-    PlacePagePictures();
-
-    strip_->show();
-    pageBackground_->show();
-    scrollH_->show();
-    scrollV_->show();
-    setUpdatesEnabled(true);
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* event)
@@ -463,20 +500,10 @@ void PreviewWindow::SetLastPage(int pages)
     pageCountLabel_->setText(QString::number(pages));
 }
 
-void PreviewWindow::SetPageRange(qint16 from, qint16 to)
+void PreviewWindow::SetPrintedPages(int from, int to)
 {
-    pageFrom_ = from;
-    pageTo_ = to;
-}
-
-void PreviewWindow::ClearZoomList()
-{
-    zoomList_->clear();
-}
-
-void PreviewWindow::InsertZoomAtTop(int zoom)
-{
-    zoomList_->insertItem(0, QString::number(zoom));
+    printedPageFrom_ = from;
+    printedPageTo_ = to;
 }
 
 void PreviewWindow::AppendToCaption(const QString& text)
@@ -484,7 +511,7 @@ void PreviewWindow::AppendToCaption(const QString& text)
     setWindowTitle(windowTitle() + text);
 }
 
-void PreviewWindow::HideWindow()
+void PreviewWindow::HideWhileSettingUp()
 {
     if (subWindow_)
         subWindow_->hide();
@@ -510,7 +537,7 @@ void PreviewWindow::GiveRestoredSize()
         QRect(QPoint((room.width() - size.width()) / 2, (room.height() - size.height()) / 2), size));
 }
 
-void PreviewWindow::ShowWindow()
+void PreviewWindow::ShowInFront()
 {
     if (subWindow_) {
         GiveRestoredSize();
@@ -525,12 +552,12 @@ void PreviewWindow::ShowWindow()
     pageField_->setFocus(Qt::OtherFocusReason);
 }
 
-void PreviewWindow::RepaintWindow()
+void PreviewWindow::RepaintNow()
 {
     repaint();
 }
 
-void PreviewWindow::Unload()
+void PreviewWindow::CloseWithoutAsking()
 {
     if (unloading_)
         return;
@@ -549,7 +576,7 @@ int PreviewWindow::ShowPageStatus(const QString& caption)
     try {
         pageField_->setText(QString::number(page_));
         captionLabel_->setText(caption);
-        zoomList_->setEditText(QString::number(zoom_));
+        zoomList_->setEditText(QString::number(zoom_.Percent()));
         return 0;
     } catch (const AppError& error) {
         ui_.ShowMessage(MessageIcon::Critical, QStringLiteral("Posiciona Vista Preliminar"),
@@ -615,48 +642,26 @@ double PreviewWindow::ZoomBoxValue() const
 
 void PreviewWindow::ApplyZoomText()
 {
-    const double value = ZoomBoxValue();
-    if (value < 20 || value > 400) {
-        zoomList_->setEditText(QString::number(zoom_));
+    const std::optional<PreviewZoom> typed = PreviewZoom::FromTyped(ZoomBoxValue());
+    if (!typed) {
+        zoomList_->setEditText(QString::number(zoom_.Percent()));
         return;
     }
-    const int zoom = RoundHalfEven(value);
-    if (zoom == zoom_)
-        return;
-    zoom_ = static_cast<qint16>(zoom);
-    RequestShow();
+    ApplyZoom(typed);
 }
 
 void PreviewWindow::OnZoomButton(ZoomButton button)
 {
     const double value = ZoomBoxValue();
-    int zoom = 0;
-    if (button == ZoomButton::In) {
-        if (value >= 400)
-            return;
-        zoom = 400;
-        for (int i = zoomList_->count() - 1; i >= 0; --i) {
-            const double entry = zoomList_->itemText(i).toDouble();
-            if (entry > value) {
-                zoom = static_cast<int>(entry);
-                break;
-            }
-        }
-    } else {
-        if (value <= 20)
-            return;
-        zoom = 20;
-        for (int i = 0; i < zoomList_->count(); ++i) {
-            const double entry = zoomList_->itemText(i).toDouble();
-            if (entry < value) {
-                zoom = static_cast<int>(entry);
-                break;
-            }
-        }
-    }
-    if (zoom == zoom_)
+    ApplyZoom(button == ZoomButton::In ? PreviewZoom::StepIn(value) : PreviewZoom::StepOut(value));
+}
+
+// A new zoom redraws the page; none, or the one shown, changes nothing.
+void PreviewWindow::ApplyZoom(std::optional<PreviewZoom> zoom)
+{
+    if (!zoom || *zoom == zoom_)
         return;
-    zoom_ = static_cast<qint16>(zoom);
+    zoom_ = *zoom;
     RequestShow();
 }
 
@@ -730,6 +735,6 @@ void PreviewWindow::closeEvent(QCloseEvent* event)
         if (source_)
             source_->ClosePreview();
         else
-            Unload();
+            CloseWithoutAsking();
     });
 }

@@ -8,10 +8,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class UserInterface;
 class QAction;
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -37,7 +40,7 @@ public:
     ~PreviewWindow() override;
 
     // PagePictures
-    double Zoom() const override { return zoom_; }
+    double Zoom() const override { return zoom_.Percent(); }
     double PageWidth() const override { return pageWidth_; }
     double PageHeight() const override { return pageHeight_; }
     QColor BackColor() const override { return backColor_; }
@@ -55,20 +58,18 @@ public:
     void SetPage(int page) override { page_ = page; }
     int LastPage() const override { return lastPage_; }
     void SetLastPage(int pages) override;
-    void SetZoom(qint16 zoom) override { zoom_ = zoom; }
+    void SetZoom(PreviewZoom zoom) override { zoom_ = zoom; }
     void SetPageWidth(double millimetres) override { pageWidth_ = millimetres; }
     void SetPageHeight(double millimetres) override { pageHeight_ = millimetres; }
     void SetBackColor(const QColor& color) override { backColor_ = color; }
-    qint16 PageFrom() const override { return pageFrom_; }
-    qint16 PageTo() const override { return pageTo_; }
-    void SetPageRange(qint16 from, qint16 to) override;
-    void ClearZoomList() override;
-    void InsertZoomAtTop(int zoom) override;
+    int PrintedPageFrom() const override { return printedPageFrom_; }
+    int PrintedPageTo() const override { return printedPageTo_; }
+    void SetPrintedPages(int from, int to) override;
     void AppendToCaption(const QString& text) override;
-    void HideWindow() override;
-    void ShowWindow() override;
-    void RepaintWindow() override;
-    void Unload() override;
+    void HideWhileSettingUp() override;
+    void ShowInFront() override;
+    void RepaintNow() override;
+    void CloseWithoutAsking() override;
     int ShowPageStatus(const QString& caption) override;
 
     // Lays the window out: the strip, the page background and the scroll
@@ -76,6 +77,9 @@ public:
     void LayOutWindow();
     // The frame of the window in the MDI area (nullptr without one).
     QMdiSubWindow* SubWindow() const { return subWindow_; }
+
+    // The pictures of the strip's buttons.
+    enum class ButtonPicture { First, Previous, Next, Last, ZoomOut, ZoomIn };
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +90,19 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildMenu();
+    void BuildStrip();
+    void AddPageControls(QHBoxLayout& row);
+    void AddZoomControls(QHBoxLayout& row);
+    QToolButton* StripButton(const QString& name, const char* tip, ButtonPicture picture);
+    void BuildPageArea();
+    // The menu, the strip, the page background and the scroll bars in
+    // their places; the page background's geometry.
+    QRect PlaceStripAndBackground();
+    // The scroll bars' ranges from the size of the pages beyond the
+    // background's.
+    void SetScrollRanges(QSize background);
+    static void SetScrollRange(QScrollBar& bar, double overflow, double pageExtent);
     void GiveRestoredSize();
     enum class ZoomButton { Out, In };
 
@@ -93,6 +110,7 @@ private:
     void OnZoomButton(ZoomButton button);
     void ApplyPageText();
     void ApplyZoomText();
+    void ApplyZoom(std::optional<PreviewZoom> zoom);
     double ZoomBoxValue() const;
     void RequestShow();
     void OnScrollH(int position);
@@ -110,11 +128,11 @@ private:
     int page_ = 1;
     int lastPage_ = 1;
     int multiPage_ = 0;
-    qint16 pageFrom_ = 1;
-    qint16 pageTo_ = 1;
+    int printedPageFrom_ = 1;
+    int printedPageTo_ = 1;
     double pageHeight_ = 279; // millimetres
     double pageWidth_ = 215;
-    qint16 zoom_ = 100;
+    PreviewZoom zoom_;
     QColor backColor_{0xFF, 0xFF, 0xFF};
 
     QImage pictures_[3];

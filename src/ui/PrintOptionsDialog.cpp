@@ -40,12 +40,6 @@ const char* const kModeCaptions[] = {
     "Ambos (Para Doble Faz)",
 };
 
-qint16 ToInt16(double value)
-{
-    return static_cast<qint16>(std::clamp<double>(RoundHalfEven(value), std::numeric_limits<qint16>::min(),
-                                                  std::numeric_limits<qint16>::max()));
-}
-
 qint16 ErrorResult(qint32 number)
 {
     if (number == 0)
@@ -454,8 +448,8 @@ void PrintOptionsDialog::Accept()
     PrintOptions& p = properties_;
     p.deviceName = printerList_->currentText();
     p.orientation = orientationCheck_->isChecked();
-    p.pageFrom = ToInt16(ClampToRange(pageFromField_->Value(), p.minPage, p.maxPage));
-    p.pageTo = ToInt16(ClampToRange(pageToField_->Value(), p.pageFrom, p.maxPage));
+    p.pageFrom = RoundHalfEven(ClampToRange(pageFromField_->Value(), p.minPage, p.maxPage));
+    p.pageTo = RoundHalfEven(ClampToRange(pageToField_->Value(), p.pageFrom, p.maxPage));
     p.copies = static_cast<qint16>(copiesSpin_->value());
     p.collate = collateCheck_->isChecked();
     p.indirect = indirectCheck_->checkState() != Qt::Unchecked;
@@ -474,10 +468,10 @@ PrintDialogResult PrintOptionsPrinterChooser::ChoosePrinter(const PrintDialogReq
     p.orientation = request.orientation;
     p.zoom = request.zoom;
     p.printMode = static_cast<PrintMode>(request.printMode);
-    p.minPage = static_cast<qint16>(request.minPage);
-    p.maxPage = static_cast<qint16>(request.maxPage);
-    p.pageFrom = static_cast<qint16>(request.pageFrom);
-    p.pageTo = static_cast<qint16>(request.pageTo);
+    p.minPage = request.minPage;
+    p.maxPage = request.maxPage;
+    p.pageFrom = request.pageFrom;
+    p.pageTo = request.pageTo;
     p.copies = static_cast<qint16>(request.copies);
     PrintDialogResult result;
     result.error = dialog_.Display(PrintDialogLayout::PrinterOnly);

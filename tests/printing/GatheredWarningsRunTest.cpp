@@ -52,7 +52,8 @@ protected:
         ASSERT_EQ(company.context.pageCount, 4);
         printers.names = {QStringLiteral("PDF")};
         printers.current = QStringLiteral("PDF");
-        ASSERT_FALSE(driver.OpenPreview(nullptr, &preview, 4, 279.0, 215.0, QStringLiteral("Formulario 649")));
+        ASSERT_EQ(driver.OpenPreview(nullptr, &preview, 4, 279.0, 215.0, QStringLiteral("Formulario 649")),
+                  PreviewOpening::Shown);
         company.ui.messages.clear();
     }
 

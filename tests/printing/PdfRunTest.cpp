@@ -312,7 +312,7 @@ TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
         CloseAllDatabases(context);
         StartRun(false, false, includeLiquidation);
         const int employees = context.pageCount;
-        ASSERT_EQ(WriteRunPdf(context, PdfPath(), 0), 0);
+        ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsThenBacks), 0);
         const QList<PdfPage> pages = ReadPdf(PdfPath());
         ASSERT_EQ(pages.size(), 2 * employees);
 
@@ -370,13 +370,13 @@ TEST_F(PdfRun, OnlyFrontsOrOnlyBacks)
 {
     StartRun(false);
     const int employees = context.pageCount;
-    ASSERT_EQ(WriteRunPdf(context, PdfPath(), 1), 0);
+    ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsOnly), 0);
     QList<PdfPage> pages = ReadPdf(PdfPath());
     ASSERT_EQ(pages.size(), employees);
     for (const PdfPage& page : pages)
         EXPECT_TRUE(page.Contains(QStringLiteral("AFIP")));
 
-    ASSERT_EQ(WriteRunPdf(context, PdfPath(), 2), 0) << "replaces the earlier file";
+    ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::BacksOnly), 0) << "replaces the earlier file";
     pages = ReadPdf(PdfPath());
     ASSERT_EQ(pages.size(), employees);
     for (const PdfPage& page : pages)
@@ -404,7 +404,7 @@ TEST_F(PdfRun, StrikeThroughIsVisibleOnTheOtherWord)
         SCOPED_TRACE(finalLiquidation ? "final" : "annual");
         CloseAllDatabases(context);
         StartRun(false, finalLiquidation);
-        ASSERT_EQ(WriteRunPdf(context, PdfPath(), 1), 0);
+        ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsOnly), 0);
         const QList<PdfPage> pages = ReadPdf(PdfPath());
         ASSERT_FALSE(pages.isEmpty());
         const QList<PdfWord> words = pages[0].Find(QStringLiteral("ANUAL/FINAL"));
@@ -584,21 +584,22 @@ TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
 TEST_F(PdfRun, PagesOfTheExportFileDrawTheSameDocumentAsTheyCome)
 {
     StartRun(false, true, false, true);
-    for (const int faces : {3, 0}) {
+    for (const PrintMode sides : {PrintMode::BothSides, PrintMode::FrontsThenBacks}) {
+        const int faces = static_cast<int>(sides);
         SCOPED_TRACE(faces);
         const QString afresh = output.filePath(QStringLiteral("de-nuevo-%1.pdf").arg(faces));
         const QString asTheyCome = output.filePath(QStringLiteral("al-escribir-%1.pdf").arg(faces));
         {
             OutputFile file(afresh);
             file.Open();
-            ASSERT_EQ(DrawRunPdf(context, file, faces, 2), 0)
+            ASSERT_EQ(DrawRunPdf(context, file, sides, 2), 0)
                 << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
             file.Commit();
         }
         {
             OutputFile file(asTheyCome);
             file.Open();
-            RunPdfFromProducedPages drawing(context, file, faces, 2);
+            RunPdfFromProducedPages drawing(context, file, sides, 2);
             int pagesGiven = 0;
             const ProducedPageSink drawPage = [&](int page, PageContent&& content) {
                 ++pagesGiven;
@@ -632,13 +633,13 @@ TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
     {
         OutputFile file(reference);
         file.Open();
-        ASSERT_EQ(DrawRunPdf(context, file, 3, 2), 0);
+        ASSERT_EQ(DrawRunPdf(context, file, PrintMode::BothSides, 2), 0);
         file.Commit();
     }
     {
         OutputFile file(partial);
         file.Open();
-        RunPdfFromProducedPages drawing(context, file, 3, 2);
+        RunPdfFromProducedPages drawing(context, file, PrintMode::BothSides, 2);
         drawing.AddPage(1, ProducePage(context.Company(), context.Run(), 1));
         drawing.AddPage(3, ProducePage(context.Company(), context.Run(), 3)); // out of turn: ignored
         ASSERT_EQ(drawing.Finish(), 0) << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
@@ -660,7 +661,7 @@ TEST_F(PdfRun, ADrawingLeftUnfinishedEndsItsWorkersAndLeavesNothing)
     {
         OutputFile file(path);
         file.Open();
-        RunPdfFromProducedPages drawing(context, file, 3, 2);
+        RunPdfFromProducedPages drawing(context, file, PrintMode::BothSides, 2);
         for (int page = 1; page <= 2; ++page)
             drawing.AddPage(page, ProducePage(context.Company(), context.Run(), page));
     }

@@ -26,7 +26,8 @@ protected:
         ui.SetProgramTitle(kProgramTitle);
         printers.names = {QStringLiteral("Laser"), QStringLiteral("PDF")};
         printers.current = QStringLiteral("Laser");
-        ASSERT_FALSE(driver.OpenPreview(nullptr, &preview, 5, 279.0, 215.0, QStringLiteral("Formulario 649")));
+        ASSERT_EQ(driver.OpenPreview(nullptr, &preview, 5, 279.0, 215.0, QStringLiteral("Formulario 649")),
+                  PreviewOpening::Shown);
         log.clear();
     }
 
@@ -35,8 +36,8 @@ protected:
                 const QString& device = QStringLiteral("Laser"))
     {
         dialog.answer = [=](PrintOptions& p) {
-            p.pageFrom = static_cast<qint16>(from);
-            p.pageTo = static_cast<qint16>(to);
+            p.pageFrom = from;
+            p.pageTo = to;
             p.copies = static_cast<qint16>(copies);
             p.collate = collate;
             p.printMode = mode;
@@ -83,7 +84,6 @@ protected:
 
 TEST_F(PrintDriverTest, OpenPreviewPreparesTheWindowForTheRun)
 {
-    EXPECT_EQ(preview.zoomList, (QList<int>{200, 150, 120, 100, 85, 75, 50, 32, 20}));
     EXPECT_EQ(preview.page, 1);
     EXPECT_EQ(preview.lastPage, 5);
     EXPECT_EQ(preview.pagesLabel, QStringLiteral("5"));
@@ -96,11 +96,12 @@ TEST_F(PrintDriverTest, OpenPreviewPreparesTheWindowForTheRun)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(PrintDriverTest, OpenPreviewThatFailsReportsUnloadsAndAnswersTrue)
+TEST_F(PrintDriverTest, OpenPreviewThatFailsReportsClosesTheWindowAndSaysSo)
 {
     FakePreview broken{log};
     broken.failOnHide = true;
-    EXPECT_TRUE(driver.OpenPreview(nullptr, &broken, 3, 279.0, 215.0, QStringLiteral("Formulario 649")));
+    EXPECT_EQ(driver.OpenPreview(nullptr, &broken, 3, 279.0, 215.0, QStringLiteral("Formulario 649")),
+              PreviewOpening::Failed);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error"));
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Error al iniciar vista previa.\n7 : Memoria insuficiente"));
@@ -128,6 +129,23 @@ TEST_F(PrintDriverTest, ShowPageOfABlankFormHasNoCaption)
     EXPECT_EQ(log.value(0), QStringLiteral("status 1 \"\""));
     EXPECT_EQ(log.value(1), QStringLiteral("front 1 on 0 at 100 blank"));
     EXPECT_EQ(log.value(2), QStringLiteral("back 1 on 0 at 100 blank"));
+}
+
+// A run of more employees than a 16-bit page number holds: the dialog
+// offers every page, and the range chosen reaches the print run whole (it
+// was cut to 32,767 pages, and the last ones were left out unsaid).
+TEST_F(PrintDriverTest, PrintOffersAndPrintsEveryPageOfALongRun)
+{
+    FakePreview longRun{log};
+    ASSERT_EQ(driver.OpenPreview(nullptr, &longRun, 40000, 279.0, 215.0, QStringLiteral("Formulario 649")),
+              PreviewOpening::Shown);
+    Choose(39999, 40000, 1, false, PrintMode::FrontsOnly);
+    driver.Print();
+    EXPECT_EQ(dialog.given.maxPage, 40000);
+    EXPECT_EQ(dialog.given.pageTo, 40000);
+    EXPECT_EQ(longRun.pageFrom, 39999);
+    EXPECT_EQ(longRun.pageTo, 40000);
+    EXPECT_EQ(PrintedSides(), (QStringList{QStringLiteral("F39999"), QStringLiteral("F40000")}));
 }
 
 TEST_F(PrintDriverTest, PrintPreparesTheDialog)

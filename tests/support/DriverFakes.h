@@ -44,29 +44,27 @@ public:
         lastPage = pages;
         pagesLabel = QString::number(pages);
     }
-    void SetZoom(qint16 value) override { zoom = value; }
+    void SetZoom(PreviewZoom value) override { zoom = value.Percent(); }
     void SetPageWidth(double value) override { width = value; }
     void SetPageHeight(double value) override { height = value; }
     void SetBackColor(const QColor& color) override { backColor = color; }
-    qint16 PageFrom() const override { return pageFrom; }
-    qint16 PageTo() const override { return pageTo; }
-    void SetPageRange(qint16 from, qint16 to) override
+    int PrintedPageFrom() const override { return pageFrom; }
+    int PrintedPageTo() const override { return pageTo; }
+    void SetPrintedPages(int from, int to) override
     {
         pageFrom = from;
         pageTo = to;
     }
-    void ClearZoomList() override { zoomList.clear(); }
-    void InsertZoomAtTop(int value) override { zoomList.insert(0, value); }
     void AppendToCaption(const QString& text) override { caption += text; }
-    void HideWindow() override
+    void HideWhileSettingUp() override
     {
         visible = false;
         if (failOnHide)
             throw AppError(7, QStringLiteral("Memoria insuficiente"));
     }
-    void ShowWindow() override { visible = true; }
-    void RepaintWindow() override { log_ << QStringLiteral("repaint"); }
-    void Unload() override
+    void ShowInFront() override { visible = true; }
+    void RepaintNow() override { log_ << QStringLiteral("repaint"); }
+    void CloseWithoutAsking() override
     {
         unloaded = true;
         log_ << QStringLiteral("unload");
@@ -87,9 +85,8 @@ public:
     double width = 215;
     double height = 279;
     QColor backColor;
-    qint16 pageFrom = 1;
-    qint16 pageTo = 1;
-    QList<int> zoomList;
+    int pageFrom = 1;
+    int pageTo = 1;
     QString caption = QStringLiteral("Tarkenby Software - ");
     QString pagesLabel;
     QString pageCaption;

@@ -93,7 +93,8 @@ protected:
     void Open(int pageCount)
     {
         preview = new PreviewWindow(ui, mdi.get());
-        ASSERT_FALSE(driver.OpenPreview(&source, preview, pageCount, 279.0, 215.0, QStringLiteral("Formulario 649")));
+        ASSERT_EQ(driver.OpenPreview(&source, preview, pageCount, 279.0, 215.0, QStringLiteral("Formulario 649")),
+                  PreviewOpening::Shown);
         source.ShowPage();
         source.shows = 0;
         QApplication::processEvents();
@@ -357,8 +358,8 @@ TEST_F(PreviewWindowTest, RestoringTheMaximisedPreviewGivesItAUsableSize)
     EXPECT_EQ(frame->geometry(), QRect(40, 30, 700, 500));
     // Also when the run's next preview shows it again.
     frame->showMaximized();
-    preview->HideWindow();
-    preview->ShowWindow();
+    preview->HideWhileSettingUp();
+    preview->ShowInFront();
     QApplication::processEvents();
     frame->showNormal();
     QApplication::processEvents();

@@ -115,7 +115,7 @@ QString ReadSides(const QString& value, HeadlessOptions& options)
 {
     if (!IsDigits(value, 1, 1) || value.toInt() > 3)
         return QStringLiteral("Valor no válido para --caras: \"%1\" (se espera 0, 1, 2 o 3).").arg(value);
-    options.sides = value.toInt();
+    options.sides = static_cast<PrintMode>(value.toInt());
     return {};
 }
 

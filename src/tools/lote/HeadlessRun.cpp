@@ -456,7 +456,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
             if (!options.pdfPath.isEmpty()) {
                 pdfFile = std::make_unique<OutputFile>(options.pdfPath);
                 pdfFile->Open();
-                pdfDrawing.emplace(context, *pdfFile, options.sides.value_or(3), options.pdfWorkers.value_or(0));
+                pdfDrawing.emplace(context, *pdfFile, options.PdfSides(), options.pdfWorkers.value_or(0));
             }
             // The PDF shows the pages the file is written from, produced once
             // and drawn while the file is written.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/parameters/RunOptions.h"
+#include "printing/PrintOptionsPrompt.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -40,7 +41,10 @@ struct HeadlessOptions {
     bool includeCurrentLiquidation = false;
     bool exportF1357 = false;
     QString exportSequence = QStringLiteral("01");
-    std::optional<int> sides;
+    std::optional<PrintMode> sides;
+    // The order of the PDF's sides: each front with its back unless --caras
+    // chose another.
+    PrintMode PdfSides() const { return sides.value_or(PrintMode::BothSides); }
     // --hilos: how many workers draw the PDF (default: one per core).
     std::optional<int> pdfWorkers;
     // --espera-max: seconds a locked record is waited for before giving up.
