@@ -582,7 +582,7 @@ RunChoices PrintRangeDialog::Choices()
     choices.blankForm = blankFormCheck_->isChecked();
     choices.finalLiquidation = finalLiquidationCheck_->isChecked();
     choices.previousYearMode = previousYearCheck_->isChecked();
-    choices.monthsText = monthsField_->text();
+    choices.accumulatedMonths = MonthsFromText(monthsField_->text());
     choices.rangeCodeFrom = codeRange_[0]->currentText();
     choices.rangeCodeTo = codeRange_[1]->currentText();
     choices.rangeNameFrom = nameRange_[0]->currentText();

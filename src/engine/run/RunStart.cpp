@@ -27,7 +27,7 @@ void StoreChoices(CompanySession& company, CertificateRun& run, const RunChoices
     options.blankForm = choices.blankForm;
     options.finalLiquidation = choices.finalLiquidation;
     parameters.previousYearMode = choices.previousYearMode;
-    parameters.accumulatedMonths = MonthsFromText(choices.monthsText);
+    parameters.accumulatedMonths = choices.accumulatedMonths;
     parameters.rangeCodeFrom = choices.rangeCodeFrom.trimmed();
     parameters.rangeCodeTo = choices.rangeCodeTo.trimmed();
     parameters.rangeNameFrom = choices.rangeNameFrom.trimmed();

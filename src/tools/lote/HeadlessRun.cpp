@@ -325,7 +325,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
 
     try {
         try {
-            RunStartup(context, options.dataDirectory + QStringLiteral(" **X") + options.userCode);
+            RunStartup(context, StartupCompany{options.dataDirectory, options.userCode});
         } catch (const AppError& error) {
             ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
                            StartupFailureText(error.number, error.description));
@@ -347,7 +347,8 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         choices.finalLiquidation = options.finalLiquidation;
         choices.previousYearMode = previousYear;
         // The dialog shows 12 months as soon as "Ejercicio Anterior" is ticked.
-        choices.monthsText = QString::number(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
+        choices.accumulatedMonths =
+            static_cast<qint16>(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
         choices.periodFrom = stored.periodFrom;
         choices.periodTo = stored.periodTo;
         choices.sortOrder = options.sortOrder;
