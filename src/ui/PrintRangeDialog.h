@@ -11,6 +11,7 @@
 #include <memory>
 
 class RunContext;
+struct EmployeeList;
 struct RunChoices;
 class DateEdit;
 class MainWindow;
@@ -74,6 +75,20 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildOrderControls();
+    void BuildRangeGroups();
+    void BuildLiquidationOptions();
+    void BuildConditionGroup();
+    void BuildPeriodFields();
+    void BuildF1357Controls();
+    void BuildButtons();
+    void LayOutWindow();
+    void ConnectRules();
+    void OpenInWorkspace();
+    void ShowStoredParameters(bool complementary);
+    void FillSortOrderList();
+    bool FillRangeLists(const EmployeeList& list, bool complementary);
+    void ShowInTheMiddle();
     void ApplyModeVisibility();
     void ApplyPreviousYearRule();
     void ApplyFinalRule();
