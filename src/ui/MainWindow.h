@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/PrintRangeHost.h"
+
 #include <QMainWindow>
 #include <QMap>
 
@@ -26,7 +28,7 @@ enum class MenuItem {
 // The main window (legacy MDIMenuPrincipal): an MDI parent whose single
 // menu opens the working windows, with the company in the status bar and
 // the exit guard.
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, public PrintRangeHost {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 
@@ -40,8 +42,8 @@ public:
     // returns false; the caller then ends the program.
     bool Start(const QString& commandLine);
 
-    void EnableMainMenu(bool enabled);
-    QMdiArea* MdiArea() const { return mdiArea_; }
+    void EnableMainMenu(bool enabled) override;
+    QMdiArea* MdiArea() const override { return mdiArea_; }
     QString HelpFile() const { return helpFile_; }
 
     // The window that the parameters, complementary-data or certificates

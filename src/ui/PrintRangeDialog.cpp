@@ -15,6 +15,7 @@
 #include "ui/MainWindow.h"
 #include "ui/PreviewWindow.h"
 #include "ui/PrintOptionsDialog.h"
+#include "ui/PrintRangeHost.h"
 #include "ui/ProgressDialog.h"
 
 #include <QAbstractItemView>
@@ -87,11 +88,10 @@ void FillRangeGroup(QGroupBox* group, QComboBox* (&range)[2], const QString& obj
 
 } // namespace
 
-PrintRangeDialog::PrintRangeDialog(RunContext& context, MainWindow& mainWindow, PrinterAccess& printers,
-                                   QWidget* parent)
-    : QWidget(parent), context_(context), mainWindow_(mainWindow),
-      progressDialog_(std::make_unique<ProgressDialog>(context.ui, &mainWindow)),
-      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, &mainWindow)),
+PrintRangeDialog::PrintRangeDialog(RunContext& context, PrintRangeHost& host, PrinterAccess& printers, QWidget* parent)
+    : QWidget(parent), context_(context), host_(host),
+      progressDialog_(std::make_unique<ProgressDialog>(context.ui, HostWindow())),
+      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, HostWindow())),
       run_(context, *this, *printOptionsDialog_, *progressDialog_, printers)
 {
     setObjectName(QStringLiteral("FrmRango"));
@@ -105,7 +105,7 @@ void PrintRangeDialog::SetPdfFileChooser(PdfFileChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return PdfFileDialog::Choose(context_.ui, suggested, &mainWindow_);
+            return PdfFileDialog::Choose(context_.ui, suggested, HostWindow());
         };
     }
     run_.SetPdfFileChooser(std::move(chooser));
@@ -115,13 +115,18 @@ void PrintRangeDialog::SetFolderChooser(FolderChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return EmployeePdfFolderDialog::Choose(context_.ui, suggested, &mainWindow_);
+            return EmployeePdfFolderDialog::Choose(context_.ui, suggested, HostWindow());
         };
     }
     run_.SetFolderChooser(std::move(chooser));
 }
 
 PrintRangeDialog::~PrintRangeDialog() = default;
+
+QWidget* PrintRangeDialog::HostWindow() const
+{
+    return host_.MdiArea()->window();
+}
 
 PreviewWindow* PrintRangeDialog::Preview() const
 {
@@ -353,13 +358,13 @@ bool PrintRangeDialog::Load()
 // waits until it closes.
 void PrintRangeDialog::OpenInWorkspace()
 {
-    QMdiArea* area = mainWindow_.MdiArea();
+    QMdiArea* area = host_.MdiArea();
     subWindow_ = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                                               | Qt::WindowMinimizeButtonHint);
     subWindow_->setObjectName(QStringLiteral("FrmRangoFrame"));
     subWindow_->setOption(QMdiSubWindow::RubberBandResize, false);
-    mainWindow_.EnableMainMenu(false);
+    host_.EnableMainMenu(false);
 }
 
 // The title and controls of the mode, filled from the general parameters
@@ -428,7 +433,7 @@ void PrintRangeDialog::ShowInTheMiddle()
     subWindow_->setFixedSize(subWindow_->sizeHint());
     Centre();
     subWindow_->show();
-    mainWindow_.MdiArea()->setActiveSubWindow(subWindow_);
+    host_.MdiArea()->setActiveSubWindow(subWindow_);
     ApplyFinalRule();
     FocusFirstControl();
 }
@@ -471,10 +476,11 @@ void PrintRangeDialog::ApplyModeVisibility()
 void PrintRangeDialog::Centre()
 {
     // On the main window, above its middle by the menu and status bars.
-    QMdiArea* area = mainWindow_.MdiArea();
+    QMdiArea* area = host_.MdiArea();
     const QSize frame = subWindow_->size();
-    int left = static_cast<int>(std::lround((mainWindow_.width() - frame.width() - 60 / kTwipsPerPixel) / 2));
-    int top = static_cast<int>(std::lround((mainWindow_.height() - frame.height() - 1080 / kTwipsPerPixel) / 2));
+    const QWidget* window = HostWindow();
+    int left = static_cast<int>(std::lround((window->width() - frame.width() - 60 / kTwipsPerPixel) / 2));
+    int top = static_cast<int>(std::lround((window->height() - frame.height() - 1080 / kTwipsPerPixel) / 2));
     left = std::clamp(left, 0, std::max(0, area->viewport()->width() - frame.width()));
     top = std::clamp(top, 0, std::max(0, area->viewport()->height() - frame.height()));
     subWindow_->move(left, top);
@@ -674,7 +680,7 @@ PreviewControl* PrintRangeDialog::PreviewForRun(PreviewControl* previous)
         preview->setWindowTitle(QStringLiteral("Tarkenby Software - "));
         return preview;
     }
-    auto* preview = new PreviewWindow(context_.ui, mainWindow_.MdiArea());
+    auto* preview = new PreviewWindow(context_.ui, host_.MdiArea());
     const PreviewControl* control = preview;
     connect(preview, &QObject::destroyed, this, [this, control] { run_.ForgetPreview(control); });
     return preview;
@@ -695,7 +701,7 @@ void PrintRangeDialog::AcceptComplementaryData()
         return;
 
     QPointer<PrintRangeDialog> self(this);
-    const qint16 result = ComplementaryDataEditor::Open(context_, context_.runOptions, mainWindow_.MdiArea(), [self] {
+    const qint16 result = ComplementaryDataEditor::Open(context_, context_.runOptions, host_.MdiArea(), [self] {
         if (self)
             self->ShowAgain();
     });
@@ -708,7 +714,7 @@ void PrintRangeDialog::ShowAgain()
     if (!subWindow_)
         return;
     subWindow_->show();
-    mainWindow_.MdiArea()->setActiveSubWindow(subWindow_);
+    host_.MdiArea()->setActiveSubWindow(subWindow_);
     FocusFirstControl();
 }
 
@@ -734,7 +740,7 @@ void PrintRangeDialog::closeEvent(QCloseEvent* event)
     if (!closing_) {
         closing_ = true;
         run_.CloseWithWindow();
-        mainWindow_.EnableMainMenu(true);
+        host_.EnableMainMenu(true);
     }
     event->accept();
 }

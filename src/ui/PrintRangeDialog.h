@@ -17,6 +17,7 @@ class DateEdit;
 class MainWindow;
 class PrintOptionsDialog;
 class PrinterAccess;
+class PrintRangeHost;
 class ProgressDialog;
 class QButtonGroup;
 class QCheckBox;
@@ -39,7 +40,7 @@ class PrintRangeDialog final : public QWidget, private CertificateRunWindow {
     Q_DISABLE_COPY_MOVE(PrintRangeDialog)
 
 public:
-    PrintRangeDialog(RunContext& context, MainWindow& mainWindow, PrinterAccess& printers, QWidget* parent = nullptr);
+    PrintRangeDialog(RunContext& context, PrintRangeHost& host, PrinterAccess& printers, QWidget* parent = nullptr);
     ~PrintRangeDialog() override;
 
     // Loads the dialog in the mode of context.runOptions and shows it. False
@@ -109,6 +110,8 @@ private:
     void ShowAgain();
     void ReportOpeningFailure(qint32 number, const QString& description);
     void FocusFirstControl();
+    // The host's top-level window: it owns the dialogs this one opens.
+    QWidget* HostWindow() const;
 
     // CertificateRunWindow
     PreviewControl* PreviewForRun(PreviewControl* previous) override;
@@ -116,7 +119,7 @@ private:
     void CloseWindow() override;
 
     RunContext& context_;
-    MainWindow& mainWindow_;
+    PrintRangeHost& host_;
     std::unique_ptr<ProgressDialog> progressDialog_;
     std::unique_ptr<PrintOptionsDialog> printOptionsDialog_;
     CertificateRunController run_;
