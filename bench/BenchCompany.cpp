@@ -22,9 +22,9 @@ void Complain(const QString& text)
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }
 
-QString CommandLineOf(const QString& directory)
+StartupCompany CompanyOf(const QString& directory)
 {
-    return directory + QStringLiteral(" **X0001");
+    return StartupCompany{directory, QStringLiteral("0001")};
 }
 
 int TraceStatement(unsigned type, void* counter, void* statement, void*)
@@ -71,7 +71,7 @@ std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString&
     RunContext& context = run->context;
     context.programFolder = programFolder;
     try {
-        RunStartup(context, CommandLineOf(directory));
+        RunStartup(context, CompanyOf(directory));
         const EmployeeList list = LoadEmployeeList(context);
         if (list.IsEmpty()) {
             Complain(QStringLiteral("La empresa %1 no tiene empleados.").arg(directory));
@@ -81,7 +81,7 @@ std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString&
         choices.saveGeneralParameters = false;
         choices.finalLiquidation = true;
         choices.previousYearMode = false;
-        choices.monthsText = QString::number(context.generalParameters.accumulatedMonths);
+        choices.accumulatedMonths = context.generalParameters.accumulatedMonths;
         choices.periodFrom = context.generalParameters.periodFrom;
         choices.periodTo = context.generalParameters.periodTo;
         choices.rangeCodeFrom = list.codes.first();
@@ -113,7 +113,7 @@ bool PrepareBenchCompany(const QString& directory, const QString& programFolder)
     context.programFolder = programFolder;
     bool saved = false;
     try {
-        RunStartup(context, CommandLineOf(directory));
+        RunStartup(context, CompanyOf(directory));
         context.generalParameters.listAllEmployees = true;
         context.generalParameters.baseAmountF1357 = 0;
         saved = SaveGeneralParameters(context) == 0;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,6 +106,102 @@ int RecordPages(const BenchCompanySpec& company, const QString& programFolder, i
     return 0;
 }
 
+// The command line once read.
+struct BenchArguments {
+    QList<BenchCompanySpec> companies;
+    int repetitions = 1;
+    QString peerScript;
+    QString recordingPath;
+    int recordedEmployees = 20;
+    // What goes on to Google Benchmark, the program's name first.
+    std::vector<char*> benchmarkArguments;
+};
+
+// Reads the arguments into `arguments`; the exit status when the program
+// ends there (--preparar, --help, a value refused), nothing to go on.
+std::optional<int> ReadArguments(int argc, char* argv[], const QString& programFolder, BenchArguments& arguments)
+{
+    arguments.benchmarkArguments = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        const bool hasValue = i + 1 < argc;
+        if (argument == QLatin1String("--preparar") && hasValue) {
+            return PrepareBenchCompany(QString::fromLocal8Bit(argv[++i]), programFolder) ? 0 : 1;
+        } else if (argument == QLatin1String("--empresa") && hasValue) {
+            BenchCompanySpec company;
+            if (!ParseCompany(QString::fromLocal8Bit(argv[++i]), company)) {
+                std::fprintf(stderr, "Valor no válido para --empresa: %s\n\n%s", argv[i], kUsage);
+                return 2;
+            }
+            arguments.companies << company;
+        } else if (argument == QLatin1String("--repeticiones") && hasValue) {
+            arguments.repetitions = QString::fromLocal8Bit(argv[++i]).toInt();
+            if (arguments.repetitions < 1) {
+                std::fprintf(stderr, "Valor no válido para --repeticiones: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (argument == QLatin1String("--guion-de-referencia") && hasValue) {
+            arguments.peerScript = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QLatin1String("--grabar-paginas") && hasValue) {
+            arguments.recordingPath = QString::fromLocal8Bit(argv[++i]);
+        } else if (argument == QLatin1String("--empleados") && hasValue) {
+            bool ok = false;
+            arguments.recordedEmployees = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+            if (!ok || arguments.recordedEmployees < 1) {
+                std::fprintf(stderr, "Valor no válido para --empleados: %s\n", argv[i]);
+                return 2;
+            }
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            arguments.benchmarkArguments.push_back(argv[i]);
+        }
+    }
+    return std::nullopt;
+}
+
+// Every benchmark on every company, and the table of their figures.
+int RunBenchmarks(BenchArguments& arguments, const QString& programFolder)
+{
+    std::vector<char*>& benchmarkArguments = arguments.benchmarkArguments;
+    // Repetitions run in a shuffled order across the benchmarks, so that a
+    // busy spell of the machine does not fall on every repetition of one
+    // figure and tilt its ratio to the floors.
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (arguments.repetitions > 1)
+        benchmarkArguments.insert(benchmarkArguments.begin() + 1, interleave);
+    int benchmarkArgc = static_cast<int>(benchmarkArguments.size());
+    benchmark::Initialize(&benchmarkArgc, benchmarkArguments.data());
+    if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, benchmarkArguments.data()))
+        return 2;
+
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        std::fprintf(stderr, "No se pudo crear un directorio temporal.\n");
+        return 1;
+    }
+    const QString machine = MachineText();
+    const QList<BenchCompanySpec>& companies = arguments.companies;
+    ResultTable table(companies, DefaultPdfWorkers());
+    BenchSetup setup(table, QCoreApplication::applicationFilePath(), programFolder, scratch.path(),
+                     arguments.repetitions);
+    for (int company = 0; company < companies.size(); ++company) {
+        RegisterPageBenchmarks(setup, company);
+        RegisterFloorBenchmarks(setup, company);
+        RegisterRunBenchmarks(setup, company);
+        if (!arguments.peerScript.isEmpty())
+            RegisterPeerBenchmark(setup, company, arguments.peerScript);
+        RegisterStartupBenchmark(setup, company);
+    }
+    TableReporter reporter(table);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::fputs(table.Text(machine).toLocal8Bit().constData(), stdout);
+    return table.HasErrors() ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -122,85 +219,15 @@ int main(int argc, char* argv[])
     if (argc == 3 && std::strcmp(argv[1], "--arrancar") == 0)
         return StartProgramOnce(QString::fromLocal8Bit(argv[2]));
 
-    QList<BenchCompanySpec> companies;
-    int repetitions = 1;
-    QString peerScript;
-    QString recordingPath;
-    int recordedEmployees = 20;
-    std::vector<char*> benchmarkArguments{argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        const QString argument = QString::fromLocal8Bit(argv[i]);
-        const bool hasValue = i + 1 < argc;
-        if (argument == QLatin1String("--preparar") && hasValue) {
-            return PrepareBenchCompany(QString::fromLocal8Bit(argv[++i]), programFolder) ? 0 : 1;
-        } else if (argument == QLatin1String("--empresa") && hasValue) {
-            BenchCompanySpec company;
-            if (!ParseCompany(QString::fromLocal8Bit(argv[++i]), company)) {
-                std::fprintf(stderr, "Valor no válido para --empresa: %s\n\n%s", argv[i], kUsage);
-                return 2;
-            }
-            companies << company;
-        } else if (argument == QLatin1String("--repeticiones") && hasValue) {
-            repetitions = QString::fromLocal8Bit(argv[++i]).toInt();
-            if (repetitions < 1) {
-                std::fprintf(stderr, "Valor no válido para --repeticiones: %s\n", argv[i]);
-                return 2;
-            }
-        } else if (argument == QLatin1String("--guion-de-referencia") && hasValue) {
-            peerScript = QString::fromLocal8Bit(argv[++i]);
-        } else if (argument == QLatin1String("--grabar-paginas") && hasValue) {
-            recordingPath = QString::fromLocal8Bit(argv[++i]);
-        } else if (argument == QLatin1String("--empleados") && hasValue) {
-            bool ok = false;
-            recordedEmployees = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
-            if (!ok || recordedEmployees < 1) {
-                std::fprintf(stderr, "Valor no válido para --empleados: %s\n", argv[i]);
-                return 2;
-            }
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else {
-            benchmarkArguments.push_back(argv[i]);
-        }
-    }
-    if (companies.isEmpty()) {
+    BenchArguments arguments;
+    if (const std::optional<int> status = ReadArguments(argc, argv, programFolder, arguments))
+        return *status;
+    if (arguments.companies.isEmpty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!recordingPath.isEmpty())
-        return RecordPages(companies.first(), programFolder, recordedEmployees, recordingPath);
-    // Repetitions run in a shuffled order across the benchmarks, so that a
-    // busy spell of the machine does not fall on every repetition of one
-    // figure and tilt its ratio to the floors.
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    if (repetitions > 1)
-        benchmarkArguments.insert(benchmarkArguments.begin() + 1, interleave);
-    int benchmarkArgc = static_cast<int>(benchmarkArguments.size());
-    benchmark::Initialize(&benchmarkArgc, benchmarkArguments.data());
-    if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, benchmarkArguments.data()))
-        return 2;
-
-    QTemporaryDir scratch;
-    if (!scratch.isValid()) {
-        std::fprintf(stderr, "No se pudo crear un directorio temporal.\n");
-        return 1;
-    }
-    const QString machine = MachineText();
-    ResultTable table(companies, DefaultPdfWorkers());
-    BenchSetup setup(table, QCoreApplication::applicationFilePath(), programFolder, scratch.path(), repetitions);
-    for (int company = 0; company < companies.size(); ++company) {
-        RegisterPageBenchmarks(setup, company);
-        RegisterFloorBenchmarks(setup, company);
-        RegisterRunBenchmarks(setup, company);
-        if (!peerScript.isEmpty())
-            RegisterPeerBenchmark(setup, company, peerScript);
-        RegisterStartupBenchmark(setup, company);
-    }
-    TableReporter reporter(table);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::fputs(table.Text(machine).toLocal8Bit().constData(), stdout);
-    return table.HasErrors() ? 1 : 0;
+    if (!arguments.recordingPath.isEmpty())
+        return RecordPages(arguments.companies.first(), programFolder, arguments.recordedEmployees,
+                           arguments.recordingPath);
+    return RunBenchmarks(arguments, programFolder);
 }

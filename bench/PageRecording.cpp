@@ -127,6 +127,42 @@ QJsonObject SideJson(const RecordingSurface& surface, FontCache& fonts, double l
         {QStringLiteral("texts"), texts}, {QStringLiteral("lines"), lines}, {QStringLiteral("rectangles"), rectangles}};
 }
 
+// One side of an employee's page as the run's PDF draws it, with the
+// employee it belongs to.
+QJsonObject RecordSide(RunContext& context, PageProducer& producer, const CertificateSettings& settings,
+                       FontCache& fonts, double linePixelPoints, int page, PageSide side)
+{
+    const PageContent content = side == PageSide::Front ? producer.ProduceFront(page) : producer.ProduceBack(page);
+    RecordingSurface surface;
+    if (side == PageSide::Front)
+        DrawCertificateFront(surface, PrinterScale(), 100, content, settings, false);
+    else
+        DrawCertificateBack(surface, PrinterScale(), 100, content, settings, false);
+    QJsonObject json = SideJson(surface, fonts, linePixelPoints);
+    context.employeeSelection.MoveTo(page);
+    json.insert(QStringLiteral("employee"), page);
+    json.insert(QStringLiteral("code"), context.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed());
+    json.insert(QStringLiteral("side"), side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"));
+    return json;
+}
+
+bool WriteRecording(const QString& path, const QRectF& sheet, const QJsonArray& pages, QString& error)
+{
+    const QJsonObject document{
+        {QStringLiteral("unit"), QStringLiteral("pt")},
+        {QStringLiteral("pageWidth"), sheet.width()},
+        {QStringLiteral("pageHeight"), sheet.height()},
+        {QStringLiteral("pages"), pages},
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) < 0 || !file.flush()) {
+        error = QStringLiteral("No se pudo escribir %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool RecordCertificatePages(RunContext& context, int employees, const QString& path, QString& error)
@@ -151,23 +187,8 @@ bool RecordCertificatePages(RunContext& context, int employees, const QString& p
     QJsonArray pages;
     try {
         for (int page = 1; page <= employees; ++page) {
-            for (const PageSide side : {PageSide::Front, PageSide::Back}) {
-                const PageContent content =
-                    side == PageSide::Front ? producer.ProduceFront(page) : producer.ProduceBack(page);
-                RecordingSurface surface;
-                if (side == PageSide::Front)
-                    DrawCertificateFront(surface, PrinterScale(), 100, content, settings, false);
-                else
-                    DrawCertificateBack(surface, PrinterScale(), 100, content, settings, false);
-                QJsonObject json = SideJson(surface, fonts, linePixelPoints);
-                context.employeeSelection.MoveTo(page);
-                json.insert(QStringLiteral("employee"), page);
-                json.insert(QStringLiteral("code"),
-                            context.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed());
-                json.insert(QStringLiteral("side"),
-                            side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"));
-                pages.append(json);
-            }
+            for (const PageSide side : {PageSide::Front, PageSide::Back})
+                pages.append(RecordSide(context, producer, settings, fonts, linePixelPoints, page, side));
         }
     } catch (const AppError& failure) {
         error = QStringLiteral("No se pudo producir la página: %1 : %2").arg(failure.number).arg(failure.description);
@@ -176,18 +197,5 @@ bool RecordCertificatePages(RunContext& context, int employees, const QString& p
         error = QStringLiteral("La lectura de la página terminó el programa.");
         return false;
     }
-
-    const QJsonObject document{
-        {QStringLiteral("unit"), QStringLiteral("pt")},
-        {QStringLiteral("pageWidth"), sheet.width()},
-        {QStringLiteral("pageHeight"), sheet.height()},
-        {QStringLiteral("pages"), pages},
-    };
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) < 0 || !file.flush()) {
-        error = QStringLiteral("No se pudo escribir %1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return WriteRecording(path, sheet, pages, error);
 }

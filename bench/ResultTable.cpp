@@ -115,6 +115,53 @@ QString Padded(const QString& text, qsizetype width, bool right)
     return right ? text.rightJustified(width, QLatin1Char(' ')) : text.leftJustified(width, QLatin1Char(' '));
 }
 
+// The lines as columns, each as wide as its widest cell, numbers to the
+// right; a line of one cell is a heading of its own.
+QString AlignedColumns(const QList<QStringList>& lines)
+{
+    qsizetype columns = 0;
+    for (const QStringList& line : lines)
+        columns = std::max(columns, line.size());
+    QList<qsizetype> widths(columns, 0);
+    for (const QStringList& line : lines) {
+        if (line.size() < 2)
+            continue;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            widths[i] = std::max(widths[i], line.at(i).size());
+    }
+    QString text;
+    for (const QStringList& line : lines) {
+        if (line.size() < 2) {
+            text += line.value(0) + QLatin1Char('\n');
+            continue;
+        }
+        QStringList cells;
+        for (qsizetype i = 0; i < line.size(); ++i)
+            cells << Padded(line.at(i), widths.at(i), i > 0);
+        text += cells.join(QStringLiteral("  ")) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString Verdict(std::optional<bool> met)
+{
+    if (!met)
+        return QStringLiteral("[sin medir] ");
+    return *met ? QStringLiteral("[sí] ") : QStringLiteral("[no] ");
+}
+
+// A ratio against its upper limit; beyond it, by how much it must fall.
+std::pair<bool, QString> RatioGoal(std::optional<double> ratio, double limit, const QString& unit)
+{
+    if (!ratio)
+        return {false, QString()};
+    QString figure = Ratio(*ratio) + unit;
+    if (*ratio > limit)
+        figure += QStringLiteral(" (excede la meta en %1: debe bajar un %2 %)")
+                      .arg(Ratio(*ratio - limit), Number((1 - limit / *ratio) * 100, 0));
+    return {*ratio <= limit, figure};
+}
+
 } // namespace
 
 QString BenchCompanySpec::Label() const
@@ -197,6 +244,20 @@ int ResultTable::Smallest(const QString& engine) const
 
 QString ResultTable::Text(const QString& machine) const
 {
+    QList<QStringList> lines = MeasureLines();
+    lines << QStringList{QString()};
+    lines << QStringList{QStringLiteral("Cocientes (medidos en esta misma corrida)")};
+    AppendRatioLines(lines);
+    QString text = QStringLiteral("Rendimiento del Formulario de Ganancias\n") + machine + QStringLiteral("\n\n")
+                   + AlignedColumns(lines) + GoalsText();
+    if (!errors_.isEmpty())
+        text += QStringLiteral("\nErrores:\n  ") + errors_.join(QStringLiteral("\n  ")) + QLatin1Char('\n');
+    return text;
+}
+
+// The head (the companies) and one line per measure.
+QList<QStringList> ResultTable::MeasureLines() const
+{
     QList<QStringList> lines;
     QStringList head{QStringLiteral("Medición")};
     for (const BenchCompanySpec& company : companies_)
@@ -208,25 +269,39 @@ QString ResultTable::Text(const QString& machine) const
             line << (Has(c, row.measure) ? Cell(row.kind, Value(c, row.measure)) : QStringLiteral("-"));
         lines << line;
     }
+    return lines;
+}
 
-    // Ratios: every figure against its floor, measured in the same run.
-    auto quotient = [this](int c, Measure top, Measure bottom) -> std::optional<double> {
-        if (!Has(c, top) || !Has(c, bottom) || Value(c, bottom) <= 0)
-            return std::nullopt;
-        return Value(c, top) / Value(c, bottom);
-    };
-    auto pageRatio = [&](int c) { return quotient(c, Measure::PageChangeLast, Measure::PageChangeFirst); };
-    auto coresRatio = [&](int c) { return quotient(c, Measure::WholeRun, Measure::WholeRunOneWorker); };
-    auto halfRatio = [&](int c) { return quotient(c, Measure::WholeRun, Measure::WholeRunFirstHalf); };
-    auto peerRatio = [&](int c) { return quotient(c, Measure::WholeRun, Measure::PeerScript); };
-    // The run against the sum of its floors: drawing (on as many workers as
-    // the run) and the queries.
-    auto floorsRatio = [this](int c, Measure run, Measure drawing, Measure queries) -> std::optional<double> {
-        if (!Has(c, run) || !Has(c, drawing) || !Has(c, queries))
-            return std::nullopt;
-        const double floor = Value(c, drawing) + Value(c, queries);
-        return floor > 0 ? std::optional<double>(Value(c, run) / floor) : std::nullopt;
-    };
+std::optional<double> ResultTable::Quotient(int c, Measure top, Measure bottom) const
+{
+    if (!Has(c, top) || !Has(c, bottom) || Value(c, bottom) <= 0)
+        return std::nullopt;
+    return Value(c, top) / Value(c, bottom);
+}
+
+// The run against the sum of its floors: drawing (on as many workers as the
+// run) and the queries.
+std::optional<double> ResultTable::FloorsQuotient(int c, Measure run, Measure drawing, Measure queries) const
+{
+    if (!Has(c, run) || !Has(c, drawing) || !Has(c, queries))
+        return std::nullopt;
+    const double floor = Value(c, drawing) + Value(c, queries);
+    return floor > 0 ? std::optional<double>(Value(c, run) / floor) : std::nullopt;
+}
+
+// One front and back to PDF against one page of the one-worker drawing
+// floor.
+std::optional<double> ResultTable::PdfPageToFloor(int c) const
+{
+    if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloorOneCore) || !Has(c, Measure::Pages)
+        || Value(c, Measure::Pages) <= 0 || Value(c, Measure::RenderingFloorOneCore) <= 0)
+        return std::nullopt;
+    return Value(c, Measure::PdfPages) / (Value(c, Measure::RenderingFloorOneCore) / Value(c, Measure::Pages));
+}
+
+// Ratios: every figure against its floor, measured in the same run.
+void ResultTable::AppendRatioLines(QList<QStringList>& lines) const
+{
     auto ratioLine = [&](const QString& caption, auto ratio) {
         QStringList line{caption};
         for (int c = 0; c < companies_.size(); ++c) {
@@ -235,143 +310,126 @@ QString ResultTable::Text(const QString& machine) const
         }
         lines << line;
     };
-    lines << QStringList{QString()};
-    lines << QStringList{QStringLiteral("Cocientes (medidos en esta misma corrida)")};
-    ratioLine(QStringLiteral("Página N / página 1"), pageRatio);
-    ratioLine(QStringLiteral("Corrida: todos los núcleos / un núcleo"), coresRatio);
-    ratioLine(QStringLiteral("Corrida: todos los empleados / primera mitad"), halfRatio);
-    ratioLine(QStringLiteral("Corrida a PDF con F.1357 / guion de referencia"), peerRatio);
+    auto quotient = [this](Measure top, Measure bottom) {
+        return [this, top, bottom](int c) { return Quotient(c, top, bottom); };
+    };
+    auto floors = [this](Measure run, Measure drawing, Measure queries) {
+        return [this, run, drawing, queries](int c) { return FloorsQuotient(c, run, drawing, queries); };
+    };
+    ratioLine(QStringLiteral("Página N / página 1"), quotient(Measure::PageChangeLast, Measure::PageChangeFirst));
+    ratioLine(QStringLiteral("Corrida: todos los núcleos / un núcleo"),
+              quotient(Measure::WholeRun, Measure::WholeRunOneWorker));
+    ratioLine(QStringLiteral("Corrida: todos los empleados / primera mitad"),
+              quotient(Measure::WholeRun, Measure::WholeRunFirstHalf));
+    ratioLine(QStringLiteral("Corrida a PDF con F.1357 / guion de referencia"),
+              quotient(Measure::WholeRun, Measure::PeerScript));
     ratioLine(QStringLiteral("Corrida de un hilo / piso de dibujo de un hilo"),
-              [&](int c) { return quotient(c, Measure::WholeRunOneWorker, Measure::RenderingFloorOneCore); });
+              quotient(Measure::WholeRunOneWorker, Measure::RenderingFloorOneCore));
     ratioLine(QStringLiteral("Corrida con todos / piso de dibujo con todos"),
-              [&](int c) { return quotient(c, Measure::WholeRun, Measure::RenderingFloorAllCores); });
-    ratioLine(QStringLiteral("Corrida de un hilo / (piso de dibujo + piso de consultas)"), [&](int c) {
-        return floorsRatio(c, Measure::WholeRunOneWorker, Measure::RenderingFloorOneCore, Measure::QueryFloor);
-    });
-    ratioLine(QStringLiteral("Corrida con todos / (piso de dibujo con todos + piso de consultas)"), [&](int c) {
-        return floorsRatio(c, Measure::WholeRun, Measure::RenderingFloorAllCores, Measure::QueryFloor);
-    });
-    ratioLine(QStringLiteral("  con la liquidación en curso"), [&](int c) {
-        return floorsRatio(c, Measure::WholeRunInProgress, Measure::RenderingFloorAllCores,
-                           Measure::QueryFloorInProgress);
-    });
+              quotient(Measure::WholeRun, Measure::RenderingFloorAllCores));
+    ratioLine(QStringLiteral("Corrida de un hilo / (piso de dibujo + piso de consultas)"),
+              floors(Measure::WholeRunOneWorker, Measure::RenderingFloorOneCore, Measure::QueryFloor));
+    ratioLine(QStringLiteral("Corrida con todos / (piso de dibujo con todos + piso de consultas)"),
+              floors(Measure::WholeRun, Measure::RenderingFloorAllCores, Measure::QueryFloor));
+    ratioLine(QStringLiteral("  con la liquidación en curso"),
+              floors(Measure::WholeRunInProgress, Measure::RenderingFloorAllCores, Measure::QueryFloorInProgress));
     ratioLine(QStringLiteral("Piso de dibujo: todos los núcleos / un hilo"),
-              [&](int c) { return quotient(c, Measure::RenderingFloorAllCores, Measure::RenderingFloorOneCore); });
+              quotient(Measure::RenderingFloorAllCores, Measure::RenderingFloorOneCore));
     ratioLine(QStringLiteral("Páginas propias / piso de dibujo de un hilo"),
-              [&](int c) { return quotient(c, Measure::DistinctPagesDrawing, Measure::RenderingFloorOneCore); });
-    ratioLine(
-        QStringLiteral("Anverso y reverso a PDF / piso de dibujo de un hilo"), [this](int c) -> std::optional<double> {
-            if (!Has(c, Measure::PdfPages) || !Has(c, Measure::RenderingFloorOneCore) || !Has(c, Measure::Pages)
-                || Value(c, Measure::Pages) <= 0 || Value(c, Measure::RenderingFloorOneCore) <= 0)
-                return std::nullopt;
-            return Value(c, Measure::PdfPages) / (Value(c, Measure::RenderingFloorOneCore) / Value(c, Measure::Pages));
+              quotient(Measure::DistinctPagesDrawing, Measure::RenderingFloorOneCore));
+    ratioLine(QStringLiteral("Anverso y reverso a PDF / piso de dibujo de un hilo"),
+              [this](int c) { return PdfPageToFloor(c); });
+}
+
+// The goals, judged on the largest company of each engine: met or not, the
+// figure, and how far it is when not met.
+QString ResultTable::GoalsText() const
+{
+    QString text = QStringLiteral("\nMetas (en la empresa más grande de cada motor)\n");
+    text += GoalLine(QStringLiteral("corrida a PDF con F.1357 (todos los núcleos) ≤ %1 × guion de referencia")
+                         .arg(Number(kPeerRatioLimit, 1)),
+                     [this](int c) { return PeerGoal(c); });
+    text += GoalLine(QStringLiteral("corrida con todos los núcleos (%1 hilos) ≤ %2 × la de un núcleo")
+                         .arg(allCoreWorkers_)
+                         .arg(Number(kAllCoresRatioLimit, 1)),
+                     [this](int c) {
+                         return RatioGoal(Quotient(c, Measure::WholeRun, Measure::WholeRunOneWorker),
+                                          kAllCoresRatioLimit, QStringLiteral(" ×"));
+                     });
+    text += GoalLine(
+        QStringLiteral("la página N cuesta lo mismo que la página 1 (cociente ≤ %1)").arg(Ratio(kPageRatioLimit)),
+        [this](int c) {
+            return RatioGoal(Quotient(c, Measure::PageChangeLast, Measure::PageChangeFirst), kPageRatioLimit,
+                             QString());
         });
-
-    qsizetype columns = 0;
-    for (const QStringList& line : lines)
-        columns = std::max(columns, line.size());
-    QList<qsizetype> widths(columns, 0);
-    for (const QStringList& line : lines) {
-        if (line.size() < 2)
-            continue;
-        for (qsizetype i = 0; i < line.size(); ++i)
-            widths[i] = std::max(widths[i], line.at(i).size());
-    }
-    QString text = QStringLiteral("Rendimiento del Formulario de Ganancias\n") + machine + QStringLiteral("\n\n");
-    for (const QStringList& line : lines) {
-        if (line.size() < 2) {
-            text += line.value(0) + QLatin1Char('\n');
-            continue;
-        }
-        QStringList cells;
-        for (qsizetype i = 0; i < line.size(); ++i)
-            cells << Padded(line.at(i), widths.at(i), i > 0);
-        text += cells.join(QStringLiteral("  ")) + QLatin1Char('\n');
-    }
-
-    // The goals, judged on the largest company of each engine: met or
-    // not, the figure, and how far it is when not met.
-    text += QStringLiteral("\nMetas (en la empresa más grande de cada motor)\n");
-    auto verdict = [](std::optional<bool> met) {
-        if (!met)
-            return QStringLiteral("[sin medir] ");
-        return *met ? QStringLiteral("[sí] ") : QStringLiteral("[no] ");
-    };
-    auto perEngine = [&](const QString& caption, auto judge) {
-        QStringList figures;
-        std::optional<bool> met;
-        for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
-            const int c = Largest(engine);
-            if (c < 0)
-                continue;
-            const auto [ok, figure] = judge(c);
-            if (figure.isEmpty())
-                continue;
-            figures << companies_.at(c).Label() + QStringLiteral(": ") + figure;
-            met = met.value_or(true) && ok;
-        }
-        text += verdict(met) + caption
-                + (figures.isEmpty() ? QString() : QStringLiteral(" — ") + figures.join(QStringLiteral("; ")))
-                + QLatin1Char('\n');
-    };
-    using Judged = std::pair<bool, QString>;
-    // A ratio against its upper limit; beyond it, by how much it must fall.
-    auto ratioGoal = [](std::optional<double> ratio, double limit, const QString& unit) -> Judged {
-        if (!ratio)
-            return {false, QString()};
-        QString figure = Ratio(*ratio) + unit;
-        if (*ratio > limit)
-            figure += QStringLiteral(" (excede la meta en %1: debe bajar un %2 %)")
-                          .arg(Ratio(*ratio - limit), Number((1 - limit / *ratio) * 100, 0));
-        return {*ratio <= limit, figure};
-    };
-    perEngine(QStringLiteral("corrida a PDF con F.1357 (todos los núcleos) ≤ %1 × guion de referencia")
-                  .arg(Number(kPeerRatioLimit, 1)),
-              [&](int c) -> Judged {
-                  const std::optional<double> ratio = peerRatio(c);
-                  if (!ratio)
-                      return {false, QString()};
-                  QString figure = Ratio(*ratio) + QStringLiteral(" ×");
-                  // How far: how many times faster the run must become.
-                  if (*ratio > kPeerRatioLimit)
-                      figure += QStringLiteral(" (excede la meta en %1: la corrida debe hacerse %2 veces más rápida)")
-                                    .arg(Ratio(*ratio - kPeerRatioLimit), Ratio(*ratio / kPeerRatioLimit));
-                  return {*ratio <= kPeerRatioLimit, figure};
-              });
-    perEngine(QStringLiteral("corrida con todos los núcleos (%1 hilos) ≤ %2 × la de un núcleo")
-                  .arg(allCoreWorkers_)
-                  .arg(Number(kAllCoresRatioLimit, 1)),
-              [&](int c) { return ratioGoal(coresRatio(c), kAllCoresRatioLimit, QStringLiteral(" ×")); });
-    perEngine(QStringLiteral("la página N cuesta lo mismo que la página 1 (cociente ≤ %1)").arg(Ratio(kPageRatioLimit)),
-              [&](int c) { return ratioGoal(pageRatio(c), kPageRatioLimit, QString()); });
-    perEngine(QStringLiteral("memoria máxima de la corrida a PDF con todos los hilos < %1")
-                  .arg(MegabytesText(kPeakMemoryLimitBytes)),
-              [&](int c) -> Judged {
-                  if (!Has(c, Measure::PeakMemory))
-                      return {false, QString()};
-                  const double peak = std::max(Value(c, Measure::PeakMemory), Value(c, Measure::PeakMemoryInProgress));
-                  QString figure = MegabytesText(peak);
-                  if (peak >= kPeakMemoryLimitBytes)
-                      figure += QStringLiteral(" (sobran %1)").arg(MegabytesText(peak - kPeakMemoryLimitBytes));
-                  return {peak < kPeakMemoryLimitBytes, figure};
-              });
-    perEngine(QStringLiteral("corrida lineal en empleados: todos / primera mitad ≤ %1").arg(Ratio(kHalfRatioLimit)),
-              [&](int c) { return ratioGoal(halfRatio(c), kHalfRatioLimit, QString()); });
-    perEngine(QStringLiteral("arranque hasta la ventana principal lista < %1 en un proceso nuevo")
-                  .arg(Duration(kStartupLimitSeconds)),
-              [&](int c) -> Judged {
-                  if (!Has(c, Measure::ColdStartup))
-                      return {false, QString()};
-                  const double seconds = Value(c, Measure::ColdStartup);
-                  QString figure = Duration(seconds);
-                  if (seconds >= kStartupLimitSeconds)
-                      figure += QStringLiteral(" (sobran %1)").arg(Duration(seconds - kStartupLimitSeconds));
-                  return {seconds < kStartupLimitSeconds, figure};
-              });
-
-    if (!errors_.isEmpty())
-        text += QStringLiteral("\nErrores:\n  ") + errors_.join(QStringLiteral("\n  ")) + QLatin1Char('\n');
+    text += GoalLine(QStringLiteral("memoria máxima de la corrida a PDF con todos los hilos < %1")
+                         .arg(MegabytesText(kPeakMemoryLimitBytes)),
+                     [this](int c) { return PeakMemoryGoal(c); });
+    text += GoalLine(
+        QStringLiteral("corrida lineal en empleados: todos / primera mitad ≤ %1").arg(Ratio(kHalfRatioLimit)),
+        [this](int c) {
+            return RatioGoal(Quotient(c, Measure::WholeRun, Measure::WholeRunFirstHalf), kHalfRatioLimit, QString());
+        });
+    text += GoalLine(QStringLiteral("arranque hasta la ventana principal lista < %1 en un proceso nuevo")
+                         .arg(Duration(kStartupLimitSeconds)),
+                     [this](int c) { return StartupGoal(c); });
     return text;
+}
+
+// One goal over the largest company of each engine: "[sí]", "[no]" or
+// "[sin medir]", the caption and the figures.
+QString ResultTable::GoalLine(const QString& caption, const std::function<JudgedGoal(int company)>& judge) const
+{
+    QStringList figures;
+    std::optional<bool> met;
+    for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("postgresql")}) {
+        const int c = Largest(engine);
+        if (c < 0)
+            continue;
+        const auto [ok, figure] = judge(c);
+        if (figure.isEmpty())
+            continue;
+        figures << companies_.at(c).Label() + QStringLiteral(": ") + figure;
+        met = met.value_or(true) && ok;
+    }
+    return Verdict(met) + caption
+           + (figures.isEmpty() ? QString() : QStringLiteral(" — ") + figures.join(QStringLiteral("; ")))
+           + QLatin1Char('\n');
+}
+
+ResultTable::JudgedGoal ResultTable::PeerGoal(int c) const
+{
+    const std::optional<double> ratio = Quotient(c, Measure::WholeRun, Measure::PeerScript);
+    if (!ratio)
+        return {false, QString()};
+    QString figure = Ratio(*ratio) + QStringLiteral(" ×");
+    // How far: how many times faster the run must become.
+    if (*ratio > kPeerRatioLimit)
+        figure += QStringLiteral(" (excede la meta en %1: la corrida debe hacerse %2 veces más rápida)")
+                      .arg(Ratio(*ratio - kPeerRatioLimit), Ratio(*ratio / kPeerRatioLimit));
+    return {*ratio <= kPeerRatioLimit, figure};
+}
+
+ResultTable::JudgedGoal ResultTable::PeakMemoryGoal(int c) const
+{
+    if (!Has(c, Measure::PeakMemory))
+        return {false, QString()};
+    const double peak = std::max(Value(c, Measure::PeakMemory), Value(c, Measure::PeakMemoryInProgress));
+    QString figure = MegabytesText(peak);
+    if (peak >= kPeakMemoryLimitBytes)
+        figure += QStringLiteral(" (sobran %1)").arg(MegabytesText(peak - kPeakMemoryLimitBytes));
+    return {peak < kPeakMemoryLimitBytes, figure};
+}
+
+ResultTable::JudgedGoal ResultTable::StartupGoal(int c) const
+{
+    if (!Has(c, Measure::ColdStartup))
+        return {false, QString()};
+    const double seconds = Value(c, Measure::ColdStartup);
+    QString figure = Duration(seconds);
+    if (seconds >= kStartupLimitSeconds)
+        figure += QStringLiteral(" (sobran %1)").arg(Duration(seconds - kStartupLimitSeconds));
+    return {seconds < kStartupLimitSeconds, figure};
 }
 
 bool TableReporter::ReportContext(const Context&)

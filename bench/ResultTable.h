@@ -6,8 +6,11 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 
 // One company the benchmarks measure.
 struct BenchCompanySpec {
@@ -81,6 +84,21 @@ private:
         Measure measure;
         std::string counter; // empty: the time per iteration
     };
+
+    // A goal met or not, and the figure that says so (empty when not
+    // measured).
+    using JudgedGoal = std::pair<bool, QString>;
+
+    QList<QStringList> MeasureLines() const;
+    void AppendRatioLines(QList<QStringList>& lines) const;
+    std::optional<double> Quotient(int company, Measure top, Measure bottom) const;
+    std::optional<double> FloorsQuotient(int company, Measure run, Measure drawing, Measure queries) const;
+    std::optional<double> PdfPageToFloor(int company) const;
+    QString GoalsText() const;
+    QString GoalLine(const QString& caption, const std::function<JudgedGoal(int company)>& judge) const;
+    JudgedGoal PeerGoal(int company) const;
+    JudgedGoal PeakMemoryGoal(int company) const;
+    JudgedGoal StartupGoal(int company) const;
 
     bool Has(int company, Measure measure) const;
     double Value(int company, Measure measure) const;

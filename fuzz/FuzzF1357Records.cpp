@@ -102,41 +102,137 @@ bool OnlyDigitsAndSigns(const QString& record)
     return field.match(record).hasMatch();
 }
 
-} // namespace
+// What the first byte of an input makes hostile, and the kind of
+// liquidation.
+struct Steering {
+    bool hostileCuit = false;
+    bool hostileCuil = false;
+    bool hostileDates = false;
+    bool hostilePeriod = false;
+    bool annual = false;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+    bool Hostile() const { return hostileCuit || hostileCuil || hostileDates || hostilePeriod; }
+};
+
+Steering ReadSteering(FuzzInput& input)
 {
-    static const Lengths reference = ReferenceLengths();
-    FuzzInput input(data, size);
     const uint8_t steer = input.Byte();
-    const bool hostileCuit = steer & 1;
-    const bool hostileCuil = steer & 2;
-    const bool hostileDates = steer & 4;
-    const bool hostilePeriod = steer & 8;
-    const bool annual = steer & 16;
-    const bool hostile = hostileCuit || hostileCuil || hostileDates || hostilePeriod;
+    Steering steering;
+    steering.hostileCuit = steer & 1;
+    steering.hostileCuil = steer & 2;
+    steering.hostileDates = steer & 4;
+    steering.hostilePeriod = steer & 8;
+    steering.annual = steer & 16;
+    return steering;
+}
 
+GeneralParameters FuzzedParameters(FuzzInput& input, const Steering& steering)
+{
     GeneralParameters parameters;
-    parameters.employerCuit = Number(input, hostileCuit);
+    parameters.employerCuit = Number(input, steering.hostileCuit);
     // What the reader of F649105 gives: four characters read as a number.
-    parameters.fiscalPeriod = static_cast<qint16>(hostilePeriod ? static_cast<int>(input.Number(2) % 10999) - 999
-                                                                : 2000 + input.Byte() % 100);
+    parameters.fiscalPeriod = static_cast<qint16>(
+        steering.hostilePeriod ? static_cast<int>(input.Number(2) % 10999) - 999 : 2000 + input.Byte() % 100);
     parameters.periodTo = (input.Byte() & 1) ? QDate() : QDate(2023, 1 + input.Byte() % 12, 1);
     const char* const installations[] = {"    ", "DERV", "KOLP"};
     parameters.installationCode = QLatin1String(installations[input.Byte() % 3]);
+    return parameters;
+}
+
+RunOptions FuzzedOptions(FuzzInput& input, bool annual)
+{
     RunOptions options;
     options.finalLiquidation = !annual;
     options.exportSequence = QStringLiteral("%1").arg(1 + input.Byte() % 99, 2, 10, QLatin1Char('0'));
+    return options;
+}
 
+// The employee's texts and counts; the amounts follow.
+EmployeeLiquidation LiquidationTexts(FuzzInput& input, int fiscalPeriod, const Steering& steering)
+{
     EmployeeLiquidation l;
-    l.cuil = Number(input, hostileCuil);
-    l.hireDateText = DateText(input, parameters.fiscalPeriod, hostileDates);
-    l.terminationDateText = DateText(input, parameters.fiscalPeriod, hostileDates);
+    l.cuil = Number(input, steering.hostileCuil);
+    l.hireDateText = DateText(input, fiscalPeriod, steering.hostileDates);
+    l.terminationDateText = DateText(input, fiscalPeriod, steering.hostileDates);
     l.taxCategory = input.Latin1(input.Byte() % 3);
     // One character of the payroll each: 0-9, or A (10) and B (11) children.
     l.childrenCount = input.Byte() % 12;
     l.otherDependantsCount = input.Byte() % 10;
     l.bracketNumber = static_cast<int8_t>(input.Byte());
+    return l;
+}
+
+void CheckFileName(const QString& fileName, bool hostile)
+{
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName.startsWith(QLatin1Char('.')) || fileName.contains(QChar(u'\0')))
+        Wrong("the file name is not a plain name", fileName);
+    static const QRegularExpression nameForm(
+        QStringLiteral("^(F1357\\.\\d{11}\\.\\d{4}0000\\.\\d{4}|F\\d{11})\\.TXT$"));
+    if (!hostile && !nameForm.match(fileName).hasMatch())
+        Wrong("the file name is not F1357.<CUIT>.<period>0000.<sequence>.TXT", fileName);
+}
+
+void CheckHeader(const QString& header, const Lengths& reference, const GeneralParameters& parameters,
+                 const Steering& steering)
+{
+    if (header.size() != reference.header || !header.startsWith(QLatin1String("01")) || !OnlyDigitsAndSigns(header))
+        Wrong("header record", header);
+    if (!steering.hostileCuit && header.mid(2, 11) != ElevenDigitsOf(parameters.employerCuit))
+        Wrong("the CUIT of the header", header);
+}
+
+void CheckEmployeeRecords(const QStringList& records, const Lengths& reference, const QString& cuil,
+                          const Steering& steering)
+{
+    if (records.size() != 5)
+        Wrong("five records an employee");
+    for (int i = 0; i < 5; ++i) {
+        const QString& record = records.at(i);
+        if (record.size() != reference.employee[static_cast<size_t>(i)])
+            Wrong("record of another length", record);
+        if (!record.startsWith(QStringLiteral("0%1").arg(i + 2)) || !OnlyDigitsAndSigns(record))
+            Wrong("record type or characters", record);
+        if (!steering.hostileCuil && record.mid(2, 11) != ElevenDigitsOf(cuil))
+            Wrong("the CUIL of the record", record);
+        static const QRegularExpression elevenDigits(QStringLiteral("^\\d{11}$"));
+        if (!elevenDigits.match(record.mid(2, 11)).hasMatch())
+            Wrong("the CUIL field is 11 digits", record);
+    }
+}
+
+// The export of the employee, and what its records must be; ordinary data
+// is never refused, hostile data may be, with a message.
+void CheckExport(const GeneralParameters& parameters, const RunOptions& options, const EmployeeLiquidation& l,
+                 const Steering& steering)
+{
+    static const Lengths reference = ReferenceLengths();
+    QString header;
+    QString fileName;
+    QStringList records;
+    try {
+        fileName = ExportFileName(parameters, options);
+        header = ExportHeaderRecord(parameters, options, steering.annual);
+        records = ExportEmployeeRecords(parameters, l, steering.annual);
+    } catch (const AppError& error) {
+        if (!steering.Hostile() || error.description.trimmed().isEmpty())
+            Wrong("ordinary data refused", error.description);
+        return;
+    }
+    CheckFileName(fileName, steering.Hostile());
+    CheckHeader(header, reference, parameters, steering);
+    CheckEmployeeRecords(records, reference, l.cuil, steering);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzInput input(data, size);
+    const Steering steering = ReadSteering(input);
+    const GeneralParameters parameters = FuzzedParameters(input, steering);
+    const RunOptions options = FuzzedOptions(input, steering.annual);
+    EmployeeLiquidation l = LiquidationTexts(input, parameters.fiscalPeriod, steering);
     for (double* amount : {&l.taxableGrossOwn,
                            &l.IMPPS,
                            &l.exemptRemuneration,
@@ -183,45 +279,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            &l.balanceDueToEmployee})
         *amount = Amount(input);
 
-    QString header;
-    QString fileName;
-    QStringList records;
-    try {
-        fileName = ExportFileName(parameters, options);
-        header = ExportHeaderRecord(parameters, options, annual);
-        records = ExportEmployeeRecords(parameters, l, annual);
-    } catch (const AppError& error) {
-        if (!hostile || error.description.trimmed().isEmpty())
-            Wrong("ordinary data refused", error.description);
-        return 0;
-    }
-
-    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName.startsWith(QLatin1Char('.')) || fileName.contains(QChar(u'\0')))
-        Wrong("the file name is not a plain name", fileName);
-    static const QRegularExpression nameForm(
-        QStringLiteral("^(F1357\\.\\d{11}\\.\\d{4}0000\\.\\d{4}|F\\d{11})\\.TXT$"));
-    if (!hostile && !nameForm.match(fileName).hasMatch())
-        Wrong("the file name is not F1357.<CUIT>.<period>0000.<sequence>.TXT", fileName);
-
-    if (header.size() != reference.header || !header.startsWith(QLatin1String("01")) || !OnlyDigitsAndSigns(header))
-        Wrong("header record", header);
-    if (!hostileCuit && header.mid(2, 11) != ElevenDigitsOf(parameters.employerCuit))
-        Wrong("the CUIT of the header", header);
-
-    if (records.size() != 5)
-        Wrong("five records an employee");
-    for (int i = 0; i < 5; ++i) {
-        const QString& record = records.at(i);
-        if (record.size() != reference.employee[static_cast<size_t>(i)])
-            Wrong("record of another length", record);
-        if (!record.startsWith(QStringLiteral("0%1").arg(i + 2)) || !OnlyDigitsAndSigns(record))
-            Wrong("record type or characters", record);
-        if (!hostileCuil && record.mid(2, 11) != ElevenDigitsOf(l.cuil))
-            Wrong("the CUIL of the record", record);
-        static const QRegularExpression elevenDigits(QStringLiteral("^\\d{11}$"));
-        if (!elevenDigits.match(record.mid(2, 11)).hasMatch())
-            Wrong("the CUIL field is 11 digits", record);
-    }
+    CheckExport(parameters, options, l, steering);
     return 0;
 }

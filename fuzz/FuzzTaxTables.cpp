@@ -63,14 +63,9 @@ void CheckMessage(const NotingUserInterface& ui, int status, const QString& firs
         std::abort();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// At most 40 TABLASS rows of the fuzzed keys; the keys, in order.
+QStringList WriteFuzzedRows(FuzzCompany& company, FuzzInput& input)
 {
-    static FuzzCompany company;
-    RunContext& context = company.context;
-    FuzzInput input(data, size);
-
     QList<TablassRow> rows;
     QStringList keys;
     while (!input.Empty() && rows.size() < 40) {
@@ -81,54 +76,76 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         keys << key;
     }
     company.ReplaceTablass(rows);
+    return keys;
+}
 
+void CheckLiquidationParameters(FuzzCompany& company, const QStringList& keys)
+{
+    RunContext& context = company.context;
     // Whatever an earlier load left must not show through.
     context.liquidationParameters = LiquidationParameters{};
     for (ParameterRow& row : context.liquidationParameters.rows)
         row = ParameterRow{7, 7, 7};
-    const int parametersStatus = LoadLiquidationParameters(context);
-    CheckMessage(company.ui, parametersStatus, QStringLiteral("Error al cargar tabla de parámetros de Ganancias."),
+    const int status = LoadLiquidationParameters(context);
+    CheckMessage(company.ui, status, QStringLiteral("Error al cargar tabla de parámetros de Ganancias."),
                  context.ui.ProgramTitle());
-    if (parametersStatus == 0) {
-        const LiquidationParameters& p = context.liquidationParameters;
-        if (!keys.contains(QStringLiteral("QV12199")) || !Finite(p.increaseFactor) || p.prorationFlags.size() > 9)
+    if (status != 0)
+        return;
+    const LiquidationParameters& p = context.liquidationParameters;
+    if (!keys.contains(QStringLiteral("QV12199")) || !Finite(p.increaseFactor) || p.prorationFlags.size() > 9)
+        std::abort();
+    for (int i = 1; i <= 10; ++i) {
+        const ParameterRow& row = p.rows[static_cast<size_t>(i)];
+        if (!Finite(row.currentAmount) || !Finite(row.previousAmount) || !Finite(row.rowValue))
             std::abort();
-        for (int i = 1; i <= 10; ++i) {
-            const ParameterRow& row = p.rows[static_cast<size_t>(i)];
-            if (!Finite(row.currentAmount) || !Finite(row.previousAmount) || !Finite(row.rowValue))
-                std::abort();
-            const bool present = keys.contains(QStringLiteral("QV121%1").arg(i, 2, 10, QLatin1Char('0')));
-            if (!present && (row.currentAmount != 0 || row.previousAmount != 0 || row.rowValue != 0))
-                std::abort();
-        }
+        const bool present = keys.contains(QStringLiteral("QV121%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (!present && (row.currentAmount != 0 || row.previousAmount != 0 || row.rowValue != 0))
+            std::abort();
     }
+}
 
+// A bracket is finite, and loaded only from a key of its own set and slot.
+void CheckBracket(const TaxBracket& b, int set, int slot, const QStringList& keys)
+{
+    if (!Finite(b.rate) || !Finite(b.upperLimit) || !Finite(b.fixedAmount) || !Finite(b.reductionPercent)
+        || !Finite(b.reductionLimit))
+        std::abort();
+    const QString prefix = QStringLiteral("QV121%1%2").arg(set == 0 ? 1 : 5).arg(slot);
+    bool keyed = false;
+    for (const QString& key : keys)
+        keyed = keyed || (slot >= 1 && slot <= 9 && key.startsWith(prefix));
+    const bool zero =
+        b.rate == 0 && b.upperLimit == 0 && b.fixedAmount == 0 && b.reductionPercent == 0 && b.reductionLimit == 0;
+    if (!keyed && !zero)
+        std::abort();
+}
+
+void CheckTaxScale(FuzzCompany& company, const QStringList& keys)
+{
+    RunContext& context = company.context;
     company.ui.messages.clear();
     TaxBracket stale;
     stale.rate = stale.upperLimit = stale.fixedAmount = stale.reductionPercent = stale.reductionLimit = 7;
     for (auto& set : context.taxScale.sets)
         set.fill(stale);
-    const int scaleStatus = LoadTaxScale(context);
-    CheckMessage(company.ui, scaleStatus, QStringLiteral("Error al leer escala de Ganancias."),
-                 context.ui.ProgramTitle());
-    if (scaleStatus == 0) {
-        for (int set = 0; set < 2; ++set) {
-            for (int slot = 0; slot <= 10; ++slot) {
-                const TaxBracket& b = context.taxScale.sets[static_cast<size_t>(set)][static_cast<size_t>(slot)];
-                if (!Finite(b.rate) || !Finite(b.upperLimit) || !Finite(b.fixedAmount) || !Finite(b.reductionPercent)
-                    || !Finite(b.reductionLimit))
-                    std::abort();
-                // A bracket is loaded only from a key of its own set and slot.
-                const QString prefix = QStringLiteral("QV121%1%2").arg(set == 0 ? 1 : 5).arg(slot);
-                bool keyed = false;
-                for (const QString& key : keys)
-                    keyed = keyed || (slot >= 1 && slot <= 9 && key.startsWith(prefix));
-                const bool zero = b.rate == 0 && b.upperLimit == 0 && b.fixedAmount == 0 && b.reductionPercent == 0
-                                  && b.reductionLimit == 0;
-                if (!keyed && !zero)
-                    std::abort();
-            }
-        }
+    const int status = LoadTaxScale(context);
+    CheckMessage(company.ui, status, QStringLiteral("Error al leer escala de Ganancias."), context.ui.ProgramTitle());
+    if (status != 0)
+        return;
+    for (int set = 0; set < 2; ++set) {
+        for (int slot = 0; slot <= 10; ++slot)
+            CheckBracket(context.taxScale.sets[static_cast<size_t>(set)][static_cast<size_t>(slot)], set, slot, keys);
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static FuzzCompany company;
+    FuzzInput input(data, size);
+    const QStringList keys = WriteFuzzedRows(company, input);
+    CheckLiquidationParameters(company, keys);
+    CheckTaxScale(company, keys);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/run/RunStart.h"
 #include "printing/SystemPrinters.h"
 #include "ui/Captions.h"
+#include "ui/ChildWindowHost.h"
 #include "ui/ComplementaryDataEditor.h"
 #include "ui/EditControls.h"
 #include "ui/EventLoopGuard.h"
@@ -69,13 +70,28 @@ QComboBox* RangeCombo(const QString& name, const QString& accessibleName, QWidge
     return combo;
 }
 
+// The "Desde" and "Hasta" lists of one range in its group, named after the
+// group's caption; minimumLength is how many characters a list shows.
+void FillRangeGroup(QGroupBox* group, QComboBox* (&range)[2], const QString& objectNamePrefix, int minimumLength)
+{
+    const char* bounds[] = {"Desde", "Hasta"};
+    auto* grid = new QGridLayout(group);
+    for (int i = 0; i < 2; ++i) {
+        const QString bound = QString::fromLatin1(bounds[i]);
+        range[i] = RangeCombo(objectNamePrefix + QString::number(i), group->title() + QLatin1Char(' ') + bound, group);
+        range[i]->setMinimumContentsLength(minimumLength);
+        grid->addWidget(Caption(bound, range[i], group), i, 0);
+        grid->addWidget(range[i], i, 1);
+    }
+    grid->setColumnStretch(1, 1);
+}
+
 } // namespace
 
-PrintRangeDialog::PrintRangeDialog(RunContext& context, MainWindow& mainWindow, PrinterAccess& printers,
-                                   QWidget* parent)
-    : QWidget(parent), context_(context), mainWindow_(mainWindow),
-      progressDialog_(std::make_unique<ProgressDialog>(context.ui, &mainWindow)),
-      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, &mainWindow)),
+PrintRangeDialog::PrintRangeDialog(RunContext& context, ChildWindowHost& host, PrinterAccess& printers, QWidget* parent)
+    : QWidget(parent), context_(context), host_(host),
+      progressDialog_(std::make_unique<ProgressDialog>(context.ui, HostWindow())),
+      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, HostWindow())),
       run_(context, *this, *printOptionsDialog_, *progressDialog_, printers)
 {
     setObjectName(QStringLiteral("FrmRango"));
@@ -89,7 +105,7 @@ void PrintRangeDialog::SetPdfFileChooser(PdfFileChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return PdfFileDialog::Choose(context_.ui, suggested, &mainWindow_);
+            return PdfFileDialog::Choose(context_.ui, suggested, HostWindow());
         };
     }
     run_.SetPdfFileChooser(std::move(chooser));
@@ -99,13 +115,18 @@ void PrintRangeDialog::SetFolderChooser(FolderChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return EmployeePdfFolderDialog::Choose(context_.ui, suggested, &mainWindow_);
+            return EmployeePdfFolderDialog::Choose(context_.ui, suggested, HostWindow());
         };
     }
     run_.SetFolderChooser(std::move(chooser));
 }
 
 PrintRangeDialog::~PrintRangeDialog() = default;
+
+QWidget* PrintRangeDialog::HostWindow() const
+{
+    return host_.MdiArea()->window();
+}
 
 PreviewWindow* PrintRangeDialog::Preview() const
 {
@@ -114,6 +135,21 @@ PreviewWindow* PrintRangeDialog::Preview() const
 
 void PrintRangeDialog::BuildWindow()
 {
+    // The controls are made in tab order, which is the order Enter follows.
+    BuildOrderControls();
+    BuildRangeGroups();
+    BuildLiquidationOptions();
+    BuildConditionGroup();
+    BuildPeriodFields();
+    BuildF1357Controls();
+    BuildButtons();
+    LayOutWindow();
+    ConnectRules();
+}
+
+// "Formulario en Blanco" and "Ordenado por".
+void PrintRangeDialog::BuildOrderControls()
+{
     blankFormCheck_ = new QCheckBox(QStringLiteral("Formulario en Blanco"), this);
     blankFormCheck_->setObjectName(QStringLiteral("ChkBlank"));
     sortOrderList_ = new QComboBox(this);
@@ -121,33 +157,17 @@ void PrintRangeDialog::BuildWindow()
     sortOrderList_->setAccessibleName(QStringLiteral("Ordenado por"));
     sortOrderCaption_ = Caption(QStringLiteral("Ordenado por"), sortOrderList_, this);
     sortOrderCaption_->setObjectName(QStringLiteral("LblOrden"));
+}
 
+// The two ranges, by code and by name, each from "Desde" to "Hasta".
+void PrintRangeDialog::BuildRangeGroups()
+{
     codeRangeGroup_ = new QGroupBox(QStringLiteral("Empleado"), this);
     codeRangeGroup_->setObjectName(QStringLiteral("FraEmpleado"));
     nameRangeGroup_ = new QGroupBox(QStringLiteral("Nombre"), this);
     nameRangeGroup_->setObjectName(QStringLiteral("FraNombre"));
-    const char* bounds[] = {"Desde", "Hasta"};
-    auto* employeeGrid = new QGridLayout(codeRangeGroup_);
-    auto* nameGrid = new QGridLayout(nameRangeGroup_);
-    // The controls are made in tab order, which is the order Enter follows.
-    for (int i = 0; i < 2; ++i) {
-        const QString bound = QString::fromLatin1(bounds[i]);
-        codeRange_[i] =
-            RangeCombo(QStringLiteral("ComEmpleado%1").arg(i), QStringLiteral("Empleado ") + bound, codeRangeGroup_);
-        codeRange_[i]->setMinimumContentsLength(10);
-        employeeGrid->addWidget(Caption(bound, codeRange_[i], codeRangeGroup_), i, 0);
-        employeeGrid->addWidget(codeRange_[i], i, 1);
-    }
-    for (int i = 0; i < 2; ++i) {
-        const QString bound = QString::fromLatin1(bounds[i]);
-        nameRange_[i] =
-            RangeCombo(QStringLiteral("ComNombre%1").arg(i), QStringLiteral("Nombre ") + bound, nameRangeGroup_);
-        nameRange_[i]->setMinimumContentsLength(30);
-        nameGrid->addWidget(Caption(bound, nameRange_[i], nameRangeGroup_), i, 0);
-        nameGrid->addWidget(nameRange_[i], i, 1);
-    }
-    employeeGrid->setColumnStretch(1, 1);
-    nameGrid->setColumnStretch(1, 1);
+    FillRangeGroup(codeRangeGroup_, codeRange_, QStringLiteral("ComEmpleado"), 10);
+    FillRangeGroup(nameRangeGroup_, nameRange_, QStringLiteral("ComNombre"), 30);
     for (QComboBox* combo : {codeRange_[0], codeRange_[1], nameRange_[0], nameRange_[1]}) {
         combo->installEventFilter(this);
         combo->lineEdit()->installEventFilter(this);
@@ -157,7 +177,11 @@ void PrintRangeDialog::BuildWindow()
         combo->lineEdit()->setFocusPolicy(Qt::NoFocus);
         combo->setFocusPolicy(Qt::StrongFocus);
     }
+}
 
+// The fiscal year, the kind of liquidation and its months.
+void PrintRangeDialog::BuildLiquidationOptions()
+{
     previousYearCheck_ = new QCheckBox(QStringLiteral("Ejercicio Anterior"), this);
     previousYearCheck_->setObjectName(QStringLiteral("ChkEjAnt"));
     finalLiquidationCheck_ = new QCheckBox(QStringLiteral("Liquidación Final"), this);
@@ -175,7 +199,10 @@ void PrintRangeDialog::BuildWindow()
     monthsField_->setFixedWidth(monthsField_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     monthsCaption_ = Caption(QStringLiteral("Meses"), monthsField_, this);
     monthsCaption_->setObjectName(QStringLiteral("LblMeses"));
+}
 
+void PrintRangeDialog::BuildConditionGroup()
+{
     conditionGroupBox_ = new QGroupBox(QStringLiteral("Condición"), this);
     conditionGroupBox_->setObjectName(QStringLiteral("OptCondicion"));
     conditionGroupBox_->setAccessibleName(QStringLiteral("Condición"));
@@ -189,7 +216,11 @@ void PrintRangeDialog::BuildWindow()
     }
     conditionRow->addStretch(1);
     conditionOptions_[0]->setChecked(true);
+}
 
+// The period of the annual or final liquidation.
+void PrintRangeDialog::BuildPeriodFields()
+{
     for (int i = 0; i < 2; ++i) {
         periodFields_[i] = new DateEdit(this);
         periodFields_[i]->setObjectName(QStringLiteral("TxtFecha%1").arg(i));
@@ -203,7 +234,11 @@ void PrintRangeDialog::BuildWindow()
     periodFields_[1]->setAccessibleName(QStringLiteral("y el:"));
     for (int i = 0; i < 2; ++i)
         periodCaptions_[i]->setObjectName(QStringLiteral("LblFecha%1").arg(i));
+}
 
+// "F.1357" and the sequence of its file.
+void PrintRangeDialog::BuildF1357Controls()
+{
     exportF1357Check_ = new QCheckBox(QStringLiteral("F.1357"), this);
     exportF1357Check_->setObjectName(QStringLiteral("CHKF1357"));
     sequenceFrame_ = new QGroupBox(this);
@@ -227,12 +262,18 @@ void PrintRangeDialog::BuildWindow()
     sequenceRow->addWidget(label1);
     sequenceRow->addWidget(sequenceField_);
     sequenceFrame_->setEnabled(false);
+}
 
+void PrintRangeDialog::BuildButtons()
+{
     acceptButton_ = new QPushButton(QStringLiteral("&Aceptar"), this);
     acceptButton_->setObjectName(QStringLiteral("CmdAceptar"));
     cancelButton_ = new QPushButton(QStringLiteral("&Cancelar"), this);
     cancelButton_->setObjectName(QStringLiteral("CmdCancelar"));
+}
 
+void PrintRangeDialog::LayOutWindow()
+{
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout();
     top->addWidget(blankFormCheck_);
@@ -272,7 +313,11 @@ void PrintRangeDialog::BuildWindow()
     bottom->addWidget(cancelButton_);
     layout->addLayout(bottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
 
+// What each control changes in the others, and the two buttons.
+void PrintRangeDialog::ConnectRules()
+{
     connect(previousYearCheck_, &QCheckBox::clicked, this, [this] { ApplyPreviousYearRule(); });
     connect(finalLiquidationCheck_, &QCheckBox::toggled, this, [this] { ApplyFinalRule(); });
     connect(blankFormCheck_, &QCheckBox::toggled, this, [this] { ApplyBlankRule(); });
@@ -284,75 +329,20 @@ void PrintRangeDialog::BuildWindow()
 
 bool PrintRangeDialog::Load()
 {
-    QMdiArea* area = mainWindow_.MdiArea();
-    subWindow_ = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                                              | Qt::WindowMinimizeButtonHint);
-    subWindow_->setObjectName(QStringLiteral("FrmRangoFrame"));
-    subWindow_->setOption(QMdiSubWindow::RubberBandResize, false);
-    mainWindow_.EnableMainMenu(false);
-
+    OpenInWorkspace();
     const bool complementary = context_.runOptions.mode == RunMode::ComplementaryData;
     try {
         LoadGeneralParameters(context_);
-        const GeneralParameters& parameters = context_.generalParameters;
-        setWindowTitle(complementary ? QStringLiteral("Datos Complementarios")
-                                     : QStringLiteral("Formulario de Ganancias"));
-        ApplyModeVisibility();
-        if (!complementary) {
-            exportF1357Check_->setEnabled(true);
-            monthsField_->setText(QString::number(parameters.accumulatedMonths));
-            if (parameters.periodFrom.isValid())
-                periodFields_[0]->SetDate(parameters.periodFrom);
-            if (parameters.periodTo.isValid())
-                periodFields_[1]->SetDate(parameters.periodTo);
-        }
-        previousYearCheck_->setChecked(parameters.previousYearMode);
-        ApplyPreviousYearRule();
-
+        ShowStoredParameters(complementary);
         const EmployeeList list = LoadEmployeeList(context_);
         for (QComboBox* combo : {codeRange_[0], codeRange_[1], nameRange_[0], nameRange_[1]})
             combo->clear();
-        // The order list is filled even without employees, so that the
-        // stored order is never lost to an empty choice.
-        {
-            const QSignalBlocker blocker(sortOrderList_);
-            sortOrderList_->clear();
-            sortOrderList_->addItem(QStringLiteral("Número"));
-            sortOrderList_->addItem(QStringLiteral("Apellido y Nombre"));
+        FillSortOrderList();
+        if (!FillRangeLists(list, complementary)) {
+            CloseWindow();
+            return false;
         }
-        sortOrderList_->setCurrentIndex(-1);
-        sortOrderList_->setCurrentIndex(SortOrderIndex(context_.runOptions.sortOrder));
-
-        if (list.IsEmpty()) {
-            context_.ui.ShowMessage(
-                MessageIcon::Warning, QStringLiteral("Advertencia"),
-                QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de datos."));
-            if (complementary) {
-                CloseWindow();
-                return false;
-            }
-            blankFormCheck_->setChecked(true);
-            blankFormCheck_->setEnabled(false);
-        } else {
-            for (int i = 0; i < 2; ++i) {
-                codeRange_[i]->addItems(list.codes);
-                nameRange_[i]->addItems(list.names);
-            }
-            codeRange_[0]->setCurrentIndex(0);
-            nameRange_[0]->setCurrentIndex(0);
-            codeRange_[1]->setCurrentIndex(codeRange_[1]->count() - 1);
-            nameRange_[1]->setCurrentIndex(nameRange_[1]->count() - 1);
-        }
-
-        adjustSize();
-        subWindow_->adjustSize();
-        subWindow_->setFixedSize(subWindow_->sizeHint());
-        Centre();
-        subWindow_->show();
-        area->setActiveSubWindow(subWindow_);
-        ApplyFinalRule();
-        FocusFirstControl();
+        ShowInTheMiddle();
         return true;
     } catch (const ProgramEnded&) {
         CloseWindow();
@@ -362,6 +352,90 @@ bool PrintRangeDialog::Load()
         CloseWindow();
         return false;
     }
+}
+
+// The dialog in its frame on the main window's workspace; the main menu
+// waits until it closes.
+void PrintRangeDialog::OpenInWorkspace()
+{
+    QMdiArea* area = host_.MdiArea();
+    subWindow_ = area->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                              | Qt::WindowMinimizeButtonHint);
+    subWindow_->setObjectName(QStringLiteral("FrmRangoFrame"));
+    subWindow_->setOption(QMdiSubWindow::RubberBandResize, false);
+    host_.EnableMainMenu(false);
+}
+
+// The title and controls of the mode, filled from the general parameters
+// just loaded.
+void PrintRangeDialog::ShowStoredParameters(bool complementary)
+{
+    const GeneralParameters& parameters = context_.generalParameters;
+    setWindowTitle(complementary ? QStringLiteral("Datos Complementarios") : QStringLiteral("Formulario de Ganancias"));
+    ApplyModeVisibility();
+    if (!complementary) {
+        exportF1357Check_->setEnabled(true);
+        monthsField_->setText(QString::number(parameters.accumulatedMonths));
+        if (parameters.periodFrom.isValid())
+            periodFields_[0]->SetDate(parameters.periodFrom);
+        if (parameters.periodTo.isValid())
+            periodFields_[1]->SetDate(parameters.periodTo);
+    }
+    previousYearCheck_->setChecked(parameters.previousYearMode);
+    ApplyPreviousYearRule();
+}
+
+// The order list is filled even without employees, so that the stored
+// order is never lost to an empty choice.
+void PrintRangeDialog::FillSortOrderList()
+{
+    {
+        const QSignalBlocker blocker(sortOrderList_);
+        sortOrderList_->clear();
+        sortOrderList_->addItem(QStringLiteral("Número"));
+        sortOrderList_->addItem(QStringLiteral("Apellido y Nombre"));
+    }
+    sortOrderList_->setCurrentIndex(-1);
+    sortOrderList_->setCurrentIndex(SortOrderIndex(context_.runOptions.sortOrder));
+}
+
+// The four range lists, from the first employee to the last. Without
+// employees certificates can still be printed blank; the complementary
+// data cannot be edited: false, said, and the dialog is to close.
+bool PrintRangeDialog::FillRangeLists(const EmployeeList& list, bool complementary)
+{
+    if (list.IsEmpty()) {
+        context_.ui.ShowMessage(
+            MessageIcon::Warning, QStringLiteral("Advertencia"),
+            QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de datos."));
+        if (complementary)
+            return false;
+        blankFormCheck_->setChecked(true);
+        blankFormCheck_->setEnabled(false);
+        return true;
+    }
+    for (int i = 0; i < 2; ++i) {
+        codeRange_[i]->addItems(list.codes);
+        nameRange_[i]->addItems(list.names);
+    }
+    codeRange_[0]->setCurrentIndex(0);
+    nameRange_[0]->setCurrentIndex(0);
+    codeRange_[1]->setCurrentIndex(codeRange_[1]->count() - 1);
+    nameRange_[1]->setCurrentIndex(nameRange_[1]->count() - 1);
+    return true;
+}
+
+void PrintRangeDialog::ShowInTheMiddle()
+{
+    adjustSize();
+    subWindow_->adjustSize();
+    subWindow_->setFixedSize(subWindow_->sizeHint());
+    Centre();
+    subWindow_->show();
+    host_.MdiArea()->setActiveSubWindow(subWindow_);
+    ApplyFinalRule();
+    FocusFirstControl();
 }
 
 void PrintRangeDialog::FocusFirstControl()
@@ -402,10 +476,11 @@ void PrintRangeDialog::ApplyModeVisibility()
 void PrintRangeDialog::Centre()
 {
     // On the main window, above its middle by the menu and status bars.
-    QMdiArea* area = mainWindow_.MdiArea();
+    QMdiArea* area = host_.MdiArea();
     const QSize frame = subWindow_->size();
-    int left = static_cast<int>(std::lround((mainWindow_.width() - frame.width() - 60 / kTwipsPerPixel) / 2));
-    int top = static_cast<int>(std::lround((mainWindow_.height() - frame.height() - 1080 / kTwipsPerPixel) / 2));
+    const QWidget* window = HostWindow();
+    int left = static_cast<int>(std::lround((window->width() - frame.width() - 60 / kTwipsPerPixel) / 2));
+    int top = static_cast<int>(std::lround((window->height() - frame.height() - 1080 / kTwipsPerPixel) / 2));
     left = std::clamp(left, 0, std::max(0, area->viewport()->width() - frame.width()));
     top = std::clamp(top, 0, std::max(0, area->viewport()->height() - frame.height()));
     subWindow_->move(left, top);
@@ -582,7 +657,7 @@ RunChoices PrintRangeDialog::Choices()
     choices.blankForm = blankFormCheck_->isChecked();
     choices.finalLiquidation = finalLiquidationCheck_->isChecked();
     choices.previousYearMode = previousYearCheck_->isChecked();
-    choices.monthsText = monthsField_->text();
+    choices.accumulatedMonths = MonthsFromText(monthsField_->text());
     choices.rangeCodeFrom = codeRange_[0]->currentText();
     choices.rangeCodeTo = codeRange_[1]->currentText();
     choices.rangeNameFrom = nameRange_[0]->currentText();
@@ -605,7 +680,7 @@ PreviewControl* PrintRangeDialog::PreviewForRun(PreviewControl* previous)
         preview->setWindowTitle(QStringLiteral("Tarkenby Software - "));
         return preview;
     }
-    auto* preview = new PreviewWindow(context_.ui, mainWindow_.MdiArea());
+    auto* preview = new PreviewWindow(context_.ui, host_.MdiArea());
     const PreviewControl* control = preview;
     connect(preview, &QObject::destroyed, this, [this, control] { run_.ForgetPreview(control); });
     return preview;
@@ -626,7 +701,7 @@ void PrintRangeDialog::AcceptComplementaryData()
         return;
 
     QPointer<PrintRangeDialog> self(this);
-    const qint16 result = ComplementaryDataEditor::Open(context_, context_.runOptions, mainWindow_.MdiArea(), [self] {
+    const qint16 result = ComplementaryDataEditor::Open(context_, context_.runOptions, host_.MdiArea(), [self] {
         if (self)
             self->ShowAgain();
     });
@@ -639,7 +714,7 @@ void PrintRangeDialog::ShowAgain()
     if (!subWindow_)
         return;
     subWindow_->show();
-    mainWindow_.MdiArea()->setActiveSubWindow(subWindow_);
+    host_.MdiArea()->setActiveSubWindow(subWindow_);
     FocusFirstControl();
 }
 
@@ -665,7 +740,7 @@ void PrintRangeDialog::closeEvent(QCloseEvent* event)
     if (!closing_) {
         closing_ = true;
         run_.CloseWithWindow();
-        mainWindow_.EnableMainMenu(true);
+        host_.EnableMainMenu(true);
     }
     event->accept();
 }

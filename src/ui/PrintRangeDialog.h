@@ -11,11 +11,13 @@
 #include <memory>
 
 class RunContext;
+struct EmployeeList;
 struct RunChoices;
 class DateEdit;
 class MainWindow;
 class PrintOptionsDialog;
 class PrinterAccess;
+class ChildWindowHost;
 class ProgressDialog;
 class QButtonGroup;
 class QCheckBox;
@@ -38,7 +40,7 @@ class PrintRangeDialog final : public QWidget, private CertificateRunWindow {
     Q_DISABLE_COPY_MOVE(PrintRangeDialog)
 
 public:
-    PrintRangeDialog(RunContext& context, MainWindow& mainWindow, PrinterAccess& printers, QWidget* parent = nullptr);
+    PrintRangeDialog(RunContext& context, ChildWindowHost& host, PrinterAccess& printers, QWidget* parent = nullptr);
     ~PrintRangeDialog() override;
 
     // Loads the dialog in the mode of context.runOptions and shows it. False
@@ -74,6 +76,20 @@ protected:
 
 private:
     void BuildWindow();
+    void BuildOrderControls();
+    void BuildRangeGroups();
+    void BuildLiquidationOptions();
+    void BuildConditionGroup();
+    void BuildPeriodFields();
+    void BuildF1357Controls();
+    void BuildButtons();
+    void LayOutWindow();
+    void ConnectRules();
+    void OpenInWorkspace();
+    void ShowStoredParameters(bool complementary);
+    void FillSortOrderList();
+    bool FillRangeLists(const EmployeeList& list, bool complementary);
+    void ShowInTheMiddle();
     void ApplyModeVisibility();
     void ApplyPreviousYearRule();
     void ApplyFinalRule();
@@ -94,6 +110,8 @@ private:
     void ShowAgain();
     void ReportOpeningFailure(qint32 number, const QString& description);
     void FocusFirstControl();
+    // The host's top-level window: it owns the dialogs this one opens.
+    QWidget* HostWindow() const;
 
     // CertificateRunWindow
     PreviewControl* PreviewForRun(PreviewControl* previous) override;
@@ -101,7 +119,7 @@ private:
     void CloseWindow() override;
 
     RunContext& context_;
-    MainWindow& mainWindow_;
+    ChildWindowHost& host_;
     std::unique_ptr<ProgressDialog> progressDialog_;
     std::unique_ptr<PrintOptionsDialog> printOptionsDialog_;
     CertificateRunController run_;

@@ -105,6 +105,34 @@ TEST_F(StartupTest, CompanyNameIsCutToFiftyAndTrimmed)
     }
 }
 
+// The tools start with the company and user as values: the same company as
+// the command line's, the directory and code taken as the payroll system
+// writes them.
+TEST_F(StartupTest, StartsFromTheCompanyAndUserAsValues)
+{
+    const QString directory = company.directory.path();
+    const struct {
+        QString dataDirectory;
+        QString userCode;
+        QString expectedUserCode;
+    } cases[] = {
+        {directory, QStringLiteral("0001"), QStringLiteral("0001      ")},
+        {QStringLiteral("  ") + directory + QStringLiteral("\\ "), QStringLiteral("0123456789AB"),
+         QStringLiteral("0123456789")},
+        {directory, QString(), QStringLiteral("          ")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataDirectory.toStdString() + " / " + c.userCode.toStdString());
+        RecordingUserInterface startedUi;
+        RunContext started(startedUi, clock);
+        RunStartup(started, StartupCompany{c.dataDirectory, c.userCode});
+        EXPECT_EQ(started.dataDirectory, directory + QStringLiteral("\\"));
+        EXPECT_EQ(started.userCode, c.expectedUserCode);
+        EXPECT_EQ(started.companyName, QStringLiteral("TARKENBY DEMO S.A."));
+        CloseAllDatabases(started);
+    }
+}
+
 TEST_F(StartupTest, FailuresThatEndTheStartup)
 {
     try {

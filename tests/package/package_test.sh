@@ -46,6 +46,9 @@ for dependency in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql libqt6sql6-odbc fonts-liberation qt6-translations-l10n; do
   grep -Eq "(^|, )$dependency( \(|,|$)" <<<"$DEPENDS" || fail "Depends sin $dependency: $DEPENDS"
 done
+# qpdf joins the parts of the run's PDF: the programs link it, whatever the
+# number its library package carries.
+grep -Eq "(^|, )libqpdf[0-9]+( \(|,|$)" <<<"$DEPENDS" || fail "Depends sin libqpdf: $DEPENDS"
 # Every one of them is a package the archive (or this system) knows.
 if command -v apt-get >/dev/null; then
   SIMULATION=$(apt-get -s install "$DEB" 2>&1) || { echo "$SIMULATION" >&2; fail "apt no puede instalar el paquete"; }

@@ -43,7 +43,7 @@ protected:
         }
         ASSERT_EQ(LoadGeneralParameters(company.context), 0);
         RunChoices choices;
-        choices.monthsText = QStringLiteral("12");
+        choices.accumulatedMonths = 12;
         choices.rangeCodeFrom = QStringLiteral("0001");
         choices.rangeCodeTo = QStringLiteral("0009");
         choices.periodFrom = QDate(2015, 1, 1);

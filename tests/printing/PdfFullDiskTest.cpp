@@ -108,7 +108,7 @@ protected:
         RunStartup(context, company->path() + QStringLiteral(" **X0001"));
         RunChoices choices;
         choices.saveGeneralParameters = false;
-        choices.monthsText = QString::number(context.generalParameters.accumulatedMonths);
+        choices.accumulatedMonths = context.generalParameters.accumulatedMonths;
         choices.periodFrom = context.generalParameters.periodFrom;
         choices.periodTo = context.generalParameters.periodTo;
         const EmployeeList list = LoadEmployeeList(context);

@@ -216,7 +216,7 @@ protected:
         choices.finalLiquidation = finalLiquidation;
         choices.includeCurrentLiquidation = includeLiquidation;
         choices.exportF1357 = exportF1357;
-        choices.monthsText = QString::number(context.generalParameters.accumulatedMonths);
+        choices.accumulatedMonths = context.generalParameters.accumulatedMonths;
         choices.periodFrom = context.generalParameters.periodFrom;
         choices.periodTo = context.generalParameters.periodTo;
         if (!blankForm) {

@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -38,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -170,6 +172,44 @@ TEST_F(PrintRangeDialogTest, OpensForCertificatesWithTheEmployeesAndTheStoredOpt
     EXPECT_EQ(dialog->Condition(), ConditionFilter::All);
     EXPECT_EQ(LayoutProblems(dialog), QString());
     EXPECT_TRUE(SaveScreenshot(dialog, QStringLiteral("FrmRango-formulario.png")));
+}
+
+// A window that is not the program's main window: a workspace, and a main
+// menu that only notes what it is told.
+class WorkspaceOnlyHost final : public ChildWindowHost {
+public:
+    WorkspaceOnlyHost()
+    {
+        window.setCentralWidget(area);
+        window.resize(1024, 768);
+        window.show();
+    }
+    QMdiArea* MdiArea() const override { return area; }
+    void EnableMainMenu(bool enabled) override { menuStates.push_back(enabled); }
+
+    QMainWindow window;
+    QMdiArea* area = new QMdiArea; // the window's
+    std::vector<bool> menuStates;
+};
+
+TEST_F(PrintRangeDialogTest, NeedsOfItsHostOnlyTheWorkspaceAndTheMainMenu)
+{
+    WorkspaceOnlyHost host;
+    context().runOptions.mode = RunMode::Certificates;
+    const QPointer<PrintRangeDialog> hosted = new PrintRangeDialog(context(), host, printers);
+    ASSERT_TRUE(hosted->Load());
+    QApplication::processEvents();
+    ASSERT_NE(hosted->SubWindow(), nullptr);
+    EXPECT_EQ(hosted->SubWindow()->mdiArea(), host.area);
+    EXPECT_TRUE(hosted->SubWindow()->isVisible());
+    EXPECT_EQ(hosted->PrintOptionsWindow().parentWidget(), &host.window);
+    EXPECT_EQ(host.menuStates, std::vector<bool>{false});
+    EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty());
+
+    hosted->Cancel();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(host.menuStates, (std::vector<bool>{false, true}));
 }
 
 TEST_F(PrintRangeDialogTest, OpensForComplementaryDataWithOnlyTheRangeAndTheYear)

@@ -27,7 +27,7 @@ void StoreChoices(CompanySession& company, CertificateRun& run, const RunChoices
     options.blankForm = choices.blankForm;
     options.finalLiquidation = choices.finalLiquidation;
     parameters.previousYearMode = choices.previousYearMode;
-    parameters.accumulatedMonths = MonthsFromText(choices.monthsText);
+    parameters.accumulatedMonths = choices.accumulatedMonths;
     parameters.rangeCodeFrom = choices.rangeCodeFrom.trimmed();
     parameters.rangeCodeTo = choices.rangeCodeTo.trimmed();
     parameters.rangeNameFrom = choices.rangeNameFrom.trimmed();
@@ -39,6 +39,52 @@ void StoreChoices(CompanySession& company, CertificateRun& run, const RunChoices
     options.includeCurrentLiquidation = choices.includeCurrentLiquidation;
     options.exportF1357 = choices.exportF1357;
     options.exportSequence = PaddedSequence(choices.exportSequence);
+}
+
+// The choices stored, the general parameters saved (unless asked not to)
+// and reloaded, and the liquidation tables loaded. False when a loader or
+// the save failed and has shown its message.
+bool StoreChoicesAndLoadTables(CompanySession& company, CertificateRun& run, const RunChoices& choices)
+{
+    if (choices.saveGeneralParameters) {
+        StoreChoices(company, run, choices);
+        // A failed save has shown its message. Going on would reload the
+        // stored parameters over the choices just made, and the run would
+        // silently use the previous fiscal-year mode, months and period.
+        if (SaveGeneralParameters(company) != 0 || LoadGeneralParameters(company) != 0)
+            return false;
+    } else {
+        if (LoadGeneralParameters(company) != 0)
+            return false;
+        StoreChoices(company, run, choices);
+    }
+    return LoadLiquidationParameters(company) == 0 && LoadTaxScale(company) == 0 && LoadProvinceTable(company) == 0;
+}
+
+// The run's employees in the order and range of the lists, the F.1357 base
+// amount applied; run.pageCount is their number. False, said, when none is
+// left. Throws AppError on a selection that cannot be used.
+bool OpenEmployeeSelection(CompanySession& company, CertificateRun& run)
+{
+    const GeneralParameters& parameters = company.generalParameters;
+    const RunOptions& options = run.runOptions;
+    CheckComplementaryColumns(company);
+    QString sql = BuildSelectionSql(parameters, options);
+    const bool opened = OpenRecordset(company, run.employeeSelection, sql, company.payrollDatabase);
+    if (opened) {
+        OrderAndRangeSelection(run.employeeSelection, parameters, options.sortOrder);
+        KeepEmployeesAboveBaseAmount(run.employeeSelection, parameters, options, company.regional);
+    }
+    if (!opened || !run.employeeSelection.HasRows()) {
+        CloseRecordset(run.employeeSelection);
+        company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
+                               QStringLiteral("El rango actual no incluye ningún empleado"));
+        return false;
+    }
+    run.employeeSelection.MoveLast();
+    run.employeeSelection.MoveFirst();
+    run.pageCount = run.employeeSelection.RecordCount();
+    return true;
 }
 
 } // namespace
@@ -189,51 +235,18 @@ EmployeeList LoadEmployeeList(CompanySession& company)
 RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run, const RunChoices& choices,
                                    ExportProgress* exportProgress)
 {
-    if (choices.saveGeneralParameters) {
-        StoreChoices(company, run, choices);
-        // A failed save has shown its message. Going on would reload the
-        // stored parameters over the choices just made, and the run would
-        // silently use the previous fiscal-year mode, months and period.
-        if (SaveGeneralParameters(company) != 0)
-            return RunStartResult::NotStarted;
-        if (LoadGeneralParameters(company) != 0)
-            return RunStartResult::NotStarted;
-    } else {
-        if (LoadGeneralParameters(company) != 0)
-            return RunStartResult::NotStarted;
-        StoreChoices(company, run, choices);
-    }
-    if (LoadLiquidationParameters(company) != 0 || LoadTaxScale(company) != 0 || LoadProvinceTable(company) != 0)
+    if (!StoreChoicesAndLoadTables(company, run, choices))
         return RunStartResult::NotStarted;
-
-    const GeneralParameters& parameters = company.generalParameters;
-    const RunOptions& options = run.runOptions;
     run.pageCount = 0;
-
-    if (options.blankForm) {
+    if (run.runOptions.blankForm) {
         CloseRecordset(run.employeeSelection);
         run.pageCount = 1;
         return RunStartResult::Started;
     }
 
     try {
-        CheckComplementaryColumns(company);
-        QString sql = BuildSelectionSql(parameters, options);
-        const bool opened = OpenRecordset(company, run.employeeSelection, sql, company.payrollDatabase);
-        if (opened) {
-            OrderAndRangeSelection(run.employeeSelection, parameters, options.sortOrder);
-            KeepEmployeesAboveBaseAmount(run.employeeSelection, parameters, options, company.regional);
-        }
-        if (!opened || !run.employeeSelection.HasRows()) {
-            CloseRecordset(run.employeeSelection);
-            company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
-                                   QStringLiteral("El rango actual no incluye ningún empleado"));
+        if (!OpenEmployeeSelection(company, run))
             return RunStartResult::EmptySelection;
-        }
-        run.employeeSelection.MoveLast();
-        run.employeeSelection.MoveFirst();
-        run.pageCount = run.employeeSelection.RecordCount();
-
         if (choices.produceExportFile && ProduceExportFile(company, run, exportProgress) == ExportOutcome::Cancelled) {
             run.pageCount = 0;
             company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Formulario de Ganancias"),

@@ -15,24 +15,26 @@ class ResultSet;
 struct GeneralParameters;
 struct RegionalSettings;
 
-// The choices of the print-range dialog in certificate mode, as its controls
-// hold them when "&Aceptar" is pressed.
+// What a certificate run is asked for: the choices of the print-range
+// dialog when "&Aceptar" is pressed, or the options of the headless run.
 struct RunChoices {
-    bool blankForm = false;                                 // ChkBlank
-    bool finalLiquidation = false;                          // ChkFinal
-    bool previousYearMode = false;                          // ChkEjAnt
-    QString monthsText;                                     // TxtMeses
-    QString rangeCodeFrom;                                  // ComEmpleado(0)
-    QString rangeCodeTo;                                    // ComEmpleado(1)
-    QString rangeNameFrom;                                  // ComNombre(0)
-    QString rangeNameTo;                                    // ComNombre(1)
-    QDate periodFrom;                                       // TxtFecha(0); null is the empty date
-    QDate periodTo;                                         // TxtFecha(1)
-    SortOrder sortOrder = SortOrder::ByCode;                // ComOrden
-    ConditionFilter conditionFilter = ConditionFilter::All; // OptCondicion
-    bool includeCurrentLiquidation = false;                 // CHKLiquidacion
-    bool exportF1357 = false;                               // CHKF1357
-    QString exportSequence = QStringLiteral("01");          // TXTSecuencia
+    bool blankForm = false;        // one empty form, without employees
+    bool finalLiquidation = false; // a final liquidation instead of the annual one
+    bool previousYearMode = false; // the previous fiscal year instead of the current one
+    qint16 accumulatedMonths = 0;  // the months of the fiscal year the liquidation accumulates
+    // The range of employees by code and by name; sortOrder says which applies.
+    QString rangeCodeFrom;
+    QString rangeCodeTo;
+    QString rangeNameFrom;
+    QString rangeNameTo;
+    // The period of the annual or final liquidation; a null date is an empty one.
+    QDate periodFrom;
+    QDate periodTo;
+    SortOrder sortOrder = SortOrder::ByCode;
+    ConditionFilter conditionFilter = ConditionFilter::All; // which employment conditions enter the run
+    bool includeCurrentLiquidation = false;                 // adds the payroll liquidation in progress
+    bool exportF1357 = false;                               // the run writes the F.1357 import file
+    QString exportSequence = QStringLiteral("01");          // the F.1357 file's sequence, padded to two digits
 
     // The dialog keeps the choices as the general parameters of the next
     // opening; the headless run leaves the stored parameters as they are.
@@ -61,10 +63,11 @@ enum class RunStartResult {
 RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run, const RunChoices& choices,
                                    ExportProgress* exportProgress = nullptr);
 
-// TxtMeses as the run takes it: the number it holds, rounded to an integer.
+// The months typed in the dialog as the run takes them: the number the text
+// begins with, rounded to an integer and kept within 16 bits.
 qint16 MonthsFromText(const QString& text);
 
-// TXTSecuencia on leaving the field: trimmed, "00" put in front, the last two
+// The F.1357 sequence as typed, on leaving its field: trimmed, "00" put in front, the last two
 // characters kept.
 QString PaddedSequence(const QString& text);
 

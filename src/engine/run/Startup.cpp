@@ -42,17 +42,29 @@ void CheckDataDirectory(const QString& dataDirectory)
                            .arg(configurationName));
 }
 
+// The user code as the payroll system's command line gives it: always 10
+// characters, the way Qorv.log and the F.1357 lock name the user.
+QString TenCharacterUserCode(const QString& userCode)
+{
+    return (userCode + QString(10, QLatin1Char(' '))).left(10);
+}
+
 } // namespace
 
 void RunStartup(CompanySession& company, const QString& commandLine)
+{
+    const CommandLine parsed = ParseCommandLine(commandLine);
+    RunStartup(company, StartupCompany{parsed.dataDirectory, parsed.userCode});
+}
+
+void RunStartup(CompanySession& company, const StartupCompany& startupCompany)
 {
     company.regional = ReadRegionalSettings();
     company.measurementUnits =
         LoadDisplaySettings(EnsureTrailingBackslash(company.programFolder) + QLatin1String(kDisplaySettingsFileName));
 
-    const CommandLine parsed = ParseCommandLine(commandLine);
-    company.userCode = parsed.userCode;
-    company.dataDirectory = parsed.dataDirectory;
+    company.userCode = TenCharacterUserCode(startupCompany.userCode);
+    company.dataDirectory = EnsureTrailingBackslash(startupCompany.dataDirectory.trimmed());
 
     BusyPointer busy(company.ui);
 

@@ -122,6 +122,139 @@ bool ReadByCertificate(int column)
     return (column >= 49 && column <= 82) || (column >= 93 && column <= 98) || (column >= 101 && column <= 120);
 }
 
+// The statements of the five payroll tables, prepared once for every
+// employee; the loader's numbers for them.
+struct PayrollInserts {
+    int employees = -1;
+    int values = -1;
+    int packed = -1;
+    int perConcept = -1;
+    int complementary = -1;
+
+    bool Prepared() const
+    {
+        return employees >= 0 && values >= 0 && packed >= 0 && perConcept >= 0 && complementary >= 0;
+    }
+};
+
+// data table: the columns of the five payroll tables the demo fills
+PayrollInserts PreparePayrollInserts(BulkLoader& loader)
+{
+    PayrollInserts inserts;
+    inserts.employees = loader.PrepareInsert(
+        QStringLiteral("EMPLEADO"),
+        {QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE"), QStringLiteral("CALLE"), QStringLiteral("NUMERO"),
+         QStringLiteral("PISO"), QStringLiteral("DEPTO"), QStringLiteral("LOCALIDAD"), QStringLiteral("CODPOSTAL"),
+         QStringLiteral("PROVINCIA"), QStringLiteral("NROCUIL"), QStringLiteral("FECINGRESO"),
+         QStringLiteral("FECBAJA"), QStringLiteral("GCIASMES"), QStringLiteral("CATGCIAS"),
+         QStringLiteral("SUBCATGCIAS"), QStringLiteral("ADICIONAL"), QStringLiteral("CONDICION")});
+    QStringList valueColumns{QStringLiteral("EMPLEADO")};
+    for (int i = 1; i <= 120; ++i)
+        valueColumns << QStringLiteral("VALORES%1").arg(i);
+    inserts.values = loader.PrepareInsert(QStringLiteral("VALORES"), valueColumns);
+    inserts.packed =
+        loader.PrepareInsert(QStringLiteral("LIQUIDAC"),
+                             {QStringLiteral("EMPLEADO"), QStringLiteral("REGISTRO"), QStringLiteral("CONTINUAC"),
+                              QStringLiteral("CONCEPTOS"), QStringLiteral("CANTIDADES"), QStringLiteral("IMPORTES1"),
+                              QStringLiteral("IMPORTES2"), QStringLiteral("VALOR1"), QStringLiteral("VALOR2")});
+    inserts.perConcept = loader.PrepareInsert(
+        QStringLiteral("LIQUIDAP"), {QStringLiteral("EMPLEADO"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
+                                     QStringLiteral("VALOR"), QStringLiteral("IMPORTE")});
+    inserts.complementary = loader.PrepareInsert(
+        QStringLiteral("DATOSCOM"),
+        {QStringLiteral("EMPLEADO"),   QStringLiteral("EA"),         QStringLiteral("NOMBRE"),
+         QStringLiteral("DEPINSEMP"),  QStringLiteral("IMPPS"),      QStringLiteral("NOCORCONYUGE"),
+         QStringLiteral("NOCORHIJOS"), QStringLiteral("NOCOROTROS"), QStringLiteral("EMPRESA1"),
+         QStringLiteral("CUIT1"),      QStringLiteral("NETO1"),      QStringLiteral("NETO3"),
+         QStringLiteral("IMPCM1"),     QStringLiteral("IMPDGS1"),    QStringLiteral("EMPRESA2"),
+         QStringLiteral("CUIT2"),      QStringLiteral("NETO2"),      QStringLiteral("NETO4"),
+         QStringLiteral("IMPCM2"),     QStringLiteral("IMPDGS2"),    QStringLiteral("OTRASD1"),
+         QStringLiteral("IMPOD1"),     QStringLiteral("OTRASD2"),    QStringLiteral("IMPOD2"),
+         QStringLiteral("OTRASD3"),    QStringLiteral("IMPOD3"),     QStringLiteral("PSEGURO"),
+         QStringLiteral("GVIAJANTES"), QStringLiteral("DONAC1"),     QStringLiteral("IMPDD1"),
+         QStringLiteral("DONAC2"),     QStringLiteral("IMPDD2")});
+    return inserts;
+}
+
+// The VALORES row: the columns the certificate reads are always written,
+// the others only when they hold an amount.
+QVariantList ValuesRow(const DemoEmployee& e)
+{
+    QVariantList row;
+    row.reserve(121);
+    row << e.code;
+    for (int column = 1; column <= 120; ++column) {
+        const double value = e.values[static_cast<size_t>(column)];
+        row << (ReadByCertificate(column) || value != 0 ? QVariant(value) : NullNumber());
+    }
+    return row;
+}
+
+// data table: the DATOSCOM row, in the order of its columns
+QVariantList ComplementaryRow(const DemoEmployee& e, const DemoComplementary& c)
+{
+    return {e.code,
+            static_cast<int>(c.ea),
+            e.name.trimmed(),
+            c.taxOffice,
+            c.notReached,
+            c.notApplicableSpouse,
+            c.notApplicableChildren,
+            c.notApplicableOthers,
+            c.employer1,
+            c.cuit1,
+            c.gross1,
+            c.retirement1,
+            c.health1,
+            c.unionFees1,
+            c.employer2,
+            c.cuit2,
+            c.gross2,
+            c.retirement2,
+            c.health2,
+            c.unionFees2,
+            QString::fromUtf8(kDemoLawDeductionsText),
+            c.lawDeductions,
+            QString::fromUtf8(kDemoUnionDeductionsText),
+            c.unionDeductions,
+            QString::fromUtf8(kDemoGuaranteeSocietyText),
+            c.guaranteeSociety,
+            QString::fromUtf8(kDemoTravelExpensesText),
+            c.travelExpenses,
+            QString::fromUtf8(kDemoComplementaryFundsText),
+            c.complementaryFunds,
+            QString::fromUtf8(kDemoWorkClothesText),
+            c.workClothes};
+}
+
+// One employee in every table that holds it; false when the loader failed.
+bool InsertEmployee(BulkLoader& loader, const PayrollInserts& inserts, const DemoEmployee& e)
+{
+    if (!loader.Insert(inserts.employees,
+                       {e.code, e.name, e.street, e.streetNumber, e.floor, e.apartment, e.locality, e.postalCode,
+                        e.province, e.cuil, DateValue(e.hired), DateValue(e.terminated), e.monthlyTax, e.category,
+                        e.subcategory, e.additional, e.condition}))
+        return false;
+    if (!loader.Insert(inserts.values, ValuesRow(e)))
+        return false;
+    for (const PackedLiquidationRow& packedRow : PackLiquidation(e.liquidation)) {
+        if (!loader.Insert(inserts.packed,
+                           {e.code, packedRow.record, packedRow.continuation, packedRow.concepts, packedRow.quantities,
+                            packedRow.amounts1, packedRow.amounts2, packedRow.unitValues1, packedRow.unitValues2}))
+            return false;
+    }
+    for (const DemoLiquidationEntry& entry : e.liquidation) {
+        const double quantity = RoundCentsAwayFromZero(static_cast<double>(entry.quantity));
+        if (!loader.Insert(inserts.perConcept, {e.code, entry.conceptNumber, quantity, entry.unitValue, entry.amount}))
+            return false;
+    }
+    for (const DemoComplementary& c : e.complementary) {
+        if (!loader.Insert(inserts.complementary, ComplementaryRow(e, c)))
+            return false;
+    }
+    return true;
+}
+
 // ------------------------------------------------------------ generation
 
 class Generator {
@@ -152,7 +285,10 @@ private:
     int WriteTables();
     int WritePayroll(const QStringList& tablesToDrop);
     int InsertEmployees(BulkLoader& loader);
+    int PrepareDirectory();
+    int WriteStagedCompany();
     int PutInPlace();
+    void ReportCreated();
     void RemoveStaging();
 
     CompanySession& context_;
@@ -314,107 +450,13 @@ int Generator::WritePayroll(const QStringList& tablesToDrop)
 int Generator::InsertEmployees(BulkLoader& loader)
 {
     const QString what = QStringLiteral("la base de sueldos");
-    const int employees = loader.PrepareInsert(
-        QStringLiteral("EMPLEADO"),
-        {QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE"), QStringLiteral("CALLE"), QStringLiteral("NUMERO"),
-         QStringLiteral("PISO"), QStringLiteral("DEPTO"), QStringLiteral("LOCALIDAD"), QStringLiteral("CODPOSTAL"),
-         QStringLiteral("PROVINCIA"), QStringLiteral("NROCUIL"), QStringLiteral("FECINGRESO"),
-         QStringLiteral("FECBAJA"), QStringLiteral("GCIASMES"), QStringLiteral("CATGCIAS"),
-         QStringLiteral("SUBCATGCIAS"), QStringLiteral("ADICIONAL"), QStringLiteral("CONDICION")});
-    QStringList valueColumns{QStringLiteral("EMPLEADO")};
-    for (int i = 1; i <= 120; ++i)
-        valueColumns << QStringLiteral("VALORES%1").arg(i);
-    const int values = loader.PrepareInsert(QStringLiteral("VALORES"), valueColumns);
-    const int packed =
-        loader.PrepareInsert(QStringLiteral("LIQUIDAC"),
-                             {QStringLiteral("EMPLEADO"), QStringLiteral("REGISTRO"), QStringLiteral("CONTINUAC"),
-                              QStringLiteral("CONCEPTOS"), QStringLiteral("CANTIDADES"), QStringLiteral("IMPORTES1"),
-                              QStringLiteral("IMPORTES2"), QStringLiteral("VALOR1"), QStringLiteral("VALOR2")});
-    const int perConcept = loader.PrepareInsert(
-        QStringLiteral("LIQUIDAP"), {QStringLiteral("EMPLEADO"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
-                                     QStringLiteral("VALOR"), QStringLiteral("IMPORTE")});
-    const int complementary = loader.PrepareInsert(
-        QStringLiteral("DATOSCOM"),
-        {QStringLiteral("EMPLEADO"),   QStringLiteral("EA"),         QStringLiteral("NOMBRE"),
-         QStringLiteral("DEPINSEMP"),  QStringLiteral("IMPPS"),      QStringLiteral("NOCORCONYUGE"),
-         QStringLiteral("NOCORHIJOS"), QStringLiteral("NOCOROTROS"), QStringLiteral("EMPRESA1"),
-         QStringLiteral("CUIT1"),      QStringLiteral("NETO1"),      QStringLiteral("NETO3"),
-         QStringLiteral("IMPCM1"),     QStringLiteral("IMPDGS1"),    QStringLiteral("EMPRESA2"),
-         QStringLiteral("CUIT2"),      QStringLiteral("NETO2"),      QStringLiteral("NETO4"),
-         QStringLiteral("IMPCM2"),     QStringLiteral("IMPDGS2"),    QStringLiteral("OTRASD1"),
-         QStringLiteral("IMPOD1"),     QStringLiteral("OTRASD2"),    QStringLiteral("IMPOD2"),
-         QStringLiteral("OTRASD3"),    QStringLiteral("IMPOD3"),     QStringLiteral("PSEGURO"),
-         QStringLiteral("GVIAJANTES"), QStringLiteral("DONAC1"),     QStringLiteral("IMPDD1"),
-         QStringLiteral("DONAC2"),     QStringLiteral("IMPDD2")});
-    if (employees < 0 || values < 0 || packed < 0 || perConcept < 0 || complementary < 0)
+    const PayrollInserts inserts = PreparePayrollInserts(loader);
+    if (!inserts.Prepared())
         return LoaderFailure(what, loader);
-
     const int codeWidth = DemoCodeWidth(options_.employeeCount);
-    QVariantList row;
     for (int index = 0; index < options_.employeeCount; ++index) {
-        const DemoEmployee e = MakeDemoEmployee(index, codeWidth);
-        if (!loader.Insert(employees, {e.code, e.name, e.street, e.streetNumber, e.floor, e.apartment, e.locality,
-                                       e.postalCode, e.province, e.cuil, DateValue(e.hired), DateValue(e.terminated),
-                                       e.monthlyTax, e.category, e.subcategory, e.additional, e.condition}))
+        if (!InsertEmployee(loader, inserts, MakeDemoEmployee(index, codeWidth)))
             return LoaderFailure(what, loader);
-
-        row.clear();
-        row.reserve(121);
-        row << e.code;
-        for (int column = 1; column <= 120; ++column) {
-            const double value = e.values[static_cast<size_t>(column)];
-            row << (ReadByCertificate(column) || value != 0 ? QVariant(value) : NullNumber());
-        }
-        if (!loader.Insert(values, row))
-            return LoaderFailure(what, loader);
-
-        for (const PackedLiquidationRow& packedRow : PackLiquidation(e.liquidation)) {
-            if (!loader.Insert(packed, {e.code, packedRow.record, packedRow.continuation, packedRow.concepts,
-                                        packedRow.quantities, packedRow.amounts1, packedRow.amounts2,
-                                        packedRow.unitValues1, packedRow.unitValues2}))
-                return LoaderFailure(what, loader);
-        }
-        for (const DemoLiquidationEntry& entry : e.liquidation) {
-            const double quantity = RoundCentsAwayFromZero(static_cast<double>(entry.quantity));
-            if (!loader.Insert(perConcept, {e.code, entry.conceptNumber, quantity, entry.unitValue, entry.amount}))
-                return LoaderFailure(what, loader);
-        }
-
-        for (const DemoComplementary& c : e.complementary) {
-            if (!loader.Insert(complementary, {e.code,
-                                               static_cast<int>(c.ea),
-                                               e.name.trimmed(),
-                                               c.taxOffice,
-                                               c.notReached,
-                                               c.notApplicableSpouse,
-                                               c.notApplicableChildren,
-                                               c.notApplicableOthers,
-                                               c.employer1,
-                                               c.cuit1,
-                                               c.gross1,
-                                               c.retirement1,
-                                               c.health1,
-                                               c.unionFees1,
-                                               c.employer2,
-                                               c.cuit2,
-                                               c.gross2,
-                                               c.retirement2,
-                                               c.health2,
-                                               c.unionFees2,
-                                               QString::fromUtf8(kDemoLawDeductionsText),
-                                               c.lawDeductions,
-                                               QString::fromUtf8(kDemoUnionDeductionsText),
-                                               c.unionDeductions,
-                                               QString::fromUtf8(kDemoGuaranteeSocietyText),
-                                               c.guaranteeSociety,
-                                               QString::fromUtf8(kDemoTravelExpensesText),
-                                               c.travelExpenses,
-                                               QString::fromUtf8(kDemoComplementaryFundsText),
-                                               c.complementaryFunds,
-                                               QString::fromUtf8(kDemoWorkClothesText),
-                                               c.workClothes}))
-                return LoaderFailure(what, loader);
-        }
     }
     return 0;
 }
@@ -469,6 +511,27 @@ int Generator::PutInPlace()
 
 int Generator::Run()
 {
+    if (const int status = PrepareDirectory())
+        return status;
+    // The error log of the data layer goes to the company's directory.
+    context_.dataDirectory = EnsureTrailingBackslash(QDir::toNativeSeparators(dir_.absolutePath()));
+    context_.dialect.cursorLocation = 3;
+
+    RemoveStaging(); // left over by a run that was cut short
+    int status = WriteStagedCompany();
+    if (!status)
+        status = PutInPlace();
+    RemoveStaging();
+    if (status)
+        return status;
+    ReportCreated();
+    return 0;
+}
+
+// The options checked and the company's directory made; a company already
+// there is replaced only when asked to.
+int Generator::PrepareDirectory()
+{
     if (options_.employeeCount < 1 || options_.employeeCount > kDemoMaxEmployees)
         return Fail(QStringLiteral("La cantidad de empleados debe estar entre 1 y %1.").arg(kDemoMaxEmployees));
     if (options_.directory.trimmed().isEmpty())
@@ -486,45 +549,43 @@ int Generator::Run()
         return Fail(QStringLiteral("El directorio %1 ya contiene una empresa (%2).\n"
                                    "Para reemplazarla use la opción --reemplazar.")
                         .arg(QDir::toNativeSeparators(dir_.absolutePath()), existing_.join(QStringLiteral(", "))));
+    return 0;
+}
 
-    // The error log of the data layer goes to the company's directory.
-    context_.dataDirectory = EnsureTrailingBackslash(QDir::toNativeSeparators(dir_.absolutePath()));
-    context_.dialect.cursorLocation = 3;
-
-    RemoveStaging(); // left over by a run that was cut short
+// The payroll and tables databases written beside the company (or the
+// payroll on its server), closed whatever happened.
+int Generator::WriteStagedCompany()
+{
+    // The payroll database first: a server that cannot be reached, or
+    // holds a payroll already, stops the run before anything is written.
+    const QStringList payrollTables = TableNames(PayrollSchemaStatements(DatabaseKind::PostgreSql));
+    QStringList tablesToDrop;
     int status = 0;
-    {
-        // The payroll database first: a server that cannot be reached, or
-        // holds a payroll already, stops the run before anything is written.
-        const QStringList payrollTables = TableNames(PayrollSchemaStatements(DatabaseKind::PostgreSql));
-        QStringList tablesToDrop;
-        if (OnServer()) {
-            if (!OpenServer())
-                status = 1;
-            if (!status)
-                status = CheckServerTables(payrollTables);
-            if (!status)
-                tablesToDrop = ExistingTables(context_.payrollDatabase, payrollTables);
-        } else if (!OpenSqlite(context_.payrollDatabase, dir_.filePath(kPayrollName + kStagingSuffix),
-                               QStringLiteral("Sueldos"))) {
-            status = 1;
-        }
-        if (!status
-            && !OpenSqlite(context_.localTablesDatabase, dir_.filePath(kTablesName + kStagingSuffix),
-                           QStringLiteral("Tablas")))
+    if (OnServer()) {
+        if (!OpenServer())
             status = 1;
         if (!status)
-            status = WriteTables();
+            status = CheckServerTables(payrollTables);
         if (!status)
-            status = WritePayroll(tablesToDrop);
-        CloseAllDatabases(context_);
+            tablesToDrop = ExistingTables(context_.payrollDatabase, payrollTables);
+    } else if (!OpenSqlite(context_.payrollDatabase, dir_.filePath(kPayrollName + kStagingSuffix),
+                           QStringLiteral("Sueldos"))) {
+        status = 1;
     }
+    if (!status
+        && !OpenSqlite(context_.localTablesDatabase, dir_.filePath(kTablesName + kStagingSuffix),
+                       QStringLiteral("Tablas")))
+        status = 1;
     if (!status)
-        status = PutInPlace();
-    RemoveStaging();
-    if (status)
-        return status;
+        status = WriteTables();
+    if (!status)
+        status = WritePayroll(tablesToDrop);
+    CloseAllDatabases(context_);
+    return status;
+}
 
+void Generator::ReportCreated()
+{
     QString payroll = QStringLiteral("%1 (SQLite)").arg(kPayrollName);
     if (const auto& pg = options_.postgreSql)
         payroll = QStringLiteral("base PostgreSQL %1 en %2").arg(pg->database, pg->host);
@@ -535,7 +596,6 @@ int Generator::Run()
                                            "%2 empleados; sueldos en %3; parámetros en %4.")
                                 .arg(QDir::toNativeSeparators(dir_.absolutePath()),
                                      QString::number(options_.employeeCount), payroll, kTablesName));
-    return 0;
 }
 
 } // namespace

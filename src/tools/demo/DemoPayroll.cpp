@@ -545,68 +545,25 @@ private:
 
     double MonthGross(int month) const { return Cents(monthly_ * (month <= 6 ? kFirstHalfFactor : 1.0)); }
 
+    // One entry of the liquidation in progress; an entry without an amount
+    // is left out.
+    void AddEntry(int number, double quantity, double unitValue, double amount)
+    {
+        if (amount != 0)
+            e_.liquidation.append({number, static_cast<float>(quantity), Cents(amount), Cents(unitValue)});
+    }
+
     // The liquidation of December 2015 still open, with the second
     // half-year bonus (and the final settlement of a December termination).
     void BuildDecember(double sac2, double taxableExtras, double severance, double& gross, double& contributions,
                        double& otherDeductions)
     {
-        QList<DemoLiquidationEntry>& l = e_.liquidation;
-        auto add = [&l](int number, double quantity, double unitValue, double amount) {
-            if (amount != 0)
-                l.append({number, static_cast<float>(quantity), Cents(amount), Cents(unitValue)});
-        };
-        add(1, 30, basic_ / 30, basic_);
-        add(2, years_, basic_ * 0.01, seniority_);
-        add(3, 8.33, (basic_ + seniority_) / 100, attendance_);
-        add(10, overtimeHours_, overtimeRate_, overtimeHours_ * overtimeRate_);
-        add(30, 180, sac2 / 180, sac2);
-        const int children = ChildrenCount(s_.children);
-        if (s_.pay == Pay::Low && children > 0)
-            add(150, children, kChildAllowance, children * kChildAllowance);
-        if (s_.inProgress == InProgress::LongMonth) {
-            const double hour = (basic_ + seniority_) / 200;
-            add(11, 4, hour * 2, hour * 8);
-            add(12, 10, hour * 0.2, hour * 2);
-            add(40, 1, basic_ * 0.05, basic_ * 0.05);
-            add(41, 1, basic_ * 0.03, basic_ * 0.03);
-            add(50, 1, 0, rng_.Amount(800, 4000));
-            add(100, 1, basic_ / 30, basic_ / 30);
-            add(211, 1, 0, rng_.Amount(300, 900));
-            add(220, 1, 0, basic_ * 0.1);
-            add(270, 1, 0, rng_.Amount(200, 1500));
-            add(300, 1, 0, rng_.Amount(150, 600));
-        }
-        if (taxableExtras > 0) {
-            add(260, 1, monthly_, monthly_);
-            add(261, 7, monthly_ / 25, taxableExtras - monthly_);
-        }
-        add(250, years_, monthly_, severance);
-
-        gross = 0;
-        for (const DemoLiquidationEntry& entry : std::as_const(l)) {
-            const DemoConcept* item = FindDemoConcept(entry.conceptNumber);
-            if (entry.conceptNumber <= 329 && item && item->grossSign == '+')
-                gross += entry.amount;
-            else if (entry.conceptNumber <= 329 && item && item->grossSign == '-')
-                gross -= entry.amount;
-        }
-        const double base = std::min(gross - sac2, kContributionCap) + std::min(sac2, kContributionCap / 2);
-        const int others = ChildrenCount(s_.others);
-        add(330, 11, base / 100, base * 0.11);
-        add(331, 3, base / 100, base * 0.03);
-        add(333, 3, base / 100, base * kHealthRate);
-        add(335, others * 1.5, base / 100, base * kHealthRatePerDependant * others);
-        if (s_.unionMember)
-            add(340, 2, gross / 100, gross * kUnionRate);
-        if (s_.inProgress == InProgress::LongMonth) {
-            add(341, 1, 0, 38.50);
-            add(342, 1, 0, gross * 0.01);
-            add(346, 1, 0, rng_.Amount(500, 2500));
-            add(347, 1, 0, rng_.Amount(1000, 3000));
-        }
+        AddDecemberEarnings(sac2, taxableExtras, severance);
+        gross = DecemberGross();
+        AddDecemberDeductions(sac2, gross);
         contributions = 0;
         otherDeductions = 0;
-        for (const DemoLiquidationEntry& entry : std::as_const(l)) {
+        for (const DemoLiquidationEntry& entry : std::as_const(e_.liquidation)) {
             const int number = entry.conceptNumber;
             if (number == 330 || number == 331 || number == 333 || number == 335)
                 contributions += entry.amount;
@@ -615,51 +572,164 @@ private:
         }
     }
 
-    void CurrentYear()
+    void AddDecemberEarnings(double sac2, double taxableExtras, double severance)
     {
+        AddEntry(1, 30, basic_ / 30, basic_);
+        AddEntry(2, years_, basic_ * 0.01, seniority_);
+        AddEntry(3, 8.33, (basic_ + seniority_) / 100, attendance_);
+        AddEntry(10, overtimeHours_, overtimeRate_, overtimeHours_ * overtimeRate_);
+        AddEntry(30, 180, sac2 / 180, sac2);
+        const int children = ChildrenCount(s_.children);
+        if (s_.pay == Pay::Low && children > 0)
+            AddEntry(150, children, kChildAllowance, children * kChildAllowance);
+        if (s_.inProgress == InProgress::LongMonth) {
+            const double hour = (basic_ + seniority_) / 200;
+            AddEntry(11, 4, hour * 2, hour * 8);
+            AddEntry(12, 10, hour * 0.2, hour * 2);
+            AddEntry(40, 1, basic_ * 0.05, basic_ * 0.05);
+            AddEntry(41, 1, basic_ * 0.03, basic_ * 0.03);
+            AddEntry(50, 1, 0, rng_.Amount(800, 4000));
+            AddEntry(100, 1, basic_ / 30, basic_ / 30);
+            AddEntry(211, 1, 0, rng_.Amount(300, 900));
+            AddEntry(220, 1, 0, basic_ * 0.1);
+            AddEntry(270, 1, 0, rng_.Amount(200, 1500));
+            AddEntry(300, 1, 0, rng_.Amount(150, 600));
+        }
+        if (taxableExtras > 0) {
+            AddEntry(260, 1, monthly_, monthly_);
+            AddEntry(261, 7, monthly_ / 25, taxableExtras - monthly_);
+        }
+        AddEntry(250, years_, monthly_, severance);
+    }
+
+    // The gross pay of the earnings entered so far, by the sign of each
+    // concept.
+    double DecemberGross() const
+    {
+        double gross = 0;
+        for (const DemoLiquidationEntry& entry : e_.liquidation) {
+            const DemoConcept* item = FindDemoConcept(entry.conceptNumber);
+            if (entry.conceptNumber <= 329 && item && item->grossSign == '+')
+                gross += entry.amount;
+            else if (entry.conceptNumber <= 329 && item && item->grossSign == '-')
+                gross -= entry.amount;
+        }
+        return gross;
+    }
+
+    void AddDecemberDeductions(double sac2, double gross)
+    {
+        const double base = std::min(gross - sac2, kContributionCap) + std::min(sac2, kContributionCap / 2);
+        const int others = ChildrenCount(s_.others);
+        AddEntry(330, 11, base / 100, base * 0.11);
+        AddEntry(331, 3, base / 100, base * 0.03);
+        AddEntry(333, 3, base / 100, base * kHealthRate);
+        AddEntry(335, others * 1.5, base / 100, base * kHealthRatePerDependant * others);
+        if (s_.unionMember)
+            AddEntry(340, 2, gross / 100, gross * kUnionRate);
+        if (s_.inProgress == InProgress::LongMonth) {
+            AddEntry(341, 1, 0, 38.50);
+            AddEntry(342, 1, 0, gross * 0.01);
+            AddEntry(346, 1, 0, rng_.Amount(500, 2500));
+            AddEntry(347, 1, 0, rng_.Amount(1000, 3000));
+        }
+    }
+
+    // The months of 2015 the employee worked and what they bring besides
+    // the monthly pay.
+    struct CurrentYearSpan {
+        int first = 1;
+        int last = 12;
+        bool inProgress = false; // December's liquidation is still open
+        int lastClosed = 12;
+        int months = 12;
+        double sac1 = 0; // the half-year bonuses (S.A.C.)
+        double sac2 = 0;
+        double taxableExtras = 0; // notice pay and untaken holidays of a final settlement
+        double severance = 0;     // exempt
+    };
+
+    CurrentYearSpan SpanOfCurrentYear() const
+    {
+        CurrentYearSpan span;
         const bool hiredThisYear = e_.hired.year() == kDemoFiscalYear;
-        const int first = hiredThisYear ? e_.hired.month() : 1;
-        const int last = s_.terminatedMonth ? s_.terminatedMonth : 12;
-        const bool inProgress = s_.inProgress != InProgress::None && last == 12;
-        const int lastClosed = inProgress ? 11 : last;
-        const int months = last - first + 1;
+        span.first = hiredThisYear ? e_.hired.month() : 1;
+        span.last = s_.terminatedMonth ? s_.terminatedMonth : 12;
+        span.inProgress = s_.inProgress != InProgress::None && span.last == 12;
+        span.lastClosed = span.inProgress ? 11 : span.last;
+        span.months = span.last - span.first + 1;
 
         // Half-year bonuses (S.A.C.), proportional to the months worked.
-        const int firstHalfMonths = std::max(0, std::min(last, 6) - first + 1);
-        const int secondHalfMonths = std::max(0, last - std::max(first, 7) + 1);
-        const double sac1 = Cents(0.5 * MonthGross(6) * firstHalfMonths / 6);
-        const double sac2 = Cents(0.5 * MonthGross(12) * secondHalfMonths / 6);
+        const int firstHalfMonths = std::max(0, std::min(span.last, 6) - span.first + 1);
+        const int secondHalfMonths = std::max(0, span.last - std::max(span.first, 7) + 1);
+        span.sac1 = Cents(0.5 * MonthGross(6) * firstHalfMonths / 6);
+        span.sac2 = Cents(0.5 * MonthGross(12) * secondHalfMonths / 6);
         // Final settlement: notice pay and untaken holidays (taxed),
         // severance (exempt).
-        const double taxableExtras = s_.terminatedMonth ? Cents(monthly_ + monthly_ / 25 * 7) : 0;
-        const double severance = s_.terminatedMonth ? Cents(monthly_ * std::max(1, years_)) : 0;
+        span.taxableExtras = s_.terminatedMonth ? Cents(monthly_ + monthly_ / 25 * 7) : 0;
+        span.severance = s_.terminatedMonth ? Cents(monthly_ * std::max(1, years_)) : 0;
+        return span;
+    }
 
+    // December's figures, when its liquidation is still open.
+    struct December {
+        double gross = 0;
+        double contributions = 0;
+        double otherDeductions = 0;
+    };
+
+    void CurrentYear()
+    {
+        const CurrentYearSpan span = SpanOfCurrentYear();
         double closedGross = 0;
         double closedBase = 0;
-        for (int month = first; month <= lastClosed; ++month) {
+        for (int month = span.first; month <= span.lastClosed; ++month) {
             closedGross += MonthGross(month);
             closedBase += std::min(MonthGross(month), kContributionCap);
         }
-        closedGross += sac1;
-        closedBase += std::min(sac1, kContributionCap / 2);
-        if (!inProgress) {
-            closedGross += sac2 + taxableExtras;
-            closedBase += std::min(sac2, kContributionCap / 2) + std::min(taxableExtras, kContributionCap);
+        closedGross += span.sac1;
+        closedBase += std::min(span.sac1, kContributionCap / 2);
+        if (!span.inProgress) {
+            closedGross += span.sac2 + span.taxableExtras;
+            closedBase += std::min(span.sac2, kContributionCap / 2) + std::min(span.taxableExtras, kContributionCap);
         }
 
-        double decemberGross = 0, decemberContributions = 0, decemberOther = 0;
-        if (inProgress)
-            BuildDecember(sac2, taxableExtras, severance, decemberGross, decemberContributions, decemberOther);
+        December december;
+        if (span.inProgress)
+            BuildDecember(span.sac2, span.taxableExtras, span.severance, december.gross, december.contributions,
+                          december.otherDeductions);
 
-        const int others = ChildrenCount(s_.others);
         V(49) = Cents(closedGross);
         V(50) = Cents(closedBase * kRetirementRate);
-        V(64) = Cents(closedBase * (kHealthRate + kHealthRatePerDependant * others));
-        V(95) = inProgress ? 0 : severance;
+        V(64) = Cents(closedBase * (kHealthRate + kHealthRatePerDependant * ChildrenCount(s_.others)));
+        V(95) = span.inProgress ? 0 : span.severance;
         if (s_.bonus)
             V(60) = Cents(monthly_ * (0.8 + 0.7 * rng_.Unit()));
+        DeclareCurrentYearDeductions(span.months, span.sac2);
 
-        // Employee's declarations (form 572), annual amounts.
+        // Complementary data of the year.
+        DemoComplementary current;
+        current.ea = 0;
+        bool hasCurrentRow = rng_.Chance(0.35);
+        current.taxOffice = QStringLiteral("AGENCIA N° %1").arg(rng_.Between(1, 70));
+        if (EnterOtherEmployers(current))
+            hasCurrentRow = true;
+        // The income of other employers is part of the computable
+        // remuneration the payroll accumulates.
+        V(62) = Cents(current.gross1 + current.gross2);
+        if (EnterFamilyNotApplicable(current))
+            hasCurrentRow = true;
+        if (EnterOtherDeductions(current, closedGross))
+            hasCurrentRow = true;
+
+        WithholdCurrentYear(CurrentYearTaxInputs(current, december), span.inProgress, december.gross);
+        if (hasCurrentRow)
+            e_.complementary.append(current);
+    }
+
+    // Employee's declarations (form 572), annual amounts.
+    void DeclareCurrentYearDeductions(int months, double sac2)
+    {
         if (s_.medicalInsurance)
             V(57) = Cents(rng_.Amount(1100, 3800) * months);
         if (s_.lifeInsurance)
@@ -684,12 +754,11 @@ private:
             V(61) = Cents(0.5 * monthly_);
         if (s_.bracketExclusion)
             V(104) = sac2;
+    }
 
-        // Complementary data of the year.
-        DemoComplementary current;
-        current.ea = 0;
-        bool hasCurrentRow = rng_.Chance(0.35);
-        current.taxOffice = QStringLiteral("AGENCIA N° %1").arg(rng_.Between(1, 70));
+    // The other employers of the year in DATOSCOM; true when there is one.
+    bool EnterOtherEmployers(DemoComplementary& current)
+    {
         for (int n = 1; n <= s_.otherEmployers; ++n) {
             const OtherEmployer& employer = rng_.Pick(kOtherEmployers);
             const double gross = Cents(rng_.Amount(6000, 20000) * rng_.Between(6, 12));
@@ -700,12 +769,13 @@ private:
             (n == 1 ? current.retirement1 : current.retirement2) = Cents(gross * kRetirementRate);
             (n == 1 ? current.health1 : current.health2) = Cents(gross * kHealthRate);
             (n == 1 ? current.unionFees1 : current.unionFees2) = unionFees ? Cents(gross * kUnionRate) : 0;
-            hasCurrentRow = true;
         }
-        // The income of other employers is part of the computable
-        // remuneration the payroll accumulates.
-        V(62) = Cents(current.gross1 + current.gross2);
+        return s_.otherEmployers >= 1;
+    }
 
+    // The family allowances that do not apply; true when DATOSCOM holds them.
+    bool EnterFamilyNotApplicable(DemoComplementary& current)
+    {
         const double spouseAllowance = (s_.spouse == '1' ? 1 : 0) * Row(3).currentAmount;
         switch (s_.notApplicable) {
         case NotApplicable::None:
@@ -718,17 +788,21 @@ private:
             // The spouse has income of their own.
             V(52) = spouseAllowance;
             current.notApplicableSpouse = spouseAllowance;
-            hasCurrentRow = true;
-            break;
+            return true;
         case NotApplicable::Mismatch:
             V(52) = spouseAllowance;
             current.notApplicableChildren = Row(4).currentAmount;
-            hasCurrentRow = true;
-            break;
+            return true;
         }
+        return false;
+    }
 
-        // Other deductions: union fees, travelling expenses, complementary
-        // pension funds; DATOSCOM breaks them down.
+    // Other deductions: union fees, travelling expenses, complementary
+    // pension funds; DATOSCOM breaks them down. True when it holds any, or
+    // an amount not reached.
+    bool EnterOtherDeductions(DemoComplementary& current, double closedGross)
+    {
+        bool entered = false;
         if (s_.unionMember)
             current.unionDeductions = Cents(closedGross * kUnionRate);
         if (s_.travelling)
@@ -737,17 +811,20 @@ private:
             current.complementaryFunds = rng_.Amount(2400, 9600);
         V(65) = Cents(current.unionDeductions + current.travelExpenses + current.complementaryFunds);
         if (V(65) > 0)
-            hasCurrentRow = true;
+            entered = true;
         if (rng_.Chance(0.1)) {
             current.notReached = rng_.Amount(1000, 6000);
-            hasCurrentRow = true;
+            entered = true;
         }
+        return entered;
+    }
 
-        // The year's tax and what was withheld of it.
+    TaxInputs CurrentYearTaxInputs(const DemoComplementary& current, const December& december)
+    {
         TaxInputs in;
-        in.computable = V(49) + decemberGross + V(60) + V(62);
-        in.contributions = V(50) + V(64) + decemberContributions;
-        in.otherDeductions = V(65) + decemberOther;
+        in.computable = V(49) + december.gross + V(60) + V(62);
+        in.contributions = V(50) + V(64) + december.contributions;
+        in.otherDeductions = V(65) + december.otherDeductions;
         in.lifeInsurance = V(54);
         in.funeral = V(55);
         in.retirementInsurance = V(56);
@@ -763,12 +840,19 @@ private:
         in.familyNotApplicable = V(52);
         in.spouse = s_.spouse == '1' ? 1 : 0;
         in.children = ChildrenCount(s_.children);
-        in.others = others;
+        in.others = ChildrenCount(s_.others);
         in.increaseFactor = e_.category == QLatin1String("6") ? 1 + kDemoIncreasePercent / 100 : 1;
         in.exempt = e_.category == QLatin1String("1");
         if (s_.terminatedMonth && s_.monthlyTax)
             in.proration = s_.terminatedMonth / 12.0;
         in.bracketExclusion = V(104);
+        return in;
+    }
+
+    // The year's tax and what was withheld of it; with December open, its
+    // share is withheld in the liquidation in progress.
+    void WithholdCurrentYear(const TaxInputs& in, bool inProgress, double decemberGross)
+    {
         const double tax = EstimateTax(in);
         Withholding mode = s_.withholding;
         if (in.exempt && mode != Withholding::None)
@@ -783,9 +867,6 @@ private:
         } else {
             V(51) = withheld;
         }
-
-        if (hasCurrentRow)
-            e_.complementary.append(current);
         previousMode_ = mode;
     }
 
@@ -802,11 +883,38 @@ private:
         const double sac = Cents(0.5 * monthly * (firstHalfMonths + secondHalfMonths) / 6);
         const double gross = Cents(monthly * months + sac);
         const double base = std::min(monthly, kContributionCap2014) * months + std::min(sac, kContributionCap2014);
-        const int others = ChildrenCount(s_.others);
 
         V(66) = gross;
         V(67) = Cents(base * kRetirementRate);
-        V(81) = Cents(base * (kHealthRate + kHealthRatePerDependant * others));
+        V(81) = Cents(base * (kHealthRate + kHealthRatePerDependant * ChildrenCount(s_.others)));
+        DeclarePreviousYearDeductions(months, monthly);
+        if (s_.unionMember)
+            V(82) = Cents(gross * kUnionRate);
+        const char spouse2014 = s_.marriedIn2015 ? '0' : s_.spouse;
+        if ((s_.notApplicable == NotApplicable::Entered || s_.notApplicable == NotApplicable::Mismatch)
+            && spouse2014 == '1')
+            V(69) = Row(3).previousAmount;
+
+        DemoComplementary previous;
+        previous.ea = -1;
+        bool hasRow = rng_.Chance(0.1);
+        previous.taxOffice = QStringLiteral("AGENCIA N° %1").arg(rng_.Between(1, 70));
+        if (s_.otherEmployerIn2014) {
+            EnterOtherEmployerOf2014(previous);
+            hasRow = true;
+        }
+        previous.notApplicableSpouse = V(69);
+        previous.unionDeductions = V(82);
+        hasRow = hasRow || V(69) > 0 || V(82) > 0;
+
+        V(68) = Withheld(previousMode_, EstimateTax(PreviousYearTaxInputs(previous, spouse2014)), rng_);
+        if (hasRow)
+            e_.complementary.append(previous);
+    }
+
+    // The employee's declarations of 2014 (form 572), annual amounts.
+    void DeclarePreviousYearDeductions(int months, double monthly)
+    {
         if (s_.bonus)
             V(77) = Cents(monthly * (0.8 + 0.7 * rng_.Unit()));
         if (s_.specialIncrease)
@@ -831,31 +939,21 @@ private:
             V(111) = rng_.Amount(30000, 72000);
         if (s_.paymentsOnAccount)
             V(70) = rng_.Amount(300, 4000);
-        if (s_.unionMember)
-            V(82) = Cents(gross * kUnionRate);
-        const char spouse2014 = s_.marriedIn2015 ? '0' : s_.spouse;
-        if ((s_.notApplicable == NotApplicable::Entered || s_.notApplicable == NotApplicable::Mismatch)
-            && spouse2014 == '1')
-            V(69) = Row(3).previousAmount;
+    }
 
-        DemoComplementary previous;
-        previous.ea = -1;
-        bool hasRow = rng_.Chance(0.1);
-        previous.taxOffice = QStringLiteral("AGENCIA N° %1").arg(rng_.Between(1, 70));
-        if (s_.otherEmployerIn2014) {
-            const OtherEmployer& employer = rng_.Pick(kOtherEmployers);
-            previous.employer1 = QString::fromUtf8(employer.nameAndAddress);
-            previous.cuit1 = FormatCuit(30, employer.cuitNumber);
-            previous.gross1 = Cents(rng_.Amount(5000, 15000) * rng_.Between(6, 12));
-            previous.retirement1 = Cents(previous.gross1 * kRetirementRate);
-            previous.health1 = Cents(previous.gross1 * kHealthRate);
-            V(79) = previous.gross1;
-            hasRow = true;
-        }
-        previous.notApplicableSpouse = V(69);
-        previous.unionDeductions = V(82);
-        hasRow = hasRow || V(69) > 0 || V(82) > 0;
+    void EnterOtherEmployerOf2014(DemoComplementary& previous)
+    {
+        const OtherEmployer& employer = rng_.Pick(kOtherEmployers);
+        previous.employer1 = QString::fromUtf8(employer.nameAndAddress);
+        previous.cuit1 = FormatCuit(30, employer.cuitNumber);
+        previous.gross1 = Cents(rng_.Amount(5000, 15000) * rng_.Between(6, 12));
+        previous.retirement1 = Cents(previous.gross1 * kRetirementRate);
+        previous.health1 = Cents(previous.gross1 * kHealthRate);
+        V(79) = previous.gross1;
+    }
 
+    TaxInputs PreviousYearTaxInputs(const DemoComplementary& previous, char spouse2014)
+    {
         TaxInputs in;
         in.computable = V(66) + V(77) + V(79);
         in.contributions = V(67) + V(81);
@@ -874,13 +972,10 @@ private:
         in.familyNotApplicable = V(69);
         in.spouse = spouse2014 == '1' ? 1 : 0;
         in.children = ChildrenCount(s_.childBornIn2015 ? OneLess(s_.children) : s_.children);
-        in.others = others;
+        in.others = ChildrenCount(s_.others);
         in.increaseFactor = e_.category == QLatin1String("6") ? 1 + kDemoIncreasePercent / 100 : 1;
         in.exempt = e_.category == QLatin1String("1");
-        V(68) = Withheld(previousMode_, EstimateTax(in), rng_);
-
-        if (hasRow)
-            e_.complementary.append(previous);
+        return in;
     }
 
     const Situation& s_;

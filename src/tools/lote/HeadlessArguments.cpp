@@ -19,6 +19,92 @@ struct HeadlessOption {
 
 constexpr qsizetype kHelpOption = 0; // its place in the table
 
+// The text of --help: the options in the order of the option table, then
+// what the run writes and its exit statuses.
+const char kUsageText[] = R"usage(Uso: ganancias-lote DIRECTORIO [opciones]
+
+Emite sin ventanas los certificados F.649 (Formulario de Ganancias) de un rango de
+empleados de la empresa cuyo directorio de datos es DIRECTORIO (el que contiene
+QorvBase.ini y TABLAS.MDB), como lo haría el botón "Aceptar" del cuadro
+"Formulario de Ganancias". Las opciones que no se indican toman el valor guardado
+en los Parámetros Generales; esos parámetros no se modifican.
+
+Opciones:
+  --usuario CODIGO        código de usuario (el que se anota en Qorv.log).
+  --json ARCHIVO          escribe en ARCHIVO una línea JSON por empleado con la
+                          liquidación completa, los datos complementarios usados
+                          y el saldo en letras ("balanceInWords").
+  --pdf ARCHIVO           certificados en PDF (papel carta, vertical), una
+                          cara por página, en el orden en que se imprimen.
+  --caras 0|1|2|3         caras del PDF: 0 todos los anversos y luego los
+                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso
+                          y reverso de cada empleado (por defecto).
+                          Sólo junto con --pdf.
+  --hilos N               cuántos hilos dibujan el PDF a la vez (1 a 64); por
+                          defecto uno por núcleo, o GANANCIAS_HILOS. El PDF es
+                          el mismo con cualquier número.
+  --pdf-por-empleado CARPETA
+                          un PDF por empleado (anverso y reverso) en CARPETA,
+                          que debe existir, llamado
+                          F649-<período>-<CUIL>-<APELLIDO_NOMBRE>.pdf (con
+                          -final en una liquidación final; si dos empleados
+                          dieran el mismo nombre, ambos llevan -legajo<código>),
+                          y la lista entrega.csv (UTF-8, separada por ";":
+                          legajo, CUIL, apellido y nombre, archivo, páginas y
+                          SHA-256 de cada archivo). Reemplaza los archivos de
+                          los mismos nombres; los demás de la carpeta quedan.
+  --blanco                un formulario en blanco, sin empleados.
+  --final                 liquidación final (por defecto, anual).
+  --ejercicio-anterior    liquidación del ejercicio anterior; sin esta opción se
+                          usa el modo guardado en los Parámetros Generales.
+  --meses N               meses acumulados a calcular (0 a 99); por defecto los
+                          guardados, o 12 en el ejercicio anterior.
+  --orden codigo|nombre   rango y orden por número de empleado (por defecto) o
+                          por apellido y nombre.
+  --desde X               primer empleado del rango (código o nombre según
+                          --orden); por defecto, el primero de la lista.
+  --hasta Y               último empleado del rango; por defecto, el último.
+  --condicion T|C|N       T todos los empleados (por defecto), C los de
+                          condición 0 (sólo con --final), N los de otra
+                          condición (sólo sin --final).
+  --incluir-liquidacion   suma la liquidación de sueldos en curso (no con el
+                          ejercicio anterior).
+  --f1357                 genera el archivo de importación del F.1357 en
+                          DIRECTORIO (sólo con --final o en el ejercicio
+                          anterior); se eligen los empleados cuyas remuneraciones
+                          superan el Monto Base F.1357. El archivo se llama
+                          F1357.<CUIT>.<período>0000.<secuencia>.TXT y reemplaza
+                          a uno anterior del mismo nombre. Se genera completo
+                          antes que los certificados; mientras se genera, otra
+                          terminal no puede generar el de la misma empresa.
+  --secuencia NN          secuencia del archivo F.1357 (por defecto 01).
+  --espera-max SEGUNDOS   si otra terminal tiene registros bloqueados, los espera
+                          a lo sumo esos segundos y termina con estado 1 (sin
+                          esta opción espera lo necesario, avisando cada 3
+                          minutos).
+  --help                  muestra esta ayuda.
+
+Los mensajes que el programa mostraría en pantalla se escriben en la salida de
+errores con su título.
+
+Todo PDF es PDF/A-1b (archivable, fuentes incluidas) con título, autor (la
+empresa) y programa creador.
+
+Cada archivo se escribe primero en un archivo temporal de la misma carpeta y
+reemplaza al anterior sólo cuando todos están completos: si la ejecución falla
+o se interrumpe (Ctrl+C, SIGTERM, SIGHUP), los archivos anteriores quedan como
+estaban. Ninguna salida puede escribirse sobre los archivos de la empresa
+(base de datos de sueldos, TABLAS.MDB, QorvBase.ini, Qorv.log).
+
+Estado de salida:
+  0  terminado.
+  1  error (inicio, base de datos, archivo o página).
+  2  opciones rechazadas (también una salida sobre un archivo de la empresa,
+     una carpeta o dos salidas con el mismo nombre).
+  128+n  interrumpido por la señal n (130 Ctrl+C, 143 SIGTERM).
+  3  el rango no incluye ningún empleado.
+)usage";
+
 bool IsDigits(const QString& text, int minLength, int maxLength)
 {
     // Anchored to the very end: "$" would also match before a final line break.
@@ -267,4 +353,9 @@ bool ParseHeadlessArguments(const QStringList& arguments, HeadlessOptions& optio
         return false;
     }
     return true;
+}
+
+QString HeadlessUsageText()
+{
+    return QString::fromUtf8(kUsageText);
 }

@@ -129,93 +129,322 @@ bool CheckEveryPage(CompanySession& company, CertificateRun& run, QList<int>& pa
     return true;
 }
 
-} // namespace
-
-QString HeadlessUsageText()
+void ShowError(UserInterface& ui, const AppError& error)
 {
-    return QStringLiteral("Uso: ganancias-lote DIRECTORIO [opciones]\n"
-                          "\n"
-                          "Emite sin ventanas los certificados F.649 (Formulario de Ganancias) de un rango de\n"
-                          "empleados de la empresa cuyo directorio de datos es DIRECTORIO (el que contiene\n"
-                          "QorvBase.ini y TABLAS.MDB), como lo haría el botón \"Aceptar\" del cuadro\n"
-                          "\"Formulario de Ganancias\". Las opciones que no se indican toman el valor guardado\n"
-                          "en los Parámetros Generales; esos parámetros no se modifican.\n"
-                          "\n"
-                          "Opciones:\n"
-                          "  --usuario CODIGO        código de usuario (el que se anota en Qorv.log).\n"
-                          "  --json ARCHIVO          escribe en ARCHIVO una línea JSON por empleado con la\n"
-                          "                          liquidación completa, los datos complementarios usados\n"
-                          "                          y el saldo en letras (\"balanceInWords\").\n"
-                          "  --pdf ARCHIVO           certificados en PDF (papel carta, vertical), una\n"
-                          "                          cara por página, en el orden en que se imprimen.\n"
-                          "  --caras 0|1|2|3         caras del PDF: 0 todos los anversos y luego los\n"
-                          "                          reversos, 1 sólo anversos, 2 sólo reversos, 3 anverso\n"
-                          "                          y reverso de cada empleado (por defecto).\n"
-                          "                          Sólo junto con --pdf.\n"
-                          "  --hilos N               cuántos hilos dibujan el PDF a la vez (1 a 64); por\n"
-                          "                          defecto uno por núcleo, o GANANCIAS_HILOS. El PDF es\n"
-                          "                          el mismo con cualquier número.\n"
-                          "  --pdf-por-empleado CARPETA\n"
-                          "                          un PDF por empleado (anverso y reverso) en CARPETA,\n"
-                          "                          que debe existir, llamado\n"
-                          "                          F649-<período>-<CUIL>-<APELLIDO_NOMBRE>.pdf (con\n"
-                          "                          -final en una liquidación final; si dos empleados\n"
-                          "                          dieran el mismo nombre, ambos llevan -legajo<código>),\n"
-                          "                          y la lista entrega.csv (UTF-8, separada por \";\":\n"
-                          "                          legajo, CUIL, apellido y nombre, archivo, páginas y\n"
-                          "                          SHA-256 de cada archivo). Reemplaza los archivos de\n"
-                          "                          los mismos nombres; los demás de la carpeta quedan.\n"
-                          "  --blanco                un formulario en blanco, sin empleados.\n"
-                          "  --final                 liquidación final (por defecto, anual).\n"
-                          "  --ejercicio-anterior    liquidación del ejercicio anterior; sin esta opción se\n"
-                          "                          usa el modo guardado en los Parámetros Generales.\n"
-                          "  --meses N               meses acumulados a calcular (0 a 99); por defecto los\n"
-                          "                          guardados, o 12 en el ejercicio anterior.\n"
-                          "  --orden codigo|nombre   rango y orden por número de empleado (por defecto) o\n"
-                          "                          por apellido y nombre.\n"
-                          "  --desde X               primer empleado del rango (código o nombre según\n"
-                          "                          --orden); por defecto, el primero de la lista.\n"
-                          "  --hasta Y               último empleado del rango; por defecto, el último.\n"
-                          "  --condicion T|C|N       T todos los empleados (por defecto), C los de\n"
-                          "                          condición 0 (sólo con --final), N los de otra\n"
-                          "                          condición (sólo sin --final).\n"
-                          "  --incluir-liquidacion   suma la liquidación de sueldos en curso (no con el\n"
-                          "                          ejercicio anterior).\n"
-                          "  --f1357                 genera el archivo de importación del F.1357 en\n"
-                          "                          DIRECTORIO (sólo con --final o en el ejercicio\n"
-                          "                          anterior); se eligen los empleados cuyas remuneraciones\n"
-                          "                          superan el Monto Base F.1357. El archivo se llama\n"
-                          "                          F1357.<CUIT>.<período>0000.<secuencia>.TXT y reemplaza\n"
-                          "                          a uno anterior del mismo nombre. Se genera completo\n"
-                          "                          antes que los certificados; mientras se genera, otra\n"
-                          "                          terminal no puede generar el de la misma empresa.\n"
-                          "  --secuencia NN          secuencia del archivo F.1357 (por defecto 01).\n"
-                          "  --espera-max SEGUNDOS   si otra terminal tiene registros bloqueados, los espera\n"
-                          "                          a lo sumo esos segundos y termina con estado 1 (sin\n"
-                          "                          esta opción espera lo necesario, avisando cada 3\n"
-                          "                          minutos).\n"
-                          "  --help                  muestra esta ayuda.\n"
-                          "\n"
-                          "Los mensajes que el programa mostraría en pantalla se escriben en la salida de\n"
-                          "errores con su título.\n"
-                          "\n"
-                          "Todo PDF es PDF/A-1b (archivable, fuentes incluidas) con título, autor (la\n"
-                          "empresa) y programa creador.\n"
-                          "\n"
-                          "Cada archivo se escribe primero en un archivo temporal de la misma carpeta y\n"
-                          "reemplaza al anterior sólo cuando todos están completos: si la ejecución falla\n"
-                          "o se interrumpe (Ctrl+C, SIGTERM, SIGHUP), los archivos anteriores quedan como\n"
-                          "estaban. Ninguna salida puede escribirse sobre los archivos de la empresa\n"
-                          "(base de datos de sueldos, TABLAS.MDB, QorvBase.ini, Qorv.log).\n"
-                          "\n"
-                          "Estado de salida:\n"
-                          "  0  terminado.\n"
-                          "  1  error (inicio, base de datos, archivo o página).\n"
-                          "  2  opciones rechazadas (también una salida sobre un archivo de la empresa,\n"
-                          "     una carpeta o dos salidas con el mismo nombre).\n"
-                          "  128+n  interrumpido por la señal n (130 Ctrl+C, 143 SIGTERM).\n"
-                          "  3  el rango no incluye ningún empleado.\n");
+    ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                   QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
 }
+
+int Refuse(UserInterface& ui, const QString& refusal)
+{
+    ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
+    return HeadlessStatus::Refused;
+}
+
+bool DataDirectoryExists(UserInterface& ui, const HeadlessOptions& options)
+{
+    const QString directory = NativeDirectory(EnsureTrailingBackslash(options.dataDirectory.trimmed()));
+    if (QFileInfo(directory).isDir())
+        return true;
+    ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
+                   QStringLiteral("No existe el directorio de datos %1.").arg(QDir::toNativeSeparators(directory)));
+    return false;
+}
+
+// The start-up of the desktop program; its failure is told in the same box.
+bool StartCompany(RunContext& context, const HeadlessOptions& options)
+{
+    try {
+        RunStartup(context, StartupCompany{options.dataDirectory, options.userCode});
+        return true;
+    } catch (const AppError& error) {
+        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
+                               StartupFailureText(error.number, error.description));
+        return false;
+    }
+}
+
+// The choices the dialog would hold for these options: what the options do
+// not say comes from the stored general parameters.
+RunChoices ChoicesFromOptions(const HeadlessOptions& options, const GeneralParameters& stored, bool previousYear)
+{
+    RunChoices choices;
+    choices.saveGeneralParameters = false;
+    choices.produceExportFile = false;
+    choices.blankForm = options.blankForm;
+    choices.finalLiquidation = options.finalLiquidation;
+    choices.previousYearMode = previousYear;
+    // The dialog shows 12 months as soon as "Ejercicio Anterior" is ticked.
+    choices.accumulatedMonths =
+        static_cast<qint16>(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
+    choices.periodFrom = stored.periodFrom;
+    choices.periodTo = stored.periodTo;
+    choices.sortOrder = options.sortOrder;
+    choices.conditionFilter = options.conditionFilter;
+    choices.includeCurrentLiquidation = options.includeCurrentLiquidation;
+    choices.exportF1357 = options.exportF1357;
+    choices.exportSequence = options.exportSequence;
+    choices.rangeCodeFrom = stored.rangeCodeFrom;
+    choices.rangeCodeTo = stored.rangeCodeTo;
+    choices.rangeNameFrom = stored.rangeNameFrom;
+    choices.rangeNameTo = stored.rangeNameTo;
+    return choices;
+}
+
+// The outputs whose names are known before the run has its employees: the
+// F.1357 file, --pdf and --json.
+QList<NamedPath> OutputsNamedBeforeTheRun(const RunContext& context, const HeadlessOptions& options)
+{
+    QList<NamedPath> outputs;
+    if (options.exportF1357 && !options.blankForm) {
+        RunOptions exportOptions;
+        exportOptions.exportSequence = PaddedSequence(options.exportSequence);
+        outputs.append({QStringLiteral("el archivo F.1357"),
+                        DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, exportOptions))});
+    }
+    if (!options.pdfPath.isEmpty())
+        outputs.append({QStringLiteral("--pdf"), options.pdfPath});
+    if (!options.jsonPath.isEmpty())
+        outputs.append({QStringLiteral("--json"), options.jsonPath});
+    return outputs;
+}
+
+// Every output is checked before anything is written: none may land on the
+// company's own files, on a folder, or on another output. The refusal, or
+// nothing.
+QString CheckOutputsBeforeTheRun(const RunContext& context, const HeadlessOptions& options,
+                                 const QList<NamedPath>& outputs)
+{
+    const QString employeeFolder = options.employeePdfFolder;
+    if (employeeFolder.isEmpty())
+        return CheckOutputPaths(outputs, CompanyOwnFiles(context));
+    if (!QFileInfo(employeeFolder).isDir())
+        return (QFileInfo::exists(employeeFolder)
+                    ? QStringLiteral("%1 es un archivo, no una carpeta (--pdf-por-empleado espera la carpeta donde "
+                                     "escribir los certificados).")
+                    : QStringLiteral("No existe la carpeta %1 (--pdf-por-empleado)."))
+            .arg(QDir::toNativeSeparators(employeeFolder));
+    // The certificates' names are known once the run has its employees;
+    // the list beside them can be checked now.
+    const QList<NamedPath> withList =
+        outputs
+        + QList<NamedPath>{{QStringLiteral("--pdf-por-empleado (%1)").arg(QLatin1String(kDeliveryListFileName)),
+                            QDir(employeeFolder).filePath(QLatin1String(kDeliveryListFileName))}};
+    return CheckOutputPaths(withList, CompanyOwnFiles(context));
+}
+
+// The range the options give; an end they leave out is the first or last
+// employee of the list. False, said, when the list is empty.
+bool ChooseRange(RunContext& context, const HeadlessOptions& options, RunChoices& choices)
+{
+    if (!options.blankForm && (!options.rangeFrom || !options.rangeTo)) {
+        const EmployeeList list = LoadEmployeeList(context);
+        if (list.IsEmpty()) {
+            context.ui.ShowMessage(
+                MessageIcon::Warning, QStringLiteral("Advertencia"),
+                QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de datos."));
+            return false;
+        }
+        choices.rangeCodeFrom = list.codes.first();
+        choices.rangeCodeTo = list.codes.last();
+        choices.rangeNameFrom = list.names.first();
+        choices.rangeNameTo = list.names.last();
+    }
+    const bool byName = options.sortOrder == SortOrder::ByName;
+    if (options.rangeFrom)
+        (byName ? choices.rangeNameFrom : choices.rangeCodeFrom) = *options.rangeFrom;
+    if (options.rangeTo)
+        (byName ? choices.rangeNameTo : choices.rangeCodeTo) = *options.rangeTo;
+    return true;
+}
+
+// The exit status of a start that did not begin the run; none when it did.
+std::optional<int> StatusOfUnstartedRun(RunStartResult result)
+{
+    switch (result) {
+    case RunStartResult::Started:
+        return std::nullopt;
+    case RunStartResult::EmptySelection:
+        return HeadlessStatus::NoEmployees;
+    case RunStartResult::NotStarted:
+    case RunStartResult::Failed:
+    case RunStartResult::Cancelled:
+        break;
+    }
+    return HeadlessStatus::Failed;
+}
+
+// The outputs of one run, each in a temporary file of its own until all of
+// them are put in place together. The PDF's drawing comes after the file it
+// draws into, so that it ends first.
+struct RunOutputs {
+    std::optional<EmployeePdfExport> employeeExport;
+    PendingExport exportFile;
+    std::unique_ptr<OutputFile> jsonFile;
+    std::unique_ptr<OutputFile> pdfFile;
+    std::optional<RunPdfFromProducedPages> pdfDrawing;
+
+    bool IsEmpty() const { return !exportFile && !jsonFile && !pdfFile && !employeeExport; }
+};
+
+// The per-employee PDFs, named now that the run has its employees, and
+// checked against the other outputs. The refusal, or nothing.
+QString PlanEmployeePdfs(RunContext& context, const HeadlessOptions& options, const QList<NamedPath>& outputs,
+                         RunOutputs& files)
+{
+    if (options.employeePdfFolder.isEmpty())
+        return {};
+    files.employeeExport.emplace(context, options.employeePdfFolder);
+    files.employeeExport->Plan();
+    return CheckOutputPaths(outputs + files.employeeExport->Outputs(), CompanyOwnFiles(context));
+}
+
+// Opens the temporary files and writes the F.1357 file, the PDF drawn from
+// the pages the file is written from while it is written. False, said, on a
+// failure.
+bool OpenOutputs(RunContext& context, const HeadlessOptions& options, RunOutputs& files)
+{
+    try {
+        if (!options.pdfPath.isEmpty()) {
+            files.pdfFile = std::make_unique<OutputFile>(options.pdfPath);
+            files.pdfFile->Open();
+            files.pdfDrawing.emplace(context, *files.pdfFile, options.PdfSides(),
+                                     options.pdfWorkers.value_or(0));
+        }
+        std::optional<RunPdfFromProducedPages>& pdfDrawing = files.pdfDrawing;
+        const ProducedPageSink drawPage = [&pdfDrawing](int page, PageContent&& content) {
+            pdfDrawing->AddPage(page, std::move(content));
+        };
+        files.exportFile =
+            PrepareExportFile(context.Company(), context.Run(), nullptr, pdfDrawing ? &drawPage : nullptr).file;
+        if (!options.jsonPath.isEmpty()) {
+            files.jsonFile = std::make_unique<OutputFile>(options.jsonPath);
+            files.jsonFile->Open();
+        }
+        return true;
+    } catch (const AppError& error) {
+        context.ui.ShowMessage(
+            MessageIcon::Critical, QStringLiteral("Error"),
+            QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
+        return false;
+    }
+}
+
+// The rest of every output into its temporary file; a run without outputs
+// still computes every page. False on a failure, which has been said.
+bool WriteOutputs(RunContext& context, const HeadlessOptions& options, RunOutputs& files, QList<int>& pagesWithWarnings)
+{
+    if (files.jsonFile && !WriteJsonLines(context.Company(), context.Run(), *files.jsonFile, pagesWithWarnings))
+        return false;
+    if (files.pdfDrawing && files.pdfDrawing->Finish() != 0)
+        return false;
+    if (files.employeeExport && files.employeeExport->Write(nullptr) != 0)
+        return false;
+    if (files.IsEmpty() && !options.blankForm)
+        return CheckEveryPage(context.Company(), context.Run(), pagesWithWarnings);
+    return true;
+}
+
+// Everything on disk before the first rename: a signal until here still
+// leaves every earlier file as it was.
+bool FlushOutputs(UserInterface& ui, RunOutputs& files)
+{
+    try {
+        FinishExportFile(files.exportFile);
+        for (OutputFile* file : {files.jsonFile.get(), files.pdfFile.get()}) {
+            if (file)
+                file->Finish();
+        }
+        if (files.employeeExport)
+            files.employeeExport->Finish();
+        return true;
+    } catch (const AppError& error) {
+        ShowError(ui, error);
+        return false;
+    }
+}
+
+// Then only renames, with the signals held back from the first to the
+// last: stopped between two, the run would leave new files beside old ones
+// (and a delivery list that no longer matches them). A signal meanwhile
+// ends the run once all are in place, and says so; a rename that fails puts
+// back every file replaced before it (OutputCommit).
+bool CommitOutputs(UserInterface& ui, RunOutputs& files)
+{
+    const CleanupSignalsHeldBack heldBack;
+    try {
+        OutputCommit commit;
+        AddExportFileTo(commit, files.exportFile);
+        for (OutputFile* file : {files.jsonFile.get(), files.pdfFile.get()}) {
+            if (file)
+                commit.Add(*file);
+        }
+        if (files.employeeExport)
+            files.employeeExport->AddTo(commit);
+        commit.Commit();
+        if (files.employeeExport)
+            files.employeeExport->Committed();
+        files.exportFile.reset(); // releases the export lock
+        SetOutputCleanupMessage(kInterruptedAfterCommit.toUtf8());
+        return true;
+    } catch (const AppError& error) {
+        SetOutputCleanupMessage(kInterruptedAfterFailedCommit.toUtf8());
+        ShowError(ui, error);
+        return false;
+    }
+}
+
+void ReportNegativeAmountPages(UserInterface& ui, const QList<int>& pagesWithWarnings)
+{
+    if (pagesWithWarnings.isEmpty())
+        return;
+    QStringList pages;
+    for (int page : pagesWithWarnings)
+        pages << QString::number(page);
+    ui.ShowMessage(MessageIcon::Warning, kProgramTitle,
+                   QStringLiteral("%1 páginas con importes negativos en la base de datos (ver \"warnings\" en el "
+                                  "archivo JSON): %2.")
+                       .arg(pagesWithWarnings.size())
+                       .arg(pages.join(QStringLiteral(", "))));
+}
+
+// The run once the company is open: the options checked against it, the
+// run started, every output written and put in place. The exit status.
+int RunCertificates(RunContext& context, const HeadlessOptions& options)
+{
+    UserInterface& ui = context.ui;
+    const bool previousYear = options.previousYear || context.generalParameters.previousYearMode;
+    if (const QString refusal = CheckAgainstStoredMode(options, previousYear); !refusal.isEmpty())
+        return Refuse(ui, refusal);
+    RunChoices choices = ChoicesFromOptions(options, context.generalParameters, previousYear);
+    const QList<NamedPath> outputs = OutputsNamedBeforeTheRun(context, options);
+    if (const QString refusal = CheckOutputsBeforeTheRun(context, options, outputs); !refusal.isEmpty())
+        return Refuse(ui, refusal);
+    if (!ChooseRange(context, options, choices))
+        return HeadlessStatus::NoEmployees;
+    if (const std::optional<int> status =
+            StatusOfUnstartedRun(StartCertificateRun(context.Company(), context.Run(), choices)))
+        return *status;
+
+    // The run goes through its pages more than once (the F.1357 file, the
+    // JSON, the PDFs): what their data warn about is listed once, one line
+    // per employee, at its end, and in Qorv.log, once the run has finished:
+    // a failed run leaves the company's files as they were.
+    GatheredWarningsScope gatheredWarnings(context.Company(), context.Run(),
+                                           GatheredWarningsScope::Ending::WhenFinished);
+    RunOutputs files;
+    if (const QString refusal = PlanEmployeePdfs(context, options, outputs, files); !refusal.isEmpty())
+        return Refuse(ui, refusal);
+    QList<int> pagesWithWarnings;
+    if (!OpenOutputs(context, options, files) || !WriteOutputs(context, options, files, pagesWithWarnings)
+        || !FlushOutputs(ui, files) || !CommitOutputs(ui, files))
+        return HeadlessStatus::Failed;
+    ReportNegativeAmountPages(ui, pagesWithWarnings);
+    gatheredWarnings.Finished();
+    return HeadlessStatus::Finished;
+}
+
+} // namespace
 
 QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
 {
@@ -310,246 +539,21 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
     RunContext context(ui, clock);
     context.programFolder = options.programFolder;
     context.lockWaitLimitSeconds = options.lockWaitSeconds;
-
-    auto finish = [&context](int status) {
-        CloseAllDatabases(context);
-        return status;
-    };
-
-    const QString directory = NativeDirectory(EnsureTrailingBackslash(options.dataDirectory.trimmed()));
-    if (!QFileInfo(directory).isDir()) {
-        ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
-                       QStringLiteral("No existe el directorio de datos %1.").arg(QDir::toNativeSeparators(directory)));
+    if (!DataDirectoryExists(ui, options))
         return HeadlessStatus::Refused;
-    }
 
+    int status = HeadlessStatus::Failed;
     try {
-        try {
-            RunStartup(context, options.dataDirectory + QStringLiteral(" **X") + options.userCode);
-        } catch (const AppError& error) {
-            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
-                           StartupFailureText(error.number, error.description));
-            return finish(HeadlessStatus::Failed);
-        }
-
-        const GeneralParameters& stored = context.generalParameters;
-        const bool previousYear = options.previousYear || stored.previousYearMode;
-        const QString refusal = CheckAgainstStoredMode(options, previousYear);
-        if (!refusal.isEmpty()) {
-            ui.ShowMessage(MessageIcon::Critical, kProgramTitle, refusal);
-            return finish(HeadlessStatus::Refused);
-        }
-
-        RunChoices choices;
-        choices.saveGeneralParameters = false;
-        choices.produceExportFile = false;
-        choices.blankForm = options.blankForm;
-        choices.finalLiquidation = options.finalLiquidation;
-        choices.previousYearMode = previousYear;
-        // The dialog shows 12 months as soon as "Ejercicio Anterior" is ticked.
-        choices.monthsText = QString::number(options.months.value_or(previousYear ? 12 : stored.accumulatedMonths));
-        choices.periodFrom = stored.periodFrom;
-        choices.periodTo = stored.periodTo;
-        choices.sortOrder = options.sortOrder;
-        choices.conditionFilter = options.conditionFilter;
-        choices.includeCurrentLiquidation = options.includeCurrentLiquidation;
-        choices.exportF1357 = options.exportF1357;
-        choices.exportSequence = options.exportSequence;
-        choices.rangeCodeFrom = stored.rangeCodeFrom;
-        choices.rangeCodeTo = stored.rangeCodeTo;
-        choices.rangeNameFrom = stored.rangeNameFrom;
-        choices.rangeNameTo = stored.rangeNameTo;
-
-        // Every output is checked before anything is written: none may land
-        // on the company's own files, on a folder, or on another output.
-        const bool writesExport = options.exportF1357 && !options.blankForm;
-        QList<NamedPath> outputs;
-        if (writesExport) {
-            RunOptions exportOptions;
-            exportOptions.exportSequence = PaddedSequence(options.exportSequence);
-            outputs.append({QStringLiteral("el archivo F.1357"),
-                            DataFilePath(context.dataDirectory, ExportFileName(stored, exportOptions))});
-        }
-        if (!options.pdfPath.isEmpty())
-            outputs.append({QStringLiteral("--pdf"), options.pdfPath});
-        if (!options.jsonPath.isEmpty())
-            outputs.append({QStringLiteral("--json"), options.jsonPath});
-        const QString employeeFolder = options.employeePdfFolder;
-        if (!employeeFolder.isEmpty() && !QFileInfo(employeeFolder).isDir()) {
-            ui.ShowMessage(MessageIcon::Critical, kProgramTitle,
-                           (QFileInfo::exists(employeeFolder)
-                                ? QStringLiteral("%1 es un archivo, no una carpeta (--pdf-por-empleado espera la "
-                                                 "carpeta donde escribir los certificados).")
-                                : QStringLiteral("No existe la carpeta %1 (--pdf-por-empleado)."))
-                               .arg(QDir::toNativeSeparators(employeeFolder)));
-            return finish(HeadlessStatus::Refused);
-        }
-        // The certificates' names are known once the run has its employees;
-        // the list beside them can be checked now.
-        QList<NamedPath> withList = outputs;
-        if (!employeeFolder.isEmpty())
-            withList.append({QStringLiteral("--pdf-por-empleado (%1)").arg(QLatin1String(kDeliveryListFileName)),
-                             QDir(employeeFolder).filePath(QLatin1String(kDeliveryListFileName))});
-        const QString outputRefusal = CheckOutputPaths(withList, CompanyOwnFiles(context));
-        if (!outputRefusal.isEmpty()) {
-            ui.ShowMessage(MessageIcon::Critical, kProgramTitle, outputRefusal);
-            return finish(HeadlessStatus::Refused);
-        }
-
-        if (!options.blankForm && (!options.rangeFrom || !options.rangeTo)) {
-            const EmployeeList list = LoadEmployeeList(context);
-            if (list.IsEmpty()) {
-                ui.ShowMessage(MessageIcon::Warning, QStringLiteral("Advertencia"),
-                               QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de "
-                                              "datos."));
-                return finish(HeadlessStatus::NoEmployees);
-            }
-            choices.rangeCodeFrom = list.codes.first();
-            choices.rangeCodeTo = list.codes.last();
-            choices.rangeNameFrom = list.names.first();
-            choices.rangeNameTo = list.names.last();
-        }
-        QString& from = options.sortOrder == SortOrder::ByName ? choices.rangeNameFrom : choices.rangeCodeFrom;
-        QString& to = options.sortOrder == SortOrder::ByName ? choices.rangeNameTo : choices.rangeCodeTo;
-        if (options.rangeFrom)
-            from = *options.rangeFrom;
-        if (options.rangeTo)
-            to = *options.rangeTo;
-
-        switch (StartCertificateRun(context.Company(), context.Run(), choices)) {
-        case RunStartResult::Started:
-            break;
-        case RunStartResult::EmptySelection:
-            return finish(HeadlessStatus::NoEmployees);
-        case RunStartResult::NotStarted:
-        case RunStartResult::Failed:
-        case RunStartResult::Cancelled:
-            return finish(HeadlessStatus::Failed);
-        }
-        // The run goes through its pages more than once (the F.1357 file,
-        // the JSON, the PDFs): what their data warn about is listed once,
-        // one line per employee, at its end, and in Qorv.log, once the run
-        // has finished: a failed run leaves the company's files as they were.
-        GatheredWarningsScope gatheredWarnings(context.Company(), context.Run(),
-                                               GatheredWarningsScope::Ending::WhenFinished);
-
-        std::optional<EmployeePdfExport> employeeExport;
-        if (!employeeFolder.isEmpty()) {
-            employeeExport.emplace(context, employeeFolder);
-            employeeExport->Plan();
-            const QString folderRefusal =
-                CheckOutputPaths(outputs + employeeExport->Outputs(), CompanyOwnFiles(context));
-            if (!folderRefusal.isEmpty()) {
-                ui.ShowMessage(MessageIcon::Critical, kProgramTitle, folderRefusal);
-                return finish(HeadlessStatus::Refused);
-            }
-        }
-
-        // Every output goes to a temporary file of its own and all of them
-        // are put in place only when all are complete: a run that fails or
-        // is interrupted leaves every earlier file as it was.
-        PendingExport exportFile;
-        std::unique_ptr<OutputFile> jsonFile;
-        std::unique_ptr<OutputFile> pdfFile;
-        std::optional<RunPdfFromProducedPages> pdfDrawing;
-        try {
-            if (!options.pdfPath.isEmpty()) {
-                pdfFile = std::make_unique<OutputFile>(options.pdfPath);
-                pdfFile->Open();
-                pdfDrawing.emplace(context, *pdfFile, options.PdfSides(), options.pdfWorkers.value_or(0));
-            }
-            // The PDF shows the pages the file is written from, produced once
-            // and drawn while the file is written.
-            const ProducedPageSink drawPage = [&pdfDrawing](int page, PageContent&& content) {
-                pdfDrawing->AddPage(page, std::move(content));
-            };
-            exportFile =
-                PrepareExportFile(context.Company(), context.Run(), nullptr, pdfDrawing ? &drawPage : nullptr).file;
-            if (!options.jsonPath.isEmpty()) {
-                jsonFile = std::make_unique<OutputFile>(options.jsonPath);
-                jsonFile->Open();
-            }
-        } catch (const AppError& error) {
-            ui.ShowMessage(
-                MessageIcon::Critical, QStringLiteral("Error"),
-                QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
-            return finish(HeadlessStatus::Failed);
-        }
-
-        QList<int> pagesWithWarnings;
-        if (jsonFile && !WriteJsonLines(context.Company(), context.Run(), *jsonFile, pagesWithWarnings))
-            return finish(HeadlessStatus::Failed);
-        if (pdfDrawing && pdfDrawing->Finish() != 0)
-            return finish(HeadlessStatus::Failed);
-        if (employeeExport && employeeExport->Write(nullptr) != 0)
-            return finish(HeadlessStatus::Failed);
-        if (!exportFile && !jsonFile && !pdfFile && !employeeExport && !options.blankForm
-            && !CheckEveryPage(context.Company(), context.Run(), pagesWithWarnings))
-            return finish(HeadlessStatus::Failed);
-
-        try {
-            // Everything on disk first: a signal until here still leaves
-            // every earlier file as it was.
-            FinishExportFile(exportFile);
-            for (OutputFile* file : {jsonFile.get(), pdfFile.get()}) {
-                if (file)
-                    file->Finish();
-            }
-            if (employeeExport)
-                employeeExport->Finish();
-        } catch (const AppError& error) {
-            ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                           QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
-            return finish(HeadlessStatus::Failed);
-        }
-        {
-            // Then only renames, with the signals held back from the first
-            // to the last: stopped between two, the run would leave new
-            // files beside old ones (and a delivery list that no longer
-            // matches them). A signal meanwhile ends the run once all are
-            // in place, and says so; a rename that fails puts back every
-            // file replaced before it (OutputCommit).
-            const CleanupSignalsHeldBack heldBack;
-            try {
-                OutputCommit commit;
-                AddExportFileTo(commit, exportFile);
-                for (OutputFile* file : {jsonFile.get(), pdfFile.get()}) {
-                    if (file)
-                        commit.Add(*file);
-                }
-                if (employeeExport)
-                    employeeExport->AddTo(commit);
-                commit.Commit();
-                if (employeeExport)
-                    employeeExport->Committed();
-                exportFile.reset(); // releases the export lock
-                SetOutputCleanupMessage(kInterruptedAfterCommit.toUtf8());
-            } catch (const AppError& error) {
-                SetOutputCleanupMessage(kInterruptedAfterFailedCommit.toUtf8());
-                ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                               QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
-                return finish(HeadlessStatus::Failed);
-            }
-        }
-        if (!pagesWithWarnings.isEmpty()) {
-            QStringList pages;
-            for (int page : std::as_const(pagesWithWarnings))
-                pages << QString::number(page);
-            ui.ShowMessage(MessageIcon::Warning, kProgramTitle,
-                           QStringLiteral("%1 páginas con importes negativos en la base de datos (ver \"warnings\" "
-                                          "en el archivo JSON): %2.")
-                               .arg(pagesWithWarnings.size())
-                               .arg(pages.join(QStringLiteral(", "))));
-        }
-        gatheredWarnings.Finished();
-        return finish(HeadlessStatus::Finished);
+        if (StartCompany(context, options))
+            status = RunCertificates(context, options);
     } catch (const ProgramEnded& ended) {
-        return finish(ended.status);
+        status = ended.status;
     } catch (const AppError& error) {
-        ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                       QStringLiteral("%1 : %2").arg(error.number).arg(error.description));
-        return finish(HeadlessStatus::Failed);
+        ShowError(ui, error);
+        status = HeadlessStatus::Failed;
     }
+    CloseAllDatabases(context);
+    return status;
 }
 
 int HeadlessMain(const QStringList& arguments, UserInterface& ui, Clock& clock, const QString& programFolder)

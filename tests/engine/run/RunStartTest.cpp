@@ -43,7 +43,7 @@ protected:
     RunChoices CodeRange(const QString& from, const QString& to)
     {
         RunChoices choices;
-        choices.monthsText = QStringLiteral("12");
+        choices.accumulatedMonths = 12;
         choices.rangeCodeFrom = from;
         choices.rangeCodeTo = to;
         choices.periodFrom = QDate(2015, 1, 1);
@@ -196,7 +196,7 @@ TEST_F(RunStart, DialogSavesTheChoicesTheHeadlessRunDoesNot)
 {
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0005"));
     choices.previousYearMode = true;
-    choices.monthsText = QStringLiteral("6");
+    choices.accumulatedMonths = 6;
     choices.saveGeneralParameters = false;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     EXPECT_TRUE(company.context.generalParameters.previousYearMode);
