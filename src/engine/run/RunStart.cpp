@@ -99,7 +99,7 @@ qint16 MonthsFromText(const QString& text)
 
 QString PaddedSequence(const QString& text)
 {
-    return (QStringLiteral("00") + text.trimmed()).right(2);
+    return text.trimmed().rightJustified(2, QLatin1Char('0')).right(2);
 }
 
 QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions& options)
