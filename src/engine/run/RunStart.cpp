@@ -53,7 +53,7 @@ qint16 MonthsFromText(const QString& text)
 
 QString PaddedSequence(const QString& text)
 {
-    return (QStringLiteral("00") + text.trimmed()).right(2);
+    return QString(QStringLiteral("00") + text.trimmed()).right(2);
 }
 
 QString BuildSelectionSql(const GeneralParameters& parameters, const RunOptions& options)

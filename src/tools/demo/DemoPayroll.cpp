@@ -464,7 +464,7 @@ private:
                 first += QLatin1Char(' ') + second;
         }
         const QString surname = QString::fromUtf8(s_.surname ? s_.surname : rng_.Pick(kSurnames));
-        e_.name = (surname + QStringLiteral(", ") + first).left(50);
+        e_.name = QString(surname + QStringLiteral(", ") + first).left(50);
 
         e_.street = QString::fromUtf8(rng_.Pick(kStreets));
         e_.streetNumber = QString::number(rng_.Between(10, 9800));
