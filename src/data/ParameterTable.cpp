@@ -22,8 +22,8 @@ QString ReadParameter(DataSession& session, const QString& key)
     QString result;
     if (OpenTablesQuery(session, rows, sql)) {
         rows.MoveFirst();
-        result =
-            (rows.Text(QStringLiteral("FUNCION")) + QString(kFunctionWidth, QLatin1Char(' '))).left(kFunctionWidth);
+        result = QString(rows.Text(QStringLiteral("FUNCION")) + QString(kFunctionWidth, QLatin1Char(' ')))
+                     .left(kFunctionWidth);
     }
     CloseRecordset(rows);
     return result;

@@ -80,6 +80,113 @@ QByteArray ReadAt(QFile& file, qint64 offset, qint64 size)
     return file.read(size);
 }
 
+// The trailer of the last revision: where its cross-reference table
+// starts, the object count, the catalogue and the file identifier.
+struct LastRevision {
+    qint64 xrefOffset = 0;
+    int objectCount = 0;
+    int root = 0;
+    QByteArray firstId;
+    QByteArray secondId;
+    bool endsWithLineBreak = false;
+};
+
+LastRevision ReadLastRevision(QFile& file, const QString& path, qint64 size)
+{
+    const QString tail = QString::fromLatin1(ReadAt(file, std::max<qint64>(0, size - 4096), 4096));
+    static const QRegularExpression startPattern(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch start = startPattern.match(tail);
+    const qsizetype trailerAt = tail.lastIndexOf(QLatin1String("trailer"));
+    if (!start.hasMatch() || trailerAt < 0 || trailerAt > start.capturedStart())
+        NotAnArchivalPdf(path, "no termina con su tabla de referencias");
+    const QString trailer = tail.mid(trailerAt, start.capturedStart() - trailerAt);
+    static const QRegularExpression sizePattern(QStringLiteral("/Size\\s+(\\d+)"));
+    static const QRegularExpression rootPattern(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression idPattern(
+        QStringLiteral("/ID\\s*\\[\\s*<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*\\]"));
+    const QRegularExpressionMatch sizeMatch = sizePattern.match(trailer);
+    const QRegularExpressionMatch rootMatch = rootPattern.match(trailer);
+    const QRegularExpressionMatch idMatch = idPattern.match(trailer);
+    if (!sizeMatch.hasMatch() || !rootMatch.hasMatch() || !idMatch.hasMatch())
+        NotAnArchivalPdf(path, "su tráiler no tiene catálogo o identificador");
+    return {.xrefOffset = start.captured(1).toLongLong(),
+            .objectCount = sizeMatch.captured(1).toInt(),
+            .root = rootMatch.captured(1).toInt(),
+            .firstId = idMatch.captured(1).toLatin1(),
+            .secondId = idMatch.captured(2).toLatin1(),
+            .endsWithLineBreak = tail.endsWith(QLatin1Char('\n'))};
+}
+
+// The catalogue's entry in the last table, then the metadata stream the
+// catalogue names: its object number.
+int MetadataObjectOfCatalog(QFile& file, const QString& path, const LastRevision& revision)
+{
+    const int root = revision.root;
+    const QString xref = QString::fromLatin1(ReadAt(file, revision.xrefOffset, 64));
+    static const QRegularExpression xrefPattern(QStringLiteral("^xref\\s*\\n(\\d+)\\s+(\\d+)\\s*\\n"));
+    const QRegularExpressionMatch section = xrefPattern.match(xref);
+    if (!section.hasMatch() || section.captured(1).toInt() > root
+        || section.captured(1).toInt() + section.captured(2).toInt() <= root)
+        NotAnArchivalPdf(path, "su tabla de referencias no nombra el catálogo");
+    const qint64 entryAt =
+        revision.xrefOffset + section.capturedLength() + qint64(root - section.captured(1).toInt()) * 20;
+    const QByteArray entry = ReadAt(file, entryAt, 20);
+    if (entry.size() != 20 || entry.at(17) != 'n')
+        NotAnArchivalPdf(path, "su tabla de referencias no nombra el catálogo");
+    const QString catalog = QString::fromLatin1(ReadAt(file, entry.left(10).toLongLong(), 4096));
+    const qsizetype catalogEnd = catalog.indexOf(QLatin1String("endobj"));
+    static const QRegularExpression metadataPattern(QStringLiteral("/Metadata\\s+(\\d+)\\s+0\\s+R"));
+    const QRegularExpressionMatch metadata = metadataPattern.match(catalog.left(catalogEnd));
+    if (!catalog.startsWith(QStringLiteral("%1 0 obj").arg(root)) || catalogEnd < 0 || !metadata.hasMatch())
+        NotAnArchivalPdf(path, "no es un PDF/A: su catálogo no tiene metadatos XMP");
+    return metadata.captured(1).toInt();
+}
+
+QByteArray InfoDictionary(int number, const PdfDocumentInfo& clean, const QString& producer)
+{
+    QByteArray object = QByteArray::number(number) + " 0 obj\n<<\n/Title " + PdfTextString(clean.title) + '\n';
+    if (!clean.author.isEmpty())
+        object += "/Author " + PdfTextString(clean.author) + '\n';
+    object += "/Creator " + PdfTextString(clean.creator) + '\n';
+    object += "/Producer " + PdfTextString(producer) + '\n';
+    object += "/CreationDate " + PdfDate(clean.created) + "\n/ModDate " + PdfDate(clean.created) + "\n>>\nendobj\n";
+    return object;
+}
+
+QByteArray MetadataStream(int number, const QByteArray& xmp)
+{
+    return QByteArray::number(number) + " 0 obj\n<<\n/Type /Metadata\n/Subtype /XML\n/Length "
+           + QByteArray::number(xmp.size()) + "\n>>\nstream\n" + xmp + "\nendstream\nendobj\n";
+}
+
+// The new revision, for a file of `size` bytes: the information dictionary
+// as a new object, the metadata stream in place of the old one, their table
+// and a trailer that names the revision before.
+QByteArray InformationUpdate(const LastRevision& revision, int metadataObject, const PdfDocumentInfo& info, qint64 size)
+{
+    const PdfDocumentInfo clean{ArchivableText(info.title), ArchivableText(info.author), ArchivableText(info.creator),
+                                info.created.toUTC()};
+    const QString producer = QStringLiteral("Qt ") + QLatin1String(qVersion());
+    const int infoObject = revision.objectCount;
+
+    QByteArray update;
+    if (!revision.endsWithLineBreak)
+        update += '\n';
+    const qint64 infoAt = size + update.size();
+    update += InfoDictionary(infoObject, clean, producer);
+    const qint64 metadataAt = size + update.size();
+    update += MetadataStream(metadataObject, DocumentXmp(clean, producer));
+    const qint64 newXrefAt = size + update.size();
+    update += "xref\n" + QByteArray::number(metadataObject) + " 1\n" + XrefEntry(metadataAt);
+    update += QByteArray::number(infoObject) + " 1\n" + XrefEntry(infoAt);
+    update += "trailer\n<<\n/Size " + QByteArray::number(infoObject + 1) + "\n/Root "
+              + QByteArray::number(revision.root) + " 0 R\n/Info " + QByteArray::number(infoObject) + " 0 R\n/ID [<"
+              + revision.firstId + "> <" + revision.secondId + ">]\n/Prev " + QByteArray::number(revision.xrefOffset)
+              + "\n>>\n";
+    update += "startxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n";
+    return update;
+}
+
 } // namespace
 
 QByteArray DocumentXmp(const PdfDocumentInfo& info, const QString& producer)
@@ -128,75 +235,9 @@ void AppendDocumentInfo(const QString& path, const PdfDocumentInfo& info)
     if (!file.open(QIODevice::ReadWrite))
         throw FileError(ErrorNumber::PermissionDenied, path);
     const qint64 size = file.size();
-
-    // The trailer of the last revision: where its cross-reference table
-    // starts, the catalogue, the object count and the file identifier.
-    const QString tail = QString::fromLatin1(ReadAt(file, std::max<qint64>(0, size - 4096), 4096));
-    static const QRegularExpression startPattern(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
-    const QRegularExpressionMatch start = startPattern.match(tail);
-    const qsizetype trailerAt = tail.lastIndexOf(QLatin1String("trailer"));
-    if (!start.hasMatch() || trailerAt < 0 || trailerAt > start.capturedStart())
-        NotAnArchivalPdf(path, "no termina con su tabla de referencias");
-    const QString trailer = tail.mid(trailerAt, start.capturedStart() - trailerAt);
-    static const QRegularExpression sizePattern(QStringLiteral("/Size\\s+(\\d+)"));
-    static const QRegularExpression rootPattern(QStringLiteral("/Root\\s+(\\d+)\\s+0\\s+R"));
-    static const QRegularExpression idPattern(
-        QStringLiteral("/ID\\s*\\[\\s*<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*\\]"));
-    const QRegularExpressionMatch sizeMatch = sizePattern.match(trailer);
-    const QRegularExpressionMatch rootMatch = rootPattern.match(trailer);
-    const QRegularExpressionMatch idMatch = idPattern.match(trailer);
-    if (!sizeMatch.hasMatch() || !rootMatch.hasMatch() || !idMatch.hasMatch())
-        NotAnArchivalPdf(path, "su tráiler no tiene catálogo o identificador");
-    const qint64 xrefOffset = start.captured(1).toLongLong();
-    const int objectCount = sizeMatch.captured(1).toInt();
-    const int root = rootMatch.captured(1).toInt();
-
-    // The catalogue's entry in the table, then the metadata stream it names.
-    const QString xref = QString::fromLatin1(ReadAt(file, xrefOffset, 64));
-    static const QRegularExpression xrefPattern(QStringLiteral("^xref\\s*\\n(\\d+)\\s+(\\d+)\\s*\\n"));
-    const QRegularExpressionMatch section = xrefPattern.match(xref);
-    if (!section.hasMatch() || section.captured(1).toInt() > root
-        || section.captured(1).toInt() + section.captured(2).toInt() <= root)
-        NotAnArchivalPdf(path, "su tabla de referencias no nombra el catálogo");
-    const qint64 entryAt = xrefOffset + section.capturedLength() + qint64(root - section.captured(1).toInt()) * 20;
-    const QByteArray entry = ReadAt(file, entryAt, 20);
-    if (entry.size() != 20 || entry.at(17) != 'n')
-        NotAnArchivalPdf(path, "su tabla de referencias no nombra el catálogo");
-    const QString catalog = QString::fromLatin1(ReadAt(file, entry.left(10).toLongLong(), 4096));
-    const qsizetype catalogEnd = catalog.indexOf(QLatin1String("endobj"));
-    static const QRegularExpression metadataPattern(QStringLiteral("/Metadata\\s+(\\d+)\\s+0\\s+R"));
-    const QRegularExpressionMatch metadata = metadataPattern.match(catalog.left(catalogEnd));
-    if (!catalog.startsWith(QStringLiteral("%1 0 obj").arg(root)) || catalogEnd < 0 || !metadata.hasMatch())
-        NotAnArchivalPdf(path, "no es un PDF/A: su catálogo no tiene metadatos XMP");
-    const int metadataObject = metadata.captured(1).toInt();
-
-    const PdfDocumentInfo clean{ArchivableText(info.title), ArchivableText(info.author), ArchivableText(info.creator),
-                                info.created.toUTC()};
-    const QString producer = QStringLiteral("Qt ") + QLatin1String(qVersion());
-    const int infoObject = objectCount;
-
-    QByteArray update;
-    if (!tail.endsWith(QLatin1Char('\n')))
-        update += '\n';
-    const qint64 infoAt = size + update.size();
-    update += QByteArray::number(infoObject) + " 0 obj\n<<\n/Title " + PdfTextString(clean.title) + '\n';
-    if (!clean.author.isEmpty())
-        update += "/Author " + PdfTextString(clean.author) + '\n';
-    update += "/Creator " + PdfTextString(clean.creator) + '\n';
-    update += "/Producer " + PdfTextString(producer) + '\n';
-    update += "/CreationDate " + PdfDate(clean.created) + "\n/ModDate " + PdfDate(clean.created) + "\n>>\nendobj\n";
-    const qint64 metadataAt = size + update.size();
-    const QByteArray xmp = DocumentXmp(clean, producer);
-    update += QByteArray::number(metadataObject) + " 0 obj\n<<\n/Type /Metadata\n/Subtype /XML\n/Length "
-              + QByteArray::number(xmp.size()) + "\n>>\nstream\n" + xmp + "\nendstream\nendobj\n";
-    const qint64 newXrefAt = size + update.size();
-    update += "xref\n" + QByteArray::number(metadataObject) + " 1\n" + XrefEntry(metadataAt);
-    update += QByteArray::number(infoObject) + " 1\n" + XrefEntry(infoAt);
-    update += "trailer\n<<\n/Size " + QByteArray::number(infoObject + 1) + "\n/Root " + QByteArray::number(root)
-              + " 0 R\n/Info " + QByteArray::number(infoObject) + " 0 R\n/ID [<" + idMatch.captured(1).toLatin1()
-              + "> <" + idMatch.captured(2).toLatin1() + ">]\n/Prev " + QByteArray::number(xrefOffset) + "\n>>\n";
-    update += "startxref\n" + QByteArray::number(newXrefAt) + "\n%%EOF\n";
-
+    const LastRevision revision = ReadLastRevision(file, path, size);
+    const int metadataObject = MetadataObjectOfCatalog(file, path, revision);
+    const QByteArray update = InformationUpdate(revision, metadataObject, info, size);
     if (!file.seek(size) || file.write(update) != update.size() || !file.flush())
         throw AppError(
             ErrorNumber::DeviceIoError,

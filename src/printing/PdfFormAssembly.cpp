@@ -57,6 +57,79 @@ void BalancePageTree(QPDF& document, const std::vector<QPDFObjectHandle>& pages)
     }
 }
 
+// The form pages, taken out of the document as form objects, and the
+// content every page that stands on one starts with: the form, in a
+// graphics state of its own.
+struct FormPages {
+    std::vector<QPDFObjectHandle> objects;
+    std::vector<QPDFObjectHandle> drawings;
+};
+
+FormPages TakeFormPages(QPDF& document, QPDFPageDocumentHelper& documentPages)
+{
+    FormPages forms;
+    for (QPDFPageObjectHelper& formPage : documentPages.getAllPages()) {
+        forms.objects.push_back(formPage.getFormXObjectForPage());
+        documentPages.removePage(formPage);
+    }
+    for (size_t form = 0; form < forms.objects.size(); ++form)
+        forms.drawings.push_back(
+            QPDFObjectHandle::newStream(&document, "q " + FormName(static_cast<int>(form)) + " Do Q\n"));
+    return forms;
+}
+
+// The parts, each read once, and the pages of each.
+struct PartDocuments {
+    std::vector<std::unique_ptr<QPDF>> documents;
+    std::vector<std::vector<QPDFPageObjectHelper>> pages;
+};
+
+void ReadParts(const std::vector<std::string>& partNames, PartDocuments& parts)
+{
+    for (const std::string& part : partNames) {
+        parts.documents.push_back(std::make_unique<QPDF>());
+        parts.documents.back()->processFile(part.c_str());
+        parts.pages.push_back(QPDFPageDocumentHelper(*parts.documents.back()).getAllPages());
+    }
+}
+
+// The dictionary under `key` of `holder`, added empty when it has none.
+QPDFObjectHandle DictionaryOf(QPDFObjectHandle holder, const std::string& key)
+{
+    QPDFObjectHandle dictionary = holder.getKey(key);
+    if (!dictionary.isDictionary()) {
+        dictionary = QPDFObjectHandle::newDictionary();
+        holder.replaceKey(key, dictionary);
+    }
+    return dictionary;
+}
+
+// A page that names form `form` among its resources and draws it first.
+void PutOnForm(QPDFObjectHandle page, int form, const QPDFObjectHandle& formObject, const QPDFObjectHandle& drawing)
+{
+    DictionaryOf(DictionaryOf(page, "/Resources"), "/XObject").replaceKey(FormName(form), formObject);
+    QPDFPageObjectHelper(page).addPageContents(drawing, true);
+}
+
+// The pages copied into the document in their order, each on its form.
+std::vector<QPDFObjectHandle> AddPages(QPDF& document, QPDFPageDocumentHelper& documentPages,
+                                       const PartDocuments& parts, const std::vector<AssembledPage>& pages,
+                                       const FormPages& forms)
+{
+    std::vector<QPDFObjectHandle> added;
+    for (const AssembledPage& placed : pages) {
+        if (placed.part < 0 || placed.part >= int(parts.pages.size()) || placed.index < 0
+            || placed.index >= int(parts.pages[placed.part].size()) || placed.form >= int(forms.objects.size()))
+            throw std::runtime_error("page out of range");
+        QPDFObjectHandle page = document.copyForeignObject(parts.pages[placed.part][placed.index].getObjectHandle());
+        if (placed.form >= 0)
+            PutOnForm(page, placed.form, forms.objects[placed.form], forms.drawings[placed.form]);
+        documentPages.addPage(QPDFPageObjectHelper(page), false);
+        added.push_back(page);
+    }
+    return added;
+}
+
 void Assemble(const QString& formPdf, const QStringList& parts, const std::vector<AssembledPage>& pages,
               const QString& outputPath)
 {
@@ -70,50 +143,10 @@ void Assemble(const QString& formPdf, const QStringList& parts, const std::vecto
     QPDF document;
     document.processFile(formName.c_str());
     QPDFPageDocumentHelper documentPages(document);
-    std::vector<QPDFObjectHandle> forms;
-    for (QPDFPageObjectHelper& formPage : documentPages.getAllPages()) {
-        forms.push_back(formPage.getFormXObjectForPage());
-        documentPages.removePage(formPage);
-    }
-    // The content every page that stands on a form starts with: the form,
-    // in a graphics state of its own.
-    std::vector<QPDFObjectHandle> formContents;
-    for (size_t form = 0; form < forms.size(); ++form)
-        formContents.push_back(
-            QPDFObjectHandle::newStream(&document, "q " + FormName(static_cast<int>(form)) + " Do Q\n"));
-
-    std::vector<std::unique_ptr<QPDF>> sources;
-    std::vector<std::vector<QPDFPageObjectHelper>> sourcePages;
-    for (const std::string& part : partNames) {
-        sources.push_back(std::make_unique<QPDF>());
-        sources.back()->processFile(part.c_str());
-        sourcePages.push_back(QPDFPageDocumentHelper(*sources.back()).getAllPages());
-    }
-
-    std::vector<QPDFObjectHandle> added;
-    for (const AssembledPage& placed : pages) {
-        if (placed.part < 0 || placed.part >= int(sourcePages.size()) || placed.index < 0
-            || placed.index >= int(sourcePages[placed.part].size()) || placed.form >= int(forms.size()))
-            throw std::runtime_error("page out of range");
-        QPDFObjectHandle page = document.copyForeignObject(sourcePages[placed.part][placed.index].getObjectHandle());
-        if (placed.form >= 0) {
-            QPDFObjectHandle resources = page.getKey("/Resources");
-            if (!resources.isDictionary()) {
-                resources = QPDFObjectHandle::newDictionary();
-                page.replaceKey("/Resources", resources);
-            }
-            QPDFObjectHandle objects = resources.getKey("/XObject");
-            if (!objects.isDictionary()) {
-                objects = QPDFObjectHandle::newDictionary();
-                resources.replaceKey("/XObject", objects);
-            }
-            objects.replaceKey(FormName(placed.form), forms[placed.form]);
-            QPDFPageObjectHelper(page).addPageContents(formContents[placed.form], true);
-        }
-        documentPages.addPage(QPDFPageObjectHelper(page), false);
-        added.push_back(page);
-    }
-    BalancePageTree(document, added);
+    const FormPages forms = TakeFormPages(document, documentPages);
+    PartDocuments partDocuments;
+    ReadParts(partNames, partDocuments);
+    BalancePageTree(document, AddPages(document, documentPages, partDocuments, pages, forms));
 
     QPDFWriter writer(document, output.c_str());
     writer.write();

@@ -309,7 +309,8 @@ QString FrontPageTitle(const GeneralParameters& general, bool blank)
 {
     const QString from = blank ? QString(15, QLatin1Char(' ')) : DateText(general.periodFrom);
     const QString to = blank ? QString() : DateText(general.periodTo);
-    return (QStringLiteral("LIQUIDACION: ANUAL/FINAL (1) Comprendida entre el ") + from + QStringLiteral(" y el ") + to)
+    return QString(QStringLiteral("LIQUIDACION: ANUAL/FINAL (1) Comprendida entre el ") + from
+                   + QStringLiteral(" y el ") + to)
         .trimmed();
 }
 

@@ -104,7 +104,7 @@ TEST_F(ArchivalPdf, TheUpdateGivesTheAuthorAndTheSameDataInTheDictionaryAndTheXm
 
     EXPECT_EQ(RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}).exitCode, 0)
         << RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}).output.toStdString();
-    EXPECT_EQ(InfoField(path, QStringLiteral("Title")), (QStringLiteral("F.649 2015 – ") + clean).trimmed());
+    EXPECT_EQ(InfoField(path, QStringLiteral("Title")), QString(QStringLiteral("F.649 2015 – ") + clean).trimmed());
     EXPECT_EQ(InfoField(path, QStringLiteral("Author")), clean.trimmed());
     EXPECT_EQ(InfoField(path, QStringLiteral("Creator")), QStringLiteral("Formulario de Ganancias 6.0.4"));
     EXPECT_EQ(InfoField(path, QStringLiteral("Producer")), QStringLiteral("Qt ") + QLatin1String(qVersion()));

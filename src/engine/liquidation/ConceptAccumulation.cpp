@@ -230,7 +230,7 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
     if (target < 6 || target > 163)
         target = 0;
     double& targetValue = workingValues[static_cast<size_t>(target)];
-    const QString padded = (text + QString(100, QLatin1Char(' '))).left(100);
+    const QString padded = QString(text + QString(100, QLatin1Char(' '))).left(100);
 
     QString items;
     if (key.mid(prefixLength + 3, 1) == QLatin1String("0")) {

@@ -172,9 +172,9 @@ QString GeneralParametersRowText(const GeneralParameters& p, int row)
 {
     switch (row) {
     case 1:
-        return (Digits(p.presentedYear, 4) + Digits(p.accumulatedMonths, 2)
-                + QStringLiteral("%1").arg(p.previousYearMode ? -1 : 0, 2) + QString(4, QLatin1Char(' '))
-                + (p.listAllEmployees ? QStringLiteral("T") : QStringLiteral("N")))
+        return QString(Digits(p.presentedYear, 4) + Digits(p.accumulatedMonths, 2)
+                       + QStringLiteral("%1").arg(p.previousYearMode ? -1 : 0, 2) + QString(4, QLatin1Char(' '))
+                       + (p.listAllEmployees ? QStringLiteral("T") : QStringLiteral("N")))
             .leftJustified(100, QLatin1Char(' '));
     case 2:
         return Padded(p.employerName, 50) + Padded(p.employerCuit, 50);

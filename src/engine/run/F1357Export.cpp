@@ -32,7 +32,7 @@ QString TwoDigits(int number)
 
 QString Sequence(const RunOptions& options, int width)
 {
-    return (QString(width, QLatin1Char('0')) + options.exportSequence.trimmed()).right(width);
+    return QString(QString(width, QLatin1Char('0')) + options.exportSequence.trimmed()).right(width);
 }
 
 // An amount field holds whole cents in 15 positions, the first one taken
@@ -129,7 +129,7 @@ QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidat
         end = CompactDate(liquidation.terminationDateText);
         endMonth = liquidation.terminationDateText.mid(3, 2).toInt();
     }
-    QString months = (QStringLiteral("00") + QString::number(endMonth - startMonth + 1)).right(2);
+    QString months = QString(QStringLiteral("00") + QString::number(endMonth - startMonth + 1)).right(2);
     if (months > QStringLiteral("12"))
         months = QStringLiteral("12");
     const QString category = liquidation.taxCategory == QStringLiteral("6") ? QStringLiteral("2") : QStringLiteral("1");
@@ -195,7 +195,7 @@ QString PersonalDeductionsRecord(const EmployeeLiquidation& l, const QString& cu
                        QStringLiteral("El empleado %1 (%2) tiene una cantidad de hijos y otras cargas de familia que "
                                       "no cabe en el archivo F.1357 (%3).")
                            .arg(l.employeeCode.trimmed(), l.employeeName, QString::number(dependantsCount, 'g', 17)));
-    const QString dependants = (QStringLiteral("00") + QString::number(dependantsCount)).right(2);
+    const QString dependants = QString(QStringLiteral("00") + QString::number(dependantsCount)).right(2);
     double net = RoundToCents(l.computableRemuneration - l.totalDeductions - l.totalPersonalDeductions);
     if (!annual && net < 0)
         net = 0;

@@ -529,7 +529,7 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
     std::array<int, 4> widths{300, 0, 0, 0};
     std::array<QString, 4> lines;
     AmountInWords(l.balanceDueToAuthority - l.balanceDueToEmployee, QString(), widths, lines);
-    object.insert(QStringLiteral("balanceInWords"), QStringLiteral("O sea pesos ") + lines[0]);
+    object.insert(QStringLiteral("balanceInWords"), QString(QStringLiteral("O sea pesos ") + lines[0]));
     return object;
 }
 

@@ -299,8 +299,8 @@ TEST_F(HeadlessRun, JsonLinesHoldEveryFieldOfTheLiquidation)
         EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()), expectedKeys);
         EXPECT_EQ(object.value(QStringLiteral("page")).toInt(), i + 1);
         EXPECT_EQ(object.value(QStringLiteral("employeeCode")).toString().trimmed(), codes[i]);
-        EXPECT_TRUE(lines[i].contains(
-            "\"bracketNumber\":" + QByteArray::number(object.value(QStringLiteral("bracketNumber")).toInt()) + ","))
+        EXPECT_TRUE(lines[i].contains(QByteArray(
+            "\"bracketNumber\":" + QByteArray::number(object.value(QStringLiteral("bracketNumber")).toInt()) + ",")))
             << "bracketNumber is not written as an integer";
         EXPECT_TRUE(
             object.value(QStringLiteral("balanceInWords")).toString().startsWith(QStringLiteral("O sea pesos ")));
