@@ -42,7 +42,8 @@ bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
 
 void Fail(benchmark::State& state, const BenchRun& run, const char* what)
 {
-    state.SkipWithError((QString::fromLatin1(what) + QStringLiteral(": ") + run.ui.lastCritical).toStdString().c_str());
+    state.SkipWithError(
+        QString(QString::fromLatin1(what) + QStringLiteral(": ") + run.ui.lastCritical).toStdString().c_str());
 }
 
 void Liquidation(benchmark::State& state, BenchSetup& setup, int company, bool inProgress)

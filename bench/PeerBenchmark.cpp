@@ -38,7 +38,8 @@ void PeerScript(benchmark::State& state, BenchSetup& setup, int company, const Q
     const int employees = setup.Company(company).employees;
     const QDir scratch(setup.scratchDirectory);
     if (!QFileInfo(script).isReadable()) {
-        state.SkipWithError(("no se encuentra el guion de referencia " + script).toStdString().c_str());
+        state.SkipWithError(
+            QString(QStringLiteral("no se encuentra el guion de referencia ") + script).toStdString().c_str());
         return;
     }
     if (peer.pagesPath.isEmpty()) {

@@ -79,7 +79,7 @@ void WholeRun(benchmark::State& state, BenchSetup& setup, int company, RunVarian
 {
     const QString program = QDir(setup.programFolder).filePath(QStringLiteral("ganancias-lote"));
     if (!QFileInfo(program).isExecutable()) {
-        state.SkipWithError(("no se encuentra " + program).toStdString().c_str());
+        state.SkipWithError(QString(QStringLiteral("no se encuentra ") + program).toStdString().c_str());
         return;
     }
     const QDir scratch(setup.scratchDirectory);

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Wrong("no start-up error without **", text);
 
     if (parsed.userCode.size() != 10
-        || parsed.userCode != (text.mid(stars + 3) + QString(10, QLatin1Char(' '))).left(10))
+        || parsed.userCode != QString(text.mid(stars + 3) + QString(10, QLatin1Char(' '))).left(10))
         Wrong("the user code is the ten characters after the skipped one", text, parsed.userCode);
 
     const QString written = text.left(stars).trimmed();

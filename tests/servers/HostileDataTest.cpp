@@ -240,7 +240,8 @@ TEST(HostileParameterTest, WriteParameterStoresTheQuotedTexts)
         EXPECT_EQ(WriteParameter(company.context, key, c.text, 1), QStringLiteral("I"));
         EXPECT_EQ(WriteParameter(company.context, key, c.text + QStringLiteral(" 2"), 2), QStringLiteral("U"));
         const QString stored = Literal(c.text + QStringLiteral(" 2"));
-        EXPECT_EQ(ReadParameter(company.context, Literal(key)), (stored + QString(100, QLatin1Char(' '))).left(100));
+        EXPECT_EQ(ReadParameter(company.context, Literal(key)),
+                  QString(stored + QString(100, QLatin1Char(' '))).left(100));
     }
     EXPECT_TRUE(company.ui.messages.empty());
     ResultSet rows;

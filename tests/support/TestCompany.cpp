@@ -88,7 +88,7 @@ bool TestCompany::Exec(Connection& connection, const QString& sql)
     return true;
 }
 
-void TestCompany::SetParameter(const QString& key, const QVariant& funcion, double valor)
+void TestCompany::SetParameter(const QString& key, const QVariant& text, double amount)
 {
     QSqlQuery remove(context.localTablesDatabase.Database());
     remove.prepare(QStringLiteral("DELETE FROM TABLASS WHERE CLAVE = ?"));
@@ -99,8 +99,8 @@ void TestCompany::SetParameter(const QString& key, const QVariant& funcion, doub
     QSqlQuery insert(context.localTablesDatabase.Database());
     insert.prepare(QStringLiteral("INSERT INTO TABLASS (CLAVE, FUNCION, VALOR) VALUES (?, ?, ?)"));
     insert.addBindValue(key);
-    insert.addBindValue(funcion.isValid() ? funcion : QVariant(QMetaType(QMetaType::QString)));
-    insert.addBindValue(valor);
+    insert.addBindValue(text.isValid() ? text : QVariant(QMetaType(QMetaType::QString)));
+    insert.addBindValue(amount);
     if (!insert.exec())
         ADD_FAILURE() << "cannot insert " << key.toStdString() << ": " << insert.lastError().text().toStdString();
 }

@@ -57,8 +57,14 @@ public:
     // Runs a statement directly on a connection; a failure is a test failure.
     static bool Exec(Connection& connection, const QString& sql);
     // A TABLASS row, replacing the one of the same key; a null QVariant for
-    // funcion stores NULL.
-    void SetParameter(const QString& key, const QVariant& funcion, double valor = 0);
+    // the text (FUNCION) stores NULL.
+    void SetParameter(const QString& key, const QVariant& text, double amount = 0);
+    // The same with a text built by concatenation.
+    template <typename A, typename B>
+    void SetParameter(const QString& key, const QStringBuilder<A, B>& text, double amount = 0)
+    {
+        SetParameter(key, QVariant(QString(text)), amount);
+    }
     // An EMPLEADO row and its VALORES row (unlisted accumulators are NULL).
     void AddEmployee(const EmployeeRecord& employee, const QMap<int, double>& values = {});
 };

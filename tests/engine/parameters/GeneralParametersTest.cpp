@@ -154,8 +154,8 @@ TEST_F(GeneralParametersTest, BadRowsStopTheLoadWithAMessage)
 {
     struct Case {
         const char* key;
-        QVariant funcion;
-        const char* valor; // an SQL literal put into VALOR, or none
+        QString text;
+        const char* amount; // an SQL literal put into VALOR, or none
         int error;
         int fiscalPeriodAfter; // loaded before the failing row, or untouched after it
     };
@@ -174,11 +174,11 @@ TEST_F(GeneralParametersTest, BadRowsStopTheLoadWithAMessage)
     for (const Case& c : cases) {
         TestCompany fresh;
         fresh.SetParameter(QStringLiteral("F649101"), QStringLiteral("201506"));
-        fresh.SetParameter(QString::fromLatin1(c.key), c.funcion);
-        if (c.valor)
+        fresh.SetParameter(QString::fromLatin1(c.key), c.text);
+        if (c.amount)
             TestCompany::Exec(fresh.context.localTablesDatabase,
                               QStringLiteral("UPDATE TABLASS SET VALOR = %1 WHERE CLAVE = '%2'")
-                                  .arg(QLatin1String(c.valor), QLatin1String(c.key)));
+                                  .arg(QLatin1String(c.amount), QLatin1String(c.key)));
         fresh.context.generalParameters.fiscalPeriod = 1999;
         EXPECT_EQ(LoadGeneralParameters(fresh.context), c.error) << c.key;
         ASSERT_EQ(fresh.ui.messages.size(), 1u);

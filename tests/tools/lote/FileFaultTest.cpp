@@ -506,8 +506,8 @@ protected:
         if (!state.isEmpty())
             problems << state;
         if (!problems.isEmpty())
-            ADD_FAILURE() << (what + problems.join(QStringLiteral("; ")) + QStringLiteral("\n  mensaje: ")
-                              + outcome.errors.trimmed().left(600))
+            ADD_FAILURE() << QString(what + problems.join(QStringLiteral("; ")) + QStringLiteral("\n  mensaje: ")
+                                     + outcome.errors.trimmed().left(600))
                                  .toStdString();
         RestoreState(root_, earlier_);
         return reached;
