@@ -138,24 +138,24 @@ LiquidationSources PreviousYearSources(const ResultSet& row, const RegionalSetti
 
 void CopyComplementaryAmounts(const ComplementaryData& data, EmployeeLiquidation& liquidation)
 {
-    liquidation.NETO1 = data.otherEmployer1Gross;
-    liquidation.NETO2 = data.otherEmployer2Gross;
-    liquidation.NETO3 = data.otherEmployer1PensionContributions;
-    liquidation.NETO4 = data.otherEmployer2PensionContributions;
-    liquidation.IMPCM1 = data.otherEmployer1HealthInsurance;
-    liquidation.IMPCM2 = data.otherEmployer2HealthInsurance;
-    liquidation.IMPPS = data.nonTaxableRemuneration;
-    liquidation.IMPDGS1 = data.otherEmployer1UnionFees;
-    liquidation.IMPDGS2 = data.otherEmployer2UnionFees;
-    liquidation.IMPOD1 = data.mandatoryDeductions;
-    liquidation.IMPOD2 = data.unionDues;
-    liquidation.IMPOD3 = data.mutualGuaranteeContributions;
-    liquidation.IMPDD1 = data.pensionFundContributions;
-    liquidation.IMPDD2 = data.workClothing;
-    liquidation.GVIAJANTES = data.travelExpenses;
-    liquidation.NOCORCONYUGE = data.spouseAllowanceNotApplicable;
-    liquidation.NOCORHIJOS = data.childrenAllowanceNotApplicable;
-    liquidation.NOCOROTROS = data.otherDependantsAllowanceNotApplicable;
+    liquidation.otherEmployer1Gross = data.otherEmployer1Gross;
+    liquidation.otherEmployer2Gross = data.otherEmployer2Gross;
+    liquidation.otherEmployer1PensionContributions = data.otherEmployer1PensionContributions;
+    liquidation.otherEmployer2PensionContributions = data.otherEmployer2PensionContributions;
+    liquidation.otherEmployer1HealthInsurance = data.otherEmployer1HealthInsurance;
+    liquidation.otherEmployer2HealthInsurance = data.otherEmployer2HealthInsurance;
+    liquidation.nonTaxableRemuneration = data.nonTaxableRemuneration;
+    liquidation.otherEmployer1UnionFees = data.otherEmployer1UnionFees;
+    liquidation.otherEmployer2UnionFees = data.otherEmployer2UnionFees;
+    liquidation.mandatoryDeductions = data.mandatoryDeductions;
+    liquidation.unionDues = data.unionDues;
+    liquidation.mutualGuaranteeContributions = data.mutualGuaranteeContributions;
+    liquidation.pensionFundContributions = data.pensionFundContributions;
+    liquidation.workClothing = data.workClothing;
+    liquidation.travelExpenses = data.travelExpenses;
+    liquidation.spouseAllowanceNotApplicable = data.spouseAllowanceNotApplicable;
+    liquidation.childrenAllowanceNotApplicable = data.childrenAllowanceNotApplicable;
+    liquidation.otherDependantsAllowanceNotApplicable = data.otherDependantsAllowanceNotApplicable;
 }
 
 // The VALORES column of each source in the current and in the previous
@@ -259,7 +259,7 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     if (!previous && !run.finalLiquidation && run.accumulatedMonths < 12)
         L.computableRemuneration = L.computableRemuneration - sources.monthsAdjustment * (12 - run.accumulatedMonths);
     L.exemptRemuneration = sources.exemptRemuneration;
-    L.taxableGrossOwn = L.computableRemuneration - L.NETO1 - L.NETO2;
+    L.taxableGrossOwn = L.computableRemuneration - L.otherEmployer1Gross - L.otherEmployer2Gross;
 
     // General deductions
     L.retirementContributions = sources.retirementContributions;
@@ -286,7 +286,7 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     L.lifeInsuranceDeduction = MinOf(lifeInsurance, declaredCap(6));
     L.funeralExpensesDeduction = MinOf(funeralExpenses, declaredCap(6));
     L.retirementInsuranceDeduction = MinOf(retirementInsurance, declaredCap(10));
-    L.travelExpensesDeduction = L.GVIAJANTES;
+    L.travelExpensesDeduction = L.travelExpenses;
     L.otherDeductions = other;
     L.healthContributions = sources.healthContributions;
     L.mortgageInterestDeduction = MinOf(mortgageInterest, RoundToCents(pf * amountOfRow(9)));
@@ -312,7 +312,9 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     L.totalDeductions = L.retirementContributions + L.healthAndMedicalTotal + L.lifeInsuranceDeduction
                         + L.funeralExpensesDeduction + L.retirementInsuranceDeduction + L.otherDeductions
                         + L.mortgageInterestDeduction + L.domesticServiceDeduction + L.donationsDeduction
-                        + L.rentDeduction + L.NETO3 + L.NETO4 + L.IMPCM1 + L.IMPCM2 + L.IMPDGS1 + L.IMPDGS2;
+                        + L.rentDeduction + L.otherEmployer1PensionContributions + L.otherEmployer2PensionContributions
+                        + L.otherEmployer1HealthInsurance + L.otherEmployer2HealthInsurance + L.otherEmployer1UnionFees
+                        + L.otherEmployer2UnionFees;
     L.netIncome = L.computableRemuneration - L.totalDeductions;
 
     // Personal deductions (art. 23)
@@ -331,20 +333,26 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
         L.specialDeduction = RoundToCents(L.specialDeduction + specialDeductionIncrease);
 
     bool familyChargesMismatch = false;
-    if (L.NOCORCONYUGE == 0 && L.NOCORHIJOS == 0 && L.NOCOROTROS == 0) {
-        L.NOCOROTROS = MinOf(familyChargesNotApplicable, otherDependantsAllowance);
-        L.NOCORHIJOS = MinOf(familyChargesNotApplicable - L.NOCOROTROS, childrenAllowance);
-        L.NOCORCONYUGE = MinOf(familyChargesNotApplicable - L.NOCORHIJOS - L.NOCOROTROS, spouseAllowance);
-    } else if (std::fabs(L.NOCORCONYUGE + L.NOCORHIJOS + L.NOCOROTROS - familyChargesNotApplicable) > 0.05) {
+    if (L.spouseAllowanceNotApplicable == 0 && L.childrenAllowanceNotApplicable == 0
+        && L.otherDependantsAllowanceNotApplicable == 0) {
+        L.otherDependantsAllowanceNotApplicable = MinOf(familyChargesNotApplicable, otherDependantsAllowance);
+        L.childrenAllowanceNotApplicable =
+            MinOf(familyChargesNotApplicable - L.otherDependantsAllowanceNotApplicable, childrenAllowance);
+        L.spouseAllowanceNotApplicable = MinOf(familyChargesNotApplicable - L.childrenAllowanceNotApplicable
+                                                   - L.otherDependantsAllowanceNotApplicable,
+                                               spouseAllowance);
+    } else if (std::fabs(L.spouseAllowanceNotApplicable + L.childrenAllowanceNotApplicable
+                         + L.otherDependantsAllowanceNotApplicable - familyChargesNotApplicable)
+               > 0.05) {
         familyChargesMismatch = true;
     }
 
     const double factor = L.personalDeductionFactor;
     L.specialDeduction = L.specialDeduction * factor;
     L.nonTaxableIncome = L.nonTaxableIncome * factor;
-    L.spouseDeduction = MaxOf(spouseAllowance - L.NOCORCONYUGE, 0) * factor;
-    L.childrenDeduction = MaxOf(childrenAllowance - L.NOCORHIJOS, 0) * factor;
-    L.otherDependantsDeduction = MaxOf(otherDependantsAllowance - L.NOCOROTROS, 0) * factor;
+    L.spouseDeduction = MaxOf(spouseAllowance - L.spouseAllowanceNotApplicable, 0) * factor;
+    L.childrenDeduction = MaxOf(childrenAllowance - L.childrenAllowanceNotApplicable, 0) * factor;
+    L.otherDependantsDeduction = MaxOf(otherDependantsAllowance - L.otherDependantsAllowanceNotApplicable, 0) * factor;
     L.totalPersonalDeductions =
         L.otherDependantsDeduction + L.childrenDeduction + L.spouseDeduction + L.nonTaxableIncome + L.specialDeduction;
     L.taxableIncome = MaxOf(L.netIncome - L.totalPersonalDeductions, 0);

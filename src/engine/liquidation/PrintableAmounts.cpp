@@ -21,15 +21,24 @@ std::vector<NamedAmount> ComplementaryAmounts(const EmployeeLiquidation& l)
         return NamedAmount{QStringLiteral("la columna %1 de los datos complementarios").arg(QLatin1String(name)),
                            value};
     };
-    return {column("NETO1", l.NETO1),           column("NETO2", l.NETO2),
-            column("NETO3", l.NETO3),           column("NETO4", l.NETO4),
-            column("IMPCM1", l.IMPCM1),         column("IMPCM2", l.IMPCM2),
-            column("IMPPS", l.IMPPS),           column("IMPDGS1", l.IMPDGS1),
-            column("IMPDGS2", l.IMPDGS2),       column("IMPOD1", l.IMPOD1),
-            column("IMPOD2", l.IMPOD2),         column("IMPOD3", l.IMPOD3),
-            column("IMPDD1", l.IMPDD1),         column("IMPDD2", l.IMPDD2),
-            column("GVIAJANTES", l.GVIAJANTES), column("NOCORCONYUGE", l.NOCORCONYUGE),
-            column("NOCORHIJOS", l.NOCORHIJOS), column("NOCOROTROS", l.NOCOROTROS)};
+    return {column("NETO1", l.otherEmployer1Gross),
+            column("NETO2", l.otherEmployer2Gross),
+            column("NETO3", l.otherEmployer1PensionContributions),
+            column("NETO4", l.otherEmployer2PensionContributions),
+            column("IMPCM1", l.otherEmployer1HealthInsurance),
+            column("IMPCM2", l.otherEmployer2HealthInsurance),
+            column("IMPPS", l.nonTaxableRemuneration),
+            column("IMPDGS1", l.otherEmployer1UnionFees),
+            column("IMPDGS2", l.otherEmployer2UnionFees),
+            column("IMPOD1", l.mandatoryDeductions),
+            column("IMPOD2", l.unionDues),
+            column("IMPOD3", l.mutualGuaranteeContributions),
+            column("IMPDD1", l.pensionFundContributions),
+            column("IMPDD2", l.workClothing),
+            column("GVIAJANTES", l.travelExpenses),
+            column("NOCORCONYUGE", l.spouseAllowanceNotApplicable),
+            column("NOCORHIJOS", l.childrenAllowanceNotApplicable),
+            column("NOCOROTROS", l.otherDependantsAllowanceNotApplicable)};
 }
 
 // What the computation made of them; an amount can leave the range even when

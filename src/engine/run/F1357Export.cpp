@@ -141,15 +141,15 @@ QString RemunerationRecord(const EmployeeLiquidation& l, const QString& cuil)
     return RecordBuilder("03", cuil, l)
         .Amount(l.taxableGrossOwn)
         .Zeros(6)
-        .Rounded(l.IMPPS + l.exemptRemuneration)
+        .Rounded(l.nonTaxableRemuneration + l.exemptRemuneration)
         .Amount(l.valores114)
         .Zeros(2)
-        .Rounded(l.NETO1 + l.NETO2)
+        .Rounded(l.otherEmployer1Gross + l.otherEmployer2Gross)
         .Zeros(10)
         .Amount(l.computableRemuneration)
-        .Rounded(l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Rounded(l.nonTaxableRemuneration + l.exemptRemuneration + l.valores114)
         .Text(QStringLiteral("00"))
-        .Rounded(l.computableRemuneration + l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Rounded(l.computableRemuneration + l.nonTaxableRemuneration + l.exemptRemuneration + l.valores114)
         .Zeros(12)
         .Record();
 }
@@ -157,12 +157,14 @@ QString RemunerationRecord(const EmployeeLiquidation& l, const QString& cuil)
 QString DeductionsRecord(const EmployeeLiquidation& l, const QString& cuil)
 {
     return RecordBuilder("04", cuil, l)
-        .Rounded(l.retirementContributions - l.NETO3 - l.NETO4)
-        .Rounded(l.NETO3 + l.NETO4)
-        .Rounded(l.healthAndMedicalTotal - l.medicalInsuranceDeduction - l.medicalFeesDeduction - l.IMPCM1 - l.IMPCM2)
-        .Rounded(l.IMPCM1 + l.IMPCM2)
-        .Rounded(l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2)
-        .Rounded(l.IMPDGS1 + l.IMPDGS2)
+        .Rounded(l.retirementContributions - l.otherEmployer1PensionContributions
+                 - l.otherEmployer2PensionContributions)
+        .Rounded(l.otherEmployer1PensionContributions + l.otherEmployer2PensionContributions)
+        .Rounded(l.healthAndMedicalTotal - l.medicalInsuranceDeduction - l.medicalFeesDeduction
+                 - l.otherEmployer1HealthInsurance - l.otherEmployer2HealthInsurance)
+        .Rounded(l.otherEmployer1HealthInsurance + l.otherEmployer2HealthInsurance)
+        .Rounded(l.unionDues - l.otherEmployer1UnionFees - l.otherEmployer2UnionFees)
+        .Rounded(l.otherEmployer1UnionFees + l.otherEmployer2UnionFees)
         .Amount(l.medicalInsuranceDeduction)
         .Amount(l.lifeInsuranceDeduction)
         .Zeros(1)
@@ -171,15 +173,15 @@ QString DeductionsRecord(const EmployeeLiquidation& l, const QString& cuil)
         .Amount(l.funeralExpensesDeduction)
         .Amount(l.travelExpensesDeduction)
         .Amount(l.donationsDeduction)
-        .Amount(l.IMPOD1)
+        .Amount(l.mandatoryDeductions)
         .Amount(l.medicalFeesDeduction)
         .Amount(l.mortgageInterestDeduction)
-        .Amount(l.IMPOD3)
-        .Amount(l.IMPDD1)
+        .Amount(l.mutualGuaranteeContributions)
+        .Amount(l.pensionFundContributions)
         .Amount(l.rentDeduction)
         .Amount(l.domesticServiceDeduction)
         .Zeros(1)
-        .Amount(l.IMPDD2)
+        .Amount(l.workClothing)
         .Zeros(1)
         .Text(QStringLiteral("00"))
         .Amount(l.totalDeductions)
@@ -267,10 +269,11 @@ void ApplyExportAdjustment(EmployeeLiquidation& l, ExportSet set)
 {
     if (set == ExportSet::None)
         return;
-    const double remainder = RoundToCents(l.otherDeductions - l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2 - l.IMPOD1 - l.IMPOD3
-                                          - l.GVIAJANTES - l.IMPDD1 - l.IMPDD2);
+    const double remainder = RoundToCents(
+        l.otherDeductions - l.unionDues - l.otherEmployer1UnionFees - l.otherEmployer2UnionFees - l.mandatoryDeductions
+        - l.mutualGuaranteeContributions - l.travelExpenses - l.pensionFundContributions - l.workClothing);
     if (set == ExportSet::Annual ? remainder > 0 : remainder != 0)
-        l.IMPOD2 = RoundToCents(l.IMPOD2 + remainder);
+        l.unionDues = RoundToCents(l.unionDues + remainder);
 }
 
 QString ElevenDigits(const QString& text)

@@ -293,9 +293,9 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
     EXPECT_EQ(L.prorationFactor, 1);
     EXPECT_EQ(L.deductionIncreaseFactor, 1);
     EXPECT_EQ(L.exemptRemuneration, 1500);
-    EXPECT_EQ(L.NETO1, 5000);
-    EXPECT_EQ(L.NETO3, 850);
-    EXPECT_EQ(L.IMPOD2, 77);
+    EXPECT_EQ(L.otherEmployer1Gross, 5000);
+    EXPECT_EQ(L.otherEmployer1PensionContributions, 850);
+    EXPECT_EQ(L.unionDues, 77);
     EXPECT_EQ(L.spouseCount, 1);
     EXPECT_EQ(L.childrenCount, 2);
     EXPECT_EQ(L.otherDependantsCount, 0);
@@ -338,9 +338,9 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
     EXPECT_EQ(L.employeeCode, QStringLiteral("0002"));
     EXPECT_EQ(L.prorationFactor, 0.5);
     EXPECT_EQ(L.childrenCount, 10);
-    EXPECT_EQ(L.NOCOROTROS, 1500);
-    EXPECT_EQ(L.NOCORHIJOS, 500);
-    EXPECT_EQ(L.NOCORCONYUGE, 0);
+    EXPECT_EQ(L.otherDependantsAllowanceNotApplicable, 1500);
+    EXPECT_EQ(L.childrenAllowanceNotApplicable, 500);
+    EXPECT_EQ(L.spouseAllowanceNotApplicable, 0);
     ExpectAmounts(L, {101200, 101200, 17000, 6000, 500,  500,   600,   1000, 10000, 6000, 6000,
                       2000,   2880,   1500,  0,    8880, 47980, 53220, 1,    24000, 6000, 3000,
                       14500,  0,      47500, 5720, 2,    643.5, 643.5, 0,    0,     0});
@@ -395,7 +395,7 @@ TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndCompleme
     OpenSelection();
 
     const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
-    EXPECT_EQ(L.NETO3, 300);
+    EXPECT_EQ(L.otherEmployer1PensionContributions, 300);
     EXPECT_EQ(L.exemptRemuneration, 0);
     EXPECT_EQ(L.spouseCount, 1);
     EXPECT_EQ(L.childrenCount, 11);
@@ -437,7 +437,7 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
                                            "Hijos' y 'No Corresponde Carga Otros'\n"
                                            "No suma igual que el valor informado por el Sistema de Nomivel\n"
                                            "para el empleado '0007'."));
-    EXPECT_EQ(L.NOCORCONYUGE, 100);
+    EXPECT_EQ(L.spouseAllowanceNotApplicable, 100);
     EXPECT_NEAR(L.spouseDeduction, 5900, 1e-9);
 
     LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);

@@ -227,9 +227,9 @@ TEST(ComputeLiquidationTest, SixMonthsHalveCapsAndFillNotApplicableFamilyCharges
     EXPECT_EQ(ComputeLiquidation(L, s, settings, Parameters(), Scale()), FamilyAmountsCheck::Agree);
     ExpectLiquidation(L, {0.5,   101200, 500, 500,   600,  1000, 10000, 6000, 6000,  2000, 2880, 1500,  0, 8880,
                           47980, 53220,  1,   24000, 6000, 3000, 14500, 0,    47500, 5720, 2,    643.5, 0, 0});
-    EXPECT_DOUBLE_EQ(L.NOCOROTROS, 1500);
-    EXPECT_DOUBLE_EQ(L.NOCORHIJOS, 500);
-    EXPECT_DOUBLE_EQ(L.NOCORCONYUGE, 0);
+    EXPECT_DOUBLE_EQ(L.otherDependantsAllowanceNotApplicable, 1500);
+    EXPECT_DOUBLE_EQ(L.childrenAllowanceNotApplicable, 500);
+    EXPECT_DOUBLE_EQ(L.spouseAllowanceNotApplicable, 0);
     EXPECT_DOUBLE_EQ(L.childrenCount, 10);
 }
 
@@ -244,16 +244,16 @@ TEST(ComputeLiquidationTest, CategorySixRaisesPersonalDeductionsBeforeTheReducti
     s.childrenCode = QStringLiteral("3");
     s.monthlyTaxMarker = QStringLiteral("S");
     EmployeeLiquidation L = Liquidation(QStringLiteral("6"));
-    L.NOCORCONYUGE = 100;
+    L.spouseAllowanceNotApplicable = 100;
     EXPECT_EQ(ComputeLiquidation(L, s, Settings(), Parameters(), Scale()), FamilyAmountsCheck::Agree);
     ExpectLiquidation(L, {1, 200000, 0,   0,     0,    0,    0,    12000, 0,     0,      0, 0,       0, 0,
                           0, 200000, 0.5, 29780, 7320, 3610, 5490, 0,     46200, 153800, 3, 43139.2, 0, 0});
     EXPECT_DOUBLE_EQ(L.deductionIncreaseFactor, 1.22);
-    EXPECT_DOUBLE_EQ(L.NOCORCONYUGE, 100);
+    EXPECT_DOUBLE_EQ(L.spouseAllowanceNotApplicable, 100);
 
     s.familyChargesNotApplicable = 100.10;
     EmployeeLiquidation mismatch = Liquidation(QStringLiteral("6"));
-    mismatch.NOCORCONYUGE = 100;
+    mismatch.spouseAllowanceNotApplicable = 100;
     EXPECT_EQ(ComputeLiquidation(mismatch, s, Settings(), Parameters(), Scale()), FamilyAmountsCheck::Disagree);
     EXPECT_NEAR(mismatch.spouseDeduction, 3610, 1e-6);
     EXPECT_NEAR(mismatch.taxableIncome, 153800, 1e-6);
@@ -393,15 +393,15 @@ TEST(ComputeLiquidationTest, NotApplicableFamilyCharges)
         s.childrenCode = QLatin1String(c.codes[1]);
         s.otherDependantsCode = QLatin1String(c.codes[2]);
         EmployeeLiquidation L = Liquidation();
-        L.NOCORCONYUGE = c.entered[0];
-        L.NOCORHIJOS = c.entered[1];
-        L.NOCOROTROS = c.entered[2];
+        L.spouseAllowanceNotApplicable = c.entered[0];
+        L.childrenAllowanceNotApplicable = c.entered[1];
+        L.otherDependantsAllowanceNotApplicable = c.entered[2];
         EXPECT_EQ(ComputeLiquidation(L, s, Settings(), parameters, TaxScale{}),
                   c.mismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree)
             << c.notApplicable;
-        EXPECT_NEAR(L.NOCORCONYUGE, c.filled[0], 1e-9) << c.notApplicable;
-        EXPECT_NEAR(L.NOCORHIJOS, c.filled[1], 1e-9) << c.notApplicable;
-        EXPECT_NEAR(L.NOCOROTROS, c.filled[2], 1e-9) << c.notApplicable;
+        EXPECT_NEAR(L.spouseAllowanceNotApplicable, c.filled[0], 1e-9) << c.notApplicable;
+        EXPECT_NEAR(L.childrenAllowanceNotApplicable, c.filled[1], 1e-9) << c.notApplicable;
+        EXPECT_NEAR(L.otherDependantsAllowanceNotApplicable, c.filled[2], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.spouseDeduction, c.deductions[0], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.childrenDeduction, c.deductions[1], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.otherDependantsDeduction, c.deductions[2], 1e-9) << c.notApplicable;
