@@ -7,7 +7,7 @@
 
 namespace {
 
-using F = CertificateFont;
+using Font = CertificateFont;
 
 // Rubro 1: remuneration from other employments.
 void DrawOtherEmployments(PageLayout& page, const ComplementaryData& c, const RegionalSettings& regional, bool blank)
@@ -22,7 +22,7 @@ void DrawOtherEmployments(PageLayout& page, const ComplementaryData& c, const Re
                      - c.otherEmployer2HealthInsurance - c.otherEmployer2UnionFees);
     auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
-    page.UseFont(F::T);
+    page.UseFont(Font::Regular8);
     page.Text(24, 24, 5, HorizontalAlignment::Centre, QStringLiteral("1"));
     page.Text(35, 24, 116, HorizontalAlignment::Left, QStringLiteral("REMUNERACION OTROS EMPLEOS"));
     page.Text(35, 28, 116, HorizontalAlignment::Left, QStringLiteral("Denominación de la empresa"));
@@ -57,7 +57,7 @@ void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const Reg
                                       + c.travelExpenses + c.pensionFundContributions + c.workClothing);
     auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
-    page.UseFont(F::T);
+    page.UseFont(Font::Regular8);
     page.Text(24, 48, 5, HorizontalAlignment::Centre, QStringLiteral("2"));
     page.Text(35, 48, 116, HorizontalAlignment::Left, QStringLiteral("OTRAS DEDUCCIONES"));
     page.Text(35, 52, 116, HorizontalAlignment::Left, QStringLiteral("Concepto"));
@@ -94,10 +94,10 @@ void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const Reg
 
 void DrawHeadAndGrid(PageLayout& page)
 {
-    page.UseFont(F::p);
+    page.UseFont(Font::Regular7);
     page.Text(24, 20, 5, HorizontalAlignment::Centre, QStringLiteral("Rub"));
     page.Text(29, 20, 5, HorizontalAlignment::Centre, QStringLiteral("Inc."));
-    page.UseFont(F::T);
+    page.UseFont(Font::Regular8);
     page.Text(35, 20, 116, HorizontalAlignment::Left, QStringLiteral("DETERMINACION COMPLEMENTARIA"));
     page.Text(162, 20, 17, HorizontalAlignment::Centre, QStringLiteral("IMPORTES"));
 
@@ -115,7 +115,7 @@ void DrawHeadAndGrid(PageLayout& page)
 
 void DrawRemarks(PageLayout& page, double exemptRemuneration, const CertificateSettings& settings, bool blank)
 {
-    page.UseFont(F::T);
+    page.UseFont(Font::Regular8);
     page.Text(25, 90, 158, HorizontalAlignment::Left, QStringLiteral("Observaciones:"));
     page.Box(24, 90, 160, 12);
     if (blank)

@@ -238,7 +238,7 @@ double PersonalDeductionFactor(const TaxScale& scale, double net, bool previous,
     return 1;
 }
 
-FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationSources& sources,
+FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const LiquidationSources& sources,
                                       const LiquidationSettings& run, const LiquidationParameters& parameters,
                                       const TaxScale& scale)
 {
@@ -247,22 +247,25 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
     auto amountOfRow = [&](size_t row) { return previous ? rows[row].previousAmount : rows[row].currentAmount; };
 
     // Factors
-    L.deductionIncreaseFactor = L.taxCategory == QLatin1String("6") ? parameters.increaseFactor : 1.0;
-    L.prorationFactor = run.accumulatedMonths / 12.0;
+    liquidation.deductionIncreaseFactor =
+        liquidation.taxCategory == QLatin1String("6") ? parameters.increaseFactor : 1.0;
+    liquidation.prorationFactor = run.accumulatedMonths / 12.0;
     if (run.finalLiquidation && sources.monthlyTaxMarker != QLatin1String("S"))
-        L.prorationFactor = 1;
-    const double pf = L.prorationFactor;
-    const double dif = L.deductionIncreaseFactor;
+        liquidation.prorationFactor = 1;
+    const double pf = liquidation.prorationFactor;
+    const double dif = liquidation.deductionIncreaseFactor;
 
     // Remuneration
-    L.computableRemuneration = sources.grossRemuneration + sources.remuneration60 + sources.remuneration62;
+    liquidation.computableRemuneration = sources.grossRemuneration + sources.remuneration60 + sources.remuneration62;
     if (!previous && !run.finalLiquidation && run.accumulatedMonths < 12)
-        L.computableRemuneration = L.computableRemuneration - sources.monthsAdjustment * (12 - run.accumulatedMonths);
-    L.exemptRemuneration = sources.exemptRemuneration;
-    L.taxableGrossOwn = L.computableRemuneration - L.otherEmployer1Gross - L.otherEmployer2Gross;
+        liquidation.computableRemuneration =
+            liquidation.computableRemuneration - sources.monthsAdjustment * (12 - run.accumulatedMonths);
+    liquidation.exemptRemuneration = sources.exemptRemuneration;
+    liquidation.taxableGrossOwn =
+        liquidation.computableRemuneration - liquidation.otherEmployer1Gross - liquidation.otherEmployer2Gross;
 
     // General deductions
-    L.retirementContributions = sources.retirementContributions;
+    liquidation.retirementContributions = sources.retirementContributions;
     double lifeInsurance = sources.lifeInsuranceDeclared;
     double funeralExpenses = sources.funeralExpensesDeclared;
     double retirementInsurance = sources.retirementInsuranceDeclared;
@@ -283,97 +286,112 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationS
         const double cap = pf * amountOfRow(row);
         return previous ? cap : RoundToCents(cap);
     };
-    L.lifeInsuranceDeduction = MinOf(lifeInsurance, declaredCap(6));
-    L.funeralExpensesDeduction = MinOf(funeralExpenses, declaredCap(6));
-    L.retirementInsuranceDeduction = MinOf(retirementInsurance, declaredCap(10));
-    L.travelExpensesDeduction = L.travelExpenses;
-    L.otherDeductions = other;
-    L.healthContributions = sources.healthContributions;
-    L.mortgageInterestDeduction = MinOf(mortgageInterest, RoundToCents(pf * amountOfRow(9)));
-    L.nonTaxableIncomeLimit = RoundToCents(pf * amountOfRow(1));
-    L.domesticServiceDeduction = MinOf(domesticService, L.nonTaxableIncomeLimit);
-    L.rentDeduction = MinOf(RoundToCents(sources.rentPaid * rows[8].previousAmount / 100), L.nonTaxableIncomeLimit);
+    liquidation.lifeInsuranceDeduction = MinOf(lifeInsurance, declaredCap(6));
+    liquidation.funeralExpensesDeduction = MinOf(funeralExpenses, declaredCap(6));
+    liquidation.retirementInsuranceDeduction = MinOf(retirementInsurance, declaredCap(10));
+    liquidation.travelExpensesDeduction = liquidation.travelExpenses;
+    liquidation.otherDeductions = other;
+    liquidation.healthContributions = sources.healthContributions;
+    liquidation.mortgageInterestDeduction = MinOf(mortgageInterest, RoundToCents(pf * amountOfRow(9)));
+    liquidation.nonTaxableIncomeLimit = RoundToCents(pf * amountOfRow(1));
+    liquidation.domesticServiceDeduction = MinOf(domesticService, liquidation.nonTaxableIncomeLimit);
+    liquidation.rentDeduction =
+        MinOf(RoundToCents(sources.rentPaid * rows[8].previousAmount / 100), liquidation.nonTaxableIncomeLimit);
 
-    const double base = L.computableRemuneration - L.retirementContributions - L.healthContributions
-                        - L.lifeInsuranceDeduction - L.funeralExpensesDeduction - L.retirementInsuranceDeduction
-                        - L.otherDeductions - L.mortgageInterestDeduction - L.domesticServiceDeduction
-                        - L.rentDeduction;
+    const double base = liquidation.computableRemuneration - liquidation.retirementContributions
+                        - liquidation.healthContributions - liquidation.lifeInsuranceDeduction
+                        - liquidation.funeralExpensesDeduction - liquidation.retirementInsuranceDeduction
+                        - liquidation.otherDeductions - liquidation.mortgageInterestDeduction
+                        - liquidation.domesticServiceDeduction - liquidation.rentDeduction;
     const double medicalInsuranceCap = MaxOf(RoundToCents(base * rows[8].rowValue / 100), 0);
-    L.medicalInsuranceDeduction = MinOf(sources.medicalInsuranceDeclared, medicalInsuranceCap);
+    liquidation.medicalInsuranceDeduction = MinOf(sources.medicalInsuranceDeclared, medicalInsuranceCap);
     const double donationsCap = MaxOf(RoundToCents(RoundToCents(base) * rows[9].rowValue / 100), 0);
-    L.donationsDeduction = MinOf(donations, donationsCap);
-    L.medicalFeesDeduction = 0;
+    liquidation.donationsDeduction = MinOf(donations, donationsCap);
+    liquidation.medicalFeesDeduction = 0;
     if (sources.hasTerminationDate || run.accumulatedMonths == 12) {
         const double medicalFeesCap = MaxOf(RoundToCents(base * rows[8].currentAmount / 100), 0);
-        L.medicalFeesDeduction =
+        liquidation.medicalFeesDeduction =
             MinOf(RoundToCents(sources.medicalFeesPaid * rows[8].previousAmount / 100), medicalFeesCap);
     }
-    L.healthAndMedicalTotal = L.healthContributions + L.medicalInsuranceDeduction + L.medicalFeesDeduction;
-    L.totalDeductions = L.retirementContributions + L.healthAndMedicalTotal + L.lifeInsuranceDeduction
-                        + L.funeralExpensesDeduction + L.retirementInsuranceDeduction + L.otherDeductions
-                        + L.mortgageInterestDeduction + L.domesticServiceDeduction + L.donationsDeduction
-                        + L.rentDeduction + L.otherEmployer1PensionContributions + L.otherEmployer2PensionContributions
-                        + L.otherEmployer1HealthInsurance + L.otherEmployer2HealthInsurance + L.otherEmployer1UnionFees
-                        + L.otherEmployer2UnionFees;
-    L.netIncome = L.computableRemuneration - L.totalDeductions;
+    liquidation.healthAndMedicalTotal =
+        liquidation.healthContributions + liquidation.medicalInsuranceDeduction + liquidation.medicalFeesDeduction;
+    liquidation.totalDeductions =
+        liquidation.retirementContributions + liquidation.healthAndMedicalTotal + liquidation.lifeInsuranceDeduction
+        + liquidation.funeralExpensesDeduction + liquidation.retirementInsuranceDeduction + liquidation.otherDeductions
+        + liquidation.mortgageInterestDeduction + liquidation.domesticServiceDeduction + liquidation.donationsDeduction
+        + liquidation.rentDeduction + liquidation.otherEmployer1PensionContributions
+        + liquidation.otherEmployer2PensionContributions + liquidation.otherEmployer1HealthInsurance
+        + liquidation.otherEmployer2HealthInsurance + liquidation.otherEmployer1UnionFees
+        + liquidation.otherEmployer2UnionFees;
+    liquidation.netIncome = liquidation.computableRemuneration - liquidation.totalDeductions;
 
     // Personal deductions (art. 23)
-    L.personalDeductionFactor = PersonalDeductionFactor(scale, L.netIncome, previous, pf);
-    L.specialDeduction = RoundToCents(pf * amountOfRow(2) * dif);
+    liquidation.personalDeductionFactor = PersonalDeductionFactor(scale, liquidation.netIncome, previous, pf);
+    liquidation.specialDeduction = RoundToCents(pf * amountOfRow(2) * dif);
     const double specialDeductionIncrease = run.presentedYear >= 2012 ? sources.specialDeductionIncrease : 0.0;
-    L.nonTaxableIncome = RoundToCents(pf * amountOfRow(1) * dif);
-    L.spouseCount = LeadingNumber(sources.spouseCode);
-    L.childrenCount = ChildrenCount(sources.childrenCode);
-    L.otherDependantsCount = LeadingNumber(sources.otherDependantsCode);
-    const double spouseAllowance = RoundToCents(L.spouseCount * pf * amountOfRow(3) * dif);
-    const double childrenAllowance = RoundToCents(L.childrenCount * pf * amountOfRow(4) * dif);
-    const double otherDependantsAllowance = RoundToCents(L.otherDependantsCount * pf * amountOfRow(5) * dif);
+    liquidation.nonTaxableIncome = RoundToCents(pf * amountOfRow(1) * dif);
+    liquidation.spouseCount = LeadingNumber(sources.spouseCode);
+    liquidation.childrenCount = ChildrenCount(sources.childrenCode);
+    liquidation.otherDependantsCount = LeadingNumber(sources.otherDependantsCode);
+    const double spouseAllowance = RoundToCents(liquidation.spouseCount * pf * amountOfRow(3) * dif);
+    const double childrenAllowance = RoundToCents(liquidation.childrenCount * pf * amountOfRow(4) * dif);
+    const double otherDependantsAllowance = RoundToCents(liquidation.otherDependantsCount * pf * amountOfRow(5) * dif);
     const double familyChargesNotApplicable = sources.familyChargesNotApplicable;
     if (run.presentedYear >= 2012)
-        L.specialDeduction = RoundToCents(L.specialDeduction + specialDeductionIncrease);
+        liquidation.specialDeduction = RoundToCents(liquidation.specialDeduction + specialDeductionIncrease);
 
     bool familyChargesMismatch = false;
-    if (L.spouseAllowanceNotApplicable == 0 && L.childrenAllowanceNotApplicable == 0
-        && L.otherDependantsAllowanceNotApplicable == 0) {
-        L.otherDependantsAllowanceNotApplicable = MinOf(familyChargesNotApplicable, otherDependantsAllowance);
-        L.childrenAllowanceNotApplicable =
-            MinOf(familyChargesNotApplicable - L.otherDependantsAllowanceNotApplicable, childrenAllowance);
-        L.spouseAllowanceNotApplicable = MinOf(familyChargesNotApplicable - L.childrenAllowanceNotApplicable
-                                                   - L.otherDependantsAllowanceNotApplicable,
-                                               spouseAllowance);
-    } else if (std::fabs(L.spouseAllowanceNotApplicable + L.childrenAllowanceNotApplicable
-                         + L.otherDependantsAllowanceNotApplicable - familyChargesNotApplicable)
+    if (liquidation.spouseAllowanceNotApplicable == 0 && liquidation.childrenAllowanceNotApplicable == 0
+        && liquidation.otherDependantsAllowanceNotApplicable == 0) {
+        liquidation.otherDependantsAllowanceNotApplicable = MinOf(familyChargesNotApplicable, otherDependantsAllowance);
+        liquidation.childrenAllowanceNotApplicable =
+            MinOf(familyChargesNotApplicable - liquidation.otherDependantsAllowanceNotApplicable, childrenAllowance);
+        liquidation.spouseAllowanceNotApplicable =
+            MinOf(familyChargesNotApplicable - liquidation.childrenAllowanceNotApplicable
+                      - liquidation.otherDependantsAllowanceNotApplicable,
+                  spouseAllowance);
+    } else if (std::fabs(liquidation.spouseAllowanceNotApplicable + liquidation.childrenAllowanceNotApplicable
+                         + liquidation.otherDependantsAllowanceNotApplicable - familyChargesNotApplicable)
                > 0.05) {
         familyChargesMismatch = true;
     }
 
-    const double factor = L.personalDeductionFactor;
-    L.specialDeduction = L.specialDeduction * factor;
-    L.nonTaxableIncome = L.nonTaxableIncome * factor;
-    L.spouseDeduction = MaxOf(spouseAllowance - L.spouseAllowanceNotApplicable, 0) * factor;
-    L.childrenDeduction = MaxOf(childrenAllowance - L.childrenAllowanceNotApplicable, 0) * factor;
-    L.otherDependantsDeduction = MaxOf(otherDependantsAllowance - L.otherDependantsAllowanceNotApplicable, 0) * factor;
-    L.totalPersonalDeductions =
-        L.otherDependantsDeduction + L.childrenDeduction + L.spouseDeduction + L.nonTaxableIncome + L.specialDeduction;
-    L.taxableIncome = MaxOf(L.netIncome - L.totalPersonalDeductions, 0);
+    const double factor = liquidation.personalDeductionFactor;
+    liquidation.specialDeduction = liquidation.specialDeduction * factor;
+    liquidation.nonTaxableIncome = liquidation.nonTaxableIncome * factor;
+    liquidation.spouseDeduction = MaxOf(spouseAllowance - liquidation.spouseAllowanceNotApplicable, 0) * factor;
+    liquidation.childrenDeduction = MaxOf(childrenAllowance - liquidation.childrenAllowanceNotApplicable, 0) * factor;
+    liquidation.otherDependantsDeduction =
+        MaxOf(otherDependantsAllowance - liquidation.otherDependantsAllowanceNotApplicable, 0) * factor;
+    liquidation.totalPersonalDeductions = liquidation.otherDependantsDeduction + liquidation.childrenDeduction
+                                          + liquidation.spouseDeduction + liquidation.nonTaxableIncome
+                                          + liquidation.specialDeduction;
+    liquidation.taxableIncome = MaxOf(liquidation.netIncome - liquidation.totalPersonalDeductions, 0);
 
     // Exempt categories of the years before 2016: the whole taxable income is
     // absorbed by the special deduction. The category is compared as text.
-    if (run.fiscalPeriod < 2016 && L.taxCategory.compare(QLatin1String("1")) <= 0 && L.taxableIncome > 0) {
-        L.totalPersonalDeductions = RoundToCents(L.totalPersonalDeductions + L.taxableIncome);
-        L.specialDeduction = RoundToCents(L.specialDeduction + L.taxableIncome);
-        L.taxableIncome = 0;
+    if (run.fiscalPeriod < 2016 && liquidation.taxCategory.compare(QLatin1String("1")) <= 0
+        && liquidation.taxableIncome > 0) {
+        liquidation.totalPersonalDeductions =
+            RoundToCents(liquidation.totalPersonalDeductions + liquidation.taxableIncome);
+        liquidation.specialDeduction = RoundToCents(liquidation.specialDeduction + liquidation.taxableIncome);
+        liquidation.taxableIncome = 0;
     }
 
     // Tax
-    L.taxWithheld = sources.taxWithheld;
-    const BracketTax computed = ComputeBracketTax(scale, L.taxableIncome, sources.bracketExclusion, previous, pf);
-    L.bracketNumber = computed.bracketNumber;
-    L.determinedTax = std::fabs(computed.tax - L.taxWithheld) > 1 ? computed.tax : L.taxWithheld;
-    L.paymentsOnAccount = sources.paymentsOnAccount;
-    L.balanceDueToAuthority = RoundToCents(MaxOf(L.determinedTax - (L.taxWithheld + L.paymentsOnAccount), 0));
-    L.balanceDueToEmployee =
-        MaxOf(RoundToCents(L.taxWithheld + MinOf(L.paymentsOnAccount, L.determinedTax) - L.determinedTax), 0);
+    liquidation.taxWithheld = sources.taxWithheld;
+    const BracketTax computed =
+        ComputeBracketTax(scale, liquidation.taxableIncome, sources.bracketExclusion, previous, pf);
+    liquidation.bracketNumber = computed.bracketNumber;
+    liquidation.determinedTax =
+        std::fabs(computed.tax - liquidation.taxWithheld) > 1 ? computed.tax : liquidation.taxWithheld;
+    liquidation.paymentsOnAccount = sources.paymentsOnAccount;
+    liquidation.balanceDueToAuthority =
+        RoundToCents(MaxOf(liquidation.determinedTax - (liquidation.taxWithheld + liquidation.paymentsOnAccount), 0));
+    liquidation.balanceDueToEmployee =
+        MaxOf(RoundToCents(liquidation.taxWithheld + MinOf(liquidation.paymentsOnAccount, liquidation.determinedTax)
+                           - liquidation.determinedTax),
+              0);
     return familyChargesMismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree;
 }
 
@@ -396,33 +414,33 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     const bool previous = general.previousYearMode;
 
     row.MoveTo(page);
-    EmployeeLiquidation L;
+    EmployeeLiquidation liquidation;
     WorkingValues workingValues = ReadWorkingValues(row, regional);
-    L.employeeCode = row.Text(QStringLiteral("EMPLEADO"));
-    L.hireDateText = DateColumnText(row, QStringLiteral("FECINGRESO"));
-    L.terminationDateText = DateColumnText(row, QStringLiteral("FECBAJA"));
-    L.taxCategory = row.Text(QStringLiteral("CATGCIAS"));
+    liquidation.employeeCode = row.Text(QStringLiteral("EMPLEADO"));
+    liquidation.hireDateText = DateColumnText(row, QStringLiteral("FECINGRESO"));
+    liquidation.terminationDateText = DateColumnText(row, QStringLiteral("FECBAJA"));
+    liquidation.taxCategory = row.Text(QStringLiteral("CATGCIAS"));
 
     if (options.includeCurrentLiquidation)
-        AddLiquidationInProgress(company, L.employeeCode, workingValues);
+        AddLiquidationInProgress(company, liquidation.employeeCode, workingValues);
 
     const ComplementaryData complementary =
-        ReadComplementaryData(company, L.employeeCode, CurrentFiscalYearKey(company));
+        ReadComplementaryData(company, liquidation.employeeCode, CurrentFiscalYearKey(company));
     if (complementaryRead)
         *complementaryRead = complementary;
-    CopyComplementaryAmounts(complementary, L);
-    L.negativeSources = NegativeSourceAmounts(row, complementary, regional);
+    CopyComplementaryAmounts(complementary, liquidation);
+    liquidation.negativeSources = NegativeSourceAmounts(row, complementary, regional);
 
     auto trimmedText = [&](const char* column) { return row.Text(QLatin1String(column)).trimmed(); };
-    L.cuil = trimmedText("NROCUIL");
-    L.employeeName = trimmedText("NOMBRE");
-    L.street = trimmedText("CALLE");
-    L.streetNumber = trimmedText("NUMERO");
-    L.floor = trimmedText("PISO");
-    L.apartment = trimmedText("DEPTO");
-    L.locality = trimmedText("LOCALIDAD");
-    L.postalCode = trimmedText("CODPOSTAL");
-    L.provinceName = ProvinceName(company.provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
+    liquidation.cuil = trimmedText("NROCUIL");
+    liquidation.employeeName = trimmedText("NOMBRE");
+    liquidation.street = trimmedText("CALLE");
+    liquidation.streetNumber = trimmedText("NUMERO");
+    liquidation.floor = trimmedText("PISO");
+    liquidation.apartment = trimmedText("DEPTO");
+    liquidation.locality = trimmedText("LOCALIDAD");
+    liquidation.postalCode = trimmedText("CODPOSTAL");
+    liquidation.provinceName = ProvinceName(company.provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
 
     LiquidationSources sources =
         previous ? PreviousYearSources(row, regional, workingValues) : CurrentYearSources(workingValues);
@@ -431,9 +449,9 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     sources.otherDependantsCode = row.Text(previous ? QStringLiteral("OTROSDGIANT") : QStringLiteral("OTROSDGIACT"));
     sources.monthlyTaxMarker = row.Text(QStringLiteral("GCIASMES"));
     sources.hasTerminationDate = ColumnHoldsDate(row, QStringLiteral("FECBAJA"));
-    L.valores114 = ReadNumberColumn(row, ValoresColumn(114), regional);
-    L.sourceAmounts = SourceAmountsOf(sources, previous, options.includeCurrentLiquidation);
-    L.sourceAmounts.push_back({ValoresColumn(114), false, L.valores114});
+    liquidation.valores114 = ReadNumberColumn(row, ValoresColumn(114), regional);
+    liquidation.sourceAmounts = SourceAmountsOf(sources, previous, options.includeCurrentLiquidation);
+    liquidation.sourceAmounts.push_back({ValoresColumn(114), false, liquidation.valores114});
 
     LiquidationSettings settings;
     settings.previousYearMode = previous;
@@ -442,12 +460,13 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     settings.fiscalPeriod = general.fiscalPeriod;
     settings.finalLiquidation = options.finalLiquidation;
 
-    L.familyChargesDisagree = ComputeLiquidation(L, sources, settings, company.liquidationParameters, company.taxScale)
-                              == FamilyAmountsCheck::Disagree;
-    if (L.familyChargesDisagree && notice == FamilyChargesNotice::Show)
+    liquidation.familyChargesDisagree =
+        ComputeLiquidation(liquidation, sources, settings, company.liquidationParameters, company.taxScale)
+        == FamilyAmountsCheck::Disagree;
+    if (liquidation.familyChargesDisagree && notice == FamilyChargesNotice::Show)
         company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
-                               FamilyChargesMessageText(L.employeeCode));
-    return L;
+                               FamilyChargesMessageText(liquidation.employeeCode));
+    return liquidation;
 }
 
 double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, ResultSet& selection, int page)

@@ -217,89 +217,89 @@ QString HeadlessUsageText()
                           "  3  el rango no incluye ningún empleado.\n");
 }
 
-QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
+QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
 {
     QJsonObject object;
     object.insert(QStringLiteral("page"), page);
 
     const std::pair<const char*, const QString*> texts[] = {
-        {"employeeCode", &l.employeeCode}, {"cuil", &l.cuil},
-        {"employeeName", &l.employeeName}, {"street", &l.street},
-        {"streetNumber", &l.streetNumber}, {"floor", &l.floor},
-        {"apartment", &l.apartment},       {"locality", &l.locality},
-        {"postalCode", &l.postalCode},     {"provinceName", &l.provinceName},
-        {"hireDateText", &l.hireDateText}, {"terminationDateText", &l.terminationDateText},
-        {"taxCategory", &l.taxCategory},
+        {"employeeCode", &liquidation.employeeCode}, {"cuil", &liquidation.cuil},
+        {"employeeName", &liquidation.employeeName}, {"street", &liquidation.street},
+        {"streetNumber", &liquidation.streetNumber}, {"floor", &liquidation.floor},
+        {"apartment", &liquidation.apartment},       {"locality", &liquidation.locality},
+        {"postalCode", &liquidation.postalCode},     {"provinceName", &liquidation.provinceName},
+        {"hireDateText", &liquidation.hireDateText}, {"terminationDateText", &liquidation.terminationDateText},
+        {"taxCategory", &liquidation.taxCategory},
     };
     for (const auto& [key, value] : texts)
         object.insert(QLatin1String(key), *value);
 
     const std::pair<const char*, double> numbers[] = {
-        {"prorationFactor", l.prorationFactor},
-        {"deductionIncreaseFactor", l.deductionIncreaseFactor},
-        {"NETO1", l.otherEmployer1Gross},
-        {"NETO2", l.otherEmployer2Gross},
-        {"NETO3", l.otherEmployer1PensionContributions},
-        {"NETO4", l.otherEmployer2PensionContributions},
-        {"IMPCM1", l.otherEmployer1HealthInsurance},
-        {"IMPCM2", l.otherEmployer2HealthInsurance},
-        {"IMPPS", l.nonTaxableRemuneration},
-        {"IMPDGS1", l.otherEmployer1UnionFees},
-        {"IMPDGS2", l.otherEmployer2UnionFees},
-        {"IMPOD1", l.mandatoryDeductions},
-        {"IMPOD2", l.unionDues},
-        {"IMPOD3", l.mutualGuaranteeContributions},
-        {"IMPDD1", l.pensionFundContributions},
-        {"IMPDD2", l.workClothing},
-        {"GVIAJANTES", l.travelExpenses},
-        {"NOCORCONYUGE", l.spouseAllowanceNotApplicable},
-        {"NOCORHIJOS", l.childrenAllowanceNotApplicable},
-        {"NOCOROTROS", l.otherDependantsAllowanceNotApplicable},
-        {"computableRemuneration", l.computableRemuneration},
-        {"taxableGrossOwn", l.taxableGrossOwn},
-        {"exemptRemuneration", l.exemptRemuneration},
-        {"retirementContributions", l.retirementContributions},
-        {"healthContributions", l.healthContributions},
-        {"lifeInsuranceDeduction", l.lifeInsuranceDeduction},
-        {"funeralExpensesDeduction", l.funeralExpensesDeduction},
-        {"retirementInsuranceDeduction", l.retirementInsuranceDeduction},
-        {"travelExpensesDeduction", l.travelExpensesDeduction},
-        {"otherDeductions", l.otherDeductions},
-        {"mortgageInterestDeduction", l.mortgageInterestDeduction},
-        {"nonTaxableIncomeLimit", l.nonTaxableIncomeLimit},
-        {"domesticServiceDeduction", l.domesticServiceDeduction},
-        {"rentDeduction", l.rentDeduction},
-        {"medicalInsuranceDeduction", l.medicalInsuranceDeduction},
-        {"donationsDeduction", l.donationsDeduction},
-        {"medicalFeesDeduction", l.medicalFeesDeduction},
-        {"healthAndMedicalTotal", l.healthAndMedicalTotal},
-        {"totalDeductions", l.totalDeductions},
-        {"netIncome", l.netIncome},
-        {"personalDeductionFactor", l.personalDeductionFactor},
-        {"nonTaxableIncome", l.nonTaxableIncome},
-        {"specialDeduction", l.specialDeduction},
-        {"spouseCount", l.spouseCount},
-        {"childrenCount", l.childrenCount},
-        {"otherDependantsCount", l.otherDependantsCount},
-        {"spouseDeduction", l.spouseDeduction},
-        {"childrenDeduction", l.childrenDeduction},
-        {"otherDependantsDeduction", l.otherDependantsDeduction},
-        {"totalPersonalDeductions", l.totalPersonalDeductions},
-        {"taxableIncome", l.taxableIncome},
-        {"determinedTax", l.determinedTax},
-        {"taxWithheld", l.taxWithheld},
-        {"paymentsOnAccount", l.paymentsOnAccount},
-        {"balanceDueToAuthority", l.balanceDueToAuthority},
-        {"balanceDueToEmployee", l.balanceDueToEmployee},
+        {"prorationFactor", liquidation.prorationFactor},
+        {"deductionIncreaseFactor", liquidation.deductionIncreaseFactor},
+        {"NETO1", liquidation.otherEmployer1Gross},
+        {"NETO2", liquidation.otherEmployer2Gross},
+        {"NETO3", liquidation.otherEmployer1PensionContributions},
+        {"NETO4", liquidation.otherEmployer2PensionContributions},
+        {"IMPCM1", liquidation.otherEmployer1HealthInsurance},
+        {"IMPCM2", liquidation.otherEmployer2HealthInsurance},
+        {"IMPPS", liquidation.nonTaxableRemuneration},
+        {"IMPDGS1", liquidation.otherEmployer1UnionFees},
+        {"IMPDGS2", liquidation.otherEmployer2UnionFees},
+        {"IMPOD1", liquidation.mandatoryDeductions},
+        {"IMPOD2", liquidation.unionDues},
+        {"IMPOD3", liquidation.mutualGuaranteeContributions},
+        {"IMPDD1", liquidation.pensionFundContributions},
+        {"IMPDD2", liquidation.workClothing},
+        {"GVIAJANTES", liquidation.travelExpenses},
+        {"NOCORCONYUGE", liquidation.spouseAllowanceNotApplicable},
+        {"NOCORHIJOS", liquidation.childrenAllowanceNotApplicable},
+        {"NOCOROTROS", liquidation.otherDependantsAllowanceNotApplicable},
+        {"computableRemuneration", liquidation.computableRemuneration},
+        {"taxableGrossOwn", liquidation.taxableGrossOwn},
+        {"exemptRemuneration", liquidation.exemptRemuneration},
+        {"retirementContributions", liquidation.retirementContributions},
+        {"healthContributions", liquidation.healthContributions},
+        {"lifeInsuranceDeduction", liquidation.lifeInsuranceDeduction},
+        {"funeralExpensesDeduction", liquidation.funeralExpensesDeduction},
+        {"retirementInsuranceDeduction", liquidation.retirementInsuranceDeduction},
+        {"travelExpensesDeduction", liquidation.travelExpensesDeduction},
+        {"otherDeductions", liquidation.otherDeductions},
+        {"mortgageInterestDeduction", liquidation.mortgageInterestDeduction},
+        {"nonTaxableIncomeLimit", liquidation.nonTaxableIncomeLimit},
+        {"domesticServiceDeduction", liquidation.domesticServiceDeduction},
+        {"rentDeduction", liquidation.rentDeduction},
+        {"medicalInsuranceDeduction", liquidation.medicalInsuranceDeduction},
+        {"donationsDeduction", liquidation.donationsDeduction},
+        {"medicalFeesDeduction", liquidation.medicalFeesDeduction},
+        {"healthAndMedicalTotal", liquidation.healthAndMedicalTotal},
+        {"totalDeductions", liquidation.totalDeductions},
+        {"netIncome", liquidation.netIncome},
+        {"personalDeductionFactor", liquidation.personalDeductionFactor},
+        {"nonTaxableIncome", liquidation.nonTaxableIncome},
+        {"specialDeduction", liquidation.specialDeduction},
+        {"spouseCount", liquidation.spouseCount},
+        {"childrenCount", liquidation.childrenCount},
+        {"otherDependantsCount", liquidation.otherDependantsCount},
+        {"spouseDeduction", liquidation.spouseDeduction},
+        {"childrenDeduction", liquidation.childrenDeduction},
+        {"otherDependantsDeduction", liquidation.otherDependantsDeduction},
+        {"totalPersonalDeductions", liquidation.totalPersonalDeductions},
+        {"taxableIncome", liquidation.taxableIncome},
+        {"determinedTax", liquidation.determinedTax},
+        {"taxWithheld", liquidation.taxWithheld},
+        {"paymentsOnAccount", liquidation.paymentsOnAccount},
+        {"balanceDueToAuthority", liquidation.balanceDueToAuthority},
+        {"balanceDueToEmployee", liquidation.balanceDueToEmployee},
     };
     for (const auto& [key, value] : numbers)
         object.insert(QLatin1String(key), value);
-    object.insert(QStringLiteral("bracketNumber"), l.bracketNumber);
-    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(l.negativeSources));
+    object.insert(QStringLiteral("bracketNumber"), liquidation.bracketNumber);
+    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(liquidation.negativeSources));
 
     std::array<int, 4> widths{300, 0, 0, 0};
     std::array<QString, 4> lines;
-    AmountInWords(l.balanceDueToAuthority - l.balanceDueToEmployee, QString(), widths, lines);
+    AmountInWords(liquidation.balanceDueToAuthority - liquidation.balanceDueToEmployee, QString(), widths, lines);
     object.insert(QStringLiteral("balanceInWords"), QStringLiteral("O sea pesos ") + lines[0]);
     return object;
 }
