@@ -4,8 +4,10 @@
 #include "engine/parameters/TaxTables.h"
 #include "render/DrawingSurface.h"
 #include "render/PageLayout.h"
+#include "render/TableGrid.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -149,14 +151,13 @@ struct TableRow {
     double amount = 0;
 };
 
-// Region 6: the rubros 1 to 7 of the liquidation.
-void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& liquidation, const RegionalSettings& regional,
-                          bool blank)
+// data table: the rows of rubros 1 to 7 as the form prints them, top to bottom
+std::vector<TableRow> LiquidationTableRows(const EmployeeLiquidation& liquidation, bool blank)
 {
     // A line that combines fields prints the combination rounded to cents.
     auto sum = [](double value) { return RoundToCents(value); };
     const TableRow::Kind cell = TableRow::FilledCell;
-    const TableRow rows[] = {
+    return {
         {85, "1", "", QStringLiteral("IMPORTE BRUTO DE LAS GANANCIAS"), cell},
         {89, "", "a", QStringLiteral("Remuneración Bruta Gravada"), TableRow::Amount, liquidation.taxableGrossOwn},
         {93, "", "", QStringLiteral("Remuneración No Alcanzada"), TableRow::Amount, liquidation.nonTaxableRemuneration},
@@ -215,9 +216,40 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& liquidati
         {233, "7", "", BalanceCaption(liquidation, blank), TableRow::Amount,
          sum(liquidation.balanceDueToAuthority - liquidation.balanceDueToEmployee)},
     };
+}
 
+// The three family charges sit under "Cargas de Familia", indented, with
+// their counts in a small box of their own.
+void DrawFamilyCharges(PageLayout& page, const EmployeeLiquidation& liquidation, const RegionalSettings& regional,
+                       bool blank)
+{
+    struct FamilyRow {
+        double y;
+        QString caption;
+        double amount;
+        double count;
+    };
+    const FamilyRow family[] = {
+        {201, QStringLiteral("Cónyuge"), liquidation.spouseDeduction, liquidation.spouseCount},
+        {205, QStringLiteral("Hijos"), liquidation.childrenDeduction, liquidation.childrenCount},
+        {209, QStringLiteral("Hijos 50%"), liquidation.otherDependantsDeduction, liquidation.otherDependantsCount},
+    };
+    for (const FamilyRow& member : family) {
+        page.Text(45, member.y, 116, HorizontalAlignment::Left, member.caption);
+        if (!blank) {
+            page.Text(88, member.y, 8, HorizontalAlignment::Centre, QString::number(member.count, 'f', 0));
+            page.Text(162, member.y, 17, HorizontalAlignment::Right, FormatCertificateAmount(member.amount, regional));
+        }
+    }
+}
+
+// Region 6: the rubros 1 to 7 of the liquidation.
+void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& liquidation, const RegionalSettings& regional,
+                          bool blank)
+{
+    constexpr double familyChargesRowY = 197;
     page.UseFont(Font::Regular8);
-    for (const TableRow& row : rows) {
+    for (const TableRow& row : LiquidationTableRows(liquidation, blank)) {
         if (*row.rubro)
             page.Text(24, row.y, 5, HorizontalAlignment::Centre, QString::fromLatin1(row.rubro));
         if (*row.item)
@@ -225,31 +257,8 @@ void DrawLiquidationTable(PageLayout& page, const EmployeeLiquidation& liquidati
         page.Text(35, row.y, 116, HorizontalAlignment::Left, row.caption);
         if (row.kind == TableRow::Amount && !blank)
             page.Text(162, row.y, 17, HorizontalAlignment::Right, FormatCertificateAmount(row.amount, regional));
-
-        // The three family charges sit under "Cargas de Familia", indented,
-        // with their counts in a small box of their own.
-        if (row.y == 197) {
-            struct FamilyRow {
-                double y;
-                QString caption;
-                double amount;
-                double count;
-            };
-            const FamilyRow family[] = {
-                {201, QStringLiteral("Cónyuge"), liquidation.spouseDeduction, liquidation.spouseCount},
-                {205, QStringLiteral("Hijos"), liquidation.childrenDeduction, liquidation.childrenCount},
-                {209, QStringLiteral("Hijos 50%"), liquidation.otherDependantsDeduction,
-                 liquidation.otherDependantsCount},
-            };
-            for (const FamilyRow& member : family) {
-                page.Text(45, member.y, 116, HorizontalAlignment::Left, member.caption);
-                if (!blank) {
-                    page.Text(88, member.y, 8, HorizontalAlignment::Centre, QString::number(member.count, 'f', 0));
-                    page.Text(162, member.y, 17, HorizontalAlignment::Right,
-                              FormatCertificateAmount(member.amount, regional));
-                }
-            }
-        }
+        if (row.y == familyChargesRowY)
+            DrawFamilyCharges(page, liquidation, regional, blank);
     }
     page.Box(88, 201, 8, 12);
     for (double y : {85, 109, 185, 197})
@@ -291,26 +300,9 @@ void DrawTableTitleAndGrid(PageLayout& page, const CertificateSettings& settings
         surface.SetLineWidth(1);
     }
 
-    page.UseFont(Font::Regular7);
-    page.Text(24, 81, 5, HorizontalAlignment::Centre, QStringLiteral("Rub"));
-    page.Text(29, 81, 5, HorizontalAlignment::Centre, QStringLiteral("Inc."));
-    page.UseFont(Font::Regular8);
-    page.Text(35, 81, 116, HorizontalAlignment::Left,
-              QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO"));
-    page.Text(162, 81, 17, HorizontalAlignment::Centre, QStringLiteral("IMPORTES"));
-
+    DrawTableHeadTexts(page, 81, QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO"));
     page.Box(24, 77, 160, 4);
-    page.Box(24, 81, 160, 4);
-    page.Box(29, 81, 5, 4);
-    page.Segment(152, 81, 0, 4);
-
-    page.Box(24, 85, 5, 152);
-    page.Box(29, 85, 5, 152);
-    for (int k = 1; k <= 38; ++k)
-        page.Segment(34, 85 + 4 * k, 150, 0);
-    page.Segment(152, 85, 0, 152);
-    page.Segment(179, 85, 0, 152);
-    page.Segment(184, 85, 0, 152);
+    DrawTableGrid(page, 81, 38, NarrowColumnRule::Ruled);
 }
 
 QString DateText(const QDate& date)

@@ -238,66 +238,113 @@ double PersonalDeductionFactor(const TaxScale& scale, double net, bool previous,
     return 1;
 }
 
-FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const LiquidationSources& sources,
-                                      const LiquidationSettings& run, const LiquidationParameters& parameters,
-                                      const TaxScale& scale)
+namespace {
+
+// What the steps of the computation read besides the liquidation itself.
+struct ComputationInputs {
+    const LiquidationSources& sources;
+    const LiquidationSettings& run;
+    const LiquidationParameters& parameters;
+    const TaxScale& scale;
+
+    // The amount of a general-parameters row for the run's fiscal year.
+    double AmountOfRow(size_t row) const
+    {
+        return run.previousYearMode ? parameters.rows[row].previousAmount : parameters.rows[row].currentAmount;
+    }
+};
+
+void SetFactors(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
 {
-    const bool previous = run.previousYearMode;
-    const auto& rows = parameters.rows;
-    auto amountOfRow = [&](size_t row) { return previous ? rows[row].previousAmount : rows[row].currentAmount; };
-
-    // Factors
     liquidation.deductionIncreaseFactor =
-        liquidation.taxCategory == QLatin1String("6") ? parameters.increaseFactor : 1.0;
-    liquidation.prorationFactor = run.accumulatedMonths / 12.0;
-    if (run.finalLiquidation && sources.monthlyTaxMarker != QLatin1String("S"))
+        liquidation.taxCategory == QLatin1String("6") ? inputs.parameters.increaseFactor : 1.0;
+    liquidation.prorationFactor = inputs.run.accumulatedMonths / 12.0;
+    if (inputs.run.finalLiquidation && inputs.sources.monthlyTaxMarker != QLatin1String("S"))
         liquidation.prorationFactor = 1;
-    const double pf = liquidation.prorationFactor;
-    const double dif = liquidation.deductionIncreaseFactor;
+}
 
-    // Remuneration
+void ComputeRemuneration(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const LiquidationSettings& run = inputs.run;
     liquidation.computableRemuneration = sources.grossRemuneration + sources.remuneration60 + sources.remuneration62;
-    if (!previous && !run.finalLiquidation && run.accumulatedMonths < 12)
+    if (!run.previousYearMode && !run.finalLiquidation && run.accumulatedMonths < 12)
         liquidation.computableRemuneration =
             liquidation.computableRemuneration - sources.monthsAdjustment * (12 - run.accumulatedMonths);
     liquidation.exemptRemuneration = sources.exemptRemuneration;
     liquidation.taxableGrossOwn =
         liquidation.computableRemuneration - liquidation.otherEmployer1Gross - liquidation.otherEmployer2Gross;
+}
 
-    // General deductions
-    liquidation.retirementContributions = sources.retirementContributions;
-    double lifeInsurance = sources.lifeInsuranceDeclared;
-    double funeralExpenses = sources.funeralExpensesDeclared;
-    double retirementInsurance = sources.retirementInsuranceDeclared;
-    double mortgageInterest = sources.mortgageInterestPaid;
-    double donations = sources.donationsDeclared;
-    double domesticService = sources.domesticServicePaid;
-    double other = sources.otherDeductions;
-    if (!previous && pf < 1) {
-        double* const flagged[7] = {
-            &lifeInsurance, &funeralExpenses, &retirementInsurance, &mortgageInterest, &donations, &domesticService,
-            &other};
+// The declared amounts of the general deductions, in the order of the
+// parameters' proration flags.
+struct DeclaredDeductions {
+    double lifeInsurance = 0;
+    double funeralExpenses = 0;
+    double retirementInsurance = 0;
+    double mortgageInterest = 0;
+    double donations = 0;
+    double domesticService = 0;
+    double other = 0;
+};
+
+// A current-year run of fewer months prorates each declared amount whose
+// flag says "S".
+DeclaredDeductions ProratedDeclaredDeductions(const ComputationInputs& inputs, double prorationFactor)
+{
+    const LiquidationSources& sources = inputs.sources;
+    DeclaredDeductions declared{
+        sources.lifeInsuranceDeclared, sources.funeralExpensesDeclared, sources.retirementInsuranceDeclared,
+        sources.mortgageInterestPaid,  sources.donationsDeclared,       sources.domesticServicePaid,
+        sources.otherDeductions};
+    if (!inputs.run.previousYearMode && prorationFactor < 1) {
+        double* const flagged[7] = {&declared.lifeInsurance,
+                                    &declared.funeralExpenses,
+                                    &declared.retirementInsurance,
+                                    &declared.mortgageInterest,
+                                    &declared.donations,
+                                    &declared.domesticService,
+                                    &declared.other};
         for (int k = 0; k < 7; ++k) {
-            if (parameters.prorationFlags.mid(k, 1) == QLatin1String("S"))
-                *flagged[k] = RoundToCents(*flagged[k] * pf);
+            if (inputs.parameters.prorationFlags.mid(k, 1) == QLatin1String("S"))
+                *flagged[k] = RoundToCents(*flagged[k] * prorationFactor);
         }
     }
-    auto declaredCap = [&](size_t row) {
-        const double cap = pf * amountOfRow(row);
-        return previous ? cap : RoundToCents(cap);
-    };
-    liquidation.lifeInsuranceDeduction = MinOf(lifeInsurance, declaredCap(6));
-    liquidation.funeralExpensesDeduction = MinOf(funeralExpenses, declaredCap(6));
-    liquidation.retirementInsuranceDeduction = MinOf(retirementInsurance, declaredCap(10));
-    liquidation.travelExpensesDeduction = liquidation.travelExpenses;
-    liquidation.otherDeductions = other;
-    liquidation.healthContributions = sources.healthContributions;
-    liquidation.mortgageInterestDeduction = MinOf(mortgageInterest, RoundToCents(pf * amountOfRow(9)));
-    liquidation.nonTaxableIncomeLimit = RoundToCents(pf * amountOfRow(1));
-    liquidation.domesticServiceDeduction = MinOf(domesticService, liquidation.nonTaxableIncomeLimit);
-    liquidation.rentDeduction =
-        MinOf(RoundToCents(sources.rentPaid * rows[8].previousAmount / 100), liquidation.nonTaxableIncomeLimit);
+    return declared;
+}
 
+// The general deductions capped by a parameter's amount.
+void ComputeCappedDeductions(EmployeeLiquidation& liquidation, const ComputationInputs& inputs,
+                             const DeclaredDeductions& declared)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const double pf = liquidation.prorationFactor;
+    auto declaredCap = [&](size_t row) {
+        const double cap = pf * inputs.AmountOfRow(row);
+        return inputs.run.previousYearMode ? cap : RoundToCents(cap);
+    };
+    liquidation.retirementContributions = sources.retirementContributions;
+    liquidation.lifeInsuranceDeduction = MinOf(declared.lifeInsurance, declaredCap(6));
+    liquidation.funeralExpensesDeduction = MinOf(declared.funeralExpenses, declaredCap(6));
+    liquidation.retirementInsuranceDeduction = MinOf(declared.retirementInsurance, declaredCap(10));
+    liquidation.travelExpensesDeduction = liquidation.travelExpenses;
+    liquidation.otherDeductions = declared.other;
+    liquidation.healthContributions = sources.healthContributions;
+    liquidation.mortgageInterestDeduction = MinOf(declared.mortgageInterest, RoundToCents(pf * inputs.AmountOfRow(9)));
+    liquidation.nonTaxableIncomeLimit = RoundToCents(pf * inputs.AmountOfRow(1));
+    liquidation.domesticServiceDeduction = MinOf(declared.domesticService, liquidation.nonTaxableIncomeLimit);
+    liquidation.rentDeduction = MinOf(RoundToCents(sources.rentPaid * inputs.parameters.rows[8].previousAmount / 100),
+                                      liquidation.nonTaxableIncomeLimit);
+}
+
+// The deductions capped by a percent of the remuneration left after the
+// capped ones: medical insurance, donations and medical fees (these only for
+// a whole year or an employee who left).
+void ComputeDeductionsCappedByIncome(EmployeeLiquidation& liquidation, const ComputationInputs& inputs,
+                                     double declaredDonations)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const auto& rows = inputs.parameters.rows;
     const double base = liquidation.computableRemuneration - liquidation.retirementContributions
                         - liquidation.healthContributions - liquidation.lifeInsuranceDeduction
                         - liquidation.funeralExpensesDeduction - liquidation.retirementInsuranceDeduction
@@ -306,13 +353,17 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const Li
     const double medicalInsuranceCap = MaxOf(RoundToCents(base * rows[8].rowValue / 100), 0);
     liquidation.medicalInsuranceDeduction = MinOf(sources.medicalInsuranceDeclared, medicalInsuranceCap);
     const double donationsCap = MaxOf(RoundToCents(RoundToCents(base) * rows[9].rowValue / 100), 0);
-    liquidation.donationsDeduction = MinOf(donations, donationsCap);
+    liquidation.donationsDeduction = MinOf(declaredDonations, donationsCap);
     liquidation.medicalFeesDeduction = 0;
-    if (sources.hasTerminationDate || run.accumulatedMonths == 12) {
+    if (sources.hasTerminationDate || inputs.run.accumulatedMonths == 12) {
         const double medicalFeesCap = MaxOf(RoundToCents(base * rows[8].currentAmount / 100), 0);
         liquidation.medicalFeesDeduction =
             MinOf(RoundToCents(sources.medicalFeesPaid * rows[8].previousAmount / 100), medicalFeesCap);
     }
+}
+
+void TotalGeneralDeductions(EmployeeLiquidation& liquidation)
+{
     liquidation.healthAndMedicalTotal =
         liquidation.healthContributions + liquidation.medicalInsuranceDeduction + liquidation.medicalFeesDeduction;
     liquidation.totalDeductions =
@@ -324,64 +375,99 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const Li
         + liquidation.otherEmployer2HealthInsurance + liquidation.otherEmployer1UnionFees
         + liquidation.otherEmployer2UnionFees;
     liquidation.netIncome = liquidation.computableRemuneration - liquidation.totalDeductions;
+}
 
-    // Personal deductions (art. 23)
-    liquidation.personalDeductionFactor = PersonalDeductionFactor(scale, liquidation.netIncome, previous, pf);
-    liquidation.specialDeduction = RoundToCents(pf * amountOfRow(2) * dif);
+// The family allowances of the employee's dependants, before the amounts
+// that do not apply and the personal deduction factor.
+struct FamilyAllowances {
+    double spouse = 0;
+    double children = 0;
+    double otherDependants = 0;
+};
+
+// The art. 23 amounts before the personal deduction factor: the factor
+// itself, the special deduction, the non-taxable income, the dependants.
+FamilyAllowances ComputePersonalAllowances(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const LiquidationSettings& run = inputs.run;
+    const double pf = liquidation.prorationFactor;
+    const double dif = liquidation.deductionIncreaseFactor;
+    liquidation.personalDeductionFactor =
+        PersonalDeductionFactor(inputs.scale, liquidation.netIncome, run.previousYearMode, pf);
+    liquidation.specialDeduction = RoundToCents(pf * inputs.AmountOfRow(2) * dif);
     const double specialDeductionIncrease = run.presentedYear >= 2012 ? sources.specialDeductionIncrease : 0.0;
-    liquidation.nonTaxableIncome = RoundToCents(pf * amountOfRow(1) * dif);
+    liquidation.nonTaxableIncome = RoundToCents(pf * inputs.AmountOfRow(1) * dif);
     liquidation.spouseCount = LeadingNumber(sources.spouseCode);
     liquidation.childrenCount = ChildrenCount(sources.childrenCode);
     liquidation.otherDependantsCount = LeadingNumber(sources.otherDependantsCode);
-    const double spouseAllowance = RoundToCents(liquidation.spouseCount * pf * amountOfRow(3) * dif);
-    const double childrenAllowance = RoundToCents(liquidation.childrenCount * pf * amountOfRow(4) * dif);
-    const double otherDependantsAllowance = RoundToCents(liquidation.otherDependantsCount * pf * amountOfRow(5) * dif);
-    const double familyChargesNotApplicable = sources.familyChargesNotApplicable;
+    FamilyAllowances allowances;
+    allowances.spouse = RoundToCents(liquidation.spouseCount * pf * inputs.AmountOfRow(3) * dif);
+    allowances.children = RoundToCents(liquidation.childrenCount * pf * inputs.AmountOfRow(4) * dif);
+    allowances.otherDependants = RoundToCents(liquidation.otherDependantsCount * pf * inputs.AmountOfRow(5) * dif);
     if (run.presentedYear >= 2012)
         liquidation.specialDeduction = RoundToCents(liquidation.specialDeduction + specialDeductionIncrease);
+    return allowances;
+}
 
-    bool familyChargesMismatch = false;
+// Without entered amounts, the payroll's not-applicable family amount is
+// spread over the allowances (other dependants first); entered amounts are
+// kept, and checked against the payroll's.
+FamilyAmountsCheck SpreadFamilyChargesNotApplicable(EmployeeLiquidation& liquidation, double familyChargesNotApplicable,
+                                                    const FamilyAllowances& allowances)
+{
     if (liquidation.spouseAllowanceNotApplicable == 0 && liquidation.childrenAllowanceNotApplicable == 0
         && liquidation.otherDependantsAllowanceNotApplicable == 0) {
-        liquidation.otherDependantsAllowanceNotApplicable = MinOf(familyChargesNotApplicable, otherDependantsAllowance);
+        liquidation.otherDependantsAllowanceNotApplicable =
+            MinOf(familyChargesNotApplicable, allowances.otherDependants);
         liquidation.childrenAllowanceNotApplicable =
-            MinOf(familyChargesNotApplicable - liquidation.otherDependantsAllowanceNotApplicable, childrenAllowance);
+            MinOf(familyChargesNotApplicable - liquidation.otherDependantsAllowanceNotApplicable, allowances.children);
         liquidation.spouseAllowanceNotApplicable =
             MinOf(familyChargesNotApplicable - liquidation.childrenAllowanceNotApplicable
                       - liquidation.otherDependantsAllowanceNotApplicable,
-                  spouseAllowance);
+                  allowances.spouse);
     } else if (std::fabs(liquidation.spouseAllowanceNotApplicable + liquidation.childrenAllowanceNotApplicable
                          + liquidation.otherDependantsAllowanceNotApplicable - familyChargesNotApplicable)
                > 0.05) {
-        familyChargesMismatch = true;
+        return FamilyAmountsCheck::Disagree;
     }
+    return FamilyAmountsCheck::Agree;
+}
 
+void ApplyPersonalDeductionFactor(EmployeeLiquidation& liquidation, const FamilyAllowances& allowances)
+{
     const double factor = liquidation.personalDeductionFactor;
     liquidation.specialDeduction = liquidation.specialDeduction * factor;
     liquidation.nonTaxableIncome = liquidation.nonTaxableIncome * factor;
-    liquidation.spouseDeduction = MaxOf(spouseAllowance - liquidation.spouseAllowanceNotApplicable, 0) * factor;
-    liquidation.childrenDeduction = MaxOf(childrenAllowance - liquidation.childrenAllowanceNotApplicable, 0) * factor;
+    liquidation.spouseDeduction = MaxOf(allowances.spouse - liquidation.spouseAllowanceNotApplicable, 0) * factor;
+    liquidation.childrenDeduction = MaxOf(allowances.children - liquidation.childrenAllowanceNotApplicable, 0) * factor;
     liquidation.otherDependantsDeduction =
-        MaxOf(otherDependantsAllowance - liquidation.otherDependantsAllowanceNotApplicable, 0) * factor;
+        MaxOf(allowances.otherDependants - liquidation.otherDependantsAllowanceNotApplicable, 0) * factor;
     liquidation.totalPersonalDeductions = liquidation.otherDependantsDeduction + liquidation.childrenDeduction
                                           + liquidation.spouseDeduction + liquidation.nonTaxableIncome
                                           + liquidation.specialDeduction;
     liquidation.taxableIncome = MaxOf(liquidation.netIncome - liquidation.totalPersonalDeductions, 0);
+}
 
-    // Exempt categories of the years before 2016: the whole taxable income is
-    // absorbed by the special deduction. The category is compared as text.
-    if (run.fiscalPeriod < 2016 && liquidation.taxCategory.compare(QLatin1String("1")) <= 0
+// Exempt categories of the years before 2016: the whole taxable income is
+// absorbed by the special deduction. The category is compared as text.
+void AbsorbTaxableIncomeOfExemptCategory(EmployeeLiquidation& liquidation, int fiscalPeriod)
+{
+    if (fiscalPeriod < 2016 && liquidation.taxCategory.compare(QLatin1String("1")) <= 0
         && liquidation.taxableIncome > 0) {
         liquidation.totalPersonalDeductions =
             RoundToCents(liquidation.totalPersonalDeductions + liquidation.taxableIncome);
         liquidation.specialDeduction = RoundToCents(liquidation.specialDeduction + liquidation.taxableIncome);
         liquidation.taxableIncome = 0;
     }
+}
 
-    // Tax
+void ComputeTax(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
+{
+    const LiquidationSources& sources = inputs.sources;
     liquidation.taxWithheld = sources.taxWithheld;
-    const BracketTax computed =
-        ComputeBracketTax(scale, liquidation.taxableIncome, sources.bracketExclusion, previous, pf);
+    const BracketTax computed = ComputeBracketTax(inputs.scale, liquidation.taxableIncome, sources.bracketExclusion,
+                                                  inputs.run.previousYearMode, liquidation.prorationFactor);
     liquidation.bracketNumber = computed.bracketNumber;
     liquidation.determinedTax =
         std::fabs(computed.tax - liquidation.taxWithheld) > 1 ? computed.tax : liquidation.taxWithheld;
@@ -392,7 +478,28 @@ FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const Li
         MaxOf(RoundToCents(liquidation.taxWithheld + MinOf(liquidation.paymentsOnAccount, liquidation.determinedTax)
                            - liquidation.determinedTax),
               0);
-    return familyChargesMismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree;
+}
+
+} // namespace
+
+FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const LiquidationSources& sources,
+                                      const LiquidationSettings& run, const LiquidationParameters& parameters,
+                                      const TaxScale& scale)
+{
+    const ComputationInputs inputs{sources, run, parameters, scale};
+    SetFactors(liquidation, inputs);
+    ComputeRemuneration(liquidation, inputs);
+    const DeclaredDeductions declared = ProratedDeclaredDeductions(inputs, liquidation.prorationFactor);
+    ComputeCappedDeductions(liquidation, inputs, declared);
+    ComputeDeductionsCappedByIncome(liquidation, inputs, declared.donations);
+    TotalGeneralDeductions(liquidation);
+    const FamilyAllowances allowances = ComputePersonalAllowances(liquidation, inputs);
+    const FamilyAmountsCheck check =
+        SpreadFamilyChargesNotApplicable(liquidation, sources.familyChargesNotApplicable, allowances);
+    ApplyPersonalDeductionFactor(liquidation, allowances);
+    AbsorbTaxableIncomeOfExemptCategory(liquidation, run.fiscalPeriod);
+    ComputeTax(liquidation, inputs);
+    return check;
 }
 
 QString FamilyChargesMessageText(const QString& employeeCode)
@@ -404,6 +511,36 @@ QString FamilyChargesMessageText(const QString& employeeCode)
                           "para el empleado '")
            + employeeCode + QStringLiteral("'.");
 }
+
+namespace {
+
+// The employee's CUIL, name and address as the certificate prints them.
+void ReadEmployeeIdentity(EmployeeLiquidation& liquidation, ResultSet& row, const ProvinceTable& provinceTable)
+{
+    auto trimmedText = [&](const char* column) { return row.Text(QLatin1String(column)).trimmed(); };
+    liquidation.cuil = trimmedText("NROCUIL");
+    liquidation.employeeName = trimmedText("NOMBRE");
+    liquidation.street = trimmedText("CALLE");
+    liquidation.streetNumber = trimmedText("NUMERO");
+    liquidation.floor = trimmedText("PISO");
+    liquidation.apartment = trimmedText("DEPTO");
+    liquidation.locality = trimmedText("LOCALIDAD");
+    liquidation.postalCode = trimmedText("CODPOSTAL");
+    liquidation.provinceName = ProvinceName(provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
+}
+
+LiquidationSettings SettingsOf(const GeneralParameters& general, const RunOptions& options)
+{
+    LiquidationSettings settings;
+    settings.previousYearMode = general.previousYearMode;
+    settings.accumulatedMonths = general.accumulatedMonths;
+    settings.presentedYear = general.presentedYear;
+    settings.fiscalPeriod = general.fiscalPeriod;
+    settings.finalLiquidation = options.finalLiquidation;
+    return settings;
+}
+
+} // namespace
 
 EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
                                       int page, ComplementaryData* complementaryRead, FamilyChargesNotice notice)
@@ -431,16 +568,7 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     CopyComplementaryAmounts(complementary, liquidation);
     liquidation.negativeSources = NegativeSourceAmounts(row, complementary, regional);
 
-    auto trimmedText = [&](const char* column) { return row.Text(QLatin1String(column)).trimmed(); };
-    liquidation.cuil = trimmedText("NROCUIL");
-    liquidation.employeeName = trimmedText("NOMBRE");
-    liquidation.street = trimmedText("CALLE");
-    liquidation.streetNumber = trimmedText("NUMERO");
-    liquidation.floor = trimmedText("PISO");
-    liquidation.apartment = trimmedText("DEPTO");
-    liquidation.locality = trimmedText("LOCALIDAD");
-    liquidation.postalCode = trimmedText("CODPOSTAL");
-    liquidation.provinceName = ProvinceName(company.provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
+    ReadEmployeeIdentity(liquidation, row, company.provinceTable);
 
     LiquidationSources sources =
         previous ? PreviousYearSources(row, regional, workingValues) : CurrentYearSources(workingValues);
@@ -453,16 +581,9 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     liquidation.sourceAmounts = SourceAmountsOf(sources, previous, options.includeCurrentLiquidation);
     liquidation.sourceAmounts.push_back({ValoresColumn(114), false, liquidation.valores114});
 
-    LiquidationSettings settings;
-    settings.previousYearMode = previous;
-    settings.accumulatedMonths = general.accumulatedMonths;
-    settings.presentedYear = general.presentedYear;
-    settings.fiscalPeriod = general.fiscalPeriod;
-    settings.finalLiquidation = options.finalLiquidation;
-
-    liquidation.familyChargesDisagree =
-        ComputeLiquidation(liquidation, sources, settings, company.liquidationParameters, company.taxScale)
-        == FamilyAmountsCheck::Disagree;
+    liquidation.familyChargesDisagree = ComputeLiquidation(liquidation, sources, SettingsOf(general, options),
+                                                           company.liquidationParameters, company.taxScale)
+                                        == FamilyAmountsCheck::Disagree;
     if (liquidation.familyChargesDisagree && notice == FamilyChargesNotice::Show)
         company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
                                FamilyChargesMessageText(liquidation.employeeCode));
