@@ -217,11 +217,9 @@ QString HeadlessUsageText()
                           "  3  el rango no incluye ningún empleado.\n");
 }
 
-QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
+// The employee's texts under the liquidation's field names.
+void InsertTexts(QJsonObject& object, const EmployeeLiquidation& liquidation)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("page"), page);
-
     const std::pair<const char*, const QString*> texts[] = {
         {"employeeCode", &liquidation.employeeCode}, {"cuil", &liquidation.cuil},
         {"employeeName", &liquidation.employeeName}, {"street", &liquidation.street},
@@ -233,7 +231,12 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
     };
     for (const auto& [key, value] : texts)
         object.insert(QLatin1String(key), *value);
+}
 
+// The factors, and the complementary amounts under their DATOSCOM column
+// names, as callers of the tool read them.
+void InsertFactorsAndComplementaryAmounts(QJsonObject& object, const EmployeeLiquidation& liquidation)
+{
     const std::pair<const char*, double> numbers[] = {
         {"prorationFactor", liquidation.prorationFactor},
         {"deductionIncreaseFactor", liquidation.deductionIncreaseFactor},
@@ -255,6 +258,15 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
         {"NOCORCONYUGE", liquidation.spouseAllowanceNotApplicable},
         {"NOCORHIJOS", liquidation.childrenAllowanceNotApplicable},
         {"NOCOROTROS", liquidation.otherDependantsAllowanceNotApplicable},
+    };
+    for (const auto& [key, value] : numbers)
+        object.insert(QLatin1String(key), value);
+}
+
+// Every computed amount under its field name.
+void InsertComputedAmounts(QJsonObject& object, const EmployeeLiquidation& liquidation)
+{
+    const std::pair<const char*, double> numbers[] = {
         {"computableRemuneration", liquidation.computableRemuneration},
         {"taxableGrossOwn", liquidation.taxableGrossOwn},
         {"exemptRemuneration", liquidation.exemptRemuneration},
@@ -294,13 +306,27 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
     };
     for (const auto& [key, value] : numbers)
         object.insert(QLatin1String(key), value);
-    object.insert(QStringLiteral("bracketNumber"), liquidation.bracketNumber);
-    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(liquidation.negativeSources));
+}
 
+// The balance as the certificate writes it in words.
+QString BalanceInWords(const EmployeeLiquidation& liquidation)
+{
     std::array<int, 4> widths{300, 0, 0, 0};
     std::array<QString, 4> lines;
     AmountInWords(liquidation.balanceDueToAuthority - liquidation.balanceDueToEmployee, QString(), widths, lines);
-    object.insert(QStringLiteral("balanceInWords"), QStringLiteral("O sea pesos ") + lines[0]);
+    return QStringLiteral("O sea pesos ") + lines[0];
+}
+
+QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("page"), page);
+    InsertTexts(object, liquidation);
+    InsertFactorsAndComplementaryAmounts(object, liquidation);
+    InsertComputedAmounts(object, liquidation);
+    object.insert(QStringLiteral("bracketNumber"), liquidation.bracketNumber);
+    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(liquidation.negativeSources));
+    object.insert(QStringLiteral("balanceInWords"), BalanceInWords(liquidation));
     return object;
 }
 
