@@ -136,11 +136,6 @@ std::vector<ExpectedSegment> FrameSegments()
 }
 
 // A page's content and what it prints of the run.
-struct PageToDraw {
-    PageContent content;
-    CertificateSettings settings;
-};
-
 PageToDraw FilledData()
 {
     PageToDraw d;
