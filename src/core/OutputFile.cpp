@@ -262,41 +262,29 @@ QString OutputFile::WritePath() const
     return direct_ ? path_ : temporaryPath_;
 }
 
-void OutputFile::Open()
-{
-    const QFileInfo destination(path_);
-    if (destination.isDir() && !destination.isSymLink())
-        throw FolderNotFile(path_);
-    const QString destinationFolder = destination.absolutePath();
-    if (!QFileInfo(destinationFolder).isDir())
-        throw FileError(ErrorNumber::PathNotFound, path_,
-                        QStringLiteral("no existe la carpeta %1").arg(QDir::toNativeSeparators(destinationFolder)));
-    const bool staged = !stagingFolder_.isEmpty();
-    const QString folder = staged ? stagingFolder_ : destinationFolder;
-
-    file_ = std::make_unique<QFile>();
 #ifdef Q_OS_UNIX
-    const QByteArray encoded = QFile::encodeName(path_);
-    const Target target = staged ? Target::File : TargetOf(encoded);
-    if (target != Target::File) {
-        // A device, a pipe or the process's own standard output (also
-        // through a link, as /dev/stdout is) is the user's choice of where
-        // the bytes go: written in place, the link left as it is.
-        direct_ = true;
-        const int fd = target == Target::StandardOutput ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
-                                                        : ::open(encoded.constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw FileError(NumberForErrno(errno), path_);
-        descriptor_ = fd;
-        if (!file_->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-            throw FileError(ErrorNumber::DeviceIoError, path_);
-        return;
-    }
+void OutputFile::OpenDirect(const QByteArray& encodedPath, bool standardOutput)
+{
+    // A device, a pipe or the process's own standard output (also
+    // through a link, as /dev/stdout is) is the user's choice of where
+    // the bytes go: written in place, the link left as it is.
+    direct_ = true;
+    const int fd = standardOutput ? ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0)
+                                  : ::open(encodedPath.constData(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(NumberForErrno(errno), path_);
+    descriptor_ = fd;
+    if (!file_->open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        throw FileError(ErrorNumber::DeviceIoError, path_);
+}
+
+void OutputFile::CreateTemporary(const QString& folder, const QString& fileName, bool staged)
+{
     // O_EXCL on a fresh name: nothing planted there is opened, and the mode
     // is 0666 less the umask, as for any file the user creates.
     const CleanupSignalsHeldBack heldBack;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = NewTemporaryPath(folder, destination.fileName());
+        const QString candidate = NewTemporaryPath(folder, fileName);
         const QByteArray name = QFile::encodeName(candidate);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -314,9 +302,12 @@ void OutputFile::Open()
         cleanupHandle_ = Register(temporaryPath_);
     if (!file_->open(descriptor_, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
         throw FileError(ErrorNumber::DeviceIoError, path_);
+}
 #else
+void OutputFile::CreateTemporary(const QString& folder, const QString& fileName, bool staged)
+{
     for (int attempt = 0; attempt < 100 && temporaryPath_.isEmpty(); ++attempt) {
-        const QString candidate = NewTemporaryPath(folder, destination.fileName());
+        const QString candidate = NewTemporaryPath(folder, fileName);
         file_->setFileName(candidate);
         if (file_->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             temporaryPath_ = candidate;
@@ -325,7 +316,31 @@ void OutputFile::Open()
         throw FileError(ErrorNumber::PermissionDenied, path_);
     if (!staged)
         cleanupHandle_ = Register(temporaryPath_);
+}
 #endif
+
+void OutputFile::Open()
+{
+    const QFileInfo destination(path_);
+    if (destination.isDir() && !destination.isSymLink())
+        throw FolderNotFile(path_);
+    const QString destinationFolder = destination.absolutePath();
+    if (!QFileInfo(destinationFolder).isDir())
+        throw FileError(ErrorNumber::PathNotFound, path_,
+                        QStringLiteral("no existe la carpeta %1").arg(QDir::toNativeSeparators(destinationFolder)));
+    const bool staged = !stagingFolder_.isEmpty();
+    const QString folder = staged ? stagingFolder_ : destinationFolder;
+
+    file_ = std::make_unique<QFile>();
+#ifdef Q_OS_UNIX
+    const QByteArray encoded = QFile::encodeName(path_);
+    const Target target = staged ? Target::File : TargetOf(encoded);
+    if (target != Target::File) {
+        OpenDirect(encoded, target == Target::StandardOutput);
+        return;
+    }
+#endif
+    CreateTemporary(folder, destination.fileName(), staged);
 }
 
 bool OutputFile::EndsWith(const QByteArray& tail) const

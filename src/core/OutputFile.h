@@ -77,6 +77,12 @@ public:
     QString Path() const { return path_; }
 
 private:
+    // A device, a pipe or the process's own standard output, written in
+    // place (Unix only).
+    void OpenDirect(const QByteArray& encodedPath, bool standardOutput);
+    // A fresh temporary file in `folder`, named after the destination's
+    // file name; registered for removal on a signal unless staged.
+    void CreateTemporary(const QString& folder, const QString& fileName, bool staged);
     void Rename();
 
     QString path_;

@@ -88,46 +88,64 @@ struct Attempt {
     std::optional<DatabaseError> runtimeError;
 };
 
-Attempt Run(Connection& connection, const QString& sql, const QVariantList& boundValues, ResultSet* rows)
+// A closed connection: a run-time error, as the payroll programs' data
+// objects raised it, from the object that was asked.
+Attempt RefusedOnClosedConnection(const Connection& connection, bool forRows)
 {
-    connection.errors.clear();
+    DatabaseError error;
+    error.number = kConnectionNotUsable;
+    error.description = ConnectionNotUsableDescription(connection);
+    error.source = forRows ? QStringLiteral("ADODB.Recordset") : QStringLiteral("ADODB.Connection");
     Attempt attempt;
-    if (!connection.IsOpen()) {
-        DatabaseError error;
-        error.number = kConnectionNotUsable;
-        error.description = ConnectionNotUsableDescription(connection);
-        error.source = rows ? QStringLiteral("ADODB.Recordset") : QStringLiteral("ADODB.Connection");
-        attempt.runtimeError = error;
-        return attempt;
-    }
-    QSqlDatabase db = connection.Database();
-    if (connection.kind == DatabaseKind::Sqlite)
-        FollowSchemaChanges(connection, db);
-    if (boundValues.isEmpty()) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        if (!query.exec(sql)) {
-            connection.errors << DatabaseErrorFrom(query.lastError(), db.driverName());
-            return attempt;
-        }
-        if (rows)
-            rows->Load(query);
-        attempt.ok = true;
-        return attempt;
-    }
+    attempt.runtimeError = error;
+    return attempt;
+}
 
+// SQL text without bound values runs as it is, never kept.
+Attempt RunUnbound(Connection& connection, QSqlDatabase& db, const QString& sql, ResultSet* rows)
+{
+    Attempt attempt;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        connection.errors << DatabaseErrorFrom(query.lastError(), db.driverName());
+        return attempt;
+    }
+    if (rows)
+        rows->Load(query);
+    attempt.ok = true;
+    return attempt;
+}
+
+struct KeptStatement {
+    QSqlQuery* query = nullptr; // null: it did not prepare, the failure noted
+    bool keptBefore = false;    // prepared by an earlier run
+};
+
+// The statement the connection keeps for the text, or one prepared now and
+// kept.
+KeptStatement StatementFor(Connection& connection, QSqlDatabase& db, const QString& sql)
+{
+    if (QSqlQuery* query = connection.PreparedStatement(sql))
+        return {query, true};
+    auto prepared = std::make_unique<QSqlQuery>(db);
+    prepared->setForwardOnly(true);
+    if (!prepared->prepare(sql)) {
+        connection.errors << DatabaseErrorFrom(prepared->lastError(), db.driverName());
+        return {};
+    }
+    return {&connection.KeepPreparedStatement(sql, std::move(prepared)), false};
+}
+
+Attempt RunBound(Connection& connection, QSqlDatabase& db, const QString& sql, const QVariantList& boundValues,
+                 ResultSet* rows)
+{
+    Attempt attempt;
     for (bool firstTry = true;; firstTry = false) {
-        QSqlQuery* query = connection.PreparedStatement(sql);
-        const bool kept = query != nullptr;
-        if (!query) {
-            auto prepared = std::make_unique<QSqlQuery>(db);
-            prepared->setForwardOnly(true);
-            if (!prepared->prepare(sql)) {
-                connection.errors << DatabaseErrorFrom(prepared->lastError(), db.driverName());
-                return attempt;
-            }
-            query = &connection.KeepPreparedStatement(sql, std::move(prepared));
-        }
+        const KeptStatement statement = StatementFor(connection, db, sql);
+        QSqlQuery* query = statement.query;
+        if (!query)
+            return attempt;
         for (int i = 0; i < boundValues.size(); ++i)
             query->bindValue(i, boundValues.at(i));
         const bool executed = query->exec();
@@ -141,7 +159,7 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
         // terminal has changed since (PostgreSQL then refuses it: "cached
         // plan must not change result type"): one that fails for another
         // reason than a lock is prepared again, once.
-        if (!executed && kept && firstTry && !IsLockError(error)) {
+        if (!executed && statement.keptBefore && firstTry && !IsLockError(error)) {
             connection.ForgetPreparedStatement(sql);
             continue;
         }
@@ -150,6 +168,19 @@ Attempt Run(Connection& connection, const QString& sql, const QVariantList& boun
         attempt.ok = executed;
         return attempt;
     }
+}
+
+Attempt Run(Connection& connection, const QString& sql, const QVariantList& boundValues, ResultSet* rows)
+{
+    connection.errors.clear();
+    if (!connection.IsOpen())
+        return RefusedOnClosedConnection(connection, rows != nullptr);
+    QSqlDatabase db = connection.Database();
+    if (connection.kind == DatabaseKind::Sqlite)
+        FollowSchemaChanges(connection, db);
+    if (boundValues.isEmpty())
+        return RunUnbound(connection, db, sql, rows);
+    return RunBound(connection, db, sql, boundValues, rows);
 }
 
 DatabaseError RuntimeError(const AppError& error)

@@ -4,10 +4,11 @@
 #include "engine/parameters/TaxTables.h"
 #include "render/DrawingSurface.h"
 #include "render/PageLayout.h"
+#include "render/TableGrid.h"
 
 namespace {
 
-using F = CertificateFont;
+using Font = CertificateFont;
 
 // Rubro 1: remuneration from other employments.
 void DrawOtherEmployments(PageLayout& page, const ComplementaryData& c, const RegionalSettings& regional, bool blank)
@@ -22,7 +23,7 @@ void DrawOtherEmployments(PageLayout& page, const ComplementaryData& c, const Re
                      - c.otherEmployer2HealthInsurance - c.otherEmployer2UnionFees);
     auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
-    page.UseFont(F::T);
+    page.UseFont(Font::Regular8);
     page.Text(24, 24, 5, HorizontalAlignment::Centre, QStringLiteral("1"));
     page.Text(35, 24, 116, HorizontalAlignment::Left, QStringLiteral("REMUNERACION OTROS EMPLEOS"));
     page.Text(35, 28, 116, HorizontalAlignment::Left, QStringLiteral("Denominación de la empresa"));
@@ -57,7 +58,7 @@ void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const Reg
                                       + c.travelExpenses + c.pensionFundContributions + c.workClothing);
     auto amount = [&regional](double value) { return FormatCertificateAmount(value, regional); };
 
-    page.UseFont(F::T);
+    page.UseFont(Font::Regular8);
     page.Text(24, 48, 5, HorizontalAlignment::Centre, QStringLiteral("2"));
     page.Text(35, 48, 116, HorizontalAlignment::Left, QStringLiteral("OTRAS DEDUCCIONES"));
     page.Text(35, 52, 116, HorizontalAlignment::Left, QStringLiteral("Concepto"));
@@ -92,30 +93,9 @@ void DrawOtherDeductions(PageLayout& page, const ComplementaryData& c, const Reg
     page.Segment(179, 52, 0, 28);
 }
 
-void DrawHeadAndGrid(PageLayout& page)
-{
-    page.UseFont(F::p);
-    page.Text(24, 20, 5, HorizontalAlignment::Centre, QStringLiteral("Rub"));
-    page.Text(29, 20, 5, HorizontalAlignment::Centre, QStringLiteral("Inc."));
-    page.UseFont(F::T);
-    page.Text(35, 20, 116, HorizontalAlignment::Left, QStringLiteral("DETERMINACION COMPLEMENTARIA"));
-    page.Text(162, 20, 17, HorizontalAlignment::Centre, QStringLiteral("IMPORTES"));
-
-    page.Box(24, 20, 160, 4);
-    page.Box(29, 20, 5, 4);
-    page.Segment(152, 20, 0, 4);
-
-    page.Box(24, 24, 5, 56);
-    page.Box(29, 24, 5, 56);
-    for (int i = 1; i <= 14; ++i)
-        page.Segment(34, 24 + 4 * i, 150, 0);
-    page.Segment(152, 24, 0, 56);
-    page.Segment(184, 24, 0, 56);
-}
-
 void DrawRemarks(PageLayout& page, double exemptRemuneration, const CertificateSettings& settings, bool blank)
 {
-    page.UseFont(F::T);
+    page.UseFont(Font::Regular8);
     page.Text(25, 90, 158, HorizontalAlignment::Left, QStringLiteral("Observaciones:"));
     page.Box(24, 90, 160, 12);
     if (blank)
@@ -138,6 +118,7 @@ void DrawCertificateBack(DrawingSurface& surface, double scale, double zoom, con
     PageLayout page(surface, scale, zoom);
     DrawOtherEmployments(page, content.complementary, settings.regional, blank);
     DrawOtherDeductions(page, content.complementary, settings.regional, blank);
-    DrawHeadAndGrid(page);
+    DrawTableHeadTexts(page, 20, QStringLiteral("DETERMINACION COMPLEMENTARIA"));
+    DrawTableGrid(page, 20, 14, NarrowColumnRule::Unruled);
     DrawRemarks(page, content.exemptRemuneration, settings, blank);
 }

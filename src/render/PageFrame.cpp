@@ -64,77 +64,91 @@ private:
     QPainter* painter_;
 };
 
-void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSide side, const PageDrawing& drawing)
+void DrawOnPrinter(PageTargets& targets, const PageDrawing& drawing)
+{
+    CurrentPrinter(targets);
+    QPainter& painter = *targets.printer.painter;
+    PainterStateGuard guard(&painter);
+    PainterSurface surface(painter, 1.0, PrinterLinePixel(*targets.printer.printer));
+    drawing(surface, PrinterScale());
+}
+
+// The side's picture of the preview, at the preview's zoom in screen pixels.
+void DrawOnPreview(PagePictures& pictures, PageSide side, const PageDrawing& drawing)
+{
+    const int index = static_cast<int>(side);
+    pictures.HidePagePicture(index);
+    const double scale = PreviewScale(pictures.Zoom());
+    const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
+    QImage& picture = pictures.PagePicture(index);
+    picture = ScreenPicture(static_cast<int>(std::lround(pictures.PageWidth() * scale / twipsPerPixel.width())),
+                            static_cast<int>(std::lround(pictures.PageHeight() * scale / twipsPerPixel.height())),
+                            QImage::Format_RGB32, pictures);
+    if (side == PageSide::Back)
+        pictures.PlacePagePictures();
+    {
+        QPainter painter;
+        BeginPainter(painter, picture);
+        PainterSurface surface(painter);
+        drawing(surface, scale);
+    }
+    pictures.ShowPagePicture(index);
+}
+
+// The side drawn as a picture of the printer page's size, then printed as
+// one image.
+void DrawThroughAuxiliaryPage(PageTargets& targets, const PageDrawing& drawing)
 {
     PagePictures& pictures = targets.pictures;
-    pictures.SetMultiPage(1);
+    QPrinter& printer = CurrentPrinter(targets);
+    const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
+    // The printer page's size in printer pixels plus 4 each way, as
+    // screen pixels.
+    const int widthPixels = printer.width() + 4;
+    const int heightPixels = printer.height() + 4;
+    const double printableHeightTwips = printer.height() * 1440.0 / printer.logicalDpiY();
+    const double pictureHeightTwips = heightPixels * twipsPerPixel.height();
+    const double scale = AuxiliaryPageScale(pictureHeightTwips, printableHeightTwips);
+    // Black on white needs no colour: a grey picture costs a quarter.
+    QImage& picture = pictures.AuxiliaryPage();
+    picture = QImage();
+    // The picture takes seconds at the printer's resolution: the side is
+    // abandoned as soon as the user asks, before anything reaches the
+    // printer page.
+    const auto poll = [&targets] {
+        if (targets.cancelRequested && targets.cancelRequested())
+            throw DrawingAbandoned{};
+    };
+    poll();
+    picture = ScreenPicture(widthPixels, heightPixels, QImage::Format_Grayscale8, pictures);
+    {
+        QPainter painter;
+        BeginPainter(painter, picture);
+        // Fonts keep their size relative to the layout, as on the printer.
+        PainterSurface surface(painter, pictureHeightTwips / printableHeightTwips, PrinterLinePixel(printer));
+        PollingSurface polling(surface, targets.cancelRequested);
+        drawing(polling, scale);
+    }
+    poll();
+    QPainter& printerPainter = *targets.printer.painter;
+    PainterStateGuard guard(&printerPainter);
+    printerPainter.resetTransform();
+    printerPainter.drawImage(QRectF(0, 0, printer.width(), printer.height()), picture);
+}
 
+void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSide side, const PageDrawing& drawing)
+{
+    targets.pictures.SetMultiPage(1);
     switch (destination) {
-    case PageDestination::Printer: {
-        CurrentPrinter(targets);
-        QPainter& painter = *targets.printer.painter;
-        PainterStateGuard guard(&painter);
-        PainterSurface surface(painter, 1.0, PrinterLinePixel(*targets.printer.printer));
-        drawing(surface, PrinterScale());
+    case PageDestination::Printer:
+        DrawOnPrinter(targets, drawing);
         return;
-    }
-    case PageDestination::Preview: {
-        const int index = static_cast<int>(side);
-        pictures.HidePagePicture(index);
-        const double scale = PreviewScale(pictures.Zoom());
-        const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
-        QImage& picture = pictures.PagePicture(index);
-        picture = ScreenPicture(static_cast<int>(std::lround(pictures.PageWidth() * scale / twipsPerPixel.width())),
-                                static_cast<int>(std::lround(pictures.PageHeight() * scale / twipsPerPixel.height())),
-                                QImage::Format_RGB32, pictures);
-        if (side == PageSide::Back)
-            pictures.PlacePagePictures();
-        {
-            QPainter painter;
-            BeginPainter(painter, picture);
-            PainterSurface surface(painter);
-            drawing(surface, scale);
-        }
-        pictures.ShowPagePicture(index);
+    case PageDestination::Preview:
+        DrawOnPreview(targets.pictures, side, drawing);
         return;
-    }
-    case PageDestination::AuxiliaryPage: {
-        QPrinter& printer = CurrentPrinter(targets);
-        const QSizeF twipsPerPixel = pictures.ScreenTwipsPerPixel();
-        // The printer page's size in printer pixels plus 4 each way, as
-        // screen pixels.
-        const int widthPixels = printer.width() + 4;
-        const int heightPixels = printer.height() + 4;
-        const double printableHeightTwips = printer.height() * 1440.0 / printer.logicalDpiY();
-        const double pictureHeightTwips = heightPixels * twipsPerPixel.height();
-        const double scale = AuxiliaryPageScale(pictureHeightTwips, printableHeightTwips);
-        // Black on white needs no colour: a grey picture costs a quarter.
-        QImage& picture = pictures.AuxiliaryPage();
-        picture = QImage();
-        // The picture takes seconds at the printer's resolution: the side is
-        // abandoned as soon as the user asks, before anything reaches the
-        // printer page.
-        const auto poll = [&targets] {
-            if (targets.cancelRequested && targets.cancelRequested())
-                throw DrawingAbandoned{};
-        };
-        poll();
-        picture = ScreenPicture(widthPixels, heightPixels, QImage::Format_Grayscale8, pictures);
-        {
-            QPainter painter;
-            BeginPainter(painter, picture);
-            // Fonts keep their size relative to the layout, as on the printer.
-            PainterSurface surface(painter, pictureHeightTwips / printableHeightTwips, PrinterLinePixel(printer));
-            PollingSurface polling(surface, targets.cancelRequested);
-            drawing(polling, scale);
-        }
-        poll();
-        QPainter& printerPainter = *targets.printer.painter;
-        PainterStateGuard guard(&printerPainter);
-        printerPainter.resetTransform();
-        printerPainter.drawImage(QRectF(0, 0, printer.width(), printer.height()), picture);
+    case PageDestination::AuxiliaryPage:
+        DrawThroughAuxiliaryPage(targets, drawing);
         return;
-    }
     default:
         throw AppError(ErrorNumber::InvalidProcedureCall, RuntimeErrorDescription(ErrorNumber::InvalidProcedureCall));
     }

@@ -4,25 +4,25 @@ void PageLayout::UseFont(CertificateFont font)
 {
     const QString arial = QStringLiteral("Arial");
     switch (font) {
-    case CertificateFont::K:
+    case CertificateFont::Title18Black:
         SetDrawingFont(surface_, zoom_, QStringLiteral("Arial Black"), 18, true, false, false);
         break;
-    case CertificateFont::S:
+    case CertificateFont::Bold6:
         SetDrawingFont(surface_, zoom_, arial, 6, true, false, false);
         break;
-    case CertificateFont::s:
+    case CertificateFont::Regular6:
         SetDrawingFont(surface_, zoom_, arial, 6, false, false, false);
         break;
-    case CertificateFont::P:
+    case CertificateFont::Bold7:
         SetDrawingFont(surface_, zoom_, arial, 7, true, false, false);
         break;
-    case CertificateFont::p:
+    case CertificateFont::Regular7:
         SetDrawingFont(surface_, zoom_, arial, 7, false, false, false);
         break;
-    case CertificateFont::B:
+    case CertificateFont::Bold8:
         SetDrawingFont(surface_, zoom_, arial, 8, true, false, false);
         break;
-    case CertificateFont::T:
+    case CertificateFont::Regular8:
         SetDrawingFont(surface_, zoom_, arial, 8, false, false, false);
         break;
     }

@@ -6,19 +6,20 @@
 
 class DrawingSurface;
 
-// The fonts of the certificate pages by their one-letter codes.
+// The fonts of the certificate pages, named by size in points and weight
+// ("Arial" but for the title's "Arial Black").
 enum class CertificateFont {
-    K, // "Arial Black", 18 points, bold
-    S, // "Arial", 6 points, bold
-    s, // "Arial", 6 points
-    P, // "Arial", 7 points, bold
-    p, // "Arial", 7 points
-    B, // "Arial", 8 points, bold
-    T, // "Arial", 8 points
+    Title18Black, // "Arial Black", 18 points, bold
+    Bold6,        // "Arial", 6 points, bold: the captions
+    Regular6,
+    Bold7,
+    Regular7,
+    Bold8,
+    Regular8,
 };
 
 // The certificate pages' way of drawing: millimetre coordinates, fonts by
-// code at the page's zoom, one-line text boxes of height 0 aligned at the top.
+// size at the page's zoom, one-line text boxes of height 0 aligned at the top.
 class PageLayout {
 public:
     PageLayout(DrawingSurface& surface, double scale, double zoom) : surface_(surface), scale_(scale), zoom_(zoom) {}

@@ -108,9 +108,7 @@ protected:
     void SetUp() override
     {
         company.StoreRunParameters(false, 7);
-        company.AddPayrollEmployee(QStringLiteral("0001"), QStringLiteral("PEREZ, JUAN"), {{49, 300000}, {51, 4000}});
-        company.AddPayrollEmployee(QStringLiteral("0002"), QStringLiteral("GOMEZ, ANA"), {{49, 200000}, {51, 3000}});
-        company.AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("LOPEZ, MARTA"), {{66, 90000}, {68, 100}});
+        company.AddThreeEmployees(PrintRunCompany::ThirdEmployee::PreviousYearOnly);
         context().measurementUnits = LoadDisplaySettings(QString());
         context().regional = ReadRegionalSettings();
         printers.names = {QStringLiteral("Alfa"), QStringLiteral("Laser")};

@@ -53,11 +53,6 @@ std::vector<ExpectedSegment> BackSegments()
 }
 
 // A page's content and what it prints of the run.
-struct PageToDraw {
-    PageContent content;
-    CertificateSettings settings;
-};
-
 PageToDraw FilledData()
 {
     PageToDraw d;

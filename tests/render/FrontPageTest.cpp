@@ -136,11 +136,6 @@ std::vector<ExpectedSegment> FrameSegments()
 }
 
 // A page's content and what it prints of the run.
-struct PageToDraw {
-    PageContent content;
-    CertificateSettings settings;
-};
-
 PageToDraw FilledData()
 {
     PageToDraw d;
@@ -157,34 +152,34 @@ PageToDraw FilledData()
     l.provinceName = QStringLiteral("CAPITAL FEDERAL");
 
     l.taxableGrossOwn = 300000.10;
-    l.IMPPS = 1500.5;
+    l.nonTaxableRemuneration = 1500.5;
     l.exemptRemuneration = 2500;
-    l.NETO1 = 1000.10;
-    l.NETO2 = 200.20;
+    l.otherEmployer1Gross = 1000.10;
+    l.otherEmployer2Gross = 200.20;
     l.computableRemuneration = 301200.40;
     l.retirementContributions = 33000;
-    l.NETO3 = 110;
-    l.NETO4 = 22;
+    l.otherEmployer1PensionContributions = 110;
+    l.otherEmployer2PensionContributions = 22;
     l.healthAndMedicalTotal = 12000;
     l.medicalInsuranceDeduction = 900;
     l.medicalFeesDeduction = 300;
-    l.IMPCM1 = 30;
-    l.IMPCM2 = 6;
-    l.IMPOD2 = 500;
-    l.IMPDGS1 = 20;
-    l.IMPDGS2 = 4;
+    l.otherEmployer1HealthInsurance = 30;
+    l.otherEmployer2HealthInsurance = 6;
+    l.unionDues = 500;
+    l.otherEmployer1UnionFees = 20;
+    l.otherEmployer2UnionFees = 4;
     l.lifeInsuranceDeduction = 996.23;
     l.funeralExpensesDeduction = 400;
     l.travelExpensesDeduction = 350.5;
     l.donationsDeduction = 120;
-    l.IMPOD1 = 700;
-    l.IMPDD1 = 70;
+    l.mandatoryDeductions = 700;
+    l.pensionFundContributions = 70;
     l.mortgageInterestDeduction = 2000;
-    l.IMPOD3 = 60;
+    l.mutualGuaranteeContributions = 60;
     l.rentDeduction = 6000;
     l.domesticServiceDeduction = 1800;
     l.retirementInsuranceDeduction = 250;
-    l.IMPDD2 = 25;
+    l.workClothing = 25;
     l.totalDeductions = 70000.5;
     l.nonTaxableIncome = 15000;
     l.specialDeduction = 72000;
@@ -375,9 +370,9 @@ TEST_F(FrontPage, BalanceInFavourOfTheEmployeePrintsNegativeWithItsLabel)
     data.content.liquidation.balanceDueToAuthority = 0;
     data.content.liquidation.balanceDueToEmployee = 30;
     // Union dues of other employers above the payroll's: printed as computed.
-    data.content.liquidation.IMPOD2 = 0;
-    data.content.liquidation.IMPDGS1 = 10;
-    data.content.liquidation.IMPDGS2 = 0;
+    data.content.liquidation.unionDues = 0;
+    data.content.liquidation.otherEmployer1UnionFees = 10;
+    data.content.liquidation.otherEmployer2UnionFees = 0;
     RecordingSurface page;
     DrawCertificateFront(page, scale, 100, data.content, data.settings, false);
     ExpectTexts(page, scale,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/run/PageContent.h"
+#include "render/CertificateSettings.h"
 #include "render/DrawingPrimitives.h"
 #include "render/RecordingSurface.h"
 #include "support/QtPrinters.h"
@@ -127,3 +129,10 @@ inline void AppendBox(std::vector<ExpectedSegment>& segments, double x, double y
     segments.push_back({x + w, y, 0, h});
     segments.push_back({x, y + h, w, 0});
 }
+
+// What a page test draws: the employee's content and what both pages print
+// besides it.
+struct PageToDraw {
+    PageContent content;
+    CertificateSettings settings;
+};

@@ -98,3 +98,13 @@ void PrintRunCompany::StoreEmployerCuit(const QString& cuit)
 {
     SetParameter(QStringLiteral("F649102"), Positions({{1, QStringLiteral("EMPRESA DE PRUEBA S.A.")}, {51, cuit}}));
 }
+
+void PrintRunCompany::AddThreeEmployees(ThirdEmployee third)
+{
+    AddPayrollEmployee(QStringLiteral("0001"), QStringLiteral("PEREZ, JUAN"), {{49, 300000}, {51, 4000}});
+    AddPayrollEmployee(QStringLiteral("0002"), QStringLiteral("GOMEZ, ANA"), {{49, 200000}, {51, 3000}});
+    if (third == ThirdEmployee::PreviousYearOnly)
+        AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("LOPEZ, MARTA"), {{66, 90000}, {68, 100}});
+    else
+        AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("ACOSTA, LUIS"), {{49, 100000}, {51, 2000}});
+}

@@ -19,6 +19,13 @@ public:
     void AddPayrollEmployee(const QString& code, const QString& name, const QMap<int, double>& values,
                             const QString& condition = QStringLiteral("0"));
 
+    // The three employees of the window tests' runs: PEREZ, JUAN (0001) and
+    // GOMEZ, ANA (0002) with tax withheld in the current year, and 0003:
+    // LOPEZ, MARTA with amounts of the previous year only, or ACOSTA, LUIS
+    // with the current year's.
+    enum class ThirdEmployee { PreviousYearOnly, CurrentYear };
+    void AddThreeEmployees(ThirdEmployee third);
+
     // A text of fixed positions (1-based) from the pieces placed at them.
     static QString Positions(const QMap<int, QString>& pieces);
 

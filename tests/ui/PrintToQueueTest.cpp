@@ -30,9 +30,7 @@ TEST(PrintToQueue, TheDialogAndTheDriverPrintTheChosenPagesOnAnInstalledPrinter)
         GTEST_SKIP() << "No PDF printer for the printing test: " << queue.missing.toStdString();
 
     PrintRunCompany company;
-    company.AddPayrollEmployee(QStringLiteral("0001"), QStringLiteral("PEREZ, JUAN"), {{49, 300000}, {51, 4000}});
-    company.AddPayrollEmployee(QStringLiteral("0002"), QStringLiteral("GOMEZ, ANA"), {{49, 200000}, {51, 3000}});
-    company.AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("ACOSTA, LUIS"), {{49, 100000}, {51, 2000}});
+    company.AddThreeEmployees(PrintRunCompany::ThirdEmployee::CurrentYear);
     company.context.measurementUnits = LoadDisplaySettings(QString());
     company.context.regional = ReadRegionalSettings();
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -220,6 +221,74 @@ void AccumulateLiquidation(CompanySession& company, const std::array<double, kCo
     workingValues[64] = RoundToCents(healthConcepts + workingValues[64]);
 }
 
+namespace {
+
+// One item of an accumulator definition: a sign and a range of concepts or
+// of accumulators.
+struct DefinitionItem {
+    int sign = 0;
+    bool fromConcepts = true;
+    int first = 0;
+    int last = 0;
+};
+
+// An item of 7 characters: the sign, then the first and last of the range.
+// A range of concepts is of digits (beyond 499 it reads as 000); "A" and "B"
+// start ranges of the accumulators 0xx and 1xx. Nothing for an item without
+// a sign or a start.
+std::optional<DefinitionItem> ParseDefinitionItem(const QString& item)
+{
+    const QString signText = item.left(1);
+    QString from = item.mid(1, 3);
+    QString to = item.mid(4, 3);
+    if (signText.trimmed().isEmpty() || from.trimmed().isEmpty())
+        return std::nullopt;
+    if (to < from)
+        to = from;
+    const QChar kind = from.at(0);
+    DefinitionItem parsed;
+    parsed.sign = signText == QLatin1String("-") ? -1 : signText == QLatin1String("+") ? 1 : 0;
+    if (kind == QLatin1Char('A')) {
+        from = QLatin1Char('0') + from.mid(1);
+        to = QLatin1Char('0') + to.mid(1);
+    } else if (kind == QLatin1Char('B')) {
+        from = QLatin1Char('1') + from.mid(1);
+        to = QLatin1Char('1') + to.mid(1);
+    } else {
+        if (LeadingNumber(from) > 499)
+            from = QStringLiteral("000");
+        if (LeadingNumber(to) > 499)
+            to = QStringLiteral("000");
+    }
+    parsed.first = RoundHalfEven(LeadingNumber(from));
+    parsed.last = RoundHalfEven(LeadingNumber(to));
+    parsed.fromConcepts = kind < QLatin1Char('A');
+    return parsed;
+}
+
+// Adds the item's range to the target, read after every addition: a range
+// that holds the target accumulator itself sees its running sum.
+void AddDefinitionItem(const DefinitionItem& item, const QString& key,
+                       const std::array<double, kConceptCount>& conceptAmount, WorkingValues& workingValues,
+                       double& targetValue)
+{
+    for (int j = item.first; j <= item.last; ++j) {
+        if (j > (item.fromConcepts ? 499 : 163))
+            continue;
+        if (j < 0)
+            throw AppError(kSubscriptOutOfRange,
+                           QStringLiteral("La definición de acumulador %1 nombra %2 %3, fuera de rango.")
+                               .arg(key.trimmed(),
+                                    item.fromConcepts ? QStringLiteral("el concepto") : QStringLiteral("el acumulador"),
+                                    QString::number(j)));
+        const double source =
+            item.fromConcepts ? conceptAmount[static_cast<size_t>(j)] : workingValues[static_cast<size_t>(j)];
+        targetValue = RoundToCents(targetValue + source * item.sign);
+    }
+}
+
+} // namespace
+
 void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, const QString& text,
                                    const std::array<double, kConceptCount>& conceptAmount, WorkingValues& workingValues)
 {
@@ -243,44 +312,8 @@ void ApplyAccumulatorDefinitionRow(const QString& group, const QString& key, con
     items = TrimTrailingBlanks(items);
 
     for (qsizetype k = 0; k < items.size(); k += 7) {
-        const QString item = items.mid(k, 7);
-        const QString signText = item.left(1);
-        QString from = item.mid(1, 3);
-        QString to = item.mid(4, 3);
-        if (signText.trimmed().isEmpty() || from.trimmed().isEmpty())
-            continue;
-        if (to < from)
-            to = from;
-        const QChar kind = from.at(0);
-        const int sign = signText == QLatin1String("-") ? -1 : signText == QLatin1String("+") ? 1 : 0;
-        if (kind == QLatin1Char('A')) {
-            from = QLatin1Char('0') + from.mid(1);
-            to = QLatin1Char('0') + to.mid(1);
-        } else if (kind == QLatin1Char('B')) {
-            from = QLatin1Char('1') + from.mid(1);
-            to = QLatin1Char('1') + to.mid(1);
-        } else {
-            if (LeadingNumber(from) > 499)
-                from = QStringLiteral("000");
-            if (LeadingNumber(to) > 499)
-                to = QStringLiteral("000");
-        }
-        const int first = RoundHalfEven(LeadingNumber(from));
-        const int last = RoundHalfEven(LeadingNumber(to));
-        const bool fromConcepts = kind < QLatin1Char('A');
-        for (int j = first; j <= last; ++j) {
-            if (j > (fromConcepts ? 499 : 163))
-                continue;
-            if (j < 0)
-                throw AppError(kSubscriptOutOfRange,
-                               QStringLiteral("La definición de acumulador %1 nombra %2 %3, fuera de rango.")
-                                   .arg(key.trimmed(),
-                                        fromConcepts ? QStringLiteral("el concepto") : QStringLiteral("el acumulador"),
-                                        QString::number(j)));
-            const double source =
-                fromConcepts ? conceptAmount[static_cast<size_t>(j)] : workingValues[static_cast<size_t>(j)];
-            targetValue = RoundToCents(targetValue + source * sign);
-        }
+        if (const std::optional<DefinitionItem> item = ParseDefinitionItem(items.mid(k, 7)))
+            AddDefinitionItem(*item, key, conceptAmount, workingValues, targetValue);
     }
 }
 

@@ -138,24 +138,24 @@ LiquidationSources PreviousYearSources(const ResultSet& row, const RegionalSetti
 
 void CopyComplementaryAmounts(const ComplementaryData& data, EmployeeLiquidation& liquidation)
 {
-    liquidation.NETO1 = data.otherEmployer1Gross;
-    liquidation.NETO2 = data.otherEmployer2Gross;
-    liquidation.NETO3 = data.otherEmployer1PensionContributions;
-    liquidation.NETO4 = data.otherEmployer2PensionContributions;
-    liquidation.IMPCM1 = data.otherEmployer1HealthInsurance;
-    liquidation.IMPCM2 = data.otherEmployer2HealthInsurance;
-    liquidation.IMPPS = data.nonTaxableRemuneration;
-    liquidation.IMPDGS1 = data.otherEmployer1UnionFees;
-    liquidation.IMPDGS2 = data.otherEmployer2UnionFees;
-    liquidation.IMPOD1 = data.mandatoryDeductions;
-    liquidation.IMPOD2 = data.unionDues;
-    liquidation.IMPOD3 = data.mutualGuaranteeContributions;
-    liquidation.IMPDD1 = data.pensionFundContributions;
-    liquidation.IMPDD2 = data.workClothing;
-    liquidation.GVIAJANTES = data.travelExpenses;
-    liquidation.NOCORCONYUGE = data.spouseAllowanceNotApplicable;
-    liquidation.NOCORHIJOS = data.childrenAllowanceNotApplicable;
-    liquidation.NOCOROTROS = data.otherDependantsAllowanceNotApplicable;
+    liquidation.otherEmployer1Gross = data.otherEmployer1Gross;
+    liquidation.otherEmployer2Gross = data.otherEmployer2Gross;
+    liquidation.otherEmployer1PensionContributions = data.otherEmployer1PensionContributions;
+    liquidation.otherEmployer2PensionContributions = data.otherEmployer2PensionContributions;
+    liquidation.otherEmployer1HealthInsurance = data.otherEmployer1HealthInsurance;
+    liquidation.otherEmployer2HealthInsurance = data.otherEmployer2HealthInsurance;
+    liquidation.nonTaxableRemuneration = data.nonTaxableRemuneration;
+    liquidation.otherEmployer1UnionFees = data.otherEmployer1UnionFees;
+    liquidation.otherEmployer2UnionFees = data.otherEmployer2UnionFees;
+    liquidation.mandatoryDeductions = data.mandatoryDeductions;
+    liquidation.unionDues = data.unionDues;
+    liquidation.mutualGuaranteeContributions = data.mutualGuaranteeContributions;
+    liquidation.pensionFundContributions = data.pensionFundContributions;
+    liquidation.workClothing = data.workClothing;
+    liquidation.travelExpenses = data.travelExpenses;
+    liquidation.spouseAllowanceNotApplicable = data.spouseAllowanceNotApplicable;
+    liquidation.childrenAllowanceNotApplicable = data.childrenAllowanceNotApplicable;
+    liquidation.otherDependantsAllowanceNotApplicable = data.otherDependantsAllowanceNotApplicable;
 }
 
 // The VALORES column of each source in the current and in the previous
@@ -238,135 +238,268 @@ double PersonalDeductionFactor(const TaxScale& scale, double net, bool previous,
     return 1;
 }
 
-FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& L, const LiquidationSources& sources,
+namespace {
+
+// What the steps of the computation read besides the liquidation itself.
+struct ComputationInputs {
+    const LiquidationSources& sources;
+    const LiquidationSettings& run;
+    const LiquidationParameters& parameters;
+    const TaxScale& scale;
+
+    // The amount of a general-parameters row for the run's fiscal year.
+    double AmountOfRow(size_t row) const
+    {
+        return run.previousYearMode ? parameters.rows[row].previousAmount : parameters.rows[row].currentAmount;
+    }
+};
+
+void SetFactors(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
+{
+    liquidation.deductionIncreaseFactor =
+        liquidation.taxCategory == QLatin1String("6") ? inputs.parameters.increaseFactor : 1.0;
+    liquidation.prorationFactor = inputs.run.accumulatedMonths / 12.0;
+    if (inputs.run.finalLiquidation && inputs.sources.monthlyTaxMarker != QLatin1String("S"))
+        liquidation.prorationFactor = 1;
+}
+
+void ComputeRemuneration(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const LiquidationSettings& run = inputs.run;
+    liquidation.computableRemuneration = sources.grossRemuneration + sources.remuneration60 + sources.remuneration62;
+    if (!run.previousYearMode && !run.finalLiquidation && run.accumulatedMonths < 12)
+        liquidation.computableRemuneration =
+            liquidation.computableRemuneration - sources.monthsAdjustment * (12 - run.accumulatedMonths);
+    liquidation.exemptRemuneration = sources.exemptRemuneration;
+    liquidation.taxableGrossOwn =
+        liquidation.computableRemuneration - liquidation.otherEmployer1Gross - liquidation.otherEmployer2Gross;
+}
+
+// The declared amounts of the general deductions, in the order of the
+// parameters' proration flags.
+struct DeclaredDeductions {
+    double lifeInsurance = 0;
+    double funeralExpenses = 0;
+    double retirementInsurance = 0;
+    double mortgageInterest = 0;
+    double donations = 0;
+    double domesticService = 0;
+    double other = 0;
+};
+
+// A current-year run of fewer months prorates each declared amount whose
+// flag says "S".
+DeclaredDeductions ProratedDeclaredDeductions(const ComputationInputs& inputs, double prorationFactor)
+{
+    const LiquidationSources& sources = inputs.sources;
+    DeclaredDeductions declared{
+        sources.lifeInsuranceDeclared, sources.funeralExpensesDeclared, sources.retirementInsuranceDeclared,
+        sources.mortgageInterestPaid,  sources.donationsDeclared,       sources.domesticServicePaid,
+        sources.otherDeductions};
+    if (!inputs.run.previousYearMode && prorationFactor < 1) {
+        double* const flagged[7] = {&declared.lifeInsurance,
+                                    &declared.funeralExpenses,
+                                    &declared.retirementInsurance,
+                                    &declared.mortgageInterest,
+                                    &declared.donations,
+                                    &declared.domesticService,
+                                    &declared.other};
+        for (int k = 0; k < 7; ++k) {
+            if (inputs.parameters.prorationFlags.mid(k, 1) == QLatin1String("S"))
+                *flagged[k] = RoundToCents(*flagged[k] * prorationFactor);
+        }
+    }
+    return declared;
+}
+
+// The general deductions capped by a parameter's amount.
+void ComputeCappedDeductions(EmployeeLiquidation& liquidation, const ComputationInputs& inputs,
+                             const DeclaredDeductions& declared)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const double pf = liquidation.prorationFactor;
+    auto declaredCap = [&](size_t row) {
+        const double cap = pf * inputs.AmountOfRow(row);
+        return inputs.run.previousYearMode ? cap : RoundToCents(cap);
+    };
+    liquidation.retirementContributions = sources.retirementContributions;
+    liquidation.lifeInsuranceDeduction = MinOf(declared.lifeInsurance, declaredCap(6));
+    liquidation.funeralExpensesDeduction = MinOf(declared.funeralExpenses, declaredCap(6));
+    liquidation.retirementInsuranceDeduction = MinOf(declared.retirementInsurance, declaredCap(10));
+    liquidation.travelExpensesDeduction = liquidation.travelExpenses;
+    liquidation.otherDeductions = declared.other;
+    liquidation.healthContributions = sources.healthContributions;
+    liquidation.mortgageInterestDeduction = MinOf(declared.mortgageInterest, RoundToCents(pf * inputs.AmountOfRow(9)));
+    liquidation.nonTaxableIncomeLimit = RoundToCents(pf * inputs.AmountOfRow(1));
+    liquidation.domesticServiceDeduction = MinOf(declared.domesticService, liquidation.nonTaxableIncomeLimit);
+    liquidation.rentDeduction = MinOf(RoundToCents(sources.rentPaid * inputs.parameters.rows[8].previousAmount / 100),
+                                      liquidation.nonTaxableIncomeLimit);
+}
+
+// The deductions capped by a percent of the remuneration left after the
+// capped ones: medical insurance, donations and medical fees (these only for
+// a whole year or an employee who left).
+void ComputeDeductionsCappedByIncome(EmployeeLiquidation& liquidation, const ComputationInputs& inputs,
+                                     double declaredDonations)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const auto& rows = inputs.parameters.rows;
+    const double base = liquidation.computableRemuneration - liquidation.retirementContributions
+                        - liquidation.healthContributions - liquidation.lifeInsuranceDeduction
+                        - liquidation.funeralExpensesDeduction - liquidation.retirementInsuranceDeduction
+                        - liquidation.otherDeductions - liquidation.mortgageInterestDeduction
+                        - liquidation.domesticServiceDeduction - liquidation.rentDeduction;
+    const double medicalInsuranceCap = MaxOf(RoundToCents(base * rows[8].rowValue / 100), 0);
+    liquidation.medicalInsuranceDeduction = MinOf(sources.medicalInsuranceDeclared, medicalInsuranceCap);
+    const double donationsCap = MaxOf(RoundToCents(RoundToCents(base) * rows[9].rowValue / 100), 0);
+    liquidation.donationsDeduction = MinOf(declaredDonations, donationsCap);
+    liquidation.medicalFeesDeduction = 0;
+    if (sources.hasTerminationDate || inputs.run.accumulatedMonths == 12) {
+        const double medicalFeesCap = MaxOf(RoundToCents(base * rows[8].currentAmount / 100), 0);
+        liquidation.medicalFeesDeduction =
+            MinOf(RoundToCents(sources.medicalFeesPaid * rows[8].previousAmount / 100), medicalFeesCap);
+    }
+}
+
+void TotalGeneralDeductions(EmployeeLiquidation& liquidation)
+{
+    liquidation.healthAndMedicalTotal =
+        liquidation.healthContributions + liquidation.medicalInsuranceDeduction + liquidation.medicalFeesDeduction;
+    liquidation.totalDeductions =
+        liquidation.retirementContributions + liquidation.healthAndMedicalTotal + liquidation.lifeInsuranceDeduction
+        + liquidation.funeralExpensesDeduction + liquidation.retirementInsuranceDeduction + liquidation.otherDeductions
+        + liquidation.mortgageInterestDeduction + liquidation.domesticServiceDeduction + liquidation.donationsDeduction
+        + liquidation.rentDeduction + liquidation.otherEmployer1PensionContributions
+        + liquidation.otherEmployer2PensionContributions + liquidation.otherEmployer1HealthInsurance
+        + liquidation.otherEmployer2HealthInsurance + liquidation.otherEmployer1UnionFees
+        + liquidation.otherEmployer2UnionFees;
+    liquidation.netIncome = liquidation.computableRemuneration - liquidation.totalDeductions;
+}
+
+// The family allowances of the employee's dependants, before the amounts
+// that do not apply and the personal deduction factor.
+struct FamilyAllowances {
+    double spouse = 0;
+    double children = 0;
+    double otherDependants = 0;
+};
+
+// The art. 23 amounts before the personal deduction factor: the factor
+// itself, the special deduction, the non-taxable income, the dependants.
+FamilyAllowances ComputePersonalAllowances(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
+{
+    const LiquidationSources& sources = inputs.sources;
+    const LiquidationSettings& run = inputs.run;
+    const double pf = liquidation.prorationFactor;
+    const double dif = liquidation.deductionIncreaseFactor;
+    liquidation.personalDeductionFactor =
+        PersonalDeductionFactor(inputs.scale, liquidation.netIncome, run.previousYearMode, pf);
+    liquidation.specialDeduction = RoundToCents(pf * inputs.AmountOfRow(2) * dif);
+    const double specialDeductionIncrease = run.presentedYear >= 2012 ? sources.specialDeductionIncrease : 0.0;
+    liquidation.nonTaxableIncome = RoundToCents(pf * inputs.AmountOfRow(1) * dif);
+    liquidation.spouseCount = LeadingNumber(sources.spouseCode);
+    liquidation.childrenCount = ChildrenCount(sources.childrenCode);
+    liquidation.otherDependantsCount = LeadingNumber(sources.otherDependantsCode);
+    FamilyAllowances allowances;
+    allowances.spouse = RoundToCents(liquidation.spouseCount * pf * inputs.AmountOfRow(3) * dif);
+    allowances.children = RoundToCents(liquidation.childrenCount * pf * inputs.AmountOfRow(4) * dif);
+    allowances.otherDependants = RoundToCents(liquidation.otherDependantsCount * pf * inputs.AmountOfRow(5) * dif);
+    if (run.presentedYear >= 2012)
+        liquidation.specialDeduction = RoundToCents(liquidation.specialDeduction + specialDeductionIncrease);
+    return allowances;
+}
+
+// Without entered amounts, the payroll's not-applicable family amount is
+// spread over the allowances (other dependants first); entered amounts are
+// kept, and checked against the payroll's.
+FamilyAmountsCheck SpreadFamilyChargesNotApplicable(EmployeeLiquidation& liquidation, double familyChargesNotApplicable,
+                                                    const FamilyAllowances& allowances)
+{
+    if (liquidation.spouseAllowanceNotApplicable == 0 && liquidation.childrenAllowanceNotApplicable == 0
+        && liquidation.otherDependantsAllowanceNotApplicable == 0) {
+        liquidation.otherDependantsAllowanceNotApplicable =
+            MinOf(familyChargesNotApplicable, allowances.otherDependants);
+        liquidation.childrenAllowanceNotApplicable =
+            MinOf(familyChargesNotApplicable - liquidation.otherDependantsAllowanceNotApplicable, allowances.children);
+        liquidation.spouseAllowanceNotApplicable =
+            MinOf(familyChargesNotApplicable - liquidation.childrenAllowanceNotApplicable
+                      - liquidation.otherDependantsAllowanceNotApplicable,
+                  allowances.spouse);
+    } else if (std::fabs(liquidation.spouseAllowanceNotApplicable + liquidation.childrenAllowanceNotApplicable
+                         + liquidation.otherDependantsAllowanceNotApplicable - familyChargesNotApplicable)
+               > 0.05) {
+        return FamilyAmountsCheck::Disagree;
+    }
+    return FamilyAmountsCheck::Agree;
+}
+
+void ApplyPersonalDeductionFactor(EmployeeLiquidation& liquidation, const FamilyAllowances& allowances)
+{
+    const double factor = liquidation.personalDeductionFactor;
+    liquidation.specialDeduction = liquidation.specialDeduction * factor;
+    liquidation.nonTaxableIncome = liquidation.nonTaxableIncome * factor;
+    liquidation.spouseDeduction = MaxOf(allowances.spouse - liquidation.spouseAllowanceNotApplicable, 0) * factor;
+    liquidation.childrenDeduction = MaxOf(allowances.children - liquidation.childrenAllowanceNotApplicable, 0) * factor;
+    liquidation.otherDependantsDeduction =
+        MaxOf(allowances.otherDependants - liquidation.otherDependantsAllowanceNotApplicable, 0) * factor;
+    liquidation.totalPersonalDeductions = liquidation.otherDependantsDeduction + liquidation.childrenDeduction
+                                          + liquidation.spouseDeduction + liquidation.nonTaxableIncome
+                                          + liquidation.specialDeduction;
+    liquidation.taxableIncome = MaxOf(liquidation.netIncome - liquidation.totalPersonalDeductions, 0);
+}
+
+// Exempt categories of the years before 2016: the whole taxable income is
+// absorbed by the special deduction. The category is compared as text.
+void AbsorbTaxableIncomeOfExemptCategory(EmployeeLiquidation& liquidation, int fiscalPeriod)
+{
+    if (fiscalPeriod < 2016 && liquidation.taxCategory.compare(QLatin1String("1")) <= 0
+        && liquidation.taxableIncome > 0) {
+        liquidation.totalPersonalDeductions =
+            RoundToCents(liquidation.totalPersonalDeductions + liquidation.taxableIncome);
+        liquidation.specialDeduction = RoundToCents(liquidation.specialDeduction + liquidation.taxableIncome);
+        liquidation.taxableIncome = 0;
+    }
+}
+
+void ComputeTax(EmployeeLiquidation& liquidation, const ComputationInputs& inputs)
+{
+    const LiquidationSources& sources = inputs.sources;
+    liquidation.taxWithheld = sources.taxWithheld;
+    const BracketTax computed = ComputeBracketTax(inputs.scale, liquidation.taxableIncome, sources.bracketExclusion,
+                                                  inputs.run.previousYearMode, liquidation.prorationFactor);
+    liquidation.bracketNumber = computed.bracketNumber;
+    liquidation.determinedTax =
+        std::fabs(computed.tax - liquidation.taxWithheld) > 1 ? computed.tax : liquidation.taxWithheld;
+    liquidation.paymentsOnAccount = sources.paymentsOnAccount;
+    liquidation.balanceDueToAuthority =
+        RoundToCents(MaxOf(liquidation.determinedTax - (liquidation.taxWithheld + liquidation.paymentsOnAccount), 0));
+    liquidation.balanceDueToEmployee =
+        MaxOf(RoundToCents(liquidation.taxWithheld + MinOf(liquidation.paymentsOnAccount, liquidation.determinedTax)
+                           - liquidation.determinedTax),
+              0);
+}
+
+} // namespace
+
+FamilyAmountsCheck ComputeLiquidation(EmployeeLiquidation& liquidation, const LiquidationSources& sources,
                                       const LiquidationSettings& run, const LiquidationParameters& parameters,
                                       const TaxScale& scale)
 {
-    const bool previous = run.previousYearMode;
-    const auto& rows = parameters.rows;
-    auto amountOfRow = [&](size_t row) { return previous ? rows[row].previousAmount : rows[row].currentAmount; };
-
-    // Factors
-    L.deductionIncreaseFactor = L.taxCategory == QLatin1String("6") ? parameters.increaseFactor : 1.0;
-    L.prorationFactor = run.accumulatedMonths / 12.0;
-    if (run.finalLiquidation && sources.monthlyTaxMarker != QLatin1String("S"))
-        L.prorationFactor = 1;
-    const double pf = L.prorationFactor;
-    const double dif = L.deductionIncreaseFactor;
-
-    // Remuneration
-    L.computableRemuneration = sources.grossRemuneration + sources.remuneration60 + sources.remuneration62;
-    if (!previous && !run.finalLiquidation && run.accumulatedMonths < 12)
-        L.computableRemuneration = L.computableRemuneration - sources.monthsAdjustment * (12 - run.accumulatedMonths);
-    L.exemptRemuneration = sources.exemptRemuneration;
-    L.taxableGrossOwn = L.computableRemuneration - L.NETO1 - L.NETO2;
-
-    // General deductions
-    L.retirementContributions = sources.retirementContributions;
-    double lifeInsurance = sources.lifeInsuranceDeclared;
-    double funeralExpenses = sources.funeralExpensesDeclared;
-    double retirementInsurance = sources.retirementInsuranceDeclared;
-    double mortgageInterest = sources.mortgageInterestPaid;
-    double donations = sources.donationsDeclared;
-    double domesticService = sources.domesticServicePaid;
-    double other = sources.otherDeductions;
-    if (!previous && pf < 1) {
-        double* const flagged[7] = {
-            &lifeInsurance, &funeralExpenses, &retirementInsurance, &mortgageInterest, &donations, &domesticService,
-            &other};
-        for (int k = 0; k < 7; ++k) {
-            if (parameters.prorationFlags.mid(k, 1) == QLatin1String("S"))
-                *flagged[k] = RoundToCents(*flagged[k] * pf);
-        }
-    }
-    auto declaredCap = [&](size_t row) {
-        const double cap = pf * amountOfRow(row);
-        return previous ? cap : RoundToCents(cap);
-    };
-    L.lifeInsuranceDeduction = MinOf(lifeInsurance, declaredCap(6));
-    L.funeralExpensesDeduction = MinOf(funeralExpenses, declaredCap(6));
-    L.retirementInsuranceDeduction = MinOf(retirementInsurance, declaredCap(10));
-    L.travelExpensesDeduction = L.GVIAJANTES;
-    L.otherDeductions = other;
-    L.healthContributions = sources.healthContributions;
-    L.mortgageInterestDeduction = MinOf(mortgageInterest, RoundToCents(pf * amountOfRow(9)));
-    L.nonTaxableIncomeLimit = RoundToCents(pf * amountOfRow(1));
-    L.domesticServiceDeduction = MinOf(domesticService, L.nonTaxableIncomeLimit);
-    L.rentDeduction = MinOf(RoundToCents(sources.rentPaid * rows[8].previousAmount / 100), L.nonTaxableIncomeLimit);
-
-    const double base = L.computableRemuneration - L.retirementContributions - L.healthContributions
-                        - L.lifeInsuranceDeduction - L.funeralExpensesDeduction - L.retirementInsuranceDeduction
-                        - L.otherDeductions - L.mortgageInterestDeduction - L.domesticServiceDeduction
-                        - L.rentDeduction;
-    const double medicalInsuranceCap = MaxOf(RoundToCents(base * rows[8].rowValue / 100), 0);
-    L.medicalInsuranceDeduction = MinOf(sources.medicalInsuranceDeclared, medicalInsuranceCap);
-    const double donationsCap = MaxOf(RoundToCents(RoundToCents(base) * rows[9].rowValue / 100), 0);
-    L.donationsDeduction = MinOf(donations, donationsCap);
-    L.medicalFeesDeduction = 0;
-    if (sources.hasTerminationDate || run.accumulatedMonths == 12) {
-        const double medicalFeesCap = MaxOf(RoundToCents(base * rows[8].currentAmount / 100), 0);
-        L.medicalFeesDeduction =
-            MinOf(RoundToCents(sources.medicalFeesPaid * rows[8].previousAmount / 100), medicalFeesCap);
-    }
-    L.healthAndMedicalTotal = L.healthContributions + L.medicalInsuranceDeduction + L.medicalFeesDeduction;
-    L.totalDeductions = L.retirementContributions + L.healthAndMedicalTotal + L.lifeInsuranceDeduction
-                        + L.funeralExpensesDeduction + L.retirementInsuranceDeduction + L.otherDeductions
-                        + L.mortgageInterestDeduction + L.domesticServiceDeduction + L.donationsDeduction
-                        + L.rentDeduction + L.NETO3 + L.NETO4 + L.IMPCM1 + L.IMPCM2 + L.IMPDGS1 + L.IMPDGS2;
-    L.netIncome = L.computableRemuneration - L.totalDeductions;
-
-    // Personal deductions (art. 23)
-    L.personalDeductionFactor = PersonalDeductionFactor(scale, L.netIncome, previous, pf);
-    L.specialDeduction = RoundToCents(pf * amountOfRow(2) * dif);
-    const double specialDeductionIncrease = run.presentedYear >= 2012 ? sources.specialDeductionIncrease : 0.0;
-    L.nonTaxableIncome = RoundToCents(pf * amountOfRow(1) * dif);
-    L.spouseCount = LeadingNumber(sources.spouseCode);
-    L.childrenCount = ChildrenCount(sources.childrenCode);
-    L.otherDependantsCount = LeadingNumber(sources.otherDependantsCode);
-    const double spouseAllowance = RoundToCents(L.spouseCount * pf * amountOfRow(3) * dif);
-    const double childrenAllowance = RoundToCents(L.childrenCount * pf * amountOfRow(4) * dif);
-    const double otherDependantsAllowance = RoundToCents(L.otherDependantsCount * pf * amountOfRow(5) * dif);
-    const double familyChargesNotApplicable = sources.familyChargesNotApplicable;
-    if (run.presentedYear >= 2012)
-        L.specialDeduction = RoundToCents(L.specialDeduction + specialDeductionIncrease);
-
-    bool familyChargesMismatch = false;
-    if (L.NOCORCONYUGE == 0 && L.NOCORHIJOS == 0 && L.NOCOROTROS == 0) {
-        L.NOCOROTROS = MinOf(familyChargesNotApplicable, otherDependantsAllowance);
-        L.NOCORHIJOS = MinOf(familyChargesNotApplicable - L.NOCOROTROS, childrenAllowance);
-        L.NOCORCONYUGE = MinOf(familyChargesNotApplicable - L.NOCORHIJOS - L.NOCOROTROS, spouseAllowance);
-    } else if (std::fabs(L.NOCORCONYUGE + L.NOCORHIJOS + L.NOCOROTROS - familyChargesNotApplicable) > 0.05) {
-        familyChargesMismatch = true;
-    }
-
-    const double factor = L.personalDeductionFactor;
-    L.specialDeduction = L.specialDeduction * factor;
-    L.nonTaxableIncome = L.nonTaxableIncome * factor;
-    L.spouseDeduction = MaxOf(spouseAllowance - L.NOCORCONYUGE, 0) * factor;
-    L.childrenDeduction = MaxOf(childrenAllowance - L.NOCORHIJOS, 0) * factor;
-    L.otherDependantsDeduction = MaxOf(otherDependantsAllowance - L.NOCOROTROS, 0) * factor;
-    L.totalPersonalDeductions =
-        L.otherDependantsDeduction + L.childrenDeduction + L.spouseDeduction + L.nonTaxableIncome + L.specialDeduction;
-    L.taxableIncome = MaxOf(L.netIncome - L.totalPersonalDeductions, 0);
-
-    // Exempt categories of the years before 2016: the whole taxable income is
-    // absorbed by the special deduction. The category is compared as text.
-    if (run.fiscalPeriod < 2016 && L.taxCategory.compare(QLatin1String("1")) <= 0 && L.taxableIncome > 0) {
-        L.totalPersonalDeductions = RoundToCents(L.totalPersonalDeductions + L.taxableIncome);
-        L.specialDeduction = RoundToCents(L.specialDeduction + L.taxableIncome);
-        L.taxableIncome = 0;
-    }
-
-    // Tax
-    L.taxWithheld = sources.taxWithheld;
-    const BracketTax computed = ComputeBracketTax(scale, L.taxableIncome, sources.bracketExclusion, previous, pf);
-    L.bracketNumber = computed.bracketNumber;
-    L.determinedTax = std::fabs(computed.tax - L.taxWithheld) > 1 ? computed.tax : L.taxWithheld;
-    L.paymentsOnAccount = sources.paymentsOnAccount;
-    L.balanceDueToAuthority = RoundToCents(MaxOf(L.determinedTax - (L.taxWithheld + L.paymentsOnAccount), 0));
-    L.balanceDueToEmployee =
-        MaxOf(RoundToCents(L.taxWithheld + MinOf(L.paymentsOnAccount, L.determinedTax) - L.determinedTax), 0);
-    return familyChargesMismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree;
+    const ComputationInputs inputs{sources, run, parameters, scale};
+    SetFactors(liquidation, inputs);
+    ComputeRemuneration(liquidation, inputs);
+    const DeclaredDeductions declared = ProratedDeclaredDeductions(inputs, liquidation.prorationFactor);
+    ComputeCappedDeductions(liquidation, inputs, declared);
+    ComputeDeductionsCappedByIncome(liquidation, inputs, declared.donations);
+    TotalGeneralDeductions(liquidation);
+    const FamilyAllowances allowances = ComputePersonalAllowances(liquidation, inputs);
+    const FamilyAmountsCheck check =
+        SpreadFamilyChargesNotApplicable(liquidation, sources.familyChargesNotApplicable, allowances);
+    ApplyPersonalDeductionFactor(liquidation, allowances);
+    AbsorbTaxableIncomeOfExemptCategory(liquidation, run.fiscalPeriod);
+    ComputeTax(liquidation, inputs);
+    return check;
 }
 
 QString FamilyChargesMessageText(const QString& employeeCode)
@@ -379,6 +512,36 @@ QString FamilyChargesMessageText(const QString& employeeCode)
            + employeeCode + QStringLiteral("'.");
 }
 
+namespace {
+
+// The employee's CUIL, name and address as the certificate prints them.
+void ReadEmployeeIdentity(EmployeeLiquidation& liquidation, ResultSet& row, const ProvinceTable& provinceTable)
+{
+    auto trimmedText = [&](const char* column) { return row.Text(QLatin1String(column)).trimmed(); };
+    liquidation.cuil = trimmedText("NROCUIL");
+    liquidation.employeeName = trimmedText("NOMBRE");
+    liquidation.street = trimmedText("CALLE");
+    liquidation.streetNumber = trimmedText("NUMERO");
+    liquidation.floor = trimmedText("PISO");
+    liquidation.apartment = trimmedText("DEPTO");
+    liquidation.locality = trimmedText("LOCALIDAD");
+    liquidation.postalCode = trimmedText("CODPOSTAL");
+    liquidation.provinceName = ProvinceName(provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
+}
+
+LiquidationSettings SettingsOf(const GeneralParameters& general, const RunOptions& options)
+{
+    LiquidationSettings settings;
+    settings.previousYearMode = general.previousYearMode;
+    settings.accumulatedMonths = general.accumulatedMonths;
+    settings.presentedYear = general.presentedYear;
+    settings.fiscalPeriod = general.fiscalPeriod;
+    settings.finalLiquidation = options.finalLiquidation;
+    return settings;
+}
+
+} // namespace
+
 EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
                                       int page, ComplementaryData* complementaryRead, FamilyChargesNotice notice)
 {
@@ -388,33 +551,24 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     const bool previous = general.previousYearMode;
 
     row.MoveTo(page);
-    EmployeeLiquidation L;
+    EmployeeLiquidation liquidation;
     WorkingValues workingValues = ReadWorkingValues(row, regional);
-    L.employeeCode = row.Text(QStringLiteral("EMPLEADO"));
-    L.hireDateText = DateColumnText(row, QStringLiteral("FECINGRESO"));
-    L.terminationDateText = DateColumnText(row, QStringLiteral("FECBAJA"));
-    L.taxCategory = row.Text(QStringLiteral("CATGCIAS"));
+    liquidation.employeeCode = row.Text(QStringLiteral("EMPLEADO"));
+    liquidation.hireDateText = DateColumnText(row, QStringLiteral("FECINGRESO"));
+    liquidation.terminationDateText = DateColumnText(row, QStringLiteral("FECBAJA"));
+    liquidation.taxCategory = row.Text(QStringLiteral("CATGCIAS"));
 
     if (options.includeCurrentLiquidation)
-        AddLiquidationInProgress(company, L.employeeCode, workingValues);
+        AddLiquidationInProgress(company, liquidation.employeeCode, workingValues);
 
     const ComplementaryData complementary =
-        ReadComplementaryData(company, L.employeeCode, CurrentFiscalYearKey(company));
+        ReadComplementaryData(company, liquidation.employeeCode, CurrentFiscalYearKey(company));
     if (complementaryRead)
         *complementaryRead = complementary;
-    CopyComplementaryAmounts(complementary, L);
-    L.negativeSources = NegativeSourceAmounts(row, complementary, regional);
+    CopyComplementaryAmounts(complementary, liquidation);
+    liquidation.negativeSources = NegativeSourceAmounts(row, complementary, regional);
 
-    auto trimmedText = [&](const char* column) { return row.Text(QLatin1String(column)).trimmed(); };
-    L.cuil = trimmedText("NROCUIL");
-    L.employeeName = trimmedText("NOMBRE");
-    L.street = trimmedText("CALLE");
-    L.streetNumber = trimmedText("NUMERO");
-    L.floor = trimmedText("PISO");
-    L.apartment = trimmedText("DEPTO");
-    L.locality = trimmedText("LOCALIDAD");
-    L.postalCode = trimmedText("CODPOSTAL");
-    L.provinceName = ProvinceName(company.provinceTable, row.Text(QStringLiteral("PROVINCIA"))).trimmed();
+    ReadEmployeeIdentity(liquidation, row, company.provinceTable);
 
     LiquidationSources sources =
         previous ? PreviousYearSources(row, regional, workingValues) : CurrentYearSources(workingValues);
@@ -423,23 +577,17 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     sources.otherDependantsCode = row.Text(previous ? QStringLiteral("OTROSDGIANT") : QStringLiteral("OTROSDGIACT"));
     sources.monthlyTaxMarker = row.Text(QStringLiteral("GCIASMES"));
     sources.hasTerminationDate = ColumnHoldsDate(row, QStringLiteral("FECBAJA"));
-    L.valores114 = ReadNumberColumn(row, ValoresColumn(114), regional);
-    L.sourceAmounts = SourceAmountsOf(sources, previous, options.includeCurrentLiquidation);
-    L.sourceAmounts.push_back({ValoresColumn(114), false, L.valores114});
+    liquidation.valores114 = ReadNumberColumn(row, ValoresColumn(114), regional);
+    liquidation.sourceAmounts = SourceAmountsOf(sources, previous, options.includeCurrentLiquidation);
+    liquidation.sourceAmounts.push_back({ValoresColumn(114), false, liquidation.valores114});
 
-    LiquidationSettings settings;
-    settings.previousYearMode = previous;
-    settings.accumulatedMonths = general.accumulatedMonths;
-    settings.presentedYear = general.presentedYear;
-    settings.fiscalPeriod = general.fiscalPeriod;
-    settings.finalLiquidation = options.finalLiquidation;
-
-    L.familyChargesDisagree = ComputeLiquidation(L, sources, settings, company.liquidationParameters, company.taxScale)
-                              == FamilyAmountsCheck::Disagree;
-    if (L.familyChargesDisagree && notice == FamilyChargesNotice::Show)
+    liquidation.familyChargesDisagree = ComputeLiquidation(liquidation, sources, SettingsOf(general, options),
+                                                           company.liquidationParameters, company.taxScale)
+                                        == FamilyAmountsCheck::Disagree;
+    if (liquidation.familyChargesDisagree && notice == FamilyChargesNotice::Show)
         company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Valor de No Corresponde Cargas de Familia"),
-                               FamilyChargesMessageText(L.employeeCode));
-    return L;
+                               FamilyChargesMessageText(liquidation.employeeCode));
+    return liquidation;
 }
 
 double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, ResultSet& selection, int page)

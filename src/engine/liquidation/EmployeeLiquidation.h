@@ -44,25 +44,28 @@ struct EmployeeLiquidation {
     double prorationFactor = 0;
     double deductionIncreaseFactor = 0;
 
-    // Working copies of the complementary amounts (0 when absent).
-    double NETO1 = 0;
-    double NETO2 = 0;
-    double NETO3 = 0;
-    double NETO4 = 0;
-    double IMPCM1 = 0;
-    double IMPCM2 = 0;
-    double IMPPS = 0;
-    double IMPDGS1 = 0;
-    double IMPDGS2 = 0;
-    double IMPOD1 = 0;
-    double IMPOD2 = 0;
-    double IMPOD3 = 0;
-    double IMPDD1 = 0;
-    double IMPDD2 = 0;
-    double GVIAJANTES = 0;
-    double NOCORCONYUGE = 0;
-    double NOCORHIJOS = 0;
-    double NOCOROTROS = 0;
+    // Working copies of the complementary amounts (0 when absent), named as
+    // in ComplementaryData; the DATOSCOM column is in the comment. The three
+    // family allowances not applicable are filled in from the payroll when
+    // none was entered.
+    double otherEmployer1Gross = 0;                   // NETO1
+    double otherEmployer2Gross = 0;                   // NETO2
+    double otherEmployer1PensionContributions = 0;    // NETO3
+    double otherEmployer2PensionContributions = 0;    // NETO4
+    double otherEmployer1HealthInsurance = 0;         // IMPCM1
+    double otherEmployer2HealthInsurance = 0;         // IMPCM2
+    double nonTaxableRemuneration = 0;                // IMPPS
+    double otherEmployer1UnionFees = 0;               // IMPDGS1
+    double otherEmployer2UnionFees = 0;               // IMPDGS2
+    double mandatoryDeductions = 0;                   // IMPOD1
+    double unionDues = 0;                             // IMPOD2
+    double mutualGuaranteeContributions = 0;          // IMPOD3
+    double pensionFundContributions = 0;              // IMPDD1
+    double workClothing = 0;                          // IMPDD2
+    double travelExpenses = 0;                        // GVIAJANTES
+    double spouseAllowanceNotApplicable = 0;          // NOCORCONYUGE
+    double childrenAllowanceNotApplicable = 0;        // NOCORHIJOS
+    double otherDependantsAllowanceNotApplicable = 0; // NOCOROTROS
 
     double computableRemuneration = 0;
     double taxableGrossOwn = 0;

@@ -15,75 +15,85 @@ struct NamedAmount {
 };
 
 // The complementary amounts are columns of DATOSCOM of the same name.
-std::vector<NamedAmount> ComplementaryAmounts(const EmployeeLiquidation& l)
+std::vector<NamedAmount> ComplementaryAmounts(const EmployeeLiquidation& liquidation)
 {
     auto column = [](const char* name, double value) {
         return NamedAmount{QStringLiteral("la columna %1 de los datos complementarios").arg(QLatin1String(name)),
                            value};
     };
-    return {column("NETO1", l.NETO1),           column("NETO2", l.NETO2),
-            column("NETO3", l.NETO3),           column("NETO4", l.NETO4),
-            column("IMPCM1", l.IMPCM1),         column("IMPCM2", l.IMPCM2),
-            column("IMPPS", l.IMPPS),           column("IMPDGS1", l.IMPDGS1),
-            column("IMPDGS2", l.IMPDGS2),       column("IMPOD1", l.IMPOD1),
-            column("IMPOD2", l.IMPOD2),         column("IMPOD3", l.IMPOD3),
-            column("IMPDD1", l.IMPDD1),         column("IMPDD2", l.IMPDD2),
-            column("GVIAJANTES", l.GVIAJANTES), column("NOCORCONYUGE", l.NOCORCONYUGE),
-            column("NOCORHIJOS", l.NOCORHIJOS), column("NOCOROTROS", l.NOCOROTROS)};
+    return {column("NETO1", liquidation.otherEmployer1Gross),
+            column("NETO2", liquidation.otherEmployer2Gross),
+            column("NETO3", liquidation.otherEmployer1PensionContributions),
+            column("NETO4", liquidation.otherEmployer2PensionContributions),
+            column("IMPCM1", liquidation.otherEmployer1HealthInsurance),
+            column("IMPCM2", liquidation.otherEmployer2HealthInsurance),
+            column("IMPPS", liquidation.nonTaxableRemuneration),
+            column("IMPDGS1", liquidation.otherEmployer1UnionFees),
+            column("IMPDGS2", liquidation.otherEmployer2UnionFees),
+            column("IMPOD1", liquidation.mandatoryDeductions),
+            column("IMPOD2", liquidation.unionDues),
+            column("IMPOD3", liquidation.mutualGuaranteeContributions),
+            column("IMPDD1", liquidation.pensionFundContributions),
+            column("IMPDD2", liquidation.workClothing),
+            column("GVIAJANTES", liquidation.travelExpenses),
+            column("NOCORCONYUGE", liquidation.spouseAllowanceNotApplicable),
+            column("NOCORHIJOS", liquidation.childrenAllowanceNotApplicable),
+            column("NOCOROTROS", liquidation.otherDependantsAllowanceNotApplicable)};
 }
 
 // What the computation made of them; an amount can leave the range even when
 // every column is within it (a count of dependants read from a long code, a
 // sum of large amounts).
-std::vector<NamedAmount> ComputedAmounts(const EmployeeLiquidation& l)
+std::vector<NamedAmount> ComputedAmounts(const EmployeeLiquidation& liquidation)
 {
     auto computed = [](const char* caption, double value) {
         return NamedAmount{QStringLiteral("el importe calculado \"%1\"").arg(QString::fromUtf8(caption)), value};
     };
     return {
-        computed("Remuneración computable", l.computableRemuneration),
-        computed("Remuneración bruta gravada", l.taxableGrossOwn),
-        computed("Remuneración exenta", l.exemptRemuneration),
-        computed("Aportes a fondos de jubilaciones", l.retirementContributions),
-        computed("Aportes para obras sociales", l.healthContributions),
-        computed("Primas de seguro para el caso de muerte", l.lifeInsuranceDeduction),
-        computed("Gastos de sepelio", l.funeralExpensesDeduction),
-        computed("Seguros de retiro", l.retirementInsuranceDeduction),
-        computed("Gastos de corredores y viajantes de comercio", l.travelExpensesDeduction),
-        computed("Otras deducciones", l.otherDeductions),
-        computed("Intereses de créditos hipotecarios", l.mortgageInterestDeduction),
-        computed("Tope de la ganancia no imponible", l.nonTaxableIncomeLimit),
-        computed("Servicio doméstico", l.domesticServiceDeduction),
-        computed("Alquileres", l.rentDeduction),
-        computed("Cuotas médico asistenciales", l.medicalInsuranceDeduction),
-        computed("Donaciones", l.donationsDeduction),
-        computed("Honorarios por servicios médicos", l.medicalFeesDeduction),
-        computed("Obra social y gastos médicos", l.healthAndMedicalTotal),
-        computed("Total del rubro 2 - Deducciones", l.totalDeductions),
-        computed("Ganancia neta", l.netIncome),
-        computed("Ganancia no imponible", l.nonTaxableIncome),
-        computed("Deducción especial", l.specialDeduction),
-        computed("Cantidad de cónyuges", l.spouseCount),
-        computed("Cantidad de hijos", l.childrenCount),
-        computed("Cantidad de otras cargas", l.otherDependantsCount),
-        computed("Cargas de familia: cónyuge", l.spouseDeduction),
-        computed("Cargas de familia: hijos", l.childrenDeduction),
-        computed("Cargas de familia: otras", l.otherDependantsDeduction),
-        computed("Total deducciones art. 23", l.totalPersonalDeductions),
-        computed("Remuneración sujeta a impuesto", l.taxableIncome),
-        computed("Impuesto determinado", l.determinedTax),
-        computed("Impuesto retenido", l.taxWithheld),
-        computed("Pagos a cuenta", l.paymentsOnAccount),
-        computed("Saldo a favor de la AFIP", l.balanceDueToAuthority),
-        computed("Saldo a favor del beneficiario", l.balanceDueToEmployee),
+        computed("Remuneración computable", liquidation.computableRemuneration),
+        computed("Remuneración bruta gravada", liquidation.taxableGrossOwn),
+        computed("Remuneración exenta", liquidation.exemptRemuneration),
+        computed("Aportes a fondos de jubilaciones", liquidation.retirementContributions),
+        computed("Aportes para obras sociales", liquidation.healthContributions),
+        computed("Primas de seguro para el caso de muerte", liquidation.lifeInsuranceDeduction),
+        computed("Gastos de sepelio", liquidation.funeralExpensesDeduction),
+        computed("Seguros de retiro", liquidation.retirementInsuranceDeduction),
+        computed("Gastos de corredores y viajantes de comercio", liquidation.travelExpensesDeduction),
+        computed("Otras deducciones", liquidation.otherDeductions),
+        computed("Intereses de créditos hipotecarios", liquidation.mortgageInterestDeduction),
+        computed("Tope de la ganancia no imponible", liquidation.nonTaxableIncomeLimit),
+        computed("Servicio doméstico", liquidation.domesticServiceDeduction),
+        computed("Alquileres", liquidation.rentDeduction),
+        computed("Cuotas médico asistenciales", liquidation.medicalInsuranceDeduction),
+        computed("Donaciones", liquidation.donationsDeduction),
+        computed("Honorarios por servicios médicos", liquidation.medicalFeesDeduction),
+        computed("Obra social y gastos médicos", liquidation.healthAndMedicalTotal),
+        computed("Total del rubro 2 - Deducciones", liquidation.totalDeductions),
+        computed("Ganancia neta", liquidation.netIncome),
+        computed("Ganancia no imponible", liquidation.nonTaxableIncome),
+        computed("Deducción especial", liquidation.specialDeduction),
+        computed("Cantidad de cónyuges", liquidation.spouseCount),
+        computed("Cantidad de hijos", liquidation.childrenCount),
+        computed("Cantidad de otras cargas", liquidation.otherDependantsCount),
+        computed("Cargas de familia: cónyuge", liquidation.spouseDeduction),
+        computed("Cargas de familia: hijos", liquidation.childrenDeduction),
+        computed("Cargas de familia: otras", liquidation.otherDependantsDeduction),
+        computed("Total deducciones art. 23", liquidation.totalPersonalDeductions),
+        computed("Remuneración sujeta a impuesto", liquidation.taxableIncome),
+        computed("Impuesto determinado", liquidation.determinedTax),
+        computed("Impuesto retenido", liquidation.taxWithheld),
+        computed("Pagos a cuenta", liquidation.paymentsOnAccount),
+        computed("Saldo a favor de la AFIP", liquidation.balanceDueToAuthority),
+        computed("Saldo a favor del beneficiario", liquidation.balanceDueToEmployee),
     };
 }
 
-[[noreturn]] void Refuse(const EmployeeLiquidation& l, const QString& place, double value)
+[[noreturn]] void Refuse(const EmployeeLiquidation& liquidation, const QString& place, double value)
 {
-    const QString employee = l.employeeName.isEmpty()
-                                 ? QStringLiteral("'%1'").arg(l.employeeCode.trimmed())
-                                 : QStringLiteral("'%1' (%2)").arg(l.employeeCode.trimmed(), l.employeeName);
+    const QString employee =
+        liquidation.employeeName.isEmpty()
+            ? QStringLiteral("'%1'").arg(liquidation.employeeCode.trimmed())
+            : QStringLiteral("'%1' (%2)").arg(liquidation.employeeCode.trimmed(), liquidation.employeeName);
     QString text = QStringLiteral("El empleado %1 tiene en %2 ").arg(employee, place);
     if (std::isfinite(value))
         text += QStringLiteral("el importe %1, que %2.")

@@ -152,6 +152,54 @@ void ExportLock::WriteHolder()
     }
 }
 
+namespace {
+
+// Another terminal holds the lock: the message names its computer and user
+// as its holder file tells them, once it has written them.
+[[noreturn]] void RefuseHeldLock(const QLockFile& lock, const QString& lockPath, const QString& holderPath)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application))
+        throw AppError(ErrorNumber::FileAlreadyOpen,
+                       QStringLiteral("El archivo F.1357 de esta empresa se está empezando a generar en otra "
+                                      "terminal (el bloqueo %1 todavía no dice cuál). Espere unos segundos y "
+                                      "vuelva a intentarlo.")
+                           .arg(QDir::toNativeSeparators(lockPath)));
+    QString user = kUnknown;
+    const QStringList lines = HolderLines(holderPath);
+    if (lines.size() > 1 && !lines.at(1).trimmed().isEmpty())
+        user = lines.at(1).trimmed();
+    if (host.isEmpty() && !lines.isEmpty())
+        host = lines.at(0).trimmed();
+    throw AppError(ErrorNumber::FileAlreadyOpen,
+                   QStringLiteral("El archivo F.1357 de esta empresa se está generando en otra terminal (equipo "
+                                  "%1, usuario %2). Espere a que termine y vuelva a intentarlo.")
+                       .arg(host.isEmpty() ? kUnknown : host, user));
+}
+
+[[noreturn]] void RefuseUncreatableLock(const QString& lockPath)
+{
+    // QLockFile does not say why it could not create the file: a file
+    // created beside it the same way tells (a full disk, a folder that
+    // cannot be written).
+    qint32 number = ErrorNumber::PermissionDenied;
+    try {
+        OutputFile probe(lockPath, QFileInfo(lockPath).absolutePath());
+        probe.Open();
+        probe.Write(QByteArray(256, '\n'));
+        probe.Finish();
+    } catch (const AppError& error) {
+        number = error.number;
+    }
+    throw AppError(number,
+                   QStringLiteral("No se pudo crear el archivo de bloqueo %1 para generar el archivo F.1357: %2.")
+                       .arg(QDir::toNativeSeparators(lockPath), RuntimeErrorDescription(number)));
+}
+
+} // namespace
+
 void ExportLock::Acquire()
 {
     // A signal between taking the lock and registering its file would leave
@@ -178,40 +226,7 @@ void ExportLock::Acquire()
         WriteHolder();
         return;
     }
-    if (lock_.error() == QLockFile::LockFailedError) {
-        qint64 pid = 0;
-        QString host;
-        QString application;
-        if (!lock_.getLockInfo(&pid, &host, &application))
-            throw AppError(ErrorNumber::FileAlreadyOpen,
-                           QStringLiteral("El archivo F.1357 de esta empresa se está empezando a generar en otra "
-                                          "terminal (el bloqueo %1 todavía no dice cuál). Espere unos segundos y "
-                                          "vuelva a intentarlo.")
-                               .arg(QDir::toNativeSeparators(lockPath_)));
-        QString user = kUnknown;
-        const QStringList lines = HolderLines(holderPath_);
-        if (lines.size() > 1 && !lines.at(1).trimmed().isEmpty())
-            user = lines.at(1).trimmed();
-        if (host.isEmpty() && !lines.isEmpty())
-            host = lines.at(0).trimmed();
-        throw AppError(ErrorNumber::FileAlreadyOpen,
-                       QStringLiteral("El archivo F.1357 de esta empresa se está generando en otra terminal (equipo "
-                                      "%1, usuario %2). Espere a que termine y vuelva a intentarlo.")
-                           .arg(host.isEmpty() ? kUnknown : host, user));
-    }
-    // QLockFile does not say why it could not create the file: a file
-    // created beside it the same way tells (a full disk, a folder that
-    // cannot be written).
-    qint32 number = ErrorNumber::PermissionDenied;
-    try {
-        OutputFile probe(lockPath_, QFileInfo(lockPath_).absolutePath());
-        probe.Open();
-        probe.Write(QByteArray(256, '\n'));
-        probe.Finish();
-    } catch (const AppError& error) {
-        number = error.number;
-    }
-    throw AppError(number,
-                   QStringLiteral("No se pudo crear el archivo de bloqueo %1 para generar el archivo F.1357: %2.")
-                       .arg(QDir::toNativeSeparators(lockPath_), RuntimeErrorDescription(number)));
+    if (lock_.error() == QLockFile::LockFailedError)
+        RefuseHeldLock(lock_, lockPath_, holderPath_);
+    RefuseUncreatableLock(lockPath_);
 }

@@ -102,14 +102,15 @@ bool DateInPeriod(const QString& dateText, const QString& periodText)
 // A date of the fiscal year goes into the record as YYYYMMDD: it must be a
 // real date written DD/MM/YYYY, or the record would carry another day or
 // no date at all.
-void CheckRecordDate(const EmployeeLiquidation& l, const QString& dateText, const char* what)
+void CheckRecordDate(const EmployeeLiquidation& liquidation, const QString& dateText, const char* what)
 {
     if (QDate::fromString(dateText, QStringLiteral("dd/MM/yyyy")).isValid())
         return;
-    throw AppError(ErrorNumber::InvalidProcedureCall,
-                   QStringLiteral("La %1 \"%2\" del empleado %3 (%4) no es una fecha DD/MM/AAAA: corríjala en la base "
-                                  "de datos de sueldos antes de generar el archivo F.1357.")
-                       .arg(QLatin1String(what), dateText, l.employeeCode.trimmed(), l.employeeName));
+    throw AppError(
+        ErrorNumber::InvalidProcedureCall,
+        QStringLiteral("La %1 \"%2\" del empleado %3 (%4) no es una fecha DD/MM/AAAA: corríjala en la base "
+                       "de datos de sueldos antes de generar el archivo F.1357.")
+            .arg(QLatin1String(what), dateText, liquidation.employeeCode.trimmed(), liquidation.employeeName));
 }
 
 QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidation& liquidation, const QString& cuil)
@@ -136,94 +137,100 @@ QString PeriodRecord(const GeneralParameters& parameters, const EmployeeLiquidat
     return QStringLiteral("02") + cuil + start + end + months + category + QStringLiteral("000");
 }
 
-QString RemunerationRecord(const EmployeeLiquidation& l, const QString& cuil)
+QString RemunerationRecord(const EmployeeLiquidation& liquidation, const QString& cuil)
 {
-    return RecordBuilder("03", cuil, l)
-        .Amount(l.taxableGrossOwn)
+    return RecordBuilder("03", cuil, liquidation)
+        .Amount(liquidation.taxableGrossOwn)
         .Zeros(6)
-        .Rounded(l.IMPPS + l.exemptRemuneration)
-        .Amount(l.valores114)
+        .Rounded(liquidation.nonTaxableRemuneration + liquidation.exemptRemuneration)
+        .Amount(liquidation.valores114)
         .Zeros(2)
-        .Rounded(l.NETO1 + l.NETO2)
+        .Rounded(liquidation.otherEmployer1Gross + liquidation.otherEmployer2Gross)
         .Zeros(10)
-        .Amount(l.computableRemuneration)
-        .Rounded(l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Amount(liquidation.computableRemuneration)
+        .Rounded(liquidation.nonTaxableRemuneration + liquidation.exemptRemuneration + liquidation.valores114)
         .Text(QStringLiteral("00"))
-        .Rounded(l.computableRemuneration + l.IMPPS + l.exemptRemuneration + l.valores114)
+        .Rounded(liquidation.computableRemuneration + liquidation.nonTaxableRemuneration
+                 + liquidation.exemptRemuneration + liquidation.valores114)
         .Zeros(12)
         .Record();
 }
 
-QString DeductionsRecord(const EmployeeLiquidation& l, const QString& cuil)
+QString DeductionsRecord(const EmployeeLiquidation& liquidation, const QString& cuil)
 {
-    return RecordBuilder("04", cuil, l)
-        .Rounded(l.retirementContributions - l.NETO3 - l.NETO4)
-        .Rounded(l.NETO3 + l.NETO4)
-        .Rounded(l.healthAndMedicalTotal - l.medicalInsuranceDeduction - l.medicalFeesDeduction - l.IMPCM1 - l.IMPCM2)
-        .Rounded(l.IMPCM1 + l.IMPCM2)
-        .Rounded(l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2)
-        .Rounded(l.IMPDGS1 + l.IMPDGS2)
-        .Amount(l.medicalInsuranceDeduction)
-        .Amount(l.lifeInsuranceDeduction)
+    return RecordBuilder("04", cuil, liquidation)
+        .Rounded(liquidation.retirementContributions - liquidation.otherEmployer1PensionContributions
+                 - liquidation.otherEmployer2PensionContributions)
+        .Rounded(liquidation.otherEmployer1PensionContributions + liquidation.otherEmployer2PensionContributions)
+        .Rounded(liquidation.healthAndMedicalTotal - liquidation.medicalInsuranceDeduction
+                 - liquidation.medicalFeesDeduction - liquidation.otherEmployer1HealthInsurance
+                 - liquidation.otherEmployer2HealthInsurance)
+        .Rounded(liquidation.otherEmployer1HealthInsurance + liquidation.otherEmployer2HealthInsurance)
+        .Rounded(liquidation.unionDues - liquidation.otherEmployer1UnionFees - liquidation.otherEmployer2UnionFees)
+        .Rounded(liquidation.otherEmployer1UnionFees + liquidation.otherEmployer2UnionFees)
+        .Amount(liquidation.medicalInsuranceDeduction)
+        .Amount(liquidation.lifeInsuranceDeduction)
         .Zeros(1)
-        .Amount(l.retirementInsuranceDeduction)
+        .Amount(liquidation.retirementInsuranceDeduction)
         .Zeros(1)
-        .Amount(l.funeralExpensesDeduction)
-        .Amount(l.travelExpensesDeduction)
-        .Amount(l.donationsDeduction)
-        .Amount(l.IMPOD1)
-        .Amount(l.medicalFeesDeduction)
-        .Amount(l.mortgageInterestDeduction)
-        .Amount(l.IMPOD3)
-        .Amount(l.IMPDD1)
-        .Amount(l.rentDeduction)
-        .Amount(l.domesticServiceDeduction)
+        .Amount(liquidation.funeralExpensesDeduction)
+        .Amount(liquidation.travelExpensesDeduction)
+        .Amount(liquidation.donationsDeduction)
+        .Amount(liquidation.mandatoryDeductions)
+        .Amount(liquidation.medicalFeesDeduction)
+        .Amount(liquidation.mortgageInterestDeduction)
+        .Amount(liquidation.mutualGuaranteeContributions)
+        .Amount(liquidation.pensionFundContributions)
+        .Amount(liquidation.rentDeduction)
+        .Amount(liquidation.domesticServiceDeduction)
         .Zeros(1)
-        .Amount(l.IMPDD2)
+        .Amount(liquidation.workClothing)
         .Zeros(1)
         .Text(QStringLiteral("00"))
-        .Amount(l.totalDeductions)
+        .Amount(liquidation.totalDeductions)
         .Zeros(4)
         .Record();
 }
 
-QString PersonalDeductionsRecord(const EmployeeLiquidation& l, const QString& cuil, bool annual)
+QString PersonalDeductionsRecord(const EmployeeLiquidation& liquidation, const QString& cuil, bool annual)
 {
-    const double dependantsCount = l.childrenCount + l.otherDependantsCount;
+    const double dependantsCount = liquidation.childrenCount + liquidation.otherDependantsCount;
     if (!std::isfinite(dependantsCount) || std::fabs(dependantsCount) > 1e9)
         throw AppError(ErrorNumber::Overflow,
                        QStringLiteral("El empleado %1 (%2) tiene una cantidad de hijos y otras cargas de familia que "
                                       "no cabe en el archivo F.1357 (%3).")
-                           .arg(l.employeeCode.trimmed(), l.employeeName, QString::number(dependantsCount, 'g', 17)));
+                           .arg(liquidation.employeeCode.trimmed(), liquidation.employeeName,
+                                QString::number(dependantsCount, 'g', 17)));
     const QString dependants = QString(QStringLiteral("00") + QString::number(dependantsCount)).right(2);
-    double net = RoundToCents(l.computableRemuneration - l.totalDeductions - l.totalPersonalDeductions);
+    double net = RoundToCents(liquidation.computableRemuneration - liquidation.totalDeductions
+                              - liquidation.totalPersonalDeductions);
     if (!annual && net < 0)
         net = 0;
-    return RecordBuilder("05", cuil, l)
-        .Amount(l.nonTaxableIncome)
-        .Amount(l.specialDeduction)
+    return RecordBuilder("05", cuil, liquidation)
+        .Amount(liquidation.nonTaxableIncome)
+        .Amount(liquidation.specialDeduction)
         .Zeros(1)
-        .Amount(l.spouseDeduction)
+        .Amount(liquidation.spouseDeduction)
         .Text(dependants)
-        .Amount(l.childrenDeduction + l.otherDependantsDeduction)
-        .Amount(l.spouseDeduction + l.childrenDeduction + l.otherDependantsDeduction)
-        .Amount(l.totalPersonalDeductions)
+        .Amount(liquidation.childrenDeduction + liquidation.otherDependantsDeduction)
+        .Amount(liquidation.spouseDeduction + liquidation.childrenDeduction + liquidation.otherDependantsDeduction)
+        .Amount(liquidation.totalPersonalDeductions)
         .Zeros(3)
         .Amount(net)
         .Record();
 }
 
-QString TaxRecord(const EmployeeLiquidation& l, const QString& cuil)
+QString TaxRecord(const EmployeeLiquidation& liquidation, const QString& cuil)
 {
-    const QString bracket = QString::number(l.bracketNumber).right(1);
-    return RecordBuilder("06", cuil, l)
+    const QString bracket = QString::number(liquidation.bracketNumber).right(1);
+    return RecordBuilder("06", cuil, liquidation)
         .Text(bracket)
         .Text(bracket)
-        .Amount(l.determinedTax)
-        .Amount(l.taxWithheld)
-        .Amount(l.paymentsOnAccount)
-        .Amount(l.balanceDueToAuthority - l.balanceDueToEmployee)
-        .Amount(l.paymentsOnAccount)
+        .Amount(liquidation.determinedTax)
+        .Amount(liquidation.taxWithheld)
+        .Amount(liquidation.paymentsOnAccount)
+        .Amount(liquidation.balanceDueToAuthority - liquidation.balanceDueToEmployee)
+        .Amount(liquidation.paymentsOnAccount)
         .Zeros(10)
         .Record();
 }
@@ -263,14 +270,17 @@ ExportSet RunExportSet(const GeneralParameters& parameters, const RunOptions& op
     return ExportSet::None;
 }
 
-void ApplyExportAdjustment(EmployeeLiquidation& l, ExportSet set)
+void ApplyExportAdjustment(EmployeeLiquidation& liquidation, ExportSet set)
 {
     if (set == ExportSet::None)
         return;
-    const double remainder = RoundToCents(l.otherDeductions - l.IMPOD2 - l.IMPDGS1 - l.IMPDGS2 - l.IMPOD1 - l.IMPOD3
-                                          - l.GVIAJANTES - l.IMPDD1 - l.IMPDD2);
+    const double remainder =
+        RoundToCents(liquidation.otherDeductions - liquidation.unionDues - liquidation.otherEmployer1UnionFees
+                     - liquidation.otherEmployer2UnionFees - liquidation.mandatoryDeductions
+                     - liquidation.mutualGuaranteeContributions - liquidation.travelExpenses
+                     - liquidation.pensionFundContributions - liquidation.workClothing);
     if (set == ExportSet::Annual ? remainder > 0 : remainder != 0)
-        l.IMPOD2 = RoundToCents(l.IMPOD2 + remainder);
+        liquidation.unionDues = RoundToCents(liquidation.unionDues + remainder);
 }
 
 QString ElevenDigits(const QString& text)

@@ -308,8 +308,7 @@ bool OpenOutputs(RunContext& context, const HeadlessOptions& options, RunOutputs
         if (!options.pdfPath.isEmpty()) {
             files.pdfFile = std::make_unique<OutputFile>(options.pdfPath);
             files.pdfFile->Open();
-            files.pdfDrawing.emplace(context, *files.pdfFile, options.PdfSides(),
-                                     options.pdfWorkers.value_or(0));
+            files.pdfDrawing.emplace(context, *files.pdfFile, options.PdfSides(), options.pdfWorkers.value_or(0));
         }
         std::optional<RunPdfFromProducedPages>& pdfDrawing = files.pdfDrawing;
         const ProducedPageSink drawPage = [&pdfDrawing](int page, PageContent&& content) {
@@ -444,92 +443,118 @@ int RunCertificates(RunContext& context, const HeadlessOptions& options)
     return HeadlessStatus::Finished;
 }
 
-} // namespace
-
-QJsonObject LiquidationJson(const EmployeeLiquidation& l, int page)
+// The employee's texts under the liquidation's field names.
+void InsertTexts(QJsonObject& object, const EmployeeLiquidation& liquidation)
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("page"), page);
-
     const std::pair<const char*, const QString*> texts[] = {
-        {"employeeCode", &l.employeeCode}, {"cuil", &l.cuil},
-        {"employeeName", &l.employeeName}, {"street", &l.street},
-        {"streetNumber", &l.streetNumber}, {"floor", &l.floor},
-        {"apartment", &l.apartment},       {"locality", &l.locality},
-        {"postalCode", &l.postalCode},     {"provinceName", &l.provinceName},
-        {"hireDateText", &l.hireDateText}, {"terminationDateText", &l.terminationDateText},
-        {"taxCategory", &l.taxCategory},
+        {"employeeCode", &liquidation.employeeCode}, {"cuil", &liquidation.cuil},
+        {"employeeName", &liquidation.employeeName}, {"street", &liquidation.street},
+        {"streetNumber", &liquidation.streetNumber}, {"floor", &liquidation.floor},
+        {"apartment", &liquidation.apartment},       {"locality", &liquidation.locality},
+        {"postalCode", &liquidation.postalCode},     {"provinceName", &liquidation.provinceName},
+        {"hireDateText", &liquidation.hireDateText}, {"terminationDateText", &liquidation.terminationDateText},
+        {"taxCategory", &liquidation.taxCategory},
     };
     for (const auto& [key, value] : texts)
         object.insert(QLatin1String(key), *value);
+}
 
+// The factors, and the complementary amounts under their DATOSCOM column
+// names, as callers of the tool read them.
+void InsertFactorsAndComplementaryAmounts(QJsonObject& object, const EmployeeLiquidation& liquidation)
+{
     const std::pair<const char*, double> numbers[] = {
-        {"prorationFactor", l.prorationFactor},
-        {"deductionIncreaseFactor", l.deductionIncreaseFactor},
-        {"NETO1", l.NETO1},
-        {"NETO2", l.NETO2},
-        {"NETO3", l.NETO3},
-        {"NETO4", l.NETO4},
-        {"IMPCM1", l.IMPCM1},
-        {"IMPCM2", l.IMPCM2},
-        {"IMPPS", l.IMPPS},
-        {"IMPDGS1", l.IMPDGS1},
-        {"IMPDGS2", l.IMPDGS2},
-        {"IMPOD1", l.IMPOD1},
-        {"IMPOD2", l.IMPOD2},
-        {"IMPOD3", l.IMPOD3},
-        {"IMPDD1", l.IMPDD1},
-        {"IMPDD2", l.IMPDD2},
-        {"GVIAJANTES", l.GVIAJANTES},
-        {"NOCORCONYUGE", l.NOCORCONYUGE},
-        {"NOCORHIJOS", l.NOCORHIJOS},
-        {"NOCOROTROS", l.NOCOROTROS},
-        {"computableRemuneration", l.computableRemuneration},
-        {"taxableGrossOwn", l.taxableGrossOwn},
-        {"exemptRemuneration", l.exemptRemuneration},
-        {"retirementContributions", l.retirementContributions},
-        {"healthContributions", l.healthContributions},
-        {"lifeInsuranceDeduction", l.lifeInsuranceDeduction},
-        {"funeralExpensesDeduction", l.funeralExpensesDeduction},
-        {"retirementInsuranceDeduction", l.retirementInsuranceDeduction},
-        {"travelExpensesDeduction", l.travelExpensesDeduction},
-        {"otherDeductions", l.otherDeductions},
-        {"mortgageInterestDeduction", l.mortgageInterestDeduction},
-        {"nonTaxableIncomeLimit", l.nonTaxableIncomeLimit},
-        {"domesticServiceDeduction", l.domesticServiceDeduction},
-        {"rentDeduction", l.rentDeduction},
-        {"medicalInsuranceDeduction", l.medicalInsuranceDeduction},
-        {"donationsDeduction", l.donationsDeduction},
-        {"medicalFeesDeduction", l.medicalFeesDeduction},
-        {"healthAndMedicalTotal", l.healthAndMedicalTotal},
-        {"totalDeductions", l.totalDeductions},
-        {"netIncome", l.netIncome},
-        {"personalDeductionFactor", l.personalDeductionFactor},
-        {"nonTaxableIncome", l.nonTaxableIncome},
-        {"specialDeduction", l.specialDeduction},
-        {"spouseCount", l.spouseCount},
-        {"childrenCount", l.childrenCount},
-        {"otherDependantsCount", l.otherDependantsCount},
-        {"spouseDeduction", l.spouseDeduction},
-        {"childrenDeduction", l.childrenDeduction},
-        {"otherDependantsDeduction", l.otherDependantsDeduction},
-        {"totalPersonalDeductions", l.totalPersonalDeductions},
-        {"taxableIncome", l.taxableIncome},
-        {"determinedTax", l.determinedTax},
-        {"taxWithheld", l.taxWithheld},
-        {"paymentsOnAccount", l.paymentsOnAccount},
-        {"balanceDueToAuthority", l.balanceDueToAuthority},
-        {"balanceDueToEmployee", l.balanceDueToEmployee},
+        {"prorationFactor", liquidation.prorationFactor},
+        {"deductionIncreaseFactor", liquidation.deductionIncreaseFactor},
+        {"NETO1", liquidation.otherEmployer1Gross},
+        {"NETO2", liquidation.otherEmployer2Gross},
+        {"NETO3", liquidation.otherEmployer1PensionContributions},
+        {"NETO4", liquidation.otherEmployer2PensionContributions},
+        {"IMPCM1", liquidation.otherEmployer1HealthInsurance},
+        {"IMPCM2", liquidation.otherEmployer2HealthInsurance},
+        {"IMPPS", liquidation.nonTaxableRemuneration},
+        {"IMPDGS1", liquidation.otherEmployer1UnionFees},
+        {"IMPDGS2", liquidation.otherEmployer2UnionFees},
+        {"IMPOD1", liquidation.mandatoryDeductions},
+        {"IMPOD2", liquidation.unionDues},
+        {"IMPOD3", liquidation.mutualGuaranteeContributions},
+        {"IMPDD1", liquidation.pensionFundContributions},
+        {"IMPDD2", liquidation.workClothing},
+        {"GVIAJANTES", liquidation.travelExpenses},
+        {"NOCORCONYUGE", liquidation.spouseAllowanceNotApplicable},
+        {"NOCORHIJOS", liquidation.childrenAllowanceNotApplicable},
+        {"NOCOROTROS", liquidation.otherDependantsAllowanceNotApplicable},
     };
     for (const auto& [key, value] : numbers)
         object.insert(QLatin1String(key), value);
-    object.insert(QStringLiteral("bracketNumber"), l.bracketNumber);
-    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(l.negativeSources));
+}
 
+// Every computed amount under its field name.
+void InsertComputedAmounts(QJsonObject& object, const EmployeeLiquidation& liquidation)
+{
+    const std::pair<const char*, double> numbers[] = {
+        {"computableRemuneration", liquidation.computableRemuneration},
+        {"taxableGrossOwn", liquidation.taxableGrossOwn},
+        {"exemptRemuneration", liquidation.exemptRemuneration},
+        {"retirementContributions", liquidation.retirementContributions},
+        {"healthContributions", liquidation.healthContributions},
+        {"lifeInsuranceDeduction", liquidation.lifeInsuranceDeduction},
+        {"funeralExpensesDeduction", liquidation.funeralExpensesDeduction},
+        {"retirementInsuranceDeduction", liquidation.retirementInsuranceDeduction},
+        {"travelExpensesDeduction", liquidation.travelExpensesDeduction},
+        {"otherDeductions", liquidation.otherDeductions},
+        {"mortgageInterestDeduction", liquidation.mortgageInterestDeduction},
+        {"nonTaxableIncomeLimit", liquidation.nonTaxableIncomeLimit},
+        {"domesticServiceDeduction", liquidation.domesticServiceDeduction},
+        {"rentDeduction", liquidation.rentDeduction},
+        {"medicalInsuranceDeduction", liquidation.medicalInsuranceDeduction},
+        {"donationsDeduction", liquidation.donationsDeduction},
+        {"medicalFeesDeduction", liquidation.medicalFeesDeduction},
+        {"healthAndMedicalTotal", liquidation.healthAndMedicalTotal},
+        {"totalDeductions", liquidation.totalDeductions},
+        {"netIncome", liquidation.netIncome},
+        {"personalDeductionFactor", liquidation.personalDeductionFactor},
+        {"nonTaxableIncome", liquidation.nonTaxableIncome},
+        {"specialDeduction", liquidation.specialDeduction},
+        {"spouseCount", liquidation.spouseCount},
+        {"childrenCount", liquidation.childrenCount},
+        {"otherDependantsCount", liquidation.otherDependantsCount},
+        {"spouseDeduction", liquidation.spouseDeduction},
+        {"childrenDeduction", liquidation.childrenDeduction},
+        {"otherDependantsDeduction", liquidation.otherDependantsDeduction},
+        {"totalPersonalDeductions", liquidation.totalPersonalDeductions},
+        {"taxableIncome", liquidation.taxableIncome},
+        {"determinedTax", liquidation.determinedTax},
+        {"taxWithheld", liquidation.taxWithheld},
+        {"paymentsOnAccount", liquidation.paymentsOnAccount},
+        {"balanceDueToAuthority", liquidation.balanceDueToAuthority},
+        {"balanceDueToEmployee", liquidation.balanceDueToEmployee},
+    };
+    for (const auto& [key, value] : numbers)
+        object.insert(QLatin1String(key), value);
+}
+
+// The balance as the certificate writes it in words.
+QString BalanceInWords(const EmployeeLiquidation& liquidation)
+{
     std::array<int, 4> widths{300, 0, 0, 0};
     std::array<QString, 4> lines;
-    AmountInWords(l.balanceDueToAuthority - l.balanceDueToEmployee, QString(), widths, lines);
-    object.insert(QStringLiteral("balanceInWords"), QString(QStringLiteral("O sea pesos ") + lines[0]));
+    AmountInWords(liquidation.balanceDueToAuthority - liquidation.balanceDueToEmployee, QString(), widths, lines);
+    return QStringLiteral("O sea pesos ") + lines[0];
+}
+
+} // namespace
+
+QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("page"), page);
+    InsertTexts(object, liquidation);
+    InsertFactorsAndComplementaryAmounts(object, liquidation);
+    InsertComputedAmounts(object, liquidation);
+    object.insert(QStringLiteral("bracketNumber"), liquidation.bracketNumber);
+    object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(liquidation.negativeSources));
+    object.insert(QStringLiteral("balanceInWords"), BalanceInWords(liquidation));
     return object;
 }
 

@@ -169,7 +169,7 @@ TEST(ComplementaryStoreEarlierKey, RowsStoredUnderTheQuotedCodeAreFoundAndUpdate
         const char* code;      // as EMPLEADO holds it
         const char* storedKey; // the DATOSCOM row's EMPLEADO
         bool rowUnderCodeToo;  // a row of NETO1 1 also stored under the code itself
-        double expectedNeto1;
+        double expectedOtherEmployer1Gross;
     };
     const Case cases[] = {
         {"straight apostrophe, earlier row", "O'BRIEN", "O\u2019BRIEN", false, 38841.42},
@@ -203,8 +203,8 @@ TEST(ComplementaryStoreEarlierKey, RowsStoredUnderTheQuotedCodeAreFoundAndUpdate
 
         bool found = false;
         ComplementaryData data = ReadComplementaryData(company.context, code, 0, &found);
-        EXPECT_EQ(found, c.expectedNeto1 != 0);
-        EXPECT_DOUBLE_EQ(data.otherEmployer1Gross, c.expectedNeto1);
+        EXPECT_EQ(found, c.expectedOtherEmployer1Gross != 0);
+        EXPECT_DOUBLE_EQ(data.otherEmployer1Gross, c.expectedOtherEmployer1Gross);
         EXPECT_EQ(data.employeeCode, code);
 
         // The editor saves what it showed, changed, where it found it.
@@ -217,7 +217,7 @@ TEST(ComplementaryStoreEarlierKey, RowsStoredUnderTheQuotedCodeAreFoundAndUpdate
         QSqlQuery count(company.context.payrollDatabase.Database());
         ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM DATOSCOM")));
         ASSERT_TRUE(count.next());
-        const int rowsBefore = (c.rowUnderCodeToo ? 2 : 1) + (c.expectedNeto1 == 0 ? 1 : 0);
+        const int rowsBefore = (c.rowUnderCodeToo ? 2 : 1) + (c.expectedOtherEmployer1Gross == 0 ? 1 : 0);
         EXPECT_EQ(count.value(0).toInt(), rowsBefore) << "no second row for the employee";
         EXPECT_TRUE(company.ui.messages.empty());
     }

@@ -1,5 +1,7 @@
 #include "engine/liquidation/EmployeeLiquidation.h"
 
+#include "engine/liquidation/ExpectedLiquidation.h"
+
 #include "core/AppError.h"
 #include "data/QueryExecution.h"
 #include "engine/liquidation/LiquidationFixtures.h"
@@ -10,78 +12,6 @@
 #include <cmath>
 
 namespace {
-
-struct Expected {
-    double computableRemuneration;
-    double taxableGrossOwn;
-    double retirementContributions;
-    double healthContributions;
-    double lifeInsuranceDeduction;
-    double funeralExpensesDeduction;
-    double retirementInsuranceDeduction;
-    double otherDeductions;
-    double mortgageInterestDeduction;
-    double nonTaxableIncomeLimit;
-    double domesticServiceDeduction;
-    double rentDeduction;
-    double medicalInsuranceDeduction;
-    double donationsDeduction;
-    double medicalFeesDeduction;
-    double healthAndMedicalTotal;
-    double totalDeductions;
-    double netIncome;
-    double personalDeductionFactor;
-    double specialDeduction;
-    double nonTaxableIncome;
-    double spouseDeduction;
-    double childrenDeduction;
-    double otherDependantsDeduction;
-    double totalPersonalDeductions;
-    double taxableIncome;
-    int bracketNumber;
-    double determinedTax;
-    double taxWithheld;
-    double paymentsOnAccount;
-    double balanceDueToAuthority;
-    double balanceDueToEmployee;
-};
-
-void ExpectAmounts(const EmployeeLiquidation& L, const Expected& e)
-{
-    constexpr double tolerance = 1e-6;
-    EXPECT_NEAR(L.computableRemuneration, e.computableRemuneration, tolerance);
-    EXPECT_NEAR(L.taxableGrossOwn, e.taxableGrossOwn, tolerance);
-    EXPECT_NEAR(L.retirementContributions, e.retirementContributions, tolerance);
-    EXPECT_NEAR(L.healthContributions, e.healthContributions, tolerance);
-    EXPECT_NEAR(L.lifeInsuranceDeduction, e.lifeInsuranceDeduction, tolerance);
-    EXPECT_NEAR(L.funeralExpensesDeduction, e.funeralExpensesDeduction, tolerance);
-    EXPECT_NEAR(L.retirementInsuranceDeduction, e.retirementInsuranceDeduction, tolerance);
-    EXPECT_NEAR(L.otherDeductions, e.otherDeductions, tolerance);
-    EXPECT_NEAR(L.mortgageInterestDeduction, e.mortgageInterestDeduction, tolerance);
-    EXPECT_NEAR(L.nonTaxableIncomeLimit, e.nonTaxableIncomeLimit, tolerance);
-    EXPECT_NEAR(L.domesticServiceDeduction, e.domesticServiceDeduction, tolerance);
-    EXPECT_NEAR(L.rentDeduction, e.rentDeduction, tolerance);
-    EXPECT_NEAR(L.medicalInsuranceDeduction, e.medicalInsuranceDeduction, tolerance);
-    EXPECT_NEAR(L.donationsDeduction, e.donationsDeduction, tolerance);
-    EXPECT_NEAR(L.medicalFeesDeduction, e.medicalFeesDeduction, tolerance);
-    EXPECT_NEAR(L.healthAndMedicalTotal, e.healthAndMedicalTotal, tolerance);
-    EXPECT_NEAR(L.totalDeductions, e.totalDeductions, tolerance);
-    EXPECT_NEAR(L.netIncome, e.netIncome, tolerance);
-    EXPECT_NEAR(L.personalDeductionFactor, e.personalDeductionFactor, 1e-12);
-    EXPECT_NEAR(L.specialDeduction, e.specialDeduction, tolerance);
-    EXPECT_NEAR(L.nonTaxableIncome, e.nonTaxableIncome, tolerance);
-    EXPECT_NEAR(L.spouseDeduction, e.spouseDeduction, tolerance);
-    EXPECT_NEAR(L.childrenDeduction, e.childrenDeduction, tolerance);
-    EXPECT_NEAR(L.otherDependantsDeduction, e.otherDependantsDeduction, tolerance);
-    EXPECT_NEAR(L.totalPersonalDeductions, e.totalPersonalDeductions, tolerance);
-    EXPECT_NEAR(L.taxableIncome, e.taxableIncome, tolerance);
-    EXPECT_EQ(L.bracketNumber, e.bracketNumber);
-    EXPECT_NEAR(L.determinedTax, e.determinedTax, tolerance);
-    EXPECT_NEAR(L.taxWithheld, e.taxWithheld, tolerance);
-    EXPECT_NEAR(L.paymentsOnAccount, e.paymentsOnAccount, tolerance);
-    EXPECT_NEAR(L.balanceDueToAuthority, e.balanceDueToAuthority, tolerance);
-    EXPECT_NEAR(L.balanceDueToEmployee, e.balanceDueToEmployee, tolerance);
-}
 
 // ADICIONAL with the family codes: spouse at 9 (previous year) and 10
 // (current year), children at 19 and 20, other dependants at 21 and 22.
@@ -234,9 +164,38 @@ void AddEmployeeWithLiquidationInProgress(TestCompany& company, const QString& c
     AddPackedRow(company, code, 2, Pack({{10, 31.0f, 21000, 677.42}, {333, 0, 700, 0}, {400, 0, 150, 0}}), 8);
 }
 
-const Expected kWithLiquidationInProgress = {120500, 120500, 19000, 6850,  0,    0,     0,     0, 0,     12000, 0,
-                                             0,      0,      150,   0,     6850, 26000, 94500, 1, 48000, 12000, 0,
-                                             0,      0,      60000, 34500, 3,    7350,  3400,  0, 3950,  0};
+const ExpectedLiquidation kWithLiquidationInProgress = {.computableRemuneration = 120500,
+                                                        .taxableGrossOwn = 120500,
+                                                        .retirementContributions = 19000,
+                                                        .healthContributions = 6850,
+                                                        .lifeInsuranceDeduction = 0,
+                                                        .funeralExpensesDeduction = 0,
+                                                        .retirementInsuranceDeduction = 0,
+                                                        .otherDeductions = 0,
+                                                        .mortgageInterestDeduction = 0,
+                                                        .nonTaxableIncomeLimit = 12000,
+                                                        .domesticServiceDeduction = 0,
+                                                        .rentDeduction = 0,
+                                                        .medicalInsuranceDeduction = 0,
+                                                        .donationsDeduction = 150,
+                                                        .medicalFeesDeduction = 0,
+                                                        .healthAndMedicalTotal = 6850,
+                                                        .totalDeductions = 26000,
+                                                        .netIncome = 94500,
+                                                        .personalDeductionFactor = 1,
+                                                        .specialDeduction = 48000,
+                                                        .nonTaxableIncome = 12000,
+                                                        .spouseDeduction = 0,
+                                                        .childrenDeduction = 0,
+                                                        .otherDependantsDeduction = 0,
+                                                        .totalPersonalDeductions = 60000,
+                                                        .taxableIncome = 34500,
+                                                        .bracketNumber = 3,
+                                                        .determinedTax = 7350,
+                                                        .taxWithheld = 3400,
+                                                        .paymentsOnAccount = 0,
+                                                        .balanceDueToAuthority = 3950,
+                                                        .balanceDueToEmployee = 0};
 
 class LiquidateEmployeeTest : public ::testing::Test {
 protected:
@@ -293,16 +252,45 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
     EXPECT_EQ(L.prorationFactor, 1);
     EXPECT_EQ(L.deductionIncreaseFactor, 1);
     EXPECT_EQ(L.exemptRemuneration, 1500);
-    EXPECT_EQ(L.NETO1, 5000);
-    EXPECT_EQ(L.NETO3, 850);
-    EXPECT_EQ(L.IMPOD2, 77);
+    EXPECT_EQ(L.otherEmployer1Gross, 5000);
+    EXPECT_EQ(L.otherEmployer1PensionContributions, 850);
+    EXPECT_EQ(L.unionDues, 77);
     EXPECT_EQ(L.spouseCount, 1);
     EXPECT_EQ(L.childrenCount, 2);
     EXPECT_EQ(L.otherDependantsCount, 0);
     EXPECT_EQ(L.valores114, 321);
-    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000,  500,    1200,   2000, 20000, 12000, 12000,
-                      8000,   5965,   3000,  4000,  21965, 104915, 105085, 1,    48000, 12000, 6000,
-                      6000,   0,      72000, 33085, 3,     6925.5, 7000,   100,  0,     174.5});
+    ExpectLiquidation(L, {.computableRemuneration = 210000,
+                          .taxableGrossOwn = 205000,
+                          .retirementContributions = 34000,
+                          .healthContributions = 12000,
+                          .lifeInsuranceDeduction = 1000,
+                          .funeralExpensesDeduction = 500,
+                          .retirementInsuranceDeduction = 1200,
+                          .otherDeductions = 2000,
+                          .mortgageInterestDeduction = 20000,
+                          .nonTaxableIncomeLimit = 12000,
+                          .domesticServiceDeduction = 12000,
+                          .rentDeduction = 8000,
+                          .medicalInsuranceDeduction = 5965,
+                          .donationsDeduction = 3000,
+                          .medicalFeesDeduction = 4000,
+                          .healthAndMedicalTotal = 21965,
+                          .totalDeductions = 104915,
+                          .netIncome = 105085,
+                          .personalDeductionFactor = 1,
+                          .specialDeduction = 48000,
+                          .nonTaxableIncome = 12000,
+                          .spouseDeduction = 6000,
+                          .childrenDeduction = 6000,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 72000,
+                          .taxableIncome = 33085,
+                          .bracketNumber = 3,
+                          .determinedTax = 6925.5,
+                          .taxWithheld = 7000,
+                          .paymentsOnAccount = 100,
+                          .balanceDueToAuthority = 0,
+                          .balanceDueToEmployee = 174.5});
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -338,12 +326,41 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
     EXPECT_EQ(L.employeeCode, QStringLiteral("0002"));
     EXPECT_EQ(L.prorationFactor, 0.5);
     EXPECT_EQ(L.childrenCount, 10);
-    EXPECT_EQ(L.NOCOROTROS, 1500);
-    EXPECT_EQ(L.NOCORHIJOS, 500);
-    EXPECT_EQ(L.NOCORCONYUGE, 0);
-    ExpectAmounts(L, {101200, 101200, 17000, 6000, 500,  500,   600,   1000, 10000, 6000, 6000,
-                      2000,   2880,   1500,  0,    8880, 47980, 53220, 1,    24000, 6000, 3000,
-                      14500,  0,      47500, 5720, 2,    643.5, 643.5, 0,    0,     0});
+    EXPECT_EQ(L.otherDependantsAllowanceNotApplicable, 1500);
+    EXPECT_EQ(L.childrenAllowanceNotApplicable, 500);
+    EXPECT_EQ(L.spouseAllowanceNotApplicable, 0);
+    ExpectLiquidation(L, {.computableRemuneration = 101200,
+                          .taxableGrossOwn = 101200,
+                          .retirementContributions = 17000,
+                          .healthContributions = 6000,
+                          .lifeInsuranceDeduction = 500,
+                          .funeralExpensesDeduction = 500,
+                          .retirementInsuranceDeduction = 600,
+                          .otherDeductions = 1000,
+                          .mortgageInterestDeduction = 10000,
+                          .nonTaxableIncomeLimit = 6000,
+                          .domesticServiceDeduction = 6000,
+                          .rentDeduction = 2000,
+                          .medicalInsuranceDeduction = 2880,
+                          .donationsDeduction = 1500,
+                          .medicalFeesDeduction = 0,
+                          .healthAndMedicalTotal = 8880,
+                          .totalDeductions = 47980,
+                          .netIncome = 53220,
+                          .personalDeductionFactor = 1,
+                          .specialDeduction = 24000,
+                          .nonTaxableIncome = 6000,
+                          .spouseDeduction = 3000,
+                          .childrenDeduction = 14500,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 47500,
+                          .taxableIncome = 5720,
+                          .bracketNumber = 2,
+                          .determinedTax = 643.5,
+                          .taxWithheld = 643.5,
+                          .paymentsOnAccount = 0,
+                          .balanceDueToAuthority = 0,
+                          .balanceDueToEmployee = 0});
 }
 
 TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
@@ -359,17 +376,75 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
     EXPECT_EQ(withoutMonthlyTax.employeeCode, QStringLiteral("0003"));
     EXPECT_EQ(withoutMonthlyTax.terminationDateText, QStringLiteral("30/06/2015"));
     EXPECT_EQ(withoutMonthlyTax.prorationFactor, 1);
-    ExpectAmounts(withoutMonthlyTax, {210000, 210000, 34000, 12000, 1000,  500,    1200,   2000, 20000, 12000, 12000,
-                                      8000,   5965,   3000,  4000,  21965, 103665, 106335, 1,    48000, 12000, 6000,
-                                      6000,   0,      72000, 34335, 3,     7300.5, 7000,   100,  200.5, 0});
+    ExpectLiquidation(withoutMonthlyTax, {.computableRemuneration = 210000,
+                                          .taxableGrossOwn = 210000,
+                                          .retirementContributions = 34000,
+                                          .healthContributions = 12000,
+                                          .lifeInsuranceDeduction = 1000,
+                                          .funeralExpensesDeduction = 500,
+                                          .retirementInsuranceDeduction = 1200,
+                                          .otherDeductions = 2000,
+                                          .mortgageInterestDeduction = 20000,
+                                          .nonTaxableIncomeLimit = 12000,
+                                          .domesticServiceDeduction = 12000,
+                                          .rentDeduction = 8000,
+                                          .medicalInsuranceDeduction = 5965,
+                                          .donationsDeduction = 3000,
+                                          .medicalFeesDeduction = 4000,
+                                          .healthAndMedicalTotal = 21965,
+                                          .totalDeductions = 103665,
+                                          .netIncome = 106335,
+                                          .personalDeductionFactor = 1,
+                                          .specialDeduction = 48000,
+                                          .nonTaxableIncome = 12000,
+                                          .spouseDeduction = 6000,
+                                          .childrenDeduction = 6000,
+                                          .otherDependantsDeduction = 0,
+                                          .totalPersonalDeductions = 72000,
+                                          .taxableIncome = 34335,
+                                          .bracketNumber = 3,
+                                          .determinedTax = 7300.5,
+                                          .taxWithheld = 7000,
+                                          .paymentsOnAccount = 100,
+                                          .balanceDueToAuthority = 200.5,
+                                          .balanceDueToEmployee = 0});
 
     const EmployeeLiquidation withMonthlyTax =
         LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
     EXPECT_EQ(withMonthlyTax.employeeCode, QStringLiteral("0004"));
     EXPECT_EQ(withMonthlyTax.prorationFactor, 0.5);
-    ExpectAmounts(withMonthlyTax, {210000, 210000, 34000, 12000, 500,   500,   600,    1000, 10000, 6000, 6000,
-                                   6000,   6970,   1500,  4000,  22970, 83070, 126930, 1,    24000, 6000, 3000,
-                                   3000,   0,      36000, 90930, 3,     25779, 20000,  1000, 4779,  0});
+    ExpectLiquidation(withMonthlyTax, {.computableRemuneration = 210000,
+                                       .taxableGrossOwn = 210000,
+                                       .retirementContributions = 34000,
+                                       .healthContributions = 12000,
+                                       .lifeInsuranceDeduction = 500,
+                                       .funeralExpensesDeduction = 500,
+                                       .retirementInsuranceDeduction = 600,
+                                       .otherDeductions = 1000,
+                                       .mortgageInterestDeduction = 10000,
+                                       .nonTaxableIncomeLimit = 6000,
+                                       .domesticServiceDeduction = 6000,
+                                       .rentDeduction = 6000,
+                                       .medicalInsuranceDeduction = 6970,
+                                       .donationsDeduction = 1500,
+                                       .medicalFeesDeduction = 4000,
+                                       .healthAndMedicalTotal = 22970,
+                                       .totalDeductions = 83070,
+                                       .netIncome = 126930,
+                                       .personalDeductionFactor = 1,
+                                       .specialDeduction = 24000,
+                                       .nonTaxableIncome = 6000,
+                                       .spouseDeduction = 3000,
+                                       .childrenDeduction = 3000,
+                                       .otherDependantsDeduction = 0,
+                                       .totalPersonalDeductions = 36000,
+                                       .taxableIncome = 90930,
+                                       .bracketNumber = 3,
+                                       .determinedTax = 25779,
+                                       .taxWithheld = 20000,
+                                       .paymentsOnAccount = 1000,
+                                       .balanceDueToAuthority = 4779,
+                                       .balanceDueToEmployee = 0});
 }
 
 TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndComplementaryRow)
@@ -395,14 +470,44 @@ TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndCompleme
     OpenSelection();
 
     const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
-    EXPECT_EQ(L.NETO3, 300);
+    EXPECT_EQ(L.otherEmployer1PensionContributions, 300);
     EXPECT_EQ(L.exemptRemuneration, 0);
     EXPECT_EQ(L.spouseCount, 1);
     EXPECT_EQ(L.childrenCount, 11);
     EXPECT_EQ(L.otherDependantsCount, 0);
     EXPECT_EQ(L.valores114, 40000);
-    ExpectAmounts(L, {150000, 150000, 25500, 9000,  800,  0,    0,     0, 0,     10000, 0, 400,  0,    0, 0, 9000,
-                      36000,  114000, 0.8,   32400, 8000, 4000, 22000, 0, 66400, 47600, 1, 4284, 9000, 0, 0, 4716});
+    ExpectLiquidation(L, {.computableRemuneration = 150000,
+                          .taxableGrossOwn = 150000,
+                          .retirementContributions = 25500,
+                          .healthContributions = 9000,
+                          .lifeInsuranceDeduction = 800,
+                          .funeralExpensesDeduction = 0,
+                          .retirementInsuranceDeduction = 0,
+                          .otherDeductions = 0,
+                          .mortgageInterestDeduction = 0,
+                          .nonTaxableIncomeLimit = 10000,
+                          .domesticServiceDeduction = 0,
+                          .rentDeduction = 400,
+                          .medicalInsuranceDeduction = 0,
+                          .donationsDeduction = 0,
+                          .medicalFeesDeduction = 0,
+                          .healthAndMedicalTotal = 9000,
+                          .totalDeductions = 36000,
+                          .netIncome = 114000,
+                          .personalDeductionFactor = 0.8,
+                          .specialDeduction = 32400,
+                          .nonTaxableIncome = 8000,
+                          .spouseDeduction = 4000,
+                          .childrenDeduction = 22000,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 66400,
+                          .taxableIncome = 47600,
+                          .bracketNumber = 1,
+                          .determinedTax = 4284,
+                          .taxWithheld = 9000,
+                          .paymentsOnAccount = 0,
+                          .balanceDueToAuthority = 0,
+                          .balanceDueToEmployee = 4716});
 }
 
 TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
@@ -415,8 +520,8 @@ TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
     EXPECT_EQ(without.taxWithheld, 3000);
 
     context.runOptions.includeCurrentLiquidation = true;
-    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
-                  kWithLiquidationInProgress);
+    ExpectLiquidation(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
+                      kWithLiquidationInProgress);
 }
 
 TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
@@ -437,7 +542,7 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
                                            "Hijos' y 'No Corresponde Carga Otros'\n"
                                            "No suma igual que el valor informado por el Sistema de Nomivel\n"
                                            "para el empleado '0007'."));
-    EXPECT_EQ(L.NOCORCONYUGE, 100);
+    EXPECT_EQ(L.spouseAllowanceNotApplicable, 100);
     EXPECT_NEAR(L.spouseDeduction, 5900, 1e-9);
 
     LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
@@ -492,8 +597,8 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     context.runOptions.includeCurrentLiquidation = true;
     OpenSelection(context);
 
-    ExpectAmounts(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
-                  kWithLiquidationInProgress);
+    ExpectLiquidation(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
+                      kWithLiquidationInProgress);
 
     const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0007"));
@@ -501,9 +606,38 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     EXPECT_EQ(L.terminationDateText, QStringLiteral("30/06/2015"));
     EXPECT_EQ(L.spouseCount, 1);
     EXPECT_EQ(L.childrenCount, 2);
-    ExpectAmounts(L, {210000, 205000, 34000, 12000, 1000,  500,    1200,   2000, 20000, 12000, 12000,
-                      8000,   5965,   3000,  4000,  21965, 104915, 105085, 1,    48000, 12000, 6000,
-                      6000,   0,      72000, 33085, 3,     6925.5, 7000,   100,  0,     174.5});
+    ExpectLiquidation(L, {.computableRemuneration = 210000,
+                          .taxableGrossOwn = 205000,
+                          .retirementContributions = 34000,
+                          .healthContributions = 12000,
+                          .lifeInsuranceDeduction = 1000,
+                          .funeralExpensesDeduction = 500,
+                          .retirementInsuranceDeduction = 1200,
+                          .otherDeductions = 2000,
+                          .mortgageInterestDeduction = 20000,
+                          .nonTaxableIncomeLimit = 12000,
+                          .domesticServiceDeduction = 12000,
+                          .rentDeduction = 8000,
+                          .medicalInsuranceDeduction = 5965,
+                          .donationsDeduction = 3000,
+                          .medicalFeesDeduction = 4000,
+                          .healthAndMedicalTotal = 21965,
+                          .totalDeductions = 104915,
+                          .netIncome = 105085,
+                          .personalDeductionFactor = 1,
+                          .specialDeduction = 48000,
+                          .nonTaxableIncome = 12000,
+                          .spouseDeduction = 6000,
+                          .childrenDeduction = 6000,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 72000,
+                          .taxableIncome = 33085,
+                          .bracketNumber = 3,
+                          .determinedTax = 6925.5,
+                          .taxWithheld = 7000,
+                          .paymentsOnAccount = 100,
+                          .balanceDueToAuthority = 0,
+                          .balanceDueToEmployee = 174.5});
     EXPECT_TRUE(company.ui.messages.empty());
 }
 

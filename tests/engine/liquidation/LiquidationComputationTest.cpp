@@ -1,5 +1,7 @@
 #include "engine/liquidation/EmployeeLiquidation.h"
 
+#include "engine/liquidation/ExpectedLiquidation.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,70 +85,6 @@ LiquidationSources FullYearSources()
     return s;
 }
 
-struct Expected {
-    double prorationFactor;
-    double computableRemuneration;
-    double lifeInsuranceDeduction;
-    double funeralExpensesDeduction;
-    double retirementInsuranceDeduction;
-    double otherDeductions;
-    double mortgageInterestDeduction;
-    double nonTaxableIncomeLimit;
-    double domesticServiceDeduction;
-    double rentDeduction;
-    double medicalInsuranceDeduction;
-    double donationsDeduction;
-    double medicalFeesDeduction;
-    double healthAndMedicalTotal;
-    double totalDeductions;
-    double netIncome;
-    double personalDeductionFactor;
-    double specialDeduction;
-    double nonTaxableIncome;
-    double spouseDeduction;
-    double childrenDeduction;
-    double otherDependantsDeduction;
-    double totalPersonalDeductions;
-    double taxableIncome;
-    int bracketNumber;
-    double determinedTax;
-    double balanceDueToAuthority;
-    double balanceDueToEmployee;
-};
-
-void ExpectLiquidation(const EmployeeLiquidation& L, const Expected& e)
-{
-    constexpr double tolerance = 1e-6;
-    EXPECT_NEAR(L.prorationFactor, e.prorationFactor, 1e-12);
-    EXPECT_NEAR(L.computableRemuneration, e.computableRemuneration, tolerance);
-    EXPECT_NEAR(L.lifeInsuranceDeduction, e.lifeInsuranceDeduction, tolerance);
-    EXPECT_NEAR(L.funeralExpensesDeduction, e.funeralExpensesDeduction, tolerance);
-    EXPECT_NEAR(L.retirementInsuranceDeduction, e.retirementInsuranceDeduction, tolerance);
-    EXPECT_NEAR(L.otherDeductions, e.otherDeductions, tolerance);
-    EXPECT_NEAR(L.mortgageInterestDeduction, e.mortgageInterestDeduction, tolerance);
-    EXPECT_NEAR(L.nonTaxableIncomeLimit, e.nonTaxableIncomeLimit, tolerance);
-    EXPECT_NEAR(L.domesticServiceDeduction, e.domesticServiceDeduction, tolerance);
-    EXPECT_NEAR(L.rentDeduction, e.rentDeduction, tolerance);
-    EXPECT_NEAR(L.medicalInsuranceDeduction, e.medicalInsuranceDeduction, tolerance);
-    EXPECT_NEAR(L.donationsDeduction, e.donationsDeduction, tolerance);
-    EXPECT_NEAR(L.medicalFeesDeduction, e.medicalFeesDeduction, tolerance);
-    EXPECT_NEAR(L.healthAndMedicalTotal, e.healthAndMedicalTotal, tolerance);
-    EXPECT_NEAR(L.totalDeductions, e.totalDeductions, tolerance);
-    EXPECT_NEAR(L.netIncome, e.netIncome, tolerance);
-    EXPECT_NEAR(L.personalDeductionFactor, e.personalDeductionFactor, 1e-12);
-    EXPECT_NEAR(L.specialDeduction, e.specialDeduction, tolerance);
-    EXPECT_NEAR(L.nonTaxableIncome, e.nonTaxableIncome, tolerance);
-    EXPECT_NEAR(L.spouseDeduction, e.spouseDeduction, tolerance);
-    EXPECT_NEAR(L.childrenDeduction, e.childrenDeduction, tolerance);
-    EXPECT_NEAR(L.otherDependantsDeduction, e.otherDependantsDeduction, tolerance);
-    EXPECT_NEAR(L.totalPersonalDeductions, e.totalPersonalDeductions, tolerance);
-    EXPECT_NEAR(L.taxableIncome, e.taxableIncome, tolerance);
-    EXPECT_EQ(L.bracketNumber, e.bracketNumber);
-    EXPECT_NEAR(L.determinedTax, e.determinedTax, tolerance);
-    EXPECT_NEAR(L.balanceDueToAuthority, e.balanceDueToAuthority, tolerance);
-    EXPECT_NEAR(L.balanceDueToEmployee, e.balanceDueToEmployee, tolerance);
-}
-
 EmployeeLiquidation Liquidation(const QString& category = QStringLiteral("2"))
 {
     EmployeeLiquidation L;
@@ -158,9 +96,34 @@ TEST(ComputeLiquidationTest, FullYearCapsEveryDeclaredDeduction)
 {
     EmployeeLiquidation L = Liquidation();
     EXPECT_EQ(ComputeLiquidation(L, FullYearSources(), Settings(), Parameters(), Scale()), FamilyAmountsCheck::Agree);
-    ExpectLiquidation(L,
-                      {1,      210000, 1000, 500,   1200,  2000, 20000, 12000, 12000, 8000,  5965, 3000,   4000,  21965,
-                       103665, 106335, 1,    48000, 12000, 6000, 6000,  0,     72000, 34335, 3,    7300.5, 200.5, 0});
+    ExpectLiquidation(L, {.prorationFactor = 1,
+                          .computableRemuneration = 210000,
+                          .lifeInsuranceDeduction = 1000,
+                          .funeralExpensesDeduction = 500,
+                          .retirementInsuranceDeduction = 1200,
+                          .otherDeductions = 2000,
+                          .mortgageInterestDeduction = 20000,
+                          .nonTaxableIncomeLimit = 12000,
+                          .domesticServiceDeduction = 12000,
+                          .rentDeduction = 8000,
+                          .medicalInsuranceDeduction = 5965,
+                          .donationsDeduction = 3000,
+                          .medicalFeesDeduction = 4000,
+                          .healthAndMedicalTotal = 21965,
+                          .totalDeductions = 103665,
+                          .netIncome = 106335,
+                          .personalDeductionFactor = 1,
+                          .specialDeduction = 48000,
+                          .nonTaxableIncome = 12000,
+                          .spouseDeduction = 6000,
+                          .childrenDeduction = 6000,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 72000,
+                          .taxableIncome = 34335,
+                          .bracketNumber = 3,
+                          .determinedTax = 7300.5,
+                          .balanceDueToAuthority = 200.5,
+                          .balanceDueToEmployee = 0});
     EXPECT_DOUBLE_EQ(L.exemptRemuneration, 1500);
     EXPECT_DOUBLE_EQ(L.taxableGrossOwn, 210000);
     EXPECT_DOUBLE_EQ(L.taxWithheld, 7000);
@@ -178,9 +141,34 @@ TEST(ComputeLiquidationTest, FinalLiquidationWithoutMonthlyTaxUsesFullYearLimits
     s.hasTerminationDate = true;
     EmployeeLiquidation L = Liquidation();
     ComputeLiquidation(L, s, Settings(6, false, true), Parameters(), Scale());
-    ExpectLiquidation(L,
-                      {1,      210000, 1000, 500,   1200,  2000, 20000, 12000, 12000, 8000,  5965, 3000,   4000,  21965,
-                       103665, 106335, 1,    48000, 12000, 6000, 6000,  0,     72000, 34335, 3,    7300.5, 200.5, 0});
+    ExpectLiquidation(L, {.prorationFactor = 1,
+                          .computableRemuneration = 210000,
+                          .lifeInsuranceDeduction = 1000,
+                          .funeralExpensesDeduction = 500,
+                          .retirementInsuranceDeduction = 1200,
+                          .otherDeductions = 2000,
+                          .mortgageInterestDeduction = 20000,
+                          .nonTaxableIncomeLimit = 12000,
+                          .domesticServiceDeduction = 12000,
+                          .rentDeduction = 8000,
+                          .medicalInsuranceDeduction = 5965,
+                          .donationsDeduction = 3000,
+                          .medicalFeesDeduction = 4000,
+                          .healthAndMedicalTotal = 21965,
+                          .totalDeductions = 103665,
+                          .netIncome = 106335,
+                          .personalDeductionFactor = 1,
+                          .specialDeduction = 48000,
+                          .nonTaxableIncome = 12000,
+                          .spouseDeduction = 6000,
+                          .childrenDeduction = 6000,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 72000,
+                          .taxableIncome = 34335,
+                          .bracketNumber = 3,
+                          .determinedTax = 7300.5,
+                          .balanceDueToAuthority = 200.5,
+                          .balanceDueToEmployee = 0});
 }
 
 TEST(ComputeLiquidationTest, FinalLiquidationWithMonthlyTaxProratesWithoutTheMonthsAdjustment)
@@ -191,8 +179,34 @@ TEST(ComputeLiquidationTest, FinalLiquidationWithMonthlyTaxProratesWithoutTheMon
     s.paymentsOnAccount = 1000;
     EmployeeLiquidation L = Liquidation();
     ComputeLiquidation(L, s, Settings(6, false, true), Parameters(), Scale());
-    ExpectLiquidation(L, {0.5,   210000, 500, 500,   600,  1000, 10000, 6000, 6000,  6000,  6970, 1500,  4000, 22970,
-                          83070, 126930, 1,   24000, 6000, 3000, 3000,  0,    36000, 90930, 3,    25779, 4779, 0});
+    ExpectLiquidation(L, {.prorationFactor = 0.5,
+                          .computableRemuneration = 210000,
+                          .lifeInsuranceDeduction = 500,
+                          .funeralExpensesDeduction = 500,
+                          .retirementInsuranceDeduction = 600,
+                          .otherDeductions = 1000,
+                          .mortgageInterestDeduction = 10000,
+                          .nonTaxableIncomeLimit = 6000,
+                          .domesticServiceDeduction = 6000,
+                          .rentDeduction = 6000,
+                          .medicalInsuranceDeduction = 6970,
+                          .donationsDeduction = 1500,
+                          .medicalFeesDeduction = 4000,
+                          .healthAndMedicalTotal = 22970,
+                          .totalDeductions = 83070,
+                          .netIncome = 126930,
+                          .personalDeductionFactor = 1,
+                          .specialDeduction = 24000,
+                          .nonTaxableIncome = 6000,
+                          .spouseDeduction = 3000,
+                          .childrenDeduction = 3000,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 36000,
+                          .taxableIncome = 90930,
+                          .bracketNumber = 3,
+                          .determinedTax = 25779,
+                          .balanceDueToAuthority = 4779,
+                          .balanceDueToEmployee = 0});
 }
 
 TEST(ComputeLiquidationTest, SixMonthsHalveCapsAndFillNotApplicableFamilyCharges)
@@ -225,11 +239,37 @@ TEST(ComputeLiquidationTest, SixMonthsHalveCapsAndFillNotApplicableFamilyCharges
     settings.presentedYear = 2011;
     EmployeeLiquidation L = Liquidation();
     EXPECT_EQ(ComputeLiquidation(L, s, settings, Parameters(), Scale()), FamilyAmountsCheck::Agree);
-    ExpectLiquidation(L, {0.5,   101200, 500, 500,   600,  1000, 10000, 6000, 6000,  2000, 2880, 1500,  0, 8880,
-                          47980, 53220,  1,   24000, 6000, 3000, 14500, 0,    47500, 5720, 2,    643.5, 0, 0});
-    EXPECT_DOUBLE_EQ(L.NOCOROTROS, 1500);
-    EXPECT_DOUBLE_EQ(L.NOCORHIJOS, 500);
-    EXPECT_DOUBLE_EQ(L.NOCORCONYUGE, 0);
+    ExpectLiquidation(L, {.prorationFactor = 0.5,
+                          .computableRemuneration = 101200,
+                          .lifeInsuranceDeduction = 500,
+                          .funeralExpensesDeduction = 500,
+                          .retirementInsuranceDeduction = 600,
+                          .otherDeductions = 1000,
+                          .mortgageInterestDeduction = 10000,
+                          .nonTaxableIncomeLimit = 6000,
+                          .domesticServiceDeduction = 6000,
+                          .rentDeduction = 2000,
+                          .medicalInsuranceDeduction = 2880,
+                          .donationsDeduction = 1500,
+                          .medicalFeesDeduction = 0,
+                          .healthAndMedicalTotal = 8880,
+                          .totalDeductions = 47980,
+                          .netIncome = 53220,
+                          .personalDeductionFactor = 1,
+                          .specialDeduction = 24000,
+                          .nonTaxableIncome = 6000,
+                          .spouseDeduction = 3000,
+                          .childrenDeduction = 14500,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 47500,
+                          .taxableIncome = 5720,
+                          .bracketNumber = 2,
+                          .determinedTax = 643.5,
+                          .balanceDueToAuthority = 0,
+                          .balanceDueToEmployee = 0});
+    EXPECT_DOUBLE_EQ(L.otherDependantsAllowanceNotApplicable, 1500);
+    EXPECT_DOUBLE_EQ(L.childrenAllowanceNotApplicable, 500);
+    EXPECT_DOUBLE_EQ(L.spouseAllowanceNotApplicable, 0);
     EXPECT_DOUBLE_EQ(L.childrenCount, 10);
 }
 
@@ -244,16 +284,42 @@ TEST(ComputeLiquidationTest, CategorySixRaisesPersonalDeductionsBeforeTheReducti
     s.childrenCode = QStringLiteral("3");
     s.monthlyTaxMarker = QStringLiteral("S");
     EmployeeLiquidation L = Liquidation(QStringLiteral("6"));
-    L.NOCORCONYUGE = 100;
+    L.spouseAllowanceNotApplicable = 100;
     EXPECT_EQ(ComputeLiquidation(L, s, Settings(), Parameters(), Scale()), FamilyAmountsCheck::Agree);
-    ExpectLiquidation(L, {1, 200000, 0,   0,     0,    0,    0,    12000, 0,     0,      0, 0,       0, 0,
-                          0, 200000, 0.5, 29780, 7320, 3610, 5490, 0,     46200, 153800, 3, 43139.2, 0, 0});
+    ExpectLiquidation(L, {.prorationFactor = 1,
+                          .computableRemuneration = 200000,
+                          .lifeInsuranceDeduction = 0,
+                          .funeralExpensesDeduction = 0,
+                          .retirementInsuranceDeduction = 0,
+                          .otherDeductions = 0,
+                          .mortgageInterestDeduction = 0,
+                          .nonTaxableIncomeLimit = 12000,
+                          .domesticServiceDeduction = 0,
+                          .rentDeduction = 0,
+                          .medicalInsuranceDeduction = 0,
+                          .donationsDeduction = 0,
+                          .medicalFeesDeduction = 0,
+                          .healthAndMedicalTotal = 0,
+                          .totalDeductions = 0,
+                          .netIncome = 200000,
+                          .personalDeductionFactor = 0.5,
+                          .specialDeduction = 29780,
+                          .nonTaxableIncome = 7320,
+                          .spouseDeduction = 3610,
+                          .childrenDeduction = 5490,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 46200,
+                          .taxableIncome = 153800,
+                          .bracketNumber = 3,
+                          .determinedTax = 43139.2,
+                          .balanceDueToAuthority = 0,
+                          .balanceDueToEmployee = 0});
     EXPECT_DOUBLE_EQ(L.deductionIncreaseFactor, 1.22);
-    EXPECT_DOUBLE_EQ(L.NOCORCONYUGE, 100);
+    EXPECT_DOUBLE_EQ(L.spouseAllowanceNotApplicable, 100);
 
     s.familyChargesNotApplicable = 100.10;
     EmployeeLiquidation mismatch = Liquidation(QStringLiteral("6"));
-    mismatch.NOCORCONYUGE = 100;
+    mismatch.spouseAllowanceNotApplicable = 100;
     EXPECT_EQ(ComputeLiquidation(mismatch, s, Settings(), Parameters(), Scale()), FamilyAmountsCheck::Disagree);
     EXPECT_NEAR(mismatch.spouseDeduction, 3610, 1e-6);
     EXPECT_NEAR(mismatch.taxableIncome, 153800, 1e-6);
@@ -273,8 +339,34 @@ TEST(ComputeLiquidationTest, PreviousYearTakesPreviousAmountsAndTheSecondScale)
     s.otherDependantsCode = QStringLiteral("0");
     EmployeeLiquidation L = Liquidation();
     ComputeLiquidation(L, s, Settings(12, true), Parameters(), Scale());
-    ExpectLiquidation(L, {1,     150000, 800, 0,     0,    0,    0,     10000, 0,     0,     0, 0,    0, 9000,
-                          35300, 114700, 0.8, 32400, 8000, 4000, 22000, 0,     66400, 48300, 2, 8177, 0, 823});
+    ExpectLiquidation(L, {.prorationFactor = 1,
+                          .computableRemuneration = 150000,
+                          .lifeInsuranceDeduction = 800,
+                          .funeralExpensesDeduction = 0,
+                          .retirementInsuranceDeduction = 0,
+                          .otherDeductions = 0,
+                          .mortgageInterestDeduction = 0,
+                          .nonTaxableIncomeLimit = 10000,
+                          .domesticServiceDeduction = 0,
+                          .rentDeduction = 0,
+                          .medicalInsuranceDeduction = 0,
+                          .donationsDeduction = 0,
+                          .medicalFeesDeduction = 0,
+                          .healthAndMedicalTotal = 9000,
+                          .totalDeductions = 35300,
+                          .netIncome = 114700,
+                          .personalDeductionFactor = 0.8,
+                          .specialDeduction = 32400,
+                          .nonTaxableIncome = 8000,
+                          .spouseDeduction = 4000,
+                          .childrenDeduction = 22000,
+                          .otherDependantsDeduction = 0,
+                          .totalPersonalDeductions = 66400,
+                          .taxableIncome = 48300,
+                          .bracketNumber = 2,
+                          .determinedTax = 8177,
+                          .balanceDueToAuthority = 0,
+                          .balanceDueToEmployee = 823});
 }
 
 TEST(ComputeLiquidationTest, PreviousYearLeavesDeclaredCapsUnroundedAndDoesNotProrateDeclarations)
@@ -393,15 +485,15 @@ TEST(ComputeLiquidationTest, NotApplicableFamilyCharges)
         s.childrenCode = QLatin1String(c.codes[1]);
         s.otherDependantsCode = QLatin1String(c.codes[2]);
         EmployeeLiquidation L = Liquidation();
-        L.NOCORCONYUGE = c.entered[0];
-        L.NOCORHIJOS = c.entered[1];
-        L.NOCOROTROS = c.entered[2];
+        L.spouseAllowanceNotApplicable = c.entered[0];
+        L.childrenAllowanceNotApplicable = c.entered[1];
+        L.otherDependantsAllowanceNotApplicable = c.entered[2];
         EXPECT_EQ(ComputeLiquidation(L, s, Settings(), parameters, TaxScale{}),
                   c.mismatch ? FamilyAmountsCheck::Disagree : FamilyAmountsCheck::Agree)
             << c.notApplicable;
-        EXPECT_NEAR(L.NOCORCONYUGE, c.filled[0], 1e-9) << c.notApplicable;
-        EXPECT_NEAR(L.NOCORHIJOS, c.filled[1], 1e-9) << c.notApplicable;
-        EXPECT_NEAR(L.NOCOROTROS, c.filled[2], 1e-9) << c.notApplicable;
+        EXPECT_NEAR(L.spouseAllowanceNotApplicable, c.filled[0], 1e-9) << c.notApplicable;
+        EXPECT_NEAR(L.childrenAllowanceNotApplicable, c.filled[1], 1e-9) << c.notApplicable;
+        EXPECT_NEAR(L.otherDependantsAllowanceNotApplicable, c.filled[2], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.spouseDeduction, c.deductions[0], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.childrenDeduction, c.deductions[1], 1e-9) << c.notApplicable;
         EXPECT_NEAR(L.otherDependantsDeduction, c.deductions[2], 1e-9) << c.notApplicable;

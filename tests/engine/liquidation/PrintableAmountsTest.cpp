@@ -123,10 +123,10 @@ TEST(CheckPrintableAmountsTest, NamesTheEmployeeAndTheColumn)
          },
          "El empleado '0042' (PEREZ, JUAN) tiene en la columna VALORES49 (con la liquidación en curso) el importe "
          "1e+15, que supera el máximo de 999999999999.99 que admite el formulario."},
-        {[](EmployeeLiquidation& l) { l.NETO1 = kNaN; },
+        {[](EmployeeLiquidation& l) { l.otherEmployer1Gross = kNaN; },
          "El empleado '0042' (PEREZ, JUAN) tiene en la columna NETO1 de los datos complementarios un importe que "
          "no es un número finito."},
-        {[](EmployeeLiquidation& l) { l.NOCOROTROS = 2e12; },
+        {[](EmployeeLiquidation& l) { l.otherDependantsAllowanceNotApplicable = 2e12; },
          "El empleado '0042' (PEREZ, JUAN) tiene en la columna NOCOROTROS de los datos complementarios el importe "
          "2000000000000, que supera el máximo de 999999999999.99 que admite el formulario."},
         // Every column within range, the computation beyond it.

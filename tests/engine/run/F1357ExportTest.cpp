@@ -54,30 +54,30 @@ EmployeeLiquidation Employee()
     l.taxCategory = QStringLiteral("1");
 
     l.taxableGrossOwn = 120000.50;
-    l.IMPPS = 1000;
+    l.nonTaxableRemuneration = 1000;
     l.exemptRemuneration = 234.56;
     l.valores114 = 500;
-    l.NETO1 = 3000.10;
-    l.NETO2 = 0.20;
+    l.otherEmployer1Gross = 3000.10;
+    l.otherEmployer2Gross = 0.20;
     l.computableRemuneration = 123000.60;
 
     l.retirementContributions = 15000;
-    l.NETO3 = 300;
-    l.NETO4 = 200;
+    l.otherEmployer1PensionContributions = 300;
+    l.otherEmployer2PensionContributions = 200;
     l.healthAndMedicalTotal = 5000;
     l.medicalInsuranceDeduction = 1200;
     l.medicalFeesDeduction = 300;
-    l.IMPCM1 = 100;
-    l.IMPCM2 = 50;
+    l.otherEmployer1HealthInsurance = 100;
+    l.otherEmployer2HealthInsurance = 50;
     l.otherDeductions = 1000;
-    l.IMPOD1 = 200;
-    l.IMPOD2 = 100;
-    l.IMPOD3 = 25;
-    l.IMPDGS1 = 40;
-    l.IMPDGS2 = 10;
-    l.GVIAJANTES = 5;
-    l.IMPDD1 = 15;
-    l.IMPDD2 = 5;
+    l.mandatoryDeductions = 200;
+    l.unionDues = 100;
+    l.mutualGuaranteeContributions = 25;
+    l.otherEmployer1UnionFees = 40;
+    l.otherEmployer2UnionFees = 10;
+    l.travelExpenses = 5;
+    l.pensionFundContributions = 15;
+    l.workClothing = 5;
     l.lifeInsuranceDeduction = 996.23;
     l.retirementInsuranceDeduction = 300;
     l.funeralExpensesDeduction = 996;
@@ -165,7 +165,7 @@ TEST(F1357ExportRecords, AnnualSetByteForByte)
         + Z(4);
     EXPECT_EQ(records[2], record04);
     EXPECT_EQ(records[2].size(), 450);
-    EXPECT_DOUBLE_EQ(l.IMPOD2, 700);
+    EXPECT_DOUBLE_EQ(l.unionDues, 700);
 
     // 123000.60 - 30000.50 - 110000 = -16999.90, kept negative in the annual set.
     const QString record05 = QStringLiteral("05") + kCuil + QStringLiteral("000000001500000")
@@ -249,12 +249,12 @@ TEST(F1357ExportRecords, BracketDigitAndBalanceSign)
     }
 }
 
-TEST(F1357ExportRecords, OtherDeductionsRemainderGoesToImpod2)
+TEST(F1357ExportRecords, OtherDeductionsRemainderGoesToUnionDues)
 {
     struct Case {
         bool annual;
-        double impdgs1; // with IMPOD1 200 and otherDeductions 1000
-        double expectedImpod2;
+        double otherEmployer1UnionFees; // with IMPOD1 200 and otherDeductions 1000
+        double expectedUnionDues;
         const char* field7; // IMPOD2 - IMPDGS1 - IMPDGS2 of record 04
     };
     const Case cases[] = {
@@ -267,20 +267,21 @@ TEST(F1357ExportRecords, OtherDeductionsRemainderGoesToImpod2)
         EmployeeLiquidation l;
         l.cuil = QStringLiteral("20-12345678-3");
         l.otherDeductions = 1000;
-        l.IMPOD1 = 200;
-        l.IMPDGS1 = c.impdgs1;
+        l.mandatoryDeductions = 200;
+        l.otherEmployer1UnionFees = c.otherEmployer1UnionFees;
         ApplyExportAdjustment(l, c.annual ? ExportSet::Annual : ExportSet::Final);
         const QStringList records = ExportEmployeeRecords(Employer(), l, c.annual);
-        EXPECT_DOUBLE_EQ(l.IMPOD2, c.expectedImpod2) << (c.annual ? "annual" : "final") << " " << c.impdgs1;
+        EXPECT_DOUBLE_EQ(l.unionDues, c.expectedUnionDues)
+            << (c.annual ? "annual" : "final") << " " << c.otherEmployer1UnionFees;
         EXPECT_EQ(records[2].mid(73, 15), QString::fromLatin1(c.field7));
     }
 }
 
-TEST(F1357ExportRecords, RunsWithoutTheFileLeaveImpod2Alone)
+TEST(F1357ExportRecords, RunsWithoutTheFileLeaveUnionDuesAlone)
 {
     EmployeeLiquidation l = Employee();
     ApplyExportAdjustment(l, ExportSet::None);
-    EXPECT_DOUBLE_EQ(l.IMPOD2, 100);
+    EXPECT_DOUBLE_EQ(l.unionDues, 100);
 
     struct Case {
         bool exportF1357;

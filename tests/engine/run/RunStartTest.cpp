@@ -253,7 +253,7 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
     choices.finalLiquidation = true;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
     for (int drawing = 0; drawing < 3; ++drawing)
-        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.IMPOD2, 1000)
+        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.unionDues, 1000)
             << "drawing " << drawing;
     const QList<QByteArray> lines = FileBytes(ExportPath()).split('\n');
     ASSERT_GE(lines.size(), 4);
@@ -263,7 +263,7 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
     // Without the file nothing is adjusted.
     choices.exportF1357 = false;
     ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.IMPOD2, 0);
+    EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.unionDues, 0);
 }
 
 class CancelAtEmployee final : public ExportProgress {

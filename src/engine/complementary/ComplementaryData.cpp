@@ -113,12 +113,13 @@ QString EarlierComplementaryKey(const QString& employeeCode)
     return quoted.mid(1, quoted.size() - 2);
 }
 
-ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool* found)
-{
-    ComplementaryData data;
-    data.employeeCode = employeeCode;
-    data.fiscalYearKey = ea;
+namespace {
 
+// Opens the employee's row for the fiscal year: under the code, or while
+// nothing is stored there under its earlier key. storedKey says which.
+bool OpenComplementaryRow(CompanySession& company, ResultSet& row, const QString& employeeCode, qint16 ea,
+                          QString& storedKey)
+{
     // The columns by name: a column another program adds to the table
     // changes nothing of what is read, and a statement kept between pages
     // keeps its shape. The code as the payroll stores it, bound: an
@@ -126,9 +127,8 @@ ComplementaryData ReadComplementaryData(CompanySession& company, const QString& 
     const QString readSql = QStringLiteral("SELECT ") + kReadColumns.join(QStringLiteral(", "))
                             + QStringLiteral(" FROM DATOSCOM WHERE EMPLEADO = ? AND EA = ") + QString::number(ea);
     QString sql = readSql;
-    ResultSet row;
     bool hasRow = OpenRecordset(company, row, sql, QVariantList{employeeCode}, company.payrollDatabase);
-    data.storedKey = employeeCode;
+    storedKey = employeeCode;
     // Rows saved before codes were bound are stored under the code as the
     // payroll programs' quoting wrote it (a typographic apostrophe for the
     // straight one); such a row is the employee's while nothing is stored
@@ -138,17 +138,14 @@ ComplementaryData ReadComplementaryData(CompanySession& company, const QString& 
         sql = readSql;
         hasRow = OpenRecordset(company, row, sql, QVariantList{earlierKey}, company.payrollDatabase);
         if (hasRow)
-            data.storedKey = earlierKey;
+            storedKey = earlierKey;
     }
-    if (found)
-        *found = hasRow;
-    if (!hasRow) {
-        CloseRecordset(row);
-        return data;
-    }
-    row.MoveFirst();
+    return hasRow;
+}
 
-    const RegionalSettings& regional = company.regional;
+// The record's fields from its row, the amounts as StoredAmount reads them.
+void FillFromRow(ComplementaryData& data, ResultSet& row, const RegionalSettings& regional, const QString& employeeCode)
+{
     auto text = [&row](const char* column) { return row.Text(QString::fromLatin1(column)); };
     auto amount = [&row, &regional, &employeeCode](const char* column) {
         return StoredAmount(row, QString::fromLatin1(column), regional, employeeCode);
@@ -184,19 +181,35 @@ ComplementaryData ReadComplementaryData(CompanySession& company, const QString& 
     data.pensionFundContributions = amount("IMPDD1");
     data.workClothingConcept = text("DONAC2");
     data.workClothing = amount("IMPDD2");
+}
 
+} // namespace
+
+ComplementaryData ReadComplementaryData(CompanySession& company, const QString& employeeCode, qint16 ea, bool* found)
+{
+    ComplementaryData data;
+    data.employeeCode = employeeCode;
+    data.fiscalYearKey = ea;
+    ResultSet row;
+    const bool hasRow = OpenComplementaryRow(company, row, employeeCode, ea, data.storedKey);
+    if (found)
+        *found = hasRow;
+    if (!hasRow) {
+        CloseRecordset(row);
+        return data;
+    }
+    row.MoveFirst();
+    FillFromRow(data, row, company.regional, employeeCode);
     CloseRecordset(row);
     return data;
 }
 
-QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employeeCode, qint16 ea, bool rowFound,
-                                                          const ComplementaryDataEntry& entry,
-                                                          const RegionalSettings& regional, const QString& rowKey)
+namespace {
+
+// Every amount of the entry converted, before any statement is built: a
+// field that is not a number stops the save before anything is written.
+ComplementaryData ConvertedAmounts(const ComplementaryDataEntry& entry, const RegionalSettings& regional)
 {
-    // A row found under its earlier key is updated there.
-    const QString updatedKey = rowFound && !rowKey.isEmpty() ? rowKey : employeeCode;
-    // Every amount is converted first: a field that is not a number stops the
-    // save before anything is written.
     auto amount = [&regional](const QString& fieldText) { return ParseAmountText(fieldText, regional); };
     ComplementaryData value;
     value.nonTaxableRemuneration = amount(entry.nonTaxableRemuneration);
@@ -217,33 +230,35 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
     value.travelExpenses = amount(entry.travelExpenses);
     value.pensionFundContributions = amount(entry.pensionFundContributions);
     value.workClothing = amount(entry.workClothing);
+    return value;
+}
 
-    QList<ComplementaryStatement> statements;
+// Whether the entry holds nothing of the clerk's: no tax office, other
+// employer or CUIT, and every amount zero (the editor fills in the name and
+// the concepts itself).
+bool EntryIsEmpty(const ComplementaryDataEntry& entry, const ComplementaryData& value)
+{
+    bool anyText = false;
+    for (const QString* text : {&entry.employeeTaxOffice, &entry.otherEmployer1Name, &entry.otherEmployer2Name,
+                                &entry.otherEmployer1Cuit, &entry.otherEmployer2Cuit})
+        anyText = anyText || !text->trimmed().isEmpty();
+    bool anyAmount = false;
+    for (double item :
+         {value.nonTaxableRemuneration, value.spouseAllowanceNotApplicable, value.childrenAllowanceNotApplicable,
+          value.otherDependantsAllowanceNotApplicable, value.otherEmployer1Gross, value.otherEmployer2Gross,
+          value.otherEmployer1PensionContributions, value.otherEmployer2PensionContributions,
+          value.otherEmployer1HealthInsurance, value.otherEmployer2HealthInsurance, value.otherEmployer1UnionFees,
+          value.otherEmployer2UnionFees, value.mandatoryDeductions, value.unionDues, value.mutualGuaranteeContributions,
+          value.travelExpenses, value.pensionFundContributions, value.workClothing})
+        anyAmount = anyAmount || item != 0;
+    return !anyText && !anyAmount;
+}
 
-    if (!rowFound) {
-        bool anyText = false;
-        for (const QString* text : {&entry.employeeTaxOffice, &entry.otherEmployer1Name, &entry.otherEmployer2Name,
-                                    &entry.otherEmployer1Cuit, &entry.otherEmployer2Cuit})
-            anyText = anyText || !text->trimmed().isEmpty();
-        bool anyAmount = false;
-        for (double item :
-             {value.nonTaxableRemuneration, value.spouseAllowanceNotApplicable, value.childrenAllowanceNotApplicable,
-              value.otherDependantsAllowanceNotApplicable, value.otherEmployer1Gross, value.otherEmployer2Gross,
-              value.otherEmployer1PensionContributions, value.otherEmployer2PensionContributions,
-              value.otherEmployer1HealthInsurance, value.otherEmployer2HealthInsurance, value.otherEmployer1UnionFees,
-              value.otherEmployer2UnionFees, value.mandatoryDeductions, value.unionDues,
-              value.mutualGuaranteeContributions, value.travelExpenses, value.pensionFundContributions,
-              value.workClothing})
-            anyAmount = anyAmount || item != 0;
-        // An employee looked at and left untouched gets no row.
-        if (!anyText && !anyAmount)
-            return statements;
-        statements.append(
-            {QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?, ") + EaText(ea) + QStringLiteral(")"),
-             QStringLiteral("Alta Datos Complementarios"),
-             {employeeCode}});
-    }
-
+// The UPDATE of every column but the keys, on the row stored under
+// updatedKey.
+ComplementaryStatement UpdateStatement(const QString& updatedKey, qint16 ea, const ComplementaryDataEntry& entry,
+                                       const ComplementaryData& value)
+{
     auto text = [](const QString& entered) { return QuoteSqlText(entered.trimmed()); };
     auto number = [](double amountValue) { return InvariantNumberText(amountValue); };
 
@@ -283,10 +298,33 @@ QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employe
     for (const auto& [column, assigned] : assignments)
         parts << QString::fromLatin1(column) + QStringLiteral(" = ") + assigned;
 
-    statements.append({QStringLiteral("UPDATE DATOSCOM SET ") + parts.join(QLatin1Char(','))
-                           + QStringLiteral(" WHERE EMPLEADO = ? AND EA = ") + EaText(ea),
-                       QStringLiteral("Actualiza Datos Complementarios"),
-                       {updatedKey}});
+    return {QStringLiteral("UPDATE DATOSCOM SET ") + parts.join(QLatin1Char(','))
+                + QStringLiteral(" WHERE EMPLEADO = ? AND EA = ") + EaText(ea),
+            QStringLiteral("Actualiza Datos Complementarios"),
+            {updatedKey}};
+}
+
+} // namespace
+
+QList<ComplementaryStatement> ComplementaryDataStatements(const QString& employeeCode, qint16 ea, bool rowFound,
+                                                          const ComplementaryDataEntry& entry,
+                                                          const RegionalSettings& regional, const QString& rowKey)
+{
+    // A row found under its earlier key is updated there.
+    const QString updatedKey = rowFound && !rowKey.isEmpty() ? rowKey : employeeCode;
+    const ComplementaryData value = ConvertedAmounts(entry, regional);
+
+    QList<ComplementaryStatement> statements;
+    if (!rowFound) {
+        // An employee looked at and left untouched gets no row.
+        if (EntryIsEmpty(entry, value))
+            return statements;
+        statements.append(
+            {QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA) VALUES (?, ") + EaText(ea) + QStringLiteral(")"),
+             QStringLiteral("Alta Datos Complementarios"),
+             {employeeCode}});
+    }
+    statements.append(UpdateStatement(updatedKey, ea, entry, value));
     return statements;
 }
 

@@ -89,66 +89,90 @@ void ReportFailure(CompanySession& company, const QString& firstLine, const AppE
                            QStringLiteral("%1\n%2 : %3").arg(firstLine).arg(error.number).arg(error.description));
 }
 
-void LoadRows(CompanySession& company)
+// QV00100, the payroll company key: the table variant and the installation.
+void LoadCompanyKeyRow(CompanySession& company, GeneralParameters& parameters)
 {
-    GeneralParameters& p = company.generalParameters;
-
     if (const auto row = ReadRow(company, QStringLiteral("QV00100"))) {
-        p.payrollTableVariant = FieldAt(row->text, 66, 66);
-        p.installationCode = FieldAt(row->text, 61, 64);
+        parameters.payrollTableVariant = FieldAt(row->text, 66, 66);
+        parameters.installationCode = FieldAt(row->text, 61, 64);
     } else {
-        p.payrollTableVariant = QStringLiteral(" ");
-        p.installationCode = QStringLiteral("    ");
+        parameters.payrollTableVariant = QStringLiteral(" ");
+        parameters.installationCode = QStringLiteral("    ");
     }
+}
 
+// F649101: the year presented, the months accumulated, the fiscal-year mode
+// and whether every employee is listed.
+void LoadRunOptionsRow(CompanySession& company, GeneralParameters& parameters)
+{
     if (const auto row = ReadRow(company, QStringLiteral("F649101"))) {
-        p.presentedYear = static_cast<qint16>(NumberAt(row->text, 1, 4));
-        p.accumulatedMonths = static_cast<qint16>(NumberAt(row->text, 5, 6));
-        p.previousYearMode = NumberAt(row->text, 7, 8) != 0;
-        p.listAllEmployees = FieldAt(row->text, 13, 13) == QLatin1String("T");
+        parameters.presentedYear = static_cast<qint16>(NumberAt(row->text, 1, 4));
+        parameters.accumulatedMonths = static_cast<qint16>(NumberAt(row->text, 5, 6));
+        parameters.previousYearMode = NumberAt(row->text, 7, 8) != 0;
+        parameters.listAllEmployees = FieldAt(row->text, 13, 13) == QLatin1String("T");
     } else {
-        p.presentedYear = 2000;
-        p.accumulatedMonths = 12;
-        p.previousYearMode = false;
-        p.listAllEmployees = false;
+        parameters.presentedYear = 2000;
+        parameters.accumulatedMonths = 12;
+        parameters.previousYearMode = false;
+        parameters.listAllEmployees = false;
     }
+}
 
+// F649102: the employer's name and CUIT.
+void LoadEmployerRow(CompanySession& company, GeneralParameters& parameters)
+{
     if (const auto row = ReadRow(company, QStringLiteral("F649102"))) {
-        p.employerName = FieldAt(row->text, 1, 50);
-        p.employerCuit = FieldAt(row->text, 51, 63);
+        parameters.employerName = FieldAt(row->text, 1, 50);
+        parameters.employerCuit = FieldAt(row->text, 51, 63);
     } else {
-        p.employerName.clear();
-        p.employerCuit.clear();
+        parameters.employerName.clear();
+        parameters.employerCuit.clear();
     }
+}
 
+// F649103: the tax office and the period of the certificate.
+void LoadTaxOfficeAndPeriodRow(CompanySession& company, GeneralParameters& parameters)
+{
     if (const auto row = ReadRow(company, QStringLiteral("F649103"))) {
-        p.taxOffice = FieldAt(row->text, 1, 50);
-        p.periodFrom =
+        parameters.taxOffice = FieldAt(row->text, 1, 50);
+        parameters.periodFrom =
             CarriedDate(DateGroup(row->text, 57, 60), DateGroup(row->text, 54, 55), DateGroup(row->text, 51, 52));
-        p.periodTo =
+        parameters.periodTo =
             CarriedDate(DateGroup(row->text, 67, 70), DateGroup(row->text, 64, 65), DateGroup(row->text, 61, 62));
     } else {
-        p.taxOffice.clear();
-        p.periodFrom = QDate(2000, 1, 1);
-        p.periodTo = QDate(2000, 12, 31);
+        parameters.taxOffice.clear();
+        parameters.periodFrom = QDate(2000, 1, 1);
+        parameters.periodTo = QDate(2000, 12, 31);
     }
+}
 
+// F649104: who signs the certificate.
+void LoadSignatoryRow(CompanySession& company, GeneralParameters& parameters)
+{
     if (const auto row = ReadRow(company, QStringLiteral("F649104"))) {
-        p.signatoryName = FieldAt(row->text, 1, 50);
-        p.signatoryRole = FieldAt(row->text, 51, 100);
+        parameters.signatoryName = FieldAt(row->text, 1, 50);
+        parameters.signatoryRole = FieldAt(row->text, 51, 100);
     } else {
-        p.signatoryName.clear();
-        p.signatoryRole.clear();
+        parameters.signatoryName.clear();
+        parameters.signatoryRole.clear();
     }
+}
 
+// F649105: the fiscal period and the place and date of signature.
+void LoadFiscalPeriodRow(CompanySession& company, GeneralParameters& parameters)
+{
     if (const auto row = ReadRow(company, QStringLiteral("F649105"))) {
-        p.fiscalPeriod = static_cast<qint16>(NumberAt(row->text, 1, 4));
-        p.placeAndDate = FieldAt(row->text, 51, 100);
+        parameters.fiscalPeriod = static_cast<qint16>(NumberAt(row->text, 1, 4));
+        parameters.placeAndDate = FieldAt(row->text, 51, 100);
     } else {
-        p.fiscalPeriod = 2000;
-        p.placeAndDate.clear();
+        parameters.fiscalPeriod = 2000;
+        parameters.placeAndDate.clear();
     }
+}
 
+// F649106: the remarks and the base amount of the F.1357 file (VALOR).
+void LoadRemarksRow(CompanySession& company, GeneralParameters& parameters)
+{
     if (const auto row = ReadRow(company, QStringLiteral("F649106"), true)) {
         const QVariant& value = row->value;
         if (value.isNull())
@@ -158,12 +182,24 @@ void LoadRows(CompanySession& company)
         // SQLite keeps an infinity for "1e999": no base amount.
         if (!ok || !std::isfinite(amount))
             throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
-        p.remarks = FieldAt(row->text, 1, 99);
-        p.baseAmountF1357 = amount;
+        parameters.remarks = FieldAt(row->text, 1, 99);
+        parameters.baseAmountF1357 = amount;
     } else {
-        p.remarks.clear();
-        p.baseAmountF1357 = 1000000;
+        parameters.remarks.clear();
+        parameters.baseAmountF1357 = 1000000;
     }
+}
+
+void LoadRows(CompanySession& company)
+{
+    GeneralParameters& parameters = company.generalParameters;
+    LoadCompanyKeyRow(company, parameters);
+    LoadRunOptionsRow(company, parameters);
+    LoadEmployerRow(company, parameters);
+    LoadTaxOfficeAndPeriodRow(company, parameters);
+    LoadSignatoryRow(company, parameters);
+    LoadFiscalPeriodRow(company, parameters);
+    LoadRemarksRow(company, parameters);
 }
 
 } // namespace
