@@ -82,16 +82,16 @@ TEST_F(StartupTest, ReadsTheCompanyFromTheCommandLine)
 TEST_F(StartupTest, CompanyNameIsCutToFiftyAndTrimmed)
 {
     struct Case {
-        QVariant funcion;
+        QVariant text; // FUNCION, or NULL
         QString expected;
     };
     const Case cases[] = {
-        {QString(49, QLatin1Char('A')) + QStringLiteral(" BCDEF"), QString(49, QLatin1Char('A'))},
+        {QString(QString(49, QLatin1Char('A')) + QStringLiteral(" BCDEF")), QString(49, QLatin1Char('A'))},
         {QVariant(), QString()},
     };
     for (const Case& c : cases) {
         TestCompany fresh;
-        fresh.SetParameter(QStringLiteral("QV00100"), c.funcion);
+        fresh.SetParameter(QStringLiteral("QV00100"), c.text);
         CloseAllDatabases(fresh.context);
         QFile ini(fresh.FilePath(QStringLiteral("QorvBase.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));

@@ -12,8 +12,8 @@ class ParameterTableTest : public ::testing::Test {
 protected:
     struct Row {
         bool exists = false;
-        QVariant funcion;
-        double valor = 0;
+        QVariant text;
+        double amount = 0;
     };
 
     Row Stored(const QString& key)
@@ -23,8 +23,8 @@ protected:
         if (OpenTablesQuery(company.context, rows,
                             QStringLiteral("SELECT FUNCION, VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key))) {
             row.exists = true;
-            row.funcion = rows.Value(QStringLiteral("FUNCION"));
-            row.valor = rows.Number(QStringLiteral("VALOR"));
+            row.text = rows.Value(QStringLiteral("FUNCION"));
+            row.amount = rows.Number(QStringLiteral("VALOR"));
         }
         return row;
     }
@@ -62,15 +62,15 @@ TEST_F(ParameterTableTest, WriteParameterInsertsANewKey)
               QStringLiteral("I"));
     const Row row = Stored(QStringLiteral("F649101"));
     ASSERT_TRUE(row.exists);
-    EXPECT_EQ(row.funcion.toString(), QStringLiteral("O\u2019Brien SA"));
-    EXPECT_DOUBLE_EQ(row.valor, 0.5);
+    EXPECT_EQ(row.text.toString(), QStringLiteral("O\u2019Brien SA"));
+    EXPECT_DOUBLE_EQ(row.amount, 0.5);
 
     EXPECT_EQ(WriteParameter(context, QStringLiteral("F649102"), QString(), -1234.25), QStringLiteral("I"));
     const Row empty = Stored(QStringLiteral("F649102"));
     ASSERT_TRUE(empty.exists);
-    EXPECT_EQ(empty.funcion.toString(), QString());
-    EXPECT_FALSE(empty.funcion.isNull());
-    EXPECT_DOUBLE_EQ(empty.valor, -1234.25);
+    EXPECT_EQ(empty.text.toString(), QString());
+    EXPECT_FALSE(empty.text.isNull());
+    EXPECT_DOUBLE_EQ(empty.amount, -1234.25);
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -79,19 +79,19 @@ TEST_F(ParameterTableTest, WriteParameterUpdatesAnExistingKey)
     company.SetParameter(QStringLiteral("F649103"), QStringLiteral("ANTERIOR"), 7);
     EXPECT_EQ(WriteParameter(context, QStringLiteral("F649103"), QStringLiteral("NUEVO"), 0), QStringLiteral("U"));
     Row row = Stored(QStringLiteral("F649103"));
-    EXPECT_EQ(row.funcion.toString(), QStringLiteral("NUEVO"));
-    EXPECT_DOUBLE_EQ(row.valor, 0);
+    EXPECT_EQ(row.text.toString(), QStringLiteral("NUEVO"));
+    EXPECT_DOUBLE_EQ(row.amount, 0);
 
     // An empty text changes VALOR only.
     EXPECT_EQ(WriteParameter(context, QStringLiteral("F649103"), QString(), 1e15), QStringLiteral("U"));
     row = Stored(QStringLiteral("F649103"));
-    EXPECT_EQ(row.funcion.toString(), QStringLiteral("NUEVO"));
-    EXPECT_DOUBLE_EQ(row.valor, 1e15);
+    EXPECT_EQ(row.text.toString(), QStringLiteral("NUEVO"));
+    EXPECT_DOUBLE_EQ(row.amount, 1e15);
 
     // A null FUNCION reads as 100 blanks: the row exists and is updated.
     company.SetParameter(QStringLiteral("F649104"), QVariant(), 1);
     EXPECT_EQ(WriteParameter(context, QStringLiteral("F649104"), QStringLiteral("A"), 2), QStringLiteral("U"));
-    EXPECT_EQ(Stored(QStringLiteral("F649104")).funcion.toString(), QStringLiteral("A"));
+    EXPECT_EQ(Stored(QStringLiteral("F649104")).text.toString(), QStringLiteral("A"));
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -102,7 +102,7 @@ TEST_F(ParameterTableTest, WriteParameterNumbersIgnoreTheRegionalSettings)
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
     EXPECT_EQ(WriteParameter(context, QStringLiteral("F649105"), QStringLiteral("X"), 1234.56), QStringLiteral("I"));
     QLocale::setDefault(QLocale::c());
-    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("F649105")).valor, 1234.56);
+    EXPECT_DOUBLE_EQ(Stored(QStringLiteral("F649105")).amount, 1234.56);
 }
 
 // A refused write is reported and logged once by the statement, and the

@@ -46,7 +46,7 @@ void CheckDataDirectory(const QString& dataDirectory)
 // characters, the way Qorv.log and the F.1357 lock name the user.
 QString TenCharacterUserCode(const QString& userCode)
 {
-    return (userCode + QString(10, QLatin1Char(' '))).left(10);
+    return userCode.leftJustified(10, QLatin1Char(' '), true);
 }
 
 } // namespace
