@@ -32,14 +32,7 @@ EmployeePdfExport::EmployeePdfExport(RunContext& context, const QString& folder)
 
 void EmployeePdfExport::Plan()
 {
-    ResultSet& selection = context_.employeeSelection;
-    const QStringList codes = selection.ColumnTexts(QStringLiteral("EMPLEADO"));
-    const QStringList cuils = selection.ColumnTexts(QStringLiteral("NROCUIL"));
-    const QStringList names = selection.ColumnTexts(QStringLiteral("NOMBRE"));
-    employees_.clear();
-    const int count = std::min<int>(context_.pageCount, int(codes.size()));
-    for (int i = 0; i < count; ++i)
-        employees_.append({codes[i].trimmed(), cuils[i].trimmed(), names[i].trimmed()});
+    employees_ = EmployeesOfRun(context_.Run());
     fileNames_ =
         EmployeeFileNames(employees_, context_.generalParameters.fiscalPeriod, context_.runOptions.finalLiquidation);
 }
@@ -74,7 +67,7 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
                 Discard();
                 return RenderError::Interrupted;
             }
-            const EmployeeFileKey& employee = employees_[n - 1];
+            const SelectedEmployee& employee = employees_[n - 1];
             OutputFile& file = batch_.Add(fileNames_[n - 1]);
             const QList<PrintedSide> sides = PrintedSides(n, n, PrintMode::BothSides);
             const int result =

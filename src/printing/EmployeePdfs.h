@@ -58,7 +58,7 @@ public:
 private:
     RunContext& context_;
     QString folder_;
-    QList<EmployeeFileKey> employees_;
+    QList<SelectedEmployee> employees_;
     QStringList fileNames_;
     QList<DeliveryEntry> entries_;
     OutputBatch batch_;

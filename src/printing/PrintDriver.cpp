@@ -5,6 +5,7 @@
 #include "core/UserInterface.h"
 #include "engine/run/CompanyFiles.h"
 #include "engine/run/RunContext.h"
+#include "engine/run/SelectedEmployees.h"
 #include "printing/ArchivalPdf.h"
 #include "printing/EmployeePdfs.h"
 #include "printing/PdfFileDocument.h"
@@ -122,10 +123,8 @@ QString PrintDriver::PageCaption(int page)
 {
     // The caption names the employee of the page; a blank form has none.
     try {
-        ResultSet& selection = context_.employeeSelection;
-        selection.MoveTo(page);
-        return selection.Text(QStringLiteral("EMPLEADO")).trimmed() + QStringLiteral(" : ")
-               + selection.Text(QStringLiteral("NOMBRE")).trimmed();
+        const SelectedEmployee employee = EmployeeOfPage(context_.Run(), page);
+        return employee.code + QStringLiteral(" : ") + employee.name;
     } catch (const AppError&) {
         return QString();
     }

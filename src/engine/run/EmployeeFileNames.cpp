@@ -74,11 +74,11 @@ QString FileNameText(const QString& text, int maxLength)
     return result;
 }
 
-QStringList EmployeeFileNames(const QList<EmployeeFileKey>& employees, int period, bool finalLiquidation)
+QStringList EmployeeFileNames(const QList<SelectedEmployee>& employees, int period, bool finalLiquidation)
 {
     QStringList bases;
     bases.reserve(employees.size());
-    for (const EmployeeFileKey& employee : employees) {
+    for (const SelectedEmployee& employee : employees) {
         QString digits;
         for (const QChar c : employee.cuil) {
             if (c >= QLatin1Char('0') && c <= QLatin1Char('9') && digits.size() < kCuilDigits)

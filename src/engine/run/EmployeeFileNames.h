@@ -1,15 +1,10 @@
 #pragma once
 
+#include "engine/run/SelectedEmployees.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// Who a certificate file is for, as the run's selection holds it.
-struct EmployeeFileKey {
-    QString code; // EMPLEADO
-    QString cuil; // NROCUIL
-    QString name; // NOMBRE
-};
 
 // A text of the database made fit for a file name that a folder listing
 // sorts and a person recognises, on any file system: upper case, accents
@@ -27,4 +22,4 @@ QString FileNameText(const QString& text, int maxLength);
 // if even that does not tell them apart, the second and later get "-2",
 // "-3", … . A name with nothing left is "SIN_NOMBRE", a CUIL without digits
 // "SIN_CUIL".
-QStringList EmployeeFileNames(const QList<EmployeeFileKey>& employees, int period, bool finalLiquidation);
+QStringList EmployeeFileNames(const QList<SelectedEmployee>& employees, int period, bool finalLiquidation);

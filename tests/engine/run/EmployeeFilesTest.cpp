@@ -8,7 +8,7 @@ namespace {
 TEST(EmployeeFileNames, NamesAPersonRecognisesAndAListingSorts)
 {
     struct Case {
-        EmployeeFileKey employee;
+        SelectedEmployee employee;
         int period;
         bool final;
         const char* expected;
@@ -53,7 +53,7 @@ TEST(EmployeeFileNames, EmployeesThatWouldShareANameNeverOverwriteEachOther)
 {
     // Rehired under a new code, typed twice, or differing only in letter
     // case (one file on Windows and most shared folders).
-    const QList<EmployeeFileKey> employees = {
+    const QList<SelectedEmployee> employees = {
         {"0001", "20-11111111-1", "PEREZ, JUAN"}, {"0002", "20-22222222-2", "GOMEZ, ANA"},
         {"0107", "20-11111111-1", "PÉREZ JUAN"},  {"0108", "20-11111111-1", "Perez, Juan"},
         {"A/1", "20-33333333-3", "LOPEZ, EVA"},   {"A-1", "20-33333333-3", "LOPEZ, EVA"},
