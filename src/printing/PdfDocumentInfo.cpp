@@ -1,6 +1,7 @@
 #include "printing/PdfDocumentInfo.h"
 
 #include "core/AppError.h"
+#include "printing/PdfSyntax.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,11 +67,6 @@ QByteArray PdfDate(const QDateTime& utc)
 QByteArray XmpDate(const QDateTime& utc)
 {
     return utc.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + 'Z';
-}
-
-QByteArray XrefEntry(qint64 offset)
-{
-    return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
 }
 
 QByteArray ReadAt(QFile& file, qint64 offset, qint64 size)

@@ -1,6 +1,7 @@
 #include "printing/PdfPartsJoiner.h"
 
 #include "printing/PdfPageTree.h"
+#include "printing/PdfSyntax.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -248,11 +249,6 @@ QByteArray Body(const QByteArray& object)
     if (start < 3 || end < start)
         return {};
     return object.mid(start, end - start);
-}
-
-QByteArray XrefEntry(qint64 offset)
-{
-    return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
 }
 
 class JoinedDocument {

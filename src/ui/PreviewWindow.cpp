@@ -158,16 +158,16 @@ void PreviewWindow::BuildMenu()
     menuBar_ = new QMenuBar(this);
     menuBar_->setObjectName(QStringLiteral("MnuListadoBar"));
     menuBar_->setNativeMenuBar(false);
-    QMenu* listado = menuBar_->addMenu(QStringLiteral("&Listado"));
-    listado->setObjectName(QStringLiteral("MnuListado"));
-    QAction* print = listado->addAction(QStringLiteral("&Imprimir"));
+    QMenu* listMenu = menuBar_->addMenu(QStringLiteral("&Listado"));
+    listMenu->setObjectName(QStringLiteral("MnuListado"));
+    QAction* print = listMenu->addAction(QStringLiteral("&Imprimir"));
     print->setObjectName(QStringLiteral("MnuListado83"));
-    QAction* pdf = listado->addAction(QStringLiteral("Exportar a &PDF…"));
+    QAction* pdf = listMenu->addAction(QStringLiteral("Exportar a &PDF…"));
     pdf->setObjectName(QStringLiteral("MnuListadoPdf"));
-    QAction* employeePdfs = listado->addAction(QStringLiteral("Exportar un PDF por &empleado…"));
+    QAction* employeePdfs = listMenu->addAction(QStringLiteral("Exportar un PDF por &empleado…"));
     employeePdfs->setObjectName(QStringLiteral("MnuListadoPdfEmpleado"));
-    listado->addSeparator()->setObjectName(QStringLiteral("MnuListado90"));
-    QAction* quit = listado->addAction(QStringLiteral("&Salir"));
+    listMenu->addSeparator()->setObjectName(QStringLiteral("MnuListado90"));
+    QAction* quit = listMenu->addAction(QStringLiteral("&Salir"));
     quit->setObjectName(QStringLiteral("MnuListado91"));
     connect(print, &QAction::triggered, this, [this] {
         if (source_)
