@@ -10,29 +10,31 @@
 
 namespace {
 
+using Font = CertificateFont;
+
 std::vector<ExpectedText> BackCaptions()
 {
     return {
-        {'T', 24, 24, 5, 'C', QStringLiteral("1")},
-        {'T', 35, 24, 116, 'L', QStringLiteral("REMUNERACION OTROS EMPLEOS")},
-        {'T', 35, 28, 116, 'L', QStringLiteral("Denominación de la empresa")},
-        {'T', 130, 28, 22, 'C', QStringLiteral("Nro.C.U.I.T.")},
-        {'T', 29, 32, 5, 'C', QStringLiteral("a")},
-        {'T', 29, 36, 5, 'C', QStringLiteral("b")},
-        {'T', 35, 40, 116, 'L', QStringLiteral("NETO REMUNERACIONES OTROS EMPLEOS")},
-        {'T', 24, 48, 5, 'C', QStringLiteral("2")},
-        {'T', 35, 48, 116, 'L', QStringLiteral("OTRAS DEDUCCIONES")},
-        {'T', 35, 52, 116, 'L', QStringLiteral("Concepto")},
-        {'T', 29, 56, 5, 'C', QStringLiteral("a")},
-        {'T', 29, 60, 5, 'C', QStringLiteral("b")},
-        {'T', 29, 64, 5, 'C', QStringLiteral("c")},
-        {'T', 29, 68, 5, 'C', QStringLiteral("d")},
-        {'T', 29, 72, 5, 'C', QStringLiteral("e")},
-        {'p', 24, 20, 5, 'C', QStringLiteral("Rub")},
-        {'p', 29, 20, 5, 'C', QStringLiteral("Inc.")},
-        {'T', 35, 20, 116, 'L', QStringLiteral("DETERMINACION COMPLEMENTARIA")},
-        {'T', 162, 20, 17, 'C', QStringLiteral("IMPORTES")},
-        {'T', 25, 90, 158, 'L', QStringLiteral("Observaciones:")},
+        {Font::Regular8, 24, 24, 5, 'C', QStringLiteral("1")},
+        {Font::Regular8, 35, 24, 116, 'L', QStringLiteral("REMUNERACION OTROS EMPLEOS")},
+        {Font::Regular8, 35, 28, 116, 'L', QStringLiteral("Denominación de la empresa")},
+        {Font::Regular8, 130, 28, 22, 'C', QStringLiteral("Nro.C.U.I.T.")},
+        {Font::Regular8, 29, 32, 5, 'C', QStringLiteral("a")},
+        {Font::Regular8, 29, 36, 5, 'C', QStringLiteral("b")},
+        {Font::Regular8, 35, 40, 116, 'L', QStringLiteral("NETO REMUNERACIONES OTROS EMPLEOS")},
+        {Font::Regular8, 24, 48, 5, 'C', QStringLiteral("2")},
+        {Font::Regular8, 35, 48, 116, 'L', QStringLiteral("OTRAS DEDUCCIONES")},
+        {Font::Regular8, 35, 52, 116, 'L', QStringLiteral("Concepto")},
+        {Font::Regular8, 29, 56, 5, 'C', QStringLiteral("a")},
+        {Font::Regular8, 29, 60, 5, 'C', QStringLiteral("b")},
+        {Font::Regular8, 29, 64, 5, 'C', QStringLiteral("c")},
+        {Font::Regular8, 29, 68, 5, 'C', QStringLiteral("d")},
+        {Font::Regular8, 29, 72, 5, 'C', QStringLiteral("e")},
+        {Font::Regular7, 24, 20, 5, 'C', QStringLiteral("Rub")},
+        {Font::Regular7, 29, 20, 5, 'C', QStringLiteral("Inc.")},
+        {Font::Regular8, 35, 20, 116, 'L', QStringLiteral("DETERMINACION COMPLEMENTARIA")},
+        {Font::Regular8, 162, 20, 17, 'C', QStringLiteral("IMPORTES")},
+        {Font::Regular8, 25, 90, 158, 'L', QStringLiteral("Observaciones:")},
     };
 }
 
@@ -125,28 +127,28 @@ TEST_F(BackPage, FilledFormPrintsOtherEmploymentsDeductionsAndRemarks)
 
     std::vector<ExpectedText> expected = BackCaptions();
     const std::vector<ExpectedText> values = {
-        {'T', 36, 32, 93, 'L', QStringLiteral("OTRA EMPRESA S.A.")},
-        {'T', 131, 32, 20, 'L', QStringLiteral("30-11111111-2")},
-        {'T', 162, 32, 17, 'R', QStringLiteral("8400,00")},
-        {'T', 36, 36, 93, 'L', QStringLiteral("SEGUNDA S.R.L.")},
-        {'T', 131, 36, 20, 'L', QStringLiteral("30-22222222-3")},
-        {'T', 162, 36, 17, 'R', QStringLiteral("4199,50")},
-        {'T', 162, 40, 17, 'R', QStringLiteral("12599,50")},
-        {'T', 36, 56, 90, 'L', QStringLiteral("Descuentos obligatorios establecidos por ley")},
-        {'T', 162, 56, 17, 'R', QStringLiteral("700,00")},
-        {'T', 36, 60, 90, 'L', QStringLiteral("Otras Deducciones / Cuota Sindical")},
-        {'T', 162, 60, 17, 'R', QStringLiteral("500,00")},
-        {'T', 36, 64, 90, 'L', QStringLiteral("Aportes a Soc. Garantía Recíproca")},
-        {'T', 162, 64, 17, 'R', QStringLiteral("60,00")},
-        {'T', 36, 68, 90, 'L', QStringLiteral("Gastos Estimativos para corredores y viajantes")},
-        {'T', 162, 68, 17, 'R', QStringLiteral("350,50")},
-        {'T', 36, 72, 90, 'L', QStringLiteral("Caja Complementaria / Ropa de Trabajo")},
-        {'T', 162, 72, 17, 'R', QStringLiteral("95,00")},
-        {'T', 35, 76, 90, 'L', QStringLiteral("TOTAL OTRAS DEDUCCIONES")},
-        {'T', 162, 76, 17, 'R', QStringLiteral("1705,50")},
-        {'T', 25, 93, 158, 'L', QStringLiteral("Remuneraciones Exentas:")},
-        {'T', 60, 93, 17, 'L', QStringLiteral("2500,00")},
-        {'T', 25, 96, 158, 'L', QStringLiteral("Empresa de prueba: datos ficticios.")},
+        {Font::Regular8, 36, 32, 93, 'L', QStringLiteral("OTRA EMPRESA S.A.")},
+        {Font::Regular8, 131, 32, 20, 'L', QStringLiteral("30-11111111-2")},
+        {Font::Regular8, 162, 32, 17, 'R', QStringLiteral("8400,00")},
+        {Font::Regular8, 36, 36, 93, 'L', QStringLiteral("SEGUNDA S.R.L.")},
+        {Font::Regular8, 131, 36, 20, 'L', QStringLiteral("30-22222222-3")},
+        {Font::Regular8, 162, 36, 17, 'R', QStringLiteral("4199,50")},
+        {Font::Regular8, 162, 40, 17, 'R', QStringLiteral("12599,50")},
+        {Font::Regular8, 36, 56, 90, 'L', QStringLiteral("Descuentos obligatorios establecidos por ley")},
+        {Font::Regular8, 162, 56, 17, 'R', QStringLiteral("700,00")},
+        {Font::Regular8, 36, 60, 90, 'L', QStringLiteral("Otras Deducciones / Cuota Sindical")},
+        {Font::Regular8, 162, 60, 17, 'R', QStringLiteral("500,00")},
+        {Font::Regular8, 36, 64, 90, 'L', QStringLiteral("Aportes a Soc. Garantía Recíproca")},
+        {Font::Regular8, 162, 64, 17, 'R', QStringLiteral("60,00")},
+        {Font::Regular8, 36, 68, 90, 'L', QStringLiteral("Gastos Estimativos para corredores y viajantes")},
+        {Font::Regular8, 162, 68, 17, 'R', QStringLiteral("350,50")},
+        {Font::Regular8, 36, 72, 90, 'L', QStringLiteral("Caja Complementaria / Ropa de Trabajo")},
+        {Font::Regular8, 162, 72, 17, 'R', QStringLiteral("95,00")},
+        {Font::Regular8, 35, 76, 90, 'L', QStringLiteral("TOTAL OTRAS DEDUCCIONES")},
+        {Font::Regular8, 162, 76, 17, 'R', QStringLiteral("1705,50")},
+        {Font::Regular8, 25, 93, 158, 'L', QStringLiteral("Remuneraciones Exentas:")},
+        {Font::Regular8, 60, 93, 17, 'L', QStringLiteral("2500,00")},
+        {Font::Regular8, 25, 96, 158, 'L', QStringLiteral("Empresa de prueba: datos ficticios.")},
     };
     ExpectTexts(page, scale, expected);
     ExpectTexts(page, scale, values);
@@ -181,11 +183,11 @@ TEST_F(BackPage, EmployeeWithoutRowPrintsZerosAndNoExemptRemark)
 
     std::vector<ExpectedText> expected = BackCaptions();
     for (double y : {32, 36, 40, 56, 60, 64, 68, 72, 76})
-        expected.push_back({'T', 162, y, 17, 'R', QStringLiteral("0,00")});
-    expected.push_back({'T', 36, 72, 90, 'L', QStringLiteral("Caja Complementaria / Ropa de Trabajo")});
-    expected.push_back({'T', 35, 76, 90, 'L', QStringLiteral("TOTAL OTRAS DEDUCCIONES")});
+        expected.push_back({Font::Regular8, 162, y, 17, 'R', QStringLiteral("0,00")});
+    expected.push_back({Font::Regular8, 36, 72, 90, 'L', QStringLiteral("Caja Complementaria / Ropa de Trabajo")});
+    expected.push_back({Font::Regular8, 35, 76, 90, 'L', QStringLiteral("TOTAL OTRAS DEDUCCIONES")});
     ExpectTexts(page, scale, expected);
-    expected.push_back({'T', 0, 0, 0, 'L', QString()}); // the empty names and descriptions
+    expected.push_back({Font::Regular8, 0, 0, 0, 'L', QString()}); // the empty names and descriptions
     ExpectOnly(page, expected);
     for (const auto& text : page.texts)
         EXPECT_GT(std::abs(text.y - 93 * scale), 1) << "exempt remark or remarks drawn: " << text.text.toStdString();
@@ -198,7 +200,7 @@ TEST_F(BackPage, NegativeNetOfAnEmployerAndLongRemarksCutAtTheirEnd)
     data.settings.general.remarks = QString(60, QLatin1Char('X')) + QStringLiteral(" ") + QString(60, QLatin1Char('Y'));
     RecordingSurface page;
     DrawCertificateBack(page, scale, 100, data.content, data.settings, false);
-    ExpectTexts(page, scale, {{'T', 162, 32, 17, 'R', QStringLiteral("-1500,00")}});
+    ExpectTexts(page, scale, {{Font::Regular8, 162, 32, 17, 'R', QStringLiteral("-1500,00")}});
 
     const RecordingSurface::TextRecord* remarks = nullptr;
     for (const auto& text : page.texts) {

@@ -11,6 +11,8 @@
 
 namespace {
 
+using Font = CertificateFont;
+
 const QString kTitleBand =
     QStringLiteral("LIQUIDACION DE IMPUESTO A LAS GANANCIAS - 4ta. CATEGORIA RELACION DE DEPENDENCIA");
 const QString kTableHead = QStringLiteral("DETERMINACION DE LA GANANCIA NETA Y LIQUIDACION DEL IMPUESTO");
@@ -20,44 +22,44 @@ const QString kClosing = QStringLiteral("Se extiende el presente certificado par
 std::vector<ExpectedText> Captions(const QString& title, const QString& balanceCaption)
 {
     std::vector<ExpectedText> captions = {
-        {'K', 24, 20, 32, 'C', QStringLiteral("AFIP")},
-        {'S', 24, 29, 32, 'C', QStringLiteral("IMPUESTO A LAS")},
-        {'S', 24, -1, 32, 'C', QStringLiteral("GANANCIAS")},
-        {'S', 24, -1, 32, 'C', QStringLiteral("REGIMEN DE")},
-        {'S', 24, -1, 32, 'C', QStringLiteral("RETENCION")},
-        {'s', 24, -1, 32, 'C', QStringLiteral("Sueldos, etc.")},
-        {'s', 24, 43, 32, 'C', QStringLiteral("DECLARACION JURADA")},
-        {'s', 24, 46, 32, 'C', QStringLiteral("En pesos con centavos")},
-        {'P', 92, 22, 10, 'C', QStringLiteral("Período")},
-        {'S', 93, 26, 50, 'L', QStringLiteral("Legajo:")},
-        {'S', 143, 26, 42, 'L', QStringLiteral("C.U.I.L.:")},
-        {'S', 93, 32, 90, 'L', QStringLiteral("Apellido y Nombre del Beneficiario:")},
-        {'S', 93, 38, 60, 'L', QStringLiteral("Domicilio:")},
-        {'S', 155, 38, 10, 'L', QStringLiteral("Número:")},
-        {'S', 167, 38, 8, 'L', QStringLiteral("Piso:")},
-        {'S', 175, 38, 8, 'L', QStringLiteral("Dpto:")},
-        {'S', 93, 44, 48, 'L', QStringLiteral("Localidad:")},
-        {'S', 142, 44, 28, 'L', QStringLiteral("Provincia:")},
-        {'S', 173, 44, 10, 'L', QStringLiteral("C.Postal:")},
-        {'B', 37, 55, 146, 'L', kTitleBand}, // 132.65 mm long: its box runs to the band's edge
-        {'S', 24, 62, 160, 'C', QStringLiteral("DATOS DEL AGENTE DE RETENCION")},
-        {'T', 25, 65, 78, 'L', QStringLiteral("Apellido y Nombre o Razón Social")},
-        {'S', 105, 65, 58, 'L', QStringLiteral("C.U.I.T.:")},
-        {'S', 105, 70, 48, 'L', QStringLiteral("Dependencia en la que se haya inscripto")},
-        {'B', 35, 239, 116, 'L', kClosing},
-        {'T', 25, 77, 158, 'L', title},
-        {'p', 24, 81, 5, 'C', QStringLiteral("Rub")},
-        {'p', 29, 81, 5, 'C', QStringLiteral("Inc.")},
-        {'T', 35, 81, 116, 'L', kTableHead},
-        {'T', 162, 81, 17, 'C', QStringLiteral("IMPORTES")},
+        {Font::Title18Black, 24, 20, 32, 'C', QStringLiteral("AFIP")},
+        {Font::Bold6, 24, 29, 32, 'C', QStringLiteral("IMPUESTO A LAS")},
+        {Font::Bold6, 24, -1, 32, 'C', QStringLiteral("GANANCIAS")},
+        {Font::Bold6, 24, -1, 32, 'C', QStringLiteral("REGIMEN DE")},
+        {Font::Bold6, 24, -1, 32, 'C', QStringLiteral("RETENCION")},
+        {Font::Regular6, 24, -1, 32, 'C', QStringLiteral("Sueldos, etc.")},
+        {Font::Regular6, 24, 43, 32, 'C', QStringLiteral("DECLARACION JURADA")},
+        {Font::Regular6, 24, 46, 32, 'C', QStringLiteral("En pesos con centavos")},
+        {Font::Bold7, 92, 22, 10, 'C', QStringLiteral("Período")},
+        {Font::Bold6, 93, 26, 50, 'L', QStringLiteral("Legajo:")},
+        {Font::Bold6, 143, 26, 42, 'L', QStringLiteral("C.U.I.L.:")},
+        {Font::Bold6, 93, 32, 90, 'L', QStringLiteral("Apellido y Nombre del Beneficiario:")},
+        {Font::Bold6, 93, 38, 60, 'L', QStringLiteral("Domicilio:")},
+        {Font::Bold6, 155, 38, 10, 'L', QStringLiteral("Número:")},
+        {Font::Bold6, 167, 38, 8, 'L', QStringLiteral("Piso:")},
+        {Font::Bold6, 175, 38, 8, 'L', QStringLiteral("Dpto:")},
+        {Font::Bold6, 93, 44, 48, 'L', QStringLiteral("Localidad:")},
+        {Font::Bold6, 142, 44, 28, 'L', QStringLiteral("Provincia:")},
+        {Font::Bold6, 173, 44, 10, 'L', QStringLiteral("C.Postal:")},
+        {Font::Bold8, 37, 55, 146, 'L', kTitleBand}, // 132.65 mm long: its box runs to the band's edge
+        {Font::Bold6, 24, 62, 160, 'C', QStringLiteral("DATOS DEL AGENTE DE RETENCION")},
+        {Font::Regular8, 25, 65, 78, 'L', QStringLiteral("Apellido y Nombre o Razón Social")},
+        {Font::Bold6, 105, 65, 58, 'L', QStringLiteral("C.U.I.T.:")},
+        {Font::Bold6, 105, 70, 48, 'L', QStringLiteral("Dependencia en la que se haya inscripto")},
+        {Font::Bold8, 35, 239, 116, 'L', kClosing},
+        {Font::Regular8, 25, 77, 158, 'L', title},
+        {Font::Regular7, 24, 81, 5, 'C', QStringLiteral("Rub")},
+        {Font::Regular7, 29, 81, 5, 'C', QStringLiteral("Inc.")},
+        {Font::Regular8, 35, 81, 116, 'L', kTableHead},
+        {Font::Regular8, 162, 81, 17, 'C', QStringLiteral("IMPORTES")},
     };
     const std::pair<double, const char*> rubros[] = {{85, "1"},  {109, "2"}, {185, "3"}, {217, "4"},
                                                      {221, "5"}, {225, "6"}, {233, "7"}};
     for (const auto& [y, rubro] : rubros)
-        captions.push_back({'T', 24, y, 5, 'C', QString::fromLatin1(rubro)});
+        captions.push_back({Font::Regular8, 24, y, 5, 'C', QString::fromLatin1(rubro)});
     const std::pair<double, const char*> items[] = {{89, "a"}, {101, "b"}, {189, "a"}, {193, "b"}, {197, "c"}};
     for (const auto& [y, item] : items)
-        captions.push_back({'T', 29, y, 5, 'C', QString::fromLatin1(item)});
+        captions.push_back({Font::Regular8, 29, y, 5, 'C', QString::fromLatin1(item)});
     const std::pair<double, QString> rows[] = {
         {85, QStringLiteral("IMPORTE BRUTO DE LAS GANANCIAS")},
         {89, QStringLiteral("Remuneración Bruta Gravada")},
@@ -96,10 +98,10 @@ std::vector<ExpectedText> Captions(const QString& title, const QString& balanceC
         {233, balanceCaption},
     };
     for (const auto& [y, caption] : rows)
-        captions.push_back({'T', 35, y, 116, 'L', caption});
-    captions.push_back({'T', 45, 201, 116, 'L', QStringLiteral("Cónyuge")});
-    captions.push_back({'T', 45, 205, 116, 'L', QStringLiteral("Hijos")});
-    captions.push_back({'T', 45, 209, 116, 'L', QStringLiteral("Hijos 50%")});
+        captions.push_back({Font::Regular8, 35, y, 116, 'L', caption});
+    captions.push_back({Font::Regular8, 45, 201, 116, 'L', QStringLiteral("Cónyuge")});
+    captions.push_back({Font::Regular8, 45, 205, 116, 'L', QStringLiteral("Hijos")});
+    captions.push_back({Font::Regular8, 45, 209, 116, 'L', QStringLiteral("Hijos 50%")});
     return captions;
 }
 
@@ -214,25 +216,25 @@ PageToDraw FilledData()
 std::vector<ExpectedText> FilledValues()
 {
     std::vector<ExpectedText> values = {
-        {'B', 102, 22, 10, 'C', QStringLiteral("2015")},
-        {'B', 103, 28, 38, 'L', QStringLiteral("0042")},
-        {'B', 153, 28, 38, 'L', QStringLiteral("20-12345678-3")},
-        {'B', 94, 34, 86, 'L', QStringLiteral("PEREZ, JUAN CARLOS")},
-        {'T', 94, 40, 56, 'L', QStringLiteral("AV. SIEMPRE VIVA")},
-        {'T', 155, 40, 10, 'L', QStringLiteral("742")},
-        {'T', 167, 40, 8, 'L', QStringLiteral("3")},
-        {'T', 175, 40, 8, 'L', QStringLiteral("B")},
-        {'T', 94, 46, 48, 'L', QStringLiteral("SPRINGFIELD")},
-        {'T', 143, 46, 29, 'L', QStringLiteral("CAPITAL FEDERAL")},
-        {'T', 173, 46, 10, 'L', QStringLiteral("1405")},
-        {'B', 29, 70, 74, 'L', QStringLiteral("EMPRESA DE PRUEBA S.A.")},
-        {'B', 109, 67, 54, 'L', QStringLiteral("30-71234567-9")},
-        {'B', 109, 72, 44, 'L', QStringLiteral("AGENCIA 10")},
-        {'B', 35, 243, 116, 'L', QStringLiteral("BUENOS AIRES, 31/03/2016")},
-        {'B', 35, 247, 116, 'L', QStringLiteral("GOMEZ, ANA - GERENTE")},
-        {'T', 88, 201, 8, 'C', QStringLiteral("1")},
-        {'T', 88, 205, 8, 'C', QStringLiteral("2")},
-        {'T', 88, 209, 8, 'C', QStringLiteral("1")},
+        {Font::Bold8, 102, 22, 10, 'C', QStringLiteral("2015")},
+        {Font::Bold8, 103, 28, 38, 'L', QStringLiteral("0042")},
+        {Font::Bold8, 153, 28, 38, 'L', QStringLiteral("20-12345678-3")},
+        {Font::Bold8, 94, 34, 86, 'L', QStringLiteral("PEREZ, JUAN CARLOS")},
+        {Font::Regular8, 94, 40, 56, 'L', QStringLiteral("AV. SIEMPRE VIVA")},
+        {Font::Regular8, 155, 40, 10, 'L', QStringLiteral("742")},
+        {Font::Regular8, 167, 40, 8, 'L', QStringLiteral("3")},
+        {Font::Regular8, 175, 40, 8, 'L', QStringLiteral("B")},
+        {Font::Regular8, 94, 46, 48, 'L', QStringLiteral("SPRINGFIELD")},
+        {Font::Regular8, 143, 46, 29, 'L', QStringLiteral("CAPITAL FEDERAL")},
+        {Font::Regular8, 173, 46, 10, 'L', QStringLiteral("1405")},
+        {Font::Bold8, 29, 70, 74, 'L', QStringLiteral("EMPRESA DE PRUEBA S.A.")},
+        {Font::Bold8, 109, 67, 54, 'L', QStringLiteral("30-71234567-9")},
+        {Font::Bold8, 109, 72, 44, 'L', QStringLiteral("AGENCIA 10")},
+        {Font::Bold8, 35, 243, 116, 'L', QStringLiteral("BUENOS AIRES, 31/03/2016")},
+        {Font::Bold8, 35, 247, 116, 'L', QStringLiteral("GOMEZ, ANA - GERENTE")},
+        {Font::Regular8, 88, 201, 8, 'C', QStringLiteral("1")},
+        {Font::Regular8, 88, 205, 8, 'C', QStringLiteral("2")},
+        {Font::Regular8, 88, 209, 8, 'C', QStringLiteral("1")},
     };
     const std::pair<double, const char*> amounts[] = {
         {89, "300000,10"}, {93, "1500,50"},   {97, "2500,00"},   {101, "1200,30"},   {105, "301200,40"},
@@ -244,7 +246,7 @@ std::vector<ExpectedText> FilledValues()
         {221, "15000,75"}, {225, "14000,00"}, {229, "500,25"},   {233, "500,50"},
     };
     for (const auto& [y, amount] : amounts)
-        values.push_back({'T', 162, y, 17, 'R', QString::fromLatin1(amount)});
+        values.push_back({Font::Regular8, 162, y, 17, 'R', QString::fromLatin1(amount)});
     return values;
 }
 
@@ -267,7 +269,7 @@ protected:
     void ExpectStrikeThrough(const RecordingSurface& page, const QString& before, const QString& word)
     {
         RecordingSurface measure;
-        measure.SetFont(CertificateFontOf('T'));
+        measure.SetFont(ExpectedFont(CertificateFont::Regular8));
         const double start = 25 * scale + std::round(measure.TextWidth(before));
         const double length = measure.TextWidth(word);
         std::vector<const RecordingSurface::SegmentRecord*> strike;
@@ -376,16 +378,16 @@ TEST_F(FrontPage, BalanceInFavourOfTheEmployeePrintsNegativeWithItsLabel)
     RecordingSurface page;
     DrawCertificateFront(page, scale, 100, data.content, data.settings, false);
     ExpectTexts(page, scale,
-                {{'T', 35, 233, 116, 'L', QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)")},
-                 {'T', 162, 233, 17, 'R', QStringLiteral("-30,00")},
-                 {'T', 162, 121, 17, 'R', QStringLiteral("-10,00")}});
+                {{Font::Regular8, 35, 233, 116, 'L', QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)")},
+                 {Font::Regular8, 162, 233, 17, 'R', QStringLiteral("-30,00")},
+                 {Font::Regular8, 162, 121, 17, 'R', QStringLiteral("-10,00")}});
 
     data.content.liquidation.balanceDueToEmployee = 0;
     RecordingSurface zero;
     DrawCertificateFront(zero, scale, 100, data.content, data.settings, false);
     ExpectTexts(zero, scale,
-                {{'T', 35, 233, 116, 'L', QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)")},
-                 {'T', 162, 233, 17, 'R', QStringLiteral("0,00")}});
+                {{Font::Regular8, 35, 233, 116, 'L', QStringLiteral("SALDO DEL IMPUESTO (A favor Contribuyente)")},
+                 {Font::Regular8, 162, 233, 17, 'R', QStringLiteral("0,00")}});
 }
 
 TEST_F(FrontPage, TooLongNameIsCutAtItsEndAndTooWideAmountLosesItsStart)

@@ -3,6 +3,7 @@
 #include "engine/run/PageContent.h"
 #include "render/CertificateSettings.h"
 #include "render/DrawingPrimitives.h"
+#include "render/PageLayout.h"
 #include "render/RecordingSurface.h"
 #include "support/QtPrinters.h"
 
@@ -26,31 +27,33 @@ inline void EnsureGuiApplication()
     }
 }
 
-// A font of the certificate by its code letter.
-inline DrawingFont CertificateFontOf(char code)
+// What each font of the certificate must be, written out here rather than
+// taken from the drawing code.
+inline DrawingFont ExpectedFont(CertificateFont font)
 {
-    switch (code) {
-    case 'K':
+    switch (font) {
+    case CertificateFont::Title18Black:
         return DrawingFont{QStringLiteral("Arial Black"), 18, true};
-    case 'S':
+    case CertificateFont::Bold6:
         return DrawingFont{QStringLiteral("Arial"), 6, true};
-    case 's':
+    case CertificateFont::Regular6:
         return DrawingFont{QStringLiteral("Arial"), 6, false};
-    case 'P':
+    case CertificateFont::Bold7:
         return DrawingFont{QStringLiteral("Arial"), 7, true};
-    case 'p':
+    case CertificateFont::Regular7:
         return DrawingFont{QStringLiteral("Arial"), 7, false};
-    case 'B':
+    case CertificateFont::Bold8:
         return DrawingFont{QStringLiteral("Arial"), 8, true};
-    default:
+    case CertificateFont::Regular8:
         return DrawingFont{QStringLiteral("Arial"), 8, false};
     }
+    return {};
 }
 
 // A text the layout puts in the box (x, y, w) with alignment L, R or C and
 // one of the page's fonts. y < 0: the line below the previous entry's.
 struct ExpectedText {
-    char font;
+    CertificateFont font;
     double x;
     double y;
     double w;
@@ -84,7 +87,7 @@ inline void ExpectTexts(const RecordingSurface& surface, double scale, const std
             continue;
         }
         SCOPED_TRACE(e.text.toStdString());
-        const DrawingFont font = CertificateFontOf(e.font);
+        const DrawingFont font = ExpectedFont(e.font);
         EXPECT_EQ(record->font.name, font.name);
         EXPECT_DOUBLE_EQ(record->font.size, font.size);
         EXPECT_EQ(record->font.bold, font.bold);

@@ -1,5 +1,5 @@
-#include "core/AppError.h"
 #include "engine/complementary/ComplementaryData.h"
+#include "core/AppError.h"
 #include "support/ScopedConnection.h"
 #include "support/TestCompany.h"
 
