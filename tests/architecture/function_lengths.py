@@ -7,12 +7,9 @@ are data, not functions, and are not measured; a function that is itself a
 data table (its body one long list of literal rows) is exempted by a comment
 line `// data table` right above its signature.
 
-Usage: function_lengths.py [--limit N] [--known FILE] [--root DIR] DIR_OR_FILE...
+Usage: function_lengths.py [--limit N] [--root DIR] DIR_OR_FILE...
 Paths are reported relative to DIR (the current folder by default).
-FILE lists functions still waiting to be split, one `path name length` per
-line: they may shrink, never grow, and a line whose function is now within
-the limit must leave the list (so that it only gets shorter).
-Exit status 1 when a function is over the limit and not known, 0 otherwise.
+Exit status 1 when a function is over the limit, 0 otherwise.
 """
 
 import os
@@ -214,48 +211,26 @@ def sources(arguments):
                     yield os.path.join(root, name)
 
 
-def read_known(path):
-    known = {}
-    with open(path, encoding="utf-8") as f:
-        for raw in f:
-            line = raw.split("#", 1)[0].strip()
-            if line:
-                file, name, length = line.split()
-                known[(file, name)] = int(length)
-    return known
-
-
 def main(argv):
     arguments = argv[1:]
-    limit, known_path, base = 60, None, os.getcwd()
+    limit, base = 60, os.getcwd()
     while arguments and arguments[0].startswith("--"):
         option, value = arguments[0], arguments[1]
         arguments = arguments[2:]
         if option == "--limit":
             limit = int(value)
-        elif option == "--known":
-            known_path = value
         elif option == "--root":
             base = value
         else:
             print(f"Opción desconocida: {option}")
             return 2
-    known = read_known(known_path) if known_path else {}
-    failures, still_long = [], set()
+    failures = []
     for path in sources(arguments):
         relative = os.path.relpath(os.path.abspath(path), base)
         for name, first, last, exempt in functions_in(path):
             length = last - first + 1
-            if length <= limit or exempt:
-                continue
-            recorded = known.get((relative, name))
-            if recorded is None:
+            if length > limit and not exempt:
                 failures.append(f"{relative}:{first}: {name} tiene {length} líneas (el límite es {limit})")
-            elif length > recorded:
-                failures.append(f"{relative}:{first}: {name} creció de {recorded} a {length} líneas")
-            still_long.add((relative, name))
-    for key in sorted(set(known) - still_long):
-        failures.append(f"{key[0]}: {key[1]} ya no pasa de {limit} líneas: quítela de {known_path}")
     for failure in failures:
         print(failure)
     return 1 if failures else 0

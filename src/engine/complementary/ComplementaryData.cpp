@@ -52,7 +52,6 @@ double StoredAmount(const ResultSet& row, const QString& column, const RegionalS
     }
 }
 
-// Every column the record reads, in the table's order.
 const QStringList kReadColumns = {
     QStringLiteral("EMPLEADO"),   QStringLiteral("EA"),         QStringLiteral("NOMBRE"),
     QStringLiteral("DEPINSEMP"),  QStringLiteral("IMPPS"),      QStringLiteral("NOCORCONYUGE"),
@@ -73,6 +72,11 @@ QString EaText(qint16 ea)
 }
 
 } // namespace
+
+const QStringList& ComplementaryDataColumns()
+{
+    return kReadColumns;
+}
 
 qint16 CurrentFiscalYearKey(const CompanySession& company)
 {

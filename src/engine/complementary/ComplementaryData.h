@@ -54,6 +54,9 @@ struct ComplementaryData {
 // EA value of the current run: -1 in previous-year mode, else 0.
 qint16 CurrentFiscalYearKey(const CompanySession& company);
 
+// Every column of DATOSCOM the record holds, in the table's order.
+const QStringList& ComplementaryDataColumns();
+
 // Throws AppError 3265 naming the table and every column of the record that
 // DATOSCOM lacks (a table kept by an older version, a column dropped): a run
 // or the editor checks it before its first read, so that the clerk is told

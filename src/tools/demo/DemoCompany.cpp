@@ -7,6 +7,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/PayrollSchema.h"
 #include "data/QueryExecution.h"
+#include "engine/complementary/ComplementaryData.h"
 #include "engine/parameters/CompanySession.h"
 #include "tools/demo/DemoPayroll.h"
 #include "tools/demo/DemoTables.h"
@@ -160,19 +161,7 @@ PayrollInserts PreparePayrollInserts(BulkLoader& loader)
     inserts.perConcept = loader.PrepareInsert(
         QStringLiteral("LIQUIDAP"), {QStringLiteral("EMPLEADO"), QStringLiteral("CONCEPTO"), QStringLiteral("CANTIDAD"),
                                      QStringLiteral("VALOR"), QStringLiteral("IMPORTE")});
-    inserts.complementary = loader.PrepareInsert(
-        QStringLiteral("DATOSCOM"),
-        {QStringLiteral("EMPLEADO"),   QStringLiteral("EA"),         QStringLiteral("NOMBRE"),
-         QStringLiteral("DEPINSEMP"),  QStringLiteral("IMPPS"),      QStringLiteral("NOCORCONYUGE"),
-         QStringLiteral("NOCORHIJOS"), QStringLiteral("NOCOROTROS"), QStringLiteral("EMPRESA1"),
-         QStringLiteral("CUIT1"),      QStringLiteral("NETO1"),      QStringLiteral("NETO3"),
-         QStringLiteral("IMPCM1"),     QStringLiteral("IMPDGS1"),    QStringLiteral("EMPRESA2"),
-         QStringLiteral("CUIT2"),      QStringLiteral("NETO2"),      QStringLiteral("NETO4"),
-         QStringLiteral("IMPCM2"),     QStringLiteral("IMPDGS2"),    QStringLiteral("OTRASD1"),
-         QStringLiteral("IMPOD1"),     QStringLiteral("OTRASD2"),    QStringLiteral("IMPOD2"),
-         QStringLiteral("OTRASD3"),    QStringLiteral("IMPOD3"),     QStringLiteral("PSEGURO"),
-         QStringLiteral("GVIAJANTES"), QStringLiteral("DONAC1"),     QStringLiteral("IMPDD1"),
-         QStringLiteral("DONAC2"),     QStringLiteral("IMPDD2")});
+    inserts.complementary = loader.PrepareInsert(QStringLiteral("DATOSCOM"), ComplementaryDataColumns());
     return inserts;
 }
 
