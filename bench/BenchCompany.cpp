@@ -61,18 +61,18 @@ MessageAnswer BenchUserInterface::ShowMessage(MessageIcon icon, const QString& t
 
 BenchRun::~BenchRun()
 {
-    CloseRecordset(context.employeeSelection);
-    CloseAllDatabases(context);
+    CloseRecordset(context.run.employeeSelection);
+    CloseAllDatabases(context.company);
 }
 
 std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString& programFolder)
 {
     auto run = std::make_unique<BenchRun>();
     RunContext& context = run->context;
-    context.programFolder = programFolder;
+    context.company.programFolder = programFolder;
     try {
-        RunStartup(context, CompanyOf(directory));
-        const EmployeeList list = LoadEmployeeList(context);
+        RunStartup(context.company, CompanyOf(directory));
+        const EmployeeList list = LoadEmployeeList(context.company);
         if (list.IsEmpty()) {
             Complain(QStringLiteral("La empresa %1 no tiene empleados.").arg(directory));
             return nullptr;
@@ -81,14 +81,14 @@ std::unique_ptr<BenchRun> StartBenchRun(const QString& directory, const QString&
         choices.saveGeneralParameters = false;
         choices.finalLiquidation = true;
         choices.previousYearMode = false;
-        choices.accumulatedMonths = context.generalParameters.accumulatedMonths;
-        choices.periodFrom = context.generalParameters.periodFrom;
-        choices.periodTo = context.generalParameters.periodTo;
+        choices.accumulatedMonths = context.company.generalParameters.accumulatedMonths;
+        choices.periodFrom = context.company.generalParameters.periodFrom;
+        choices.periodTo = context.company.generalParameters.periodTo;
         choices.rangeCodeFrom = list.codes.first();
         choices.rangeCodeTo = list.codes.last();
         choices.rangeNameFrom = list.names.first();
         choices.rangeNameTo = list.names.last();
-        if (StartCertificateRun(context.Company(), context.Run(), choices) != RunStartResult::Started) {
+        if (StartCertificateRun(context.company, context.run, choices) != RunStartResult::Started) {
             Complain(QStringLiteral("No se pudo iniciar la corrida en %1: %2").arg(directory, run->ui.lastCritical));
             return nullptr;
         }
@@ -109,19 +109,19 @@ bool PrepareBenchCompany(const QString& directory, const QString& programFolder)
 {
     BenchUserInterface ui;
     SystemClock clock;
-    RunContext context(ui, clock);
-    context.programFolder = programFolder;
+    CompanySession company(ui, clock);
+    company.programFolder = programFolder;
     bool saved = false;
     try {
-        RunStartup(context, CompanyOf(directory));
-        context.generalParameters.listAllEmployees = true;
-        context.generalParameters.baseAmountF1357 = 0;
-        saved = SaveGeneralParameters(context) == 0;
+        RunStartup(company, CompanyOf(directory));
+        company.generalParameters.listAllEmployees = true;
+        company.generalParameters.baseAmountF1357 = 0;
+        saved = SaveGeneralParameters(company) == 0;
     } catch (const ProgramEnded&) {
     } catch (const AppError& error) {
         ui.lastCritical = QStringLiteral("%1 : %2").arg(error.number).arg(error.description);
     }
-    CloseAllDatabases(context);
+    CloseAllDatabases(company);
     if (!saved)
         Complain(QStringLiteral("No se pudo preparar la empresa %1: %2").arg(directory, ui.lastCritical));
     return saved;

@@ -33,10 +33,11 @@ public:
 struct BenchRun {
     BenchUserInterface ui;
     SystemClock clock;
-    RunContext context{ui, clock};
+    CompanySession company{ui, clock};
+    RunContext context{company};
 
     ~BenchRun();
-    int PageCount() const { return context.pageCount; }
+    int PageCount() const { return context.run.pageCount; }
 };
 
 // Starts the run on the company in `directory`; null after writing the

@@ -33,8 +33,8 @@ bool DrawPagesOnForms(benchmark::State& state, BenchSetup& setup, BenchRun& run,
 {
     using Clock = std::chrono::steady_clock;
     RunContext& context = run.context;
-    const CertificateSettings settings = RunCertificateSettings(context.Company(), context.Run());
-    const QList<PrintedSide> sides = PrintedSides(1, context.pageCount, PrintMode::BothSides);
+    const CertificateSettings settings = RunCertificateSettings(context.company, context.run);
+    const QList<PrintedSide> sides = PrintedSides(1, context.run.pageCount, PrintMode::BothSides);
     OutputFile file(QDir(setup.scratchDirectory).filePath(fileName));
     try {
         file.Open();
@@ -49,8 +49,8 @@ bool DrawPagesOnForms(benchmark::State& state, BenchSetup& setup, BenchRun& run,
         return produced;
     };
     const Clock::time_point start = Clock::now();
-    const int result =
-        DrawPdfSidesOnForms(context.ui, settings, false, file, sides, RunDocumentInfo(context), workers, timedContent);
+    const int result = DrawPdfSidesOnForms(context.company.ui, settings, false, file, sides,
+                                           RunDocumentInfo(context.company), workers, timedContent);
     seconds = std::chrono::duration<double>(Clock::now() - start).count();
     file.Discard();
     if (result != 0) {
@@ -75,7 +75,7 @@ void RenderingFloor(benchmark::State& state, BenchSetup& setup, int company, int
     PageContent front;
     PageContent back;
     try {
-        PageProducer producer(context, context);
+        PageProducer producer(context.company, context.run);
         front = producer.ProduceFront(1);
         back = producer.ProduceBack(1);
     } catch (const AppError& error) {
@@ -108,7 +108,7 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
     }
     RunContext& context = run->context;
     for (auto _ : state) {
-        PageProducer producer(context, context);
+        PageProducer producer(context.company, context.run);
         const SideContent content = [&producer](const PrintedSide& side) {
             return side.front ? producer.ProduceFront(side.page) : producer.ProduceBack(side.page);
         };
@@ -129,16 +129,16 @@ void DistinctPagesDrawing(benchmark::State& state, BenchSetup& setup, int compan
 void LiquidationInProgressReads(RunContext& context, const QString& employeeCode)
 {
     ConceptArrays concepts;
-    if (ReadLiquidationConcepts(context, employeeCode, concepts).trimmed().isEmpty())
+    if (ReadLiquidationConcepts(context.company, employeeCode, concepts).trimmed().isEmpty())
         return;
     for (int number = 1; number <= 329; ++number) {
         if (concepts.conceptAmount[static_cast<size_t>(number)] != 0)
             benchmark::DoNotOptimize(
-                ReadParameter(context, QStringLiteral("QV011%1").arg(number, 3, 10, QLatin1Char('0'))));
+                ReadParameter(context.company, QStringLiteral("QV011%1").arg(number, 3, 10, QLatin1Char('0'))));
     }
-    benchmark::DoNotOptimize(ReadParameter(context, QStringLiteral("QV12199")));
+    benchmark::DoNotOptimize(ReadParameter(context.company, QStringLiteral("QV12199")));
     ResultSet definitions;
-    OpenTablesQuery(context, definitions,
+    OpenTablesQuery(context.company, definitions,
                     QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE > %1 AND CLAVE <= %2 ORDER BY CLAVE")
                         .arg(QuoteSqlText(QStringLiteral("QVAP1GC0000")), QuoteSqlText(QStringLiteral("QVAP1GC9999"))));
     CloseRecordset(definitions);
@@ -159,14 +159,14 @@ void QueryFloor(benchmark::State& state, BenchSetup& setup, int company, bool in
         }
         RunContext& context = run->context;
         pages = run->PageCount();
-        const qint16 ea = CurrentFiscalYearKey(context);
+        const qint16 ea = CurrentFiscalYearKey(context.company);
         try {
             for (int page = 1; page <= pages; ++page) {
-                context.employeeSelection.MoveTo(page);
-                const QString code = context.employeeSelection.Text(QStringLiteral("EMPLEADO"));
+                context.run.employeeSelection.MoveTo(page);
+                const QString code = context.run.employeeSelection.Text(QStringLiteral("EMPLEADO"));
                 if (inProgress)
                     LiquidationInProgressReads(context, code);
-                benchmark::DoNotOptimize(ReadComplementaryData(context, code, ea));
+                benchmark::DoNotOptimize(ReadComplementaryData(context.company, code, ea));
             }
         } catch (const AppError& error) {
             state.SkipWithError(error.description.toStdString().c_str());

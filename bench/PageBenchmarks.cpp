@@ -30,7 +30,7 @@ double SecondsSince(Clock::time_point start)
 // the front and the back page into the preview's pictures.
 bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
 {
-    ResultSet& selection = context.employeeSelection;
+    ResultSet& selection = context.run.employeeSelection;
     selection.MoveTo(page);
     const QString caption =
         selection.Text(QStringLiteral("EMPLEADO")) + QStringLiteral(" : ") + selection.Text(QStringLiteral("NOMBRE"));
@@ -54,13 +54,13 @@ void Liquidation(benchmark::State& state, BenchSetup& setup, int company, bool i
         return;
     }
     RunContext& context = run->context;
-    context.runOptions.includeCurrentLiquidation = inProgress;
+    context.run.runOptions.includeCurrentLiquidation = inProgress;
     const int pages = run->PageCount();
     int page = 1;
     try {
         for (auto _ : state) {
             const EmployeeLiquidation liquidation =
-                LiquidateEmployee(context, context.runOptions, context.employeeSelection, page);
+                LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, page);
             benchmark::DoNotOptimize(liquidation.determinedTax);
             page = page % pages + 1;
         }
@@ -69,7 +69,7 @@ void Liquidation(benchmark::State& state, BenchSetup& setup, int company, bool i
     } catch (const ProgramEnded&) {
         Fail(state, *run, "la lectura terminó el programa");
     }
-    context.runOptions.includeCurrentLiquidation = false;
+    context.run.runOptions.includeCurrentLiquidation = false;
 }
 
 void PreviewPages(benchmark::State& state, BenchSetup& setup, int company)
@@ -211,23 +211,23 @@ void TablesReads(benchmark::State& state, BenchSetup& setup, int company)
     const int pages = run->PageCount();
     int page = 0;
     for (int candidate = 1; candidate <= std::min(pages, 200) && page == 0; ++candidate) {
-        context.employeeSelection.MoveTo(candidate);
-        const QString code = context.employeeSelection.Text(QStringLiteral("EMPLEADO"));
+        context.run.employeeSelection.MoveTo(candidate);
+        const QString code = context.run.employeeSelection.Text(QStringLiteral("EMPLEADO"));
         ConceptArrays concepts;
-        if (!ReadLiquidationConcepts(context, code, concepts).trimmed().isEmpty())
+        if (!ReadLiquidationConcepts(context.company, code, concepts).trimmed().isEmpty())
             page = candidate;
     }
     if (page == 0) {
         state.SkipWithError("ningún empleado de los primeros 200 tiene liquidación en curso");
         return;
     }
-    context.runOptions.includeCurrentLiquidation = true;
+    context.run.runOptions.includeCurrentLiquidation = true;
     PagePictureHolder pictures;
     PageTargets targets{pictures, PrinterPage{}};
     int reads = 0;
     int repeated = 0;
     for (auto _ : state) {
-        StatementCounter counter(context.localTablesDatabase);
+        StatementCounter counter(context.company.localTablesDatabase);
         if (!counter.available()) {
             state.SkipWithError("la base de tablas no es SQLite");
             break;
@@ -239,7 +239,7 @@ void TablesReads(benchmark::State& state, BenchSetup& setup, int company)
         reads = counter.Count();
         repeated = counter.Repeated();
     }
-    context.runOptions.includeCurrentLiquidation = false;
+    context.run.runOptions.includeCurrentLiquidation = false;
     state.counters["lecturas"] = reads;
     state.counters["repetidas"] = repeated;
 }

@@ -139,9 +139,9 @@ QJsonObject RecordSide(RunContext& context, PageProducer& producer, const Certif
     else
         DrawCertificateBack(surface, PrinterScale(), 100, content, settings, false);
     QJsonObject json = SideJson(surface, fonts, linePixelPoints);
-    context.employeeSelection.MoveTo(page);
+    context.run.employeeSelection.MoveTo(page);
     json.insert(QStringLiteral("employee"), page);
-    json.insert(QStringLiteral("code"), context.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed());
+    json.insert(QStringLiteral("code"), context.run.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed());
     json.insert(QStringLiteral("side"), side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"));
     return json;
 }
@@ -167,9 +167,9 @@ bool WriteRecording(const QString& path, const QRectF& sheet, const QJsonArray& 
 
 bool RecordCertificatePages(RunContext& context, int employees, const QString& path, QString& error)
 {
-    if (employees < 1 || employees > context.pageCount) {
+    if (employees < 1 || employees > context.run.pageCount) {
         error = QStringLiteral("La corrida tiene %1 empleados; no se pueden grabar %2.")
-                    .arg(context.pageCount)
+                    .arg(context.run.pageCount)
                     .arg(employees);
         return false;
     }
@@ -179,10 +179,10 @@ bool RecordCertificatePages(RunContext& context, int employees, const QString& p
     const QRectF sheet = printer->pageLayout().fullRect(QPageLayout::Point);
     const double linePixelPoints = LinePixelPoints(*printer);
 
-    const CertificateSettings settings = RunCertificateSettings(context.Company(), context.Run());
+    const CertificateSettings settings = RunCertificateSettings(context.company, context.run);
     // The back drawn right after its front takes the front's content, as
     // in the run's PDF file.
-    PageProducer producer(context, context);
+    PageProducer producer(context.company, context.run);
     FontCache fonts;
     QJsonArray pages;
     try {

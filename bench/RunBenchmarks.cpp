@@ -71,8 +71,8 @@ QString MiddleEmployeeCode(BenchSetup& setup, int company, int& employees)
     if (!run || run->PageCount() < 2)
         return {};
     employees = (run->PageCount() + 1) / 2;
-    run->context.employeeSelection.MoveTo(employees);
-    return run->context.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed();
+    run->context.run.employeeSelection.MoveTo(employees);
+    return run->context.run.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed();
 }
 
 void WholeRun(benchmark::State& state, BenchSetup& setup, int company, RunVariant variant)
@@ -131,11 +131,11 @@ void SelectionMemory(benchmark::State& state, BenchSetup& setup, int company)
     double bytes = 0;
     double seconds = 0;
     for (auto _ : state) {
-        CloseRecordset(context.employeeSelection);
+        CloseRecordset(context.run.employeeSelection);
         const double before = HeapBytesInUse();
         const auto start = std::chrono::steady_clock::now();
-        QString sql = BuildSelectionSql(context.generalParameters, context.runOptions);
-        OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase);
+        QString sql = BuildSelectionSql(context.company.generalParameters, context.run.runOptions);
+        OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         bytes = HeapBytesInUse() - before;
     }

@@ -28,8 +28,8 @@ namespace {
 // never came on the screen.
 bool ShowMainWindow(RunContext& context, std::unique_ptr<MainWindow>& window, const QString& directory)
 {
-    window = std::make_unique<MainWindow>(context, context.runOptions.mode);
-    RegisterParametersWindow(*window, context);
+    window = std::make_unique<MainWindow>(context.company, context.run.runOptions.mode);
+    RegisterParametersWindow(*window, context.company);
     if (!window->Start(directory + QStringLiteral(" **X0001")))
         return false;
     if (const QScreen* screen = window->screen())
@@ -52,8 +52,9 @@ void Startup(benchmark::State& state, BenchSetup& setup, int company)
     for (auto _ : state) {
         BenchUserInterface ui;
         SystemClock clock;
-        auto context = std::make_unique<RunContext>(ui, clock);
-        context->programFolder = setup.programFolder;
+        auto session = std::make_unique<CompanySession>(ui, clock);
+        auto context = std::make_unique<RunContext>(*session);
+        session->programFolder = setup.programFolder;
         std::unique_ptr<MainWindow> window;
         if (!ShowMainWindow(*context, window, setup.Company(company).directory)) {
             const QString reason =
@@ -64,8 +65,9 @@ void Startup(benchmark::State& state, BenchSetup& setup, int company)
 
         state.PauseTiming();
         window.reset();
-        CloseAllDatabases(*context);
+        CloseAllDatabases(*session);
         context.reset();
+        session.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -94,12 +96,13 @@ int StartProgramOnce(const QString& directory)
 {
     BenchUserInterface ui;
     SystemClock clock;
-    RunContext context(ui, clock);
-    context.programFolder = QCoreApplication::applicationDirPath();
+    CompanySession company(ui, clock);
+    RunContext context(company);
+    company.programFolder = QCoreApplication::applicationDirPath();
     std::unique_ptr<MainWindow> window;
     const bool shown = ShowMainWindow(context, window, directory);
     window.reset();
-    CloseAllDatabases(context);
+    CloseAllDatabases(company);
     return shown ? 0 : 1;
 }
 

@@ -28,7 +28,7 @@ void Exec(QSqlDatabase database, const QString& sql)
 
 } // namespace
 
-FuzzCompany::FuzzCompany() : context(ui, clock)
+FuzzCompany::FuzzCompany() : session(ui, clock)
 {
     // The SQL drivers are plugins, found through the application object.
     static int argc = 1;
@@ -39,9 +39,9 @@ FuzzCompany::FuzzCompany() : context(ui, clock)
 
     if (!directory.isValid())
         Fail("no temporary directory");
-    context.dataDirectory = directory.path() + QLatin1Char('\\');
-    context.userCode = QStringLiteral("FUZZ000001");
-    context.dialect.engine = QStringLiteral("SQLITE");
+    session.dataDirectory = directory.path() + QLatin1Char('\\');
+    session.userCode = QStringLiteral("FUZZ000001");
+    session.dialect.engine = QStringLiteral("SQLITE");
     const QString tables = directory.filePath(QStringLiteral("TABLAS.MDB"));
     {
         QSqlDatabase creator = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fuzz-create"));
@@ -56,24 +56,24 @@ FuzzCompany::FuzzCompany() : context(ui, clock)
 
     ConnectionSettings settings;
     settings.provider = QStringLiteral("MICROSOFT.JET.OLEDB.4.0");
-    settings.server = context.dataDirectory + QStringLiteral("TABLAS.MDB");
+    settings.server = session.dataDirectory + QStringLiteral("TABLAS.MDB");
     settings.user = QStringLiteral("Admin");
     settings.titleWord = QStringLiteral("Tablas");
-    if (OpenDatabase(context, context.localTablesDatabase, settings) != OpeningStatus::Opened)
+    if (OpenDatabase(session, session.localTablesDatabase, settings) != OpeningStatus::Opened)
         Fail("cannot open", tables);
     // Every input rewrites the table: nothing of it needs to reach the disk.
-    Exec(context.localTablesDatabase.Database(), QStringLiteral("PRAGMA synchronous = OFF"));
-    Exec(context.localTablesDatabase.Database(), QStringLiteral("PRAGMA journal_mode = MEMORY"));
+    Exec(session.localTablesDatabase.Database(), QStringLiteral("PRAGMA synchronous = OFF"));
+    Exec(session.localTablesDatabase.Database(), QStringLiteral("PRAGMA journal_mode = MEMORY"));
 }
 
 FuzzCompany::~FuzzCompany()
 {
-    CloseAllDatabases(context);
+    CloseAllDatabases(session);
 }
 
 void FuzzCompany::ReplaceTablass(const QList<TablassRow>& rows)
 {
-    QSqlDatabase database = context.localTablesDatabase.Database();
+    QSqlDatabase database = session.localTablesDatabase.Database();
     if (!database.transaction())
         Fail("no transaction", database.lastError().text());
     Exec(database, QStringLiteral("DELETE FROM TABLASS"));

@@ -2,7 +2,7 @@
 
 #include "core/Clock.h"
 #include "core/UserInterface.h"
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 
 #include <QList>
 #include <QString>
@@ -68,5 +68,5 @@ public:
     NotingUserInterface ui;
     StillClock clock;
     QTemporaryDir directory;
-    RunContext context;
+    CompanySession session;
 };

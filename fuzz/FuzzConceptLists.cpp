@@ -62,7 +62,7 @@ void HealthConcepts(FuzzInput& input, bool plain)
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = static_cast<double>(i) * 1000;
     const WorkingValues before = values;
-    AccumulateLiquidation(company.context, amounts, values);
+    AccumulateLiquidation(company.session, amounts, values);
 
     for (size_t i = 0; i < values.size(); ++i) {
         if (!std::isfinite(values[i]))

@@ -72,7 +72,7 @@ void CheckStatus(const NotingUserInterface& ui, int status)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static FuzzCompany company;
-    RunContext& context = company.context;
+    CompanySession& session = company.session;
     FuzzInput input(data, size);
 
     QList<TablassRow> rows;
@@ -89,12 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     company.ReplaceTablass(rows);
 
-    context.generalParameters = GeneralParameters{};
-    const int status = LoadGeneralParameters(context);
+    session.generalParameters = GeneralParameters{};
+    const int status = LoadGeneralParameters(session);
     CheckStatus(company.ui, status);
     if (status != 0)
         return 0;
-    const GeneralParameters first = context.generalParameters;
+    const GeneralParameters first = session.generalParameters;
     if (!std::isfinite(first.baseAmountF1357))
         std::abort();
 
@@ -110,9 +110,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         saved.append({QStringLiteral("F64910%1").arg(row), text, row == 6 ? first.baseAmountF1357 : 0.0});
     }
     company.ReplaceTablass(saved);
-    context.generalParameters = GeneralParameters{};
-    const int again = LoadGeneralParameters(context);
-    if (again != 0 || !Same(first, context.generalParameters))
+    session.generalParameters = GeneralParameters{};
+    const int again = LoadGeneralParameters(session);
+    if (again != 0 || !Same(first, session.generalParameters))
         std::abort();
     return 0;
 }

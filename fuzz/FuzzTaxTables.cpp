@@ -81,17 +81,17 @@ QStringList WriteFuzzedRows(FuzzCompany& company, FuzzInput& input)
 
 void CheckLiquidationParameters(FuzzCompany& company, const QStringList& keys)
 {
-    RunContext& context = company.context;
+    CompanySession& session = company.session;
     // Whatever an earlier load left must not show through.
-    context.liquidationParameters = LiquidationParameters{};
-    for (ParameterRow& row : context.liquidationParameters.rows)
+    session.liquidationParameters = LiquidationParameters{};
+    for (ParameterRow& row : session.liquidationParameters.rows)
         row = ParameterRow{7, 7, 7};
-    const int status = LoadLiquidationParameters(context);
+    const int status = LoadLiquidationParameters(session);
     CheckMessage(company.ui, status, QStringLiteral("Error al cargar tabla de parámetros de Ganancias."),
-                 context.ui.ProgramTitle());
+                 session.ui.ProgramTitle());
     if (status != 0)
         return;
-    const LiquidationParameters& p = context.liquidationParameters;
+    const LiquidationParameters& p = session.liquidationParameters;
     if (!keys.contains(QStringLiteral("QV12199")) || !Finite(p.increaseFactor) || p.prorationFlags.size() > 9)
         std::abort();
     for (int i = 1; i <= 10; ++i) {
@@ -122,19 +122,19 @@ void CheckBracket(const TaxBracket& b, int set, int slot, const QStringList& key
 
 void CheckTaxScale(FuzzCompany& company, const QStringList& keys)
 {
-    RunContext& context = company.context;
+    CompanySession& session = company.session;
     company.ui.messages.clear();
     TaxBracket stale;
     stale.rate = stale.upperLimit = stale.fixedAmount = stale.reductionPercent = stale.reductionLimit = 7;
-    for (auto& set : context.taxScale.sets)
+    for (auto& set : session.taxScale.sets)
         set.fill(stale);
-    const int status = LoadTaxScale(context);
-    CheckMessage(company.ui, status, QStringLiteral("Error al leer escala de Ganancias."), context.ui.ProgramTitle());
+    const int status = LoadTaxScale(session);
+    CheckMessage(company.ui, status, QStringLiteral("Error al leer escala de Ganancias."), session.ui.ProgramTitle());
     if (status != 0)
         return;
     for (int set = 0; set < 2; ++set) {
         for (int slot = 0; slot <= 10; ++slot)
-            CheckBracket(context.taxScale.sets[static_cast<size_t>(set)][static_cast<size_t>(slot)], set, slot, keys);
+            CheckBracket(session.taxScale.sets[static_cast<size_t>(set)][static_cast<size_t>(slot)], set, slot, keys);
     }
 }
 

@@ -24,10 +24,10 @@ DesktopProgram::DesktopProgram(RunContext& context, PrinterAccess* printers)
         printers = installedPrinters_.get();
     }
     printers_ = printers;
-    window_ = std::make_unique<MainWindow>(context, context.runOptions.mode);
-    parametersPrint_ = std::make_unique<PrintOptionsDialog>(context, *printers_, window_.get());
+    window_ = std::make_unique<MainWindow>(context.company, context.run.runOptions.mode);
+    parametersPrint_ = std::make_unique<PrintOptionsDialog>(context.company, *printers_, window_.get());
     chooser_ = std::make_unique<PrintOptionsPrinterChooser>(*parametersPrint_, *printers_);
-    RegisterParametersWindow(*window_, context, chooser_.get());
+    RegisterParametersWindow(*window_, context.company, chooser_.get());
     RegisterPrintRangeWindow(*window_, context, printers_);
 }
 

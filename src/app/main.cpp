@@ -23,15 +23,16 @@ int main(int argc, char* argv[])
     PrepareDesktopApplication(app);
     QtUserInterface ui;
     SystemClock clock;
-    RunContext context(ui, clock);
-    context.programFolder = QCoreApplication::applicationDirPath();
+    CompanySession company(ui, clock);
+    RunContext context(company);
+    company.programFolder = QCoreApplication::applicationDirPath();
     QSettings settings(SettingsOrganization(), SettingsApplication());
     // The list of a run's warnings is saved beside the company's data, never
     // over its own files.
     ui.SetWarningsSaving(
-        [&context] { return NativeDirectory(context.dataDirectory); },
-        [&context](const QString& path) {
-            return CheckOutputPaths({{QStringLiteral("la lista de avisos"), path}}, CompanyOwnFiles(context));
+        [&company] { return NativeDirectory(company.dataDirectory); },
+        [&company](const QString& path) {
+            return CheckOutputPaths({{QStringLiteral("la lista de avisos"), path}}, CompanyOwnFiles(company));
         });
 
     int status = 1;
@@ -67,6 +68,6 @@ int main(int argc, char* argv[])
     }
     // A failed read of a database ended the program: the windows, and with
     // them every unfinished output, are gone by now.
-    CloseAllDatabases(context);
+    CloseAllDatabases(context.company);
     return ui.RequestedEnd().value_or(status);
 }

@@ -32,9 +32,9 @@ EmployeePdfExport::EmployeePdfExport(RunContext& context, const QString& folder)
 
 void EmployeePdfExport::Plan()
 {
-    employees_ = EmployeesOfRun(context_.Run());
-    fileNames_ =
-        EmployeeFileNames(employees_, context_.generalParameters.fiscalPeriod, context_.runOptions.finalLiquidation);
+    employees_ = EmployeesOfRun(context_.run);
+    fileNames_ = EmployeeFileNames(employees_, context_.company.generalParameters.fiscalPeriod,
+                                   context_.run.runOptions.finalLiquidation);
 }
 
 QList<NamedPath> EmployeePdfExport::Outputs() const
@@ -51,12 +51,12 @@ QList<NamedPath> EmployeePdfExport::Outputs() const
 
 int EmployeePdfExport::Write(EmployeeExportProgress* progress)
 {
-    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+    const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
     entries_.clear();
     const int total = EmployeeCount();
     const QString refusal = PdfDrawingRefusal();
     if (!refusal.isEmpty()) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), refusal);
+        context_.company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), refusal);
         return RenderError::PrinterError;
     }
     try {
@@ -71,7 +71,7 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
             OutputFile& file = batch_.Add(fileNames_[n - 1]);
             const QList<PrintedSide> sides = PrintedSides(n, n, PrintMode::BothSides);
             const int result =
-                DrawPdfSides(context_, *printer, file, sides, EmployeeDocumentInfo(context_, employee.name));
+                DrawPdfSides(context_, *printer, file, sides, EmployeeDocumentInfo(context_.company, employee.name));
             if (result != 0) {
                 Discard();
                 return result;
@@ -87,7 +87,7 @@ int EmployeePdfExport::Write(EmployeeExportProgress* progress)
         list.Close();
     } catch (const AppError& error) {
         Discard();
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), error.description);
+        context_.company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"), error.description);
         return error.number == 0 ? -1 : error.number;
     }
     return 0;

@@ -407,10 +407,10 @@ int DrawPdfSidesOnForms(RunContext& context, OutputFile& file, const QList<Print
     // A device cannot be read back to be assembled: it is drawn directly.
     if (file.WritesDirectly() || sides.isEmpty() || !PdfDrawingRefusal().isEmpty())
         return DrawPdfSides(context, file, sides, info);
-    const CertificateSettings settings = RunCertificateSettings(context.Company(), context.Run());
-    PageProducer producer(context.Company(), context.Run());
-    return DrawPdfSidesOnForms(context.ui, settings, context.runOptions.blankForm, file, sides, info, workers,
-                               [&producer](const PrintedSide& side) {
+    const CertificateSettings settings = RunCertificateSettings(context.company, context.run);
+    PageProducer producer(context.company, context.run);
+    return DrawPdfSidesOnForms(context.company.ui, settings, context.run.runOptions.blankForm, file, sides, info,
+                               workers, [&producer](const PrintedSide& side) {
                                    return side.front ? producer.ProduceFront(side.page)
                                                      : producer.ProduceBack(side.page);
                                });

@@ -48,18 +48,18 @@ qint16 CertificatePages::DrawPage(PageSide side, PageTargets& targets, PageDesti
 {
     // The content is produced inside the frame: a page that cannot be
     // produced is reported as that page's failure and is not shown.
-    return DrawPageSide(
-        context_.ui, targets, destination, page, side,
-        [this, side, page, zoom, blank](DrawingSurface& surface, double scale) {
-            PageContent content;
-            if (!blank)
-                content = side == PageSide::Front ? producer_.ProduceFront(page) : producer_.ProduceBack(page);
-            const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
-            if (side == PageSide::Front)
-                DrawCertificateFront(surface, scale, zoom, content, settings, blank);
-            else
-                DrawCertificateBack(surface, scale, zoom, content, settings, blank);
-        });
+    return DrawPageSide(context_.company.ui, targets, destination, page, side,
+                        [this, side, page, zoom, blank](DrawingSurface& surface, double scale) {
+                            PageContent content;
+                            if (!blank)
+                                content = side == PageSide::Front ? producer_.ProduceFront(page)
+                                                                  : producer_.ProduceBack(page);
+                            const CertificateSettings settings = RunCertificateSettings(context_.company, context_.run);
+                            if (side == PageSide::Front)
+                                DrawCertificateFront(surface, scale, zoom, content, settings, blank);
+                            else
+                                DrawCertificateBack(surface, scale, zoom, content, settings, blank);
+                        });
 }
 
 QString PrintingProgressText()
@@ -82,7 +82,7 @@ PrintDriver::PrintDriver(RunContext& context, PrintOptionsPrompt& printDialog, P
 
 bool PrintDriver::BlankForm() const
 {
-    return context_.runOptions.blankForm;
+    return context_.run.runOptions.blankForm;
 }
 
 PreviewOpening PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* preview, int lastPage, double height,
@@ -106,7 +106,7 @@ PreviewOpening PrintDriver::OpenPreview(PreviewSource* source, PreviewControl* p
         preview->ShowInFront();
         return PreviewOpening::Shown;
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(
+        context_.company.ui.ShowMessage(
             MessageIcon::Critical, QStringLiteral("Error"),
             QStringLiteral("Error al iniciar vista previa.\n%1 : %2").arg(error.number).arg(error.description));
     }
@@ -123,7 +123,7 @@ QString PrintDriver::PageCaption(int page)
 {
     // The caption names the employee of the page; a blank form has none.
     try {
-        const SelectedEmployee employee = EmployeeOfPage(context_.Run(), page);
+        const SelectedEmployee employee = EmployeeOfPage(context_.run, page);
         return employee.code + QStringLiteral(" : ") + employee.name;
     } catch (const AppError&) {
         return QString();
@@ -140,7 +140,7 @@ void PrintDriver::ShowPage()
 {
     if (!preview_)
         return;
-    BusyPointer busy(context_.ui);
+    BusyPointer busy(context_.company.ui);
     const int page = preview_->Page();
     preview_->ShowPageStatus(PageCaption(page));
 
@@ -159,9 +159,9 @@ void PrintDriver::Print()
         return;
     // First, so that the warnings of the pages printed are shown once the
     // run has ended and its progress closed.
-    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+    const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
     RunningFlag running(running_, interruptRequested_);
-    BusyPointer busy(context_.ui);
+    BusyPointer busy(context_.company.ui);
     const int remembered = preview_->Page();
 
     const PrintOptions& chosen = printDialog_.Properties();
@@ -204,13 +204,13 @@ bool PrintDriver::MakeChosenPrinterCurrent(const QString& deviceName)
     const QStringList installed = printers_.InstalledPrinters();
     if (installed.isEmpty()) {
         // Accepting a dialog without printers must not look like a print.
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
+        context_.company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                        QStringLiteral("No hay ninguna impresora instalada. No se imprimió nada."));
         return false;
     }
     if (!installed.contains(deviceName) || !printers_.MakeCurrent(deviceName)) {
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                QStringLiteral("No se encuentra la impresora : ") + deviceName);
+        context_.company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                        QStringLiteral("No se encuentra la impresora : ") + deviceName);
         return false;
     }
     return true;
@@ -227,7 +227,7 @@ void PrintDriver::PrintChosenPages(const PrintOptions& chosen)
     try {
         document = printers_.OpenDocument(title_);
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(
+        context_.company.ui.ShowMessage(
             MessageIcon::Critical, QStringLiteral("Error"),
             QStringLiteral("No se pudo iniciar la impresión.\n%1 : %2").arg(error.number).arg(error.description));
     }
@@ -260,19 +260,19 @@ int PrintDriver::ExportPdf(const QString& path)
 {
     if (!preview_ || running_)
         return 0;
-    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+    const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
     RunningFlag running(running_, interruptRequested_);
-    BusyPointer busy(context_.ui);
+    BusyPointer busy(context_.company.ui);
     const int remembered = preview_->Page();
     const int lastPage = preview_->LastPage();
     preview_->SetPrintedPages(1, lastPage);
 
     int result = 0;
     try {
-        const QString refusal = CheckOutputPaths({{QStringLiteral("el PDF"), path}}, CompanyOwnFiles(context_));
+        const QString refusal = CheckOutputPaths({{QStringLiteral("el PDF"), path}}, CompanyOwnFiles(context_.company));
         if (!refusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, refusal);
-        PdfFileDocument document(path, RunDocumentInfo(context_));
+        PdfFileDocument document(path, RunDocumentInfo(context_.company));
         progress_.ReserveRoomFor(PrintProgressText(lastPage, lastPage, 1, 1));
         progress_.Display(ProgressAction::ShowWithCancel, PrintingProgressText(), QStringLiteral("Exportando a PDF"));
         RunSettings settings;
@@ -289,7 +289,7 @@ int PrintDriver::ExportPdf(const QString& path)
         else
             result = end == PrintRunEnd::Interrupted ? RenderError::Interrupted : RenderError::PrinterError;
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(
+        context_.company.ui.ShowMessage(
             MessageIcon::Critical, QStringLiteral("Error"),
             QStringLiteral("Error al exportar a PDF.\n%1 : %2").arg(error.number).arg(error.description));
         result = error.number == 0 ? -1 : error.number;
@@ -301,7 +301,7 @@ int PrintDriver::ExportPdf(const QString& path)
 
 QString PrintDriver::EmployeeExportRefusal() const
 {
-    if (context_.runOptions.blankForm)
+    if (context_.run.runOptions.blankForm)
         return QStringLiteral("Un formulario en blanco no es de ningún empleado: no hay certificados para exportar "
                               "por empleado.");
     return {};
@@ -323,12 +323,12 @@ public:
     {
         progress_.Display(ProgressAction::UpdateOrShowWithCancel, EmployeeExportProgressText(n, total),
                           EmployeeExportTitle());
-        context_.ui.ProcessEvents();
+        context_.company.ui.ProcessEvents();
         if (progress_.Answer() == ProgressAnswer::Cancel || interrupted_()) {
             progress_.Display(ProgressAction::Close, QString(), QString());
             afterCancel_();
-            context_.ui.ShowMessage(MessageIcon::None, context_.ui.ProgramTitle(),
-                                    QStringLiteral("Exportación interrumpida"));
+            context_.company.ui.ShowMessage(MessageIcon::None, context_.company.ui.ProgramTitle(),
+                                            QStringLiteral("Exportación interrumpida"));
             return false;
         }
         return true;
@@ -359,9 +359,9 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
         *filesWritten = 0;
     if (!preview_ || running_)
         return 0;
-    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+    const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
     RunningFlag running(running_, interruptRequested_);
-    BusyPointer busy(context_.ui);
+    BusyPointer busy(context_.company.ui);
     const int remembered = preview_->Page();
 
     int result = 0;
@@ -374,7 +374,7 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
                            QStringLiteral("No existe la carpeta %1.").arg(QDir::toNativeSeparators(folder)));
         EmployeePdfExport exportRun(context_, folder);
         exportRun.Plan();
-        const QString pathRefusal = CheckOutputPaths(exportRun.Outputs(), CompanyOwnFiles(context_));
+        const QString pathRefusal = CheckOutputPaths(exportRun.Outputs(), CompanyOwnFiles(context_.company));
         if (!pathRefusal.isEmpty())
             throw AppError(ErrorNumber::PermissionDenied, pathRefusal);
         progress_.ReserveRoomFor(EmployeeExportProgressText(exportRun.EmployeeCount(), exportRun.EmployeeCount()));
@@ -394,7 +394,7 @@ int PrintDriver::ExportEmployeePdfs(const QString& folder, int* filesWritten)
                 *filesWritten = exportRun.EmployeeCount();
         }
     } catch (const AppError& error) {
-        context_.ui.ShowMessage(
+        context_.company.ui.ShowMessage(
             MessageIcon::Critical, QStringLiteral("Error"),
             QStringLiteral("Error al exportar un PDF por empleado.\n%1 : %2").arg(error.number).arg(error.description));
         result = error.number == 0 ? -1 : error.number;
@@ -418,7 +418,7 @@ PrintRunEnd PrintDriver::PrintRange(PrintDocument& document, const RunSettings& 
     ForEachPrintedSide(order, [&](const OrderedSide& ordered) {
         progress_.Display(ProgressAction::UpdateOrShowWithCancel,
                           PrintProgressText(ordered.position, rangeSize, ordered.copy, copies), texts.progressTitle);
-        context_.ui.ProcessEvents();
+        context_.company.ui.ProcessEvents();
         if (progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_) {
             StopByTheUser(document, false, texts);
             end = PrintRunEnd::Interrupted;
@@ -452,7 +452,7 @@ std::function<bool()> PrintDriver::CancelDuringSide(PageDestination destination)
     if (destination != PageDestination::AuxiliaryPage)
         return {};
     return [this] {
-        context_.ui.ProcessEvents();
+        context_.company.ui.ProcessEvents();
         return progress_.Answer() == ProgressAnswer::Cancel || interruptRequested_ || !preview_;
     };
 }
@@ -471,8 +471,8 @@ qint16 PrintDriver::SendSide(PrintDocument& document, const PrintedSide& side, b
                                settings.zoom, BlankForm());
     } catch (const AppError& error) {
         // The printer itself failed (no page operation ran to report it).
-        context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                                PageFailureText(destination, side.page, error.number, error.description));
+        context_.company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                        PageFailureText(destination, side.page, error.number, error.description));
         return PageResult(error.number == 0 ? -1 : error.number);
     }
 }
@@ -488,7 +488,7 @@ void PrintDriver::StopByTheUser(PrintDocument& document, bool sideLeftHalfDrawn,
     progress_.Display(ProgressAction::Close, QString(), QString());
     if (preview_)
         preview_->RepaintNow();
-    context_.ui.ShowMessage(MessageIcon::None, context_.ui.ProgramTitle(), texts.interrupted);
+    context_.company.ui.ShowMessage(MessageIcon::None, context_.company.ui.ProgramTitle(), texts.interrupted);
 }
 
 void PrintDriver::ClosePreview()

@@ -34,7 +34,7 @@ public:
 // of either.
 class CertificatePages final : public PageOperations {
 public:
-    explicit CertificatePages(RunContext& context) : context_(context), producer_(context.Company(), context.Run()) {}
+    explicit CertificatePages(RunContext& context) : context_(context), producer_(context.company, context.run) {}
     qint16 DrawPage(PageSide side, PageTargets& targets, PageDestination destination, int page, double zoom,
                     bool blank) override;
 

@@ -34,7 +34,7 @@ int DrawPdfSides(RunContext& context, OutputFile& file, const QList<PrintedSide>
 {
     const QString refusal = PdfDrawingRefusal();
     if (!refusal.isEmpty())
-        return ReportFileFailure(context.ui, refusal, RenderError::PrinterError);
+        return ReportFileFailure(context.company.ui, refusal, RenderError::PrinterError);
     return DrawPdfSides(context, *CertificatePdfPrinter(), file, sides, info);
 }
 
@@ -47,13 +47,14 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return ReportFileFailure(context.ui, QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
+        return ReportFileFailure(context.company.ui,
+                                 QStringLiteral("No se pudo crear el archivo %1.").arg(nativeTarget),
                                  kPathFileAccessError);
 
     PagePictureHolder pictures;
     PageTargets targets{pictures, PrinterPage{&printer, &painter}};
     CertificatePages pages(context);
-    const bool blank = context.runOptions.blankForm;
+    const bool blank = context.run.runOptions.blankForm;
 
     bool pageSent = false;
     for (const PrintedSide& side : sides) {
@@ -61,9 +62,11 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
             // The engine refuses a new page once a write of its file failed.
             painter.end();
             if (NoRoomLeftFor(file.WritePath()))
-                return ReportFileFailure(context.ui, PdfWriteFailureText(file.Path(), ErrorNumber::DiskFull, QString()),
+                return ReportFileFailure(context.company.ui,
+                                         PdfWriteFailureText(file.Path(), ErrorNumber::DiskFull, QString()),
                                          ErrorNumber::DiskFull);
-            return ReportFileFailure(context.ui, QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
+            return ReportFileFailure(context.company.ui,
+                                     QStringLiteral("No se pudo escribir el archivo %1.").arg(nativeTarget),
                                      kPathFileAccessError);
         }
         const qint16 result = pages.DrawPage(side.front ? PageSide::Front : PageSide::Back, targets,
@@ -77,7 +80,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
     try {
         pdf.Finish(painter.end());
     } catch (const AppError& error) {
-        return ReportFileFailure(context.ui, PdfWriteFailureText(file.Path(), error.number, error.description),
+        return ReportFileFailure(context.company.ui, PdfWriteFailureText(file.Path(), error.number, error.description),
                                  error.number);
     }
     return 0;
@@ -104,27 +107,27 @@ bool KnownSides(PrintMode sides)
 int DrawRunPdf(RunContext& context, OutputFile& file, PrintMode sides, int workers)
 {
     if (!KnownSides(sides))
-        return ReportFileFailure(context.ui,
+        return ReportFileFailure(context.company.ui,
                                  QStringLiteral("Valor no válido para las caras del formulario: %1 (se espera 0, 1, "
                                                 "2 o 3).")
                                      .arg(static_cast<int>(sides)),
                                  ErrorNumber::InvalidProcedureCall);
-    const int lastPage = context.runOptions.blankForm ? 1 : context.pageCount;
-    const GatheredWarningsScope gatheredWarnings(context.Company(), context.Run());
-    return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, sides), RunDocumentInfo(context),
+    const int lastPage = context.run.runOptions.blankForm ? 1 : context.run.pageCount;
+    const GatheredWarningsScope gatheredWarnings(context.company, context.run);
+    return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, sides), RunDocumentInfo(context.company),
                                workers > 0 ? workers : DefaultPdfWorkers());
 }
 
 RunPdfFromProducedPages::RunPdfFromProducedPages(RunContext& context, OutputFile& file, PrintMode sides, int workers)
     : context_(context), file_(file), sides_(sides), workers_(workers)
 {
-    drawnAsPagesCome_ = KnownSides(sides) && !context.runOptions.blankForm && context.pageCount > 0
+    drawnAsPagesCome_ = KnownSides(sides) && !context.run.runOptions.blankForm && context.run.pageCount > 0
                         && !file.WritesDirectly() && PdfDrawingRefusal().isEmpty();
     if (!drawnAsPagesCome_)
         return;
-    const QList<PrintedSide> printed = PrintedSides(1, context.pageCount, sides);
+    const QList<PrintedSide> printed = PrintedSides(1, context.run.pageCount, sides);
     sideCount_ = int(printed.size());
-    placesOfPage_.resize(static_cast<size_t>(context.pageCount));
+    placesOfPage_.resize(static_cast<size_t>(context.run.pageCount));
     for (int place = 0; place < printed.size(); ++place) {
         const PrintedSide& side = printed[place];
         placesOfPage_[static_cast<size_t>(side.page - 1)][side.front ? 0 : 1].push_back(place);
@@ -135,7 +138,7 @@ RunPdfFromProducedPages::~RunPdfFromProducedPages() = default;
 
 void RunPdfFromProducedPages::AddPage(int page, PageContent&& content)
 {
-    if (!drawnAsPagesCome_ || page != lastPage_ + 1 || page > context_.pageCount)
+    if (!drawnAsPagesCome_ || page != lastPage_ + 1 || page > context_.run.pageCount)
         return;
     lastPage_ = page;
     AddSides(page, std::move(content));
@@ -144,9 +147,10 @@ void RunPdfFromProducedPages::AddPage(int page, PageContent&& content)
 void RunPdfFromProducedPages::AddSides(int page, PageContent&& content)
 {
     if (!writer_) {
-        const CertificateSettings settings = RunCertificateSettings(context_.Company(), context_.Run());
-        writer_ = std::make_unique<FormPdfWriter>(context_.ui, settings, false, file_, RunDocumentInfo(context_),
-                                                  sideCount_, workers_ > 0 ? workers_ : DefaultPdfWorkers());
+        const CertificateSettings settings = RunCertificateSettings(context_.company, context_.run);
+        writer_ = std::make_unique<FormPdfWriter>(context_.company.ui, settings, false, file_,
+                                                  RunDocumentInfo(context_.company), sideCount_,
+                                                  workers_ > 0 ? workers_ : DefaultPdfWorkers());
     }
     const auto& places = placesOfPage_[static_cast<size_t>(page - 1)];
     const size_t count = places[0].size() + places[1].size();
@@ -162,14 +166,14 @@ void RunPdfFromProducedPages::AddSides(int page, PageContent&& content)
 
 int RunPdfFromProducedPages::Finish()
 {
-    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+    const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
     if (!drawnAsPagesCome_ || lastPage_ == 0)
         return DrawRunPdf(context_, file_, sides_, workers_);
     // The pages the other pass did not reach.
-    for (int page = lastPage_ + 1; page <= context_.pageCount; ++page) {
+    for (int page = lastPage_ + 1; page <= context_.run.pageCount; ++page) {
         PageContent content;
         try {
-            content = ProducePage(context_.Company(), context_.Run(), page);
+            content = ProducePage(context_.company, context_.run, page);
         } catch (const AppError& error) {
             writer_->FailProducing(PrintedSide{page, true}, error.number, error.description);
             break;
@@ -190,7 +194,8 @@ int WriteRunPdf(RunContext& context, const QString& path, PrintMode sides, int w
             return result;
         file.Commit();
     } catch (const AppError& error) {
-        return ReportFileFailure(context.ui, PdfWriteFailureText(path, error.number, error.description), error.number);
+        return ReportFileFailure(context.company.ui, PdfWriteFailureText(path, error.number, error.description),
+                                 error.number);
     }
     return 0;
 }

@@ -53,7 +53,7 @@ private:
 CertificateRunController::CertificateRunController(RunContext& context, CertificateRunWindow& window,
                                                    PrintOptionsPrompt& printOptions, ProgressReporter& progress,
                                                    PrinterAccess& printers)
-    : context_(context), window_(window), progress_(progress), forwarder_(*this, context.ui), pages_(context),
+    : context_(context), window_(window), progress_(progress), forwarder_(*this, context.company.ui), pages_(context),
       driver_(context, printOptions, progress, printers, pages_)
 {}
 
@@ -65,23 +65,23 @@ CertificateRunController::~CertificateRunController()
 
 void CertificateRunController::Start(const RunChoices& choices)
 {
-    BusyPointer busy(context_.ui);
+    BusyPointer busy(context_.company.ui);
 
     RunStartResult started = RunStartResult::NotStarted;
     {
         // The F.1357 pass goes through every employee: what their data warn
         // about is shown once, before the preview opens on its first page
         // (which shows its own box).
-        const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
-        ExportProgressWindow exportProgress(progress_, context_.ui);
-        started = StartCertificateRun(context_.Company(), context_.Run(), choices, &exportProgress);
+        const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
+        ExportProgressWindow exportProgress(progress_, context_.company.ui);
+        started = StartCertificateRun(context_.company, context_.run, choices, &exportProgress);
     }
     if (started != RunStartResult::Started) {
         ClosePreview();
         return;
     }
     preview_ = window_.PreviewForRun(preview_);
-    if (driver_.OpenPreview(&forwarder_, preview_, context_.pageCount, kPageHeight, kPageWidth, kPreviewTitle)
+    if (driver_.OpenPreview(&forwarder_, preview_, context_.run.pageCount, kPageHeight, kPageWidth, kPreviewTitle)
         == PreviewOpening::Failed)
         ClosePreview();
     else
@@ -102,24 +102,24 @@ void CertificateRunController::ExportPdf()
 {
     if (driver_.Running())
         return;
-    const QString suggested = QDir(NativeDirectory(context_.dataDirectory)).filePath(kPreviewTitle + ".pdf");
+    const QString suggested = QDir(NativeDirectory(context_.company.dataDirectory)).filePath(kPreviewTitle + ".pdf");
     QString path = pdfFileChooser_(suggested);
     // A chooser that leaves the extension out (a system dialog) asked its
     // question, if any, about another file: the program asks about the one
     // it writes, and "Cancelar" chooses again.
     while (!path.isEmpty() && !path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         path = WithPdfExtension(path);
-        if (!MayReplaceFile(context_.ui, QStringLiteral("Exportar a PDF"), path))
+        if (!MayReplaceFile(context_.company.ui, QStringLiteral("Exportar a PDF"), path))
             path = pdfFileChooser_(path);
     }
     if (path.isEmpty())
         return;
     // The pages' warnings after the export's own message.
-    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+    const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
     if (driver_.ExportPdf(path) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
-        context_.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
-                                QStringLiteral("Los formularios se exportaron al archivo:\n")
-                                    + QDir::toNativeSeparators(path));
+        context_.company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Exportar a PDF"),
+                                        QStringLiteral("Los formularios se exportaron al archivo:\n")
+                                            + QDir::toNativeSeparators(path));
 }
 
 void CertificateRunController::ExportEmployeePdfs()
@@ -129,20 +129,21 @@ void CertificateRunController::ExportEmployeePdfs()
         return;
     const QString refusal = driver_.EmployeeExportRefusal();
     if (!refusal.isEmpty()) {
-        context_.ui.ShowMessage(MessageIcon::Information, title, refusal);
+        context_.company.ui.ShowMessage(MessageIcon::Information, title, refusal);
         return;
     }
-    const QString folder = folderChooser_(NativeDirectory(context_.dataDirectory));
+    const QString folder = folderChooser_(NativeDirectory(context_.company.dataDirectory));
     if (folder.isEmpty())
         return;
-    const GatheredWarningsScope gatheredWarnings(context_.Company(), context_.Run());
+    const GatheredWarningsScope gatheredWarnings(context_.company, context_.run);
     int written = 0;
     if (driver_.ExportEmployeePdfs(folder, &written) == 0 && !closeAfterRun_ && !closePreviewAfterRun_)
-        context_.ui.ShowMessage(MessageIcon::Information, title,
-                                QStringLiteral("Se exportaron %1 certificados, uno por empleado, a la carpeta:\n%2\n"
-                                               "La lista de los archivos está en entrega.csv.")
-                                    .arg(written)
-                                    .arg(QDir::toNativeSeparators(folder)));
+        context_.company.ui.ShowMessage(
+            MessageIcon::Information, title,
+            QStringLiteral("Se exportaron %1 certificados, uno por empleado, a la carpeta:\n%2\n"
+                           "La lista de los archivos está en entrega.csv.")
+                .arg(written)
+                .arg(QDir::toNativeSeparators(folder)));
 }
 
 void CertificateRunController::ClosePreview()

@@ -90,8 +90,8 @@ void FillRangeGroup(QGroupBox* group, QComboBox* (&range)[2], const QString& obj
 
 PrintRangeDialog::PrintRangeDialog(RunContext& context, ChildWindowHost& host, PrinterAccess& printers, QWidget* parent)
     : QWidget(parent), context_(context), host_(host),
-      progressDialog_(std::make_unique<ProgressDialog>(context.ui, HostWindow())),
-      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context, printers, HostWindow())),
+      progressDialog_(std::make_unique<ProgressDialog>(context.company.ui, HostWindow())),
+      printOptionsDialog_(std::make_unique<PrintOptionsDialog>(context.company, printers, HostWindow())),
       run_(context, *this, *printOptionsDialog_, *progressDialog_, printers)
 {
     setObjectName(QStringLiteral("FrmRango"));
@@ -105,7 +105,7 @@ void PrintRangeDialog::SetPdfFileChooser(PdfFileChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return PdfFileDialog::Choose(context_.ui, suggested, HostWindow());
+            return PdfFileDialog::Choose(context_.company.ui, suggested, HostWindow());
         };
     }
     run_.SetPdfFileChooser(std::move(chooser));
@@ -115,7 +115,7 @@ void PrintRangeDialog::SetFolderChooser(FolderChooser chooser)
 {
     if (!chooser) {
         chooser = [this](const QString& suggested) {
-            return EmployeePdfFolderDialog::Choose(context_.ui, suggested, HostWindow());
+            return EmployeePdfFolderDialog::Choose(context_.company.ui, suggested, HostWindow());
         };
     }
     run_.SetFolderChooser(std::move(chooser));
@@ -330,11 +330,11 @@ void PrintRangeDialog::ConnectRules()
 bool PrintRangeDialog::Load()
 {
     OpenInWorkspace();
-    const bool complementary = context_.runOptions.mode == RunMode::ComplementaryData;
+    const bool complementary = context_.run.runOptions.mode == RunMode::ComplementaryData;
     try {
-        LoadGeneralParameters(context_);
+        LoadGeneralParameters(context_.company);
         ShowStoredParameters(complementary);
-        const EmployeeList list = LoadEmployeeList(context_);
+        const EmployeeList list = LoadEmployeeList(context_.company);
         for (QComboBox* combo : {codeRange_[0], codeRange_[1], nameRange_[0], nameRange_[1]})
             combo->clear();
         FillSortOrderList();
@@ -371,7 +371,7 @@ void PrintRangeDialog::OpenInWorkspace()
 // just loaded.
 void PrintRangeDialog::ShowStoredParameters(bool complementary)
 {
-    const GeneralParameters& parameters = context_.generalParameters;
+    const GeneralParameters& parameters = context_.company.generalParameters;
     setWindowTitle(complementary ? QStringLiteral("Datos Complementarios") : QStringLiteral("Formulario de Ganancias"));
     ApplyModeVisibility();
     if (!complementary) {
@@ -397,7 +397,7 @@ void PrintRangeDialog::FillSortOrderList()
         sortOrderList_->addItem(QStringLiteral("Apellido y Nombre"));
     }
     sortOrderList_->setCurrentIndex(-1);
-    sortOrderList_->setCurrentIndex(SortOrderIndex(context_.runOptions.sortOrder));
+    sortOrderList_->setCurrentIndex(SortOrderIndex(context_.run.runOptions.sortOrder));
 }
 
 // The four range lists, from the first employee to the last. Without
@@ -406,7 +406,7 @@ void PrintRangeDialog::FillSortOrderList()
 bool PrintRangeDialog::FillRangeLists(const EmployeeList& list, bool complementary)
 {
     if (list.IsEmpty()) {
-        context_.ui.ShowMessage(
+        context_.company.ui.ShowMessage(
             MessageIcon::Warning, QStringLiteral("Advertencia"),
             QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de datos."));
         if (complementary)
@@ -451,17 +451,17 @@ void PrintRangeDialog::FocusFirstControl()
 
 void PrintRangeDialog::ReportOpeningFailure(qint32 number, const QString& description)
 {
-    const QString what = context_.runOptions.mode == RunMode::ComplementaryData
+    const QString what = context_.run.runOptions.mode == RunMode::ComplementaryData
                              ? QStringLiteral("Datos Complementarios")
                              : QStringLiteral("Formulario de Ganancias");
-    context_.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
-                            QStringLiteral("No se pudo abrir el cuadro de diálogo de ") + what
-                                + QStringLiteral("\nMarca: \n%1 : %2").arg(number).arg(description));
+    context_.company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Error"),
+                                    QStringLiteral("No se pudo abrir el cuadro de diálogo de ") + what
+                                        + QStringLiteral("\nMarca: \n%1 : %2").arg(number).arg(description));
 }
 
 void PrintRangeDialog::ApplyModeVisibility()
 {
-    const bool certificates = context_.runOptions.mode != RunMode::ComplementaryData;
+    const bool certificates = context_.run.runOptions.mode != RunMode::ComplementaryData;
     previousYearCheck_->show();
     sortOrderList_->show();
     sortOrderCaption_->show();
@@ -493,7 +493,7 @@ void PrintRangeDialog::ApplyPreviousYearRule()
         includeLiquidationCheck_->setChecked(false);
         includeLiquidationCheck_->setEnabled(false);
     } else {
-        monthsField_->setText(QString::number(context_.generalParameters.accumulatedMonths));
+        monthsField_->setText(QString::number(context_.company.generalParameters.accumulatedMonths));
         includeLiquidationCheck_->setEnabled(true);
     }
 }
@@ -624,9 +624,9 @@ bool PrintRangeDialog::DatesAreValid()
 {
     for (int i = 0; i < 2; ++i) {
         if (periodFields_[i]->isVisibleTo(this) && !periodFields_[i]->IsEmptyOrValid()) {
-            context_.ui.ShowMessage(MessageIcon::Warning, windowTitle(),
-                                    QStringLiteral("La fecha de \"%1\" no es válida. Escríbala como DD/MM/AA.")
-                                        .arg(periodCaptions_[i]->text()));
+            context_.company.ui.ShowMessage(MessageIcon::Warning, windowTitle(),
+                                            QStringLiteral("La fecha de \"%1\" no es válida. Escríbala como DD/MM/AA.")
+                                                .arg(periodCaptions_[i]->text()));
             periodFields_[i]->setFocus(Qt::OtherFocusReason);
             return false;
         }
@@ -636,8 +636,8 @@ bool PrintRangeDialog::DatesAreValid()
 
 void PrintRangeDialog::Accept()
 {
-    Guarded(context_.ui, [this] {
-        if (context_.runOptions.mode == RunMode::ComplementaryData)
+    Guarded(context_.company.ui, [this] {
+        if (context_.run.runOptions.mode == RunMode::ComplementaryData)
             AcceptComplementaryData();
         else
             AcceptCertificates();
@@ -680,7 +680,7 @@ PreviewControl* PrintRangeDialog::PreviewForRun(PreviewControl* previous)
         preview->setWindowTitle(QStringLiteral("Tarkenby Software - "));
         return preview;
     }
-    auto* preview = new PreviewWindow(context_.ui, host_.MdiArea());
+    auto* preview = new PreviewWindow(context_.company.ui, host_.MdiArea());
     const PreviewControl* control = preview;
     connect(preview, &QObject::destroyed, this, [this, control] { run_.ForgetPreview(control); });
     return preview;
@@ -688,23 +688,24 @@ PreviewControl* PrintRangeDialog::PreviewForRun(PreviewControl* previous)
 
 void PrintRangeDialog::AcceptComplementaryData()
 {
-    GeneralParameters& parameters = context_.generalParameters;
+    GeneralParameters& parameters = context_.company.generalParameters;
     parameters.previousYearMode = previousYearCheck_->isChecked();
     parameters.rangeCodeFrom = codeRange_[0]->currentText().trimmed();
     parameters.rangeCodeTo = codeRange_[1]->currentText().trimmed();
     parameters.rangeNameFrom = nameRange_[0]->currentText().trimmed();
     parameters.rangeNameTo = nameRange_[1]->currentText().trimmed();
-    context_.runOptions.sortOrder = SelectedSortOrder();
+    context_.run.runOptions.sortOrder = SelectedSortOrder();
     // A save that failed has said so; the editor does not open on choices
     // that were not stored.
-    if (SaveGeneralParameters(context_) != 0)
+    if (SaveGeneralParameters(context_.company) != 0)
         return;
 
     QPointer<PrintRangeDialog> self(this);
-    const qint16 result = ComplementaryDataEditor::Open(context_, context_.runOptions, host_.MdiArea(), [self] {
-        if (self)
-            self->ShowAgain();
-    });
+    const qint16 result =
+        ComplementaryDataEditor::Open(context_.company, context_.run.runOptions, host_.MdiArea(), [self] {
+            if (self)
+                self->ShowAgain();
+        });
     if (result == 0 && subWindow_)
         subWindow_->hide();
 }

@@ -43,7 +43,7 @@ public:
     PrintRangeDialog(RunContext& context, ChildWindowHost& host, PrinterAccess& printers, QWidget* parent = nullptr);
     ~PrintRangeDialog() override;
 
-    // Loads the dialog in the mode of context.runOptions and shows it. False
+    // Loads the dialog in the mode of context.run.runOptions and shows it. False
     // when it did not stay open (a failure reported, or no employee for the
     // complementary data); the window is then closed.
     bool Load();

@@ -109,8 +109,8 @@ protected:
     {
         company.StoreRunParameters(false, 7);
         company.AddThreeEmployees(PrintRunCompany::ThirdEmployee::PreviousYearOnly);
-        context().measurementUnits = LoadDisplaySettings(QString());
-        context().regional = ReadRegionalSettings();
+        context().company.measurementUnits = LoadDisplaySettings(QString());
+        context().company.regional = ReadRegionalSettings();
         printers.names = {QStringLiteral("Alfa"), QStringLiteral("Laser")};
         printers.current = QStringLiteral("Laser");
         printers.documentFactory = [this] {
@@ -309,7 +309,7 @@ TEST_F(DesktopProgramTest, KeyboardFromTheMenuToTheEditorAndBack)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     DeletePendingWindows();
     EXPECT_TRUE(watched.isNull());
-    QSqlQuery row(context().payrollDatabase.Database());
+    QSqlQuery row(context().company.payrollDatabase.Database());
     ASSERT_TRUE(row.exec(QStringLiteral("SELECT DEPINSEMP FROM DATOSCOM WHERE EMPLEADO = '0001'")));
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(0).toString(), QStringLiteral("AGENCIA 7"));
@@ -534,10 +534,10 @@ TEST_F(DesktopProgramTest, TheParametersPrintoutOffersTheCurrentPrinterAndCancel
 
 TEST_F(DesktopProgramTest, ARefusedSaveOfTheParametersStartsNoRun)
 {
-    ASSERT_EQ(LoadGeneralParameters(context()), 0);
-    ASSERT_EQ(SaveGeneralParameters(context()), 0);
+    ASSERT_EQ(LoadGeneralParameters(context().company), 0);
+    ASSERT_EQ(SaveGeneralParameters(context().company), 0);
     for (const char* when : {"INSERT", "UPDATE"})
-        TestCompany::Exec(context().localTablesDatabase,
+        TestCompany::Exec(context().company.localTablesDatabase,
                           QStringLiteral("CREATE TRIGGER RECHAZO_%1 BEFORE %1 ON TABLASS BEGIN "
                                          "SELECT RAISE(ABORT, 'solo lectura'); END")
                               .arg(QLatin1String(when)));
@@ -560,13 +560,13 @@ TEST_F(DesktopProgramTest, ARefusedSaveOfTheParametersStartsNoRun)
     QApplication::processEvents();
     auto* parameters = Main().MdiArea()->findChild<GeneralParametersWindow*>();
     ASSERT_NE(parameters, nullptr);
-    const qint16 storedMonths = context().generalParameters.accumulatedMonths;
+    const qint16 storedMonths = context().company.generalParameters.accumulatedMonths;
     parameters->Field(ParameterField::AccumulatedMonths)->setText(QStringLiteral("3"));
     EXPECT_FALSE(parameters->Save());
     ASSERT_FALSE(company.ui.messages.empty());
     EXPECT_TRUE(company.ui.messages.back().text.startsWith(QStringLiteral("Error al escribir Parámetros Generales.")));
     EXPECT_EQ(parameters->Field(ParameterField::AccumulatedMonths)->text(), QStringLiteral("3"));
-    EXPECT_EQ(context().generalParameters.accumulatedMonths, storedMonths);
+    EXPECT_EQ(context().company.generalParameters.accumulatedMonths, storedMonths);
 }
 
 // --- Names, icon, help and Qt's texts --------------------------------------
@@ -609,7 +609,7 @@ TEST_F(DesktopProgramTest, F1WithoutAnythingToShowTheHelpSaysSo)
     ASSERT_TRUE(html.open(QIODevice::WriteOnly));
     html.write("<html><body>Ayuda</body></html>");
     html.close();
-    context().programFolder = folder.path();
+    context().company.programFolder = folder.path();
     ASSERT_TRUE(Main().Start(company.DirectoryArgument() + QStringLiteral(" **X0001")));
     company.ui.messages.clear();
 
@@ -642,8 +642,8 @@ TEST_F(DesktopProgramTest, WithoutArgumentsTheClerkChoosesTheCompanyAndItStarts)
     // As the payroll system would have started it: no error 5.
     for (const auto& message : company.ui.messages)
         ADD_FAILURE() << message.text.toStdString();
-    EXPECT_EQ(context().dataDirectory, company.DirectoryArgument() + QStringLiteral("\\"));
-    EXPECT_EQ(context().userCode, QStringLiteral("0001      "));
+    EXPECT_EQ(context().company.dataDirectory, company.DirectoryArgument() + QStringLiteral("\\"));
+    EXPECT_EQ(context().company.userCode, QStringLiteral("0001      "));
     EXPECT_TRUE(Main().findChild<QAction*>(QStringLiteral("MnuF31"))->isEnabled());
     EXPECT_EQ(ReadRecentCompanies(recent),
               (QList<RecentCompany>{{company.DirectoryArgument(), QStringLiteral("0001")}}));
@@ -709,7 +709,7 @@ TEST_F(DesktopProgramTest, F1OpensTheSectionOfTheWindowInFront)
     script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/abiertos.txt\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    context().programFolder = folder.path();
+    context().company.programFolder = folder.path();
     ASSERT_TRUE(Main().Start(company.DirectoryArgument() + QStringLiteral(" **X0001")));
     Main().SetHelpLauncher(launcher);
     company.ui.messages.clear();

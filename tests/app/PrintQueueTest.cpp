@@ -102,8 +102,8 @@ protected:
     void SetUp() override
     {
         company.AddThreeEmployees(PrintRunCompany::ThirdEmployee::CurrentYear);
-        company.context.measurementUnits = LoadDisplaySettings(QString());
-        company.context.regional = ReadRegionalSettings();
+        company.session.measurementUnits = LoadDisplaySettings(QString());
+        company.session.regional = ReadRegionalSettings();
         program = std::make_unique<DesktopProgram>(company.context, &printers);
         Main().resize(1280, 960);
         Main().show();

@@ -44,7 +44,7 @@ protected:
                              QStringLiteral("  TARKENBY DEMO S.A.").leftJustified(60) + QStringLiteral("0001 L"));
         // The company's own connections are closed so the started context
         // meets the files as the payroll system leaves them.
-        CloseAllDatabases(company.context);
+        CloseAllDatabases(company.session);
     }
 
     void WriteIni(const QByteArray& content)
@@ -59,24 +59,25 @@ protected:
     TestCompany company;
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context{ui, clock};
+    CompanySession session{ui, clock};
+    RunContext context{session};
 };
 
 TEST_F(StartupTest, ReadsTheCompanyFromTheCommandLine)
 {
-    RunStartup(context, CommandLine());
-    EXPECT_EQ(context.dataDirectory, company.directory.path() + QStringLiteral("\\"));
-    EXPECT_EQ(context.userCode, QStringLiteral("0001      "));
-    EXPECT_EQ(context.companyName, QStringLiteral("TARKENBY DEMO S.A."));
-    EXPECT_EQ(context.dialect.engine, QStringLiteral("SQLITE"));
-    EXPECT_EQ(context.dialect.cursorLocation, 3);
-    EXPECT_TRUE(context.payrollDatabase.IsOpen());
-    EXPECT_TRUE(context.localTablesDatabase.IsOpen());
-    EXPECT_EQ(context.generalParameters.presentedYear, 2000); // no F6491 rows: defaults
-    EXPECT_EQ(context.generalParameters.installationCode, QStringLiteral("0001"));
+    RunStartup(context.company, CommandLine());
+    EXPECT_EQ(context.company.dataDirectory, company.directory.path() + QStringLiteral("\\"));
+    EXPECT_EQ(context.company.userCode, QStringLiteral("0001      "));
+    EXPECT_EQ(context.company.companyName, QStringLiteral("TARKENBY DEMO S.A."));
+    EXPECT_EQ(context.company.dialect.engine, QStringLiteral("SQLITE"));
+    EXPECT_EQ(context.company.dialect.cursorLocation, 3);
+    EXPECT_TRUE(context.company.payrollDatabase.IsOpen());
+    EXPECT_TRUE(context.company.localTablesDatabase.IsOpen());
+    EXPECT_EQ(context.company.generalParameters.presentedYear, 2000); // no F6491 rows: defaults
+    EXPECT_EQ(context.company.generalParameters.installationCode, QStringLiteral("0001"));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(ui.busy);
-    CloseAllDatabases(context);
+    CloseAllDatabases(context.company);
 }
 
 TEST_F(StartupTest, CompanyNameIsCutToFiftyAndTrimmed)
@@ -92,13 +93,13 @@ TEST_F(StartupTest, CompanyNameIsCutToFiftyAndTrimmed)
     for (const Case& c : cases) {
         TestCompany fresh;
         fresh.SetParameter(QStringLiteral("QV00100"), c.text);
-        CloseAllDatabases(fresh.context);
+        CloseAllDatabases(fresh.session);
         QFile ini(fresh.FilePath(QStringLiteral("QorvBase.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=SQLITE\r\n");
         ini.close();
         RecordingUserInterface freshUi;
-        RunContext started(freshUi, clock);
+        CompanySession started(freshUi, clock);
         RunStartup(started, fresh.directory.path() + QStringLiteral(" **X0001"));
         EXPECT_EQ(started.companyName, c.expected);
         CloseAllDatabases(started);
@@ -124,7 +125,7 @@ TEST_F(StartupTest, StartsFromTheCompanyAndUserAsValues)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dataDirectory.toStdString() + " / " + c.userCode.toStdString());
         RecordingUserInterface startedUi;
-        RunContext started(startedUi, clock);
+        CompanySession started(startedUi, clock);
         RunStartup(started, StartupCompany{c.dataDirectory, c.userCode});
         EXPECT_EQ(started.dataDirectory, directory + QStringLiteral("\\"));
         EXPECT_EQ(started.userCode, c.expectedUserCode);
@@ -136,51 +137,51 @@ TEST_F(StartupTest, StartsFromTheCompanyAndUserAsValues)
 TEST_F(StartupTest, FailuresThatEndTheStartup)
 {
     try {
-        RunStartup(context, company.directory.path() + QStringLiteral(" X0001"));
+        RunStartup(context.company, company.directory.path() + QStringLiteral(" X0001"));
         FAIL() << "a command line without ** must fail";
     } catch (const AppError& error) {
         EXPECT_EQ(error.number, 5);
     }
 
     WriteIni("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nPWD=100300\r\n");
-    EXPECT_THROW(RunStartup(context, CommandLine()), AppError);
-    CloseAllDatabases(context);
+    EXPECT_THROW(RunStartup(context.company, CommandLine()), AppError);
+    CloseAllDatabases(context.company);
 }
 
 TEST_F(StartupTest, MissingCompanyRowEndsTheStartup)
 {
     {
         TestCompany fresh;
-        CloseAllDatabases(fresh.context);
+        CloseAllDatabases(fresh.session);
         QFile ini(fresh.FilePath(QStringLiteral("QorvBase.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=SQLITE\r\n");
         ini.close();
         try {
-            RunStartup(context, fresh.directory.path() + QStringLiteral(" **X0001"));
+            RunStartup(context.company, fresh.directory.path() + QStringLiteral(" **X0001"));
             FAIL() << "no QV00100 row must fail";
         } catch (const AppError& error) {
             EXPECT_EQ(error.number, 3021);
         }
-        CloseAllDatabases(context);
+        CloseAllDatabases(context.company);
     }
 }
 
 TEST_F(StartupTest, PayrollDatabaseThatDoesNotOpenIsReportedAndTheStartupGoesOn)
 {
     WriteIni("[SUELDOS]\r\nPROVEEDOR=NINGUNO\r\nARCHIVO=NOMINA.DB\r\n");
-    RunStartup(context, CommandLine());
+    RunStartup(context.company, CommandLine());
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages[0].title, QStringLiteral("Error en la Apertura de la Base de Datos de Sueldos"));
-    EXPECT_FALSE(context.payrollDatabase.IsOpen());
-    EXPECT_EQ(context.companyName, QStringLiteral("TARKENBY DEMO S.A."));
-    CloseAllDatabases(context);
+    EXPECT_FALSE(context.company.payrollDatabase.IsOpen());
+    EXPECT_EQ(context.company.companyName, QStringLiteral("TARKENBY DEMO S.A."));
+    CloseAllDatabases(context.company);
 }
 
 TEST_F(StartupTest, MissingTablesDatabaseEndsTheProgramWithOneMessage)
 {
     QFile::remove(company.FilePath(QStringLiteral("TABLAS.MDB")));
-    EXPECT_THROW(RunStartup(context, CommandLine()), ProgramEnded);
+    EXPECT_THROW(RunStartup(context.company, CommandLine()), ProgramEnded);
     ASSERT_TRUE(ui.endProgramStatus.has_value());
     EXPECT_NE(*ui.endProgramStatus, 0);
     // Opening a missing file must not leave an empty database behind.
@@ -203,13 +204,13 @@ TEST_F(StartupTest, RelativeArchivoIsTheFileOfTheDataDirectory)
     };
     TestCompany other;
     other.AddEmployee(employee("9001"));
-    CloseAllDatabases(other.context);
+    CloseAllDatabases(other.session);
 
     TestCompany own;
     for (const char* code : {"0001", "0002", "0003"})
         own.AddEmployee(employee(code));
     own.SetParameter(QStringLiteral("QV00100"), QStringLiteral("EMPRESA PROPIA"));
-    CloseAllDatabases(own.context);
+    CloseAllDatabases(own.session);
     ASSERT_TRUE(QDir(own.directory.path()).mkdir(QStringLiteral("sub")));
     ASSERT_TRUE(QFile::copy(own.FilePath(QStringLiteral("NOMINA.DB")), own.FilePath(QStringLiteral("sub/NOMINA.DB"))));
     ASSERT_TRUE(QDir(other.directory.path()).mkdir(QStringLiteral("sub")));
@@ -225,7 +226,7 @@ TEST_F(StartupTest, RelativeArchivoIsTheFileOfTheDataDirectory)
         ini.close();
 
         RecordingUserInterface startedUi;
-        RunContext started(startedUi, clock);
+        CompanySession started(startedUi, clock);
         RunStartup(started, own.directory.path() + QStringLiteral(" **X0001"));
         ResultSet rows;
         QString sql = QStringLiteral("SELECT EMPLEADO FROM EMPLEADO ORDER BY EMPLEADO");
@@ -269,7 +270,7 @@ TEST_F(StartupTest, EachFaultOfTheCompanyFilesGivesOneMessageNamingTheFile)
         {"missing data folder",
          [](TestCompany& c) {
              const QString gone = c.directory.filePath(QStringLiteral("NO_EXISTE"));
-             c.context.dataDirectory = gone + QLatin1Char('\\');
+             c.session.dataDirectory = gone + QLatin1Char('\\');
              return gone;
          },
          Outcome::StartupFailure, "Error 76 - No existe la carpeta de datos de la empresa"},
@@ -315,15 +316,15 @@ TEST_F(StartupTest, EachFaultOfTheCompanyFilesGivesOneMessageNamingTheFile)
         SCOPED_TRACE(c.name);
         TestCompany fresh;
         fresh.SetParameter(QStringLiteral("QV00100"), QStringLiteral("EMPRESA"));
-        CloseAllDatabases(fresh.context);
+        CloseAllDatabases(fresh.session);
         writeFile(fresh.FilePath(QStringLiteral("QorvBase.ini")),
                   "[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=NOMINA.DB\r\nBASE=SQLITE\r\n");
-        fresh.context.dataDirectory = fresh.directory.path() + QLatin1Char('\\');
+        fresh.session.dataDirectory = fresh.directory.path() + QLatin1Char('\\');
         const QString named = QDir::toNativeSeparators(c.damage(fresh));
-        const QString commandLine = fresh.context.dataDirectory.chopped(1) + QStringLiteral(" **X0001");
+        const QString commandLine = fresh.session.dataDirectory.chopped(1) + QStringLiteral(" **X0001");
 
         RecordingUserInterface startedUi;
-        RunContext started(startedUi, clock);
+        CompanySession started(startedUi, clock);
         switch (c.outcome) {
         case Outcome::StartupFailure:
             try {
@@ -362,7 +363,7 @@ TEST_F(StartupTest, EachFaultOfTheCompanyFilesGivesOneMessageNamingTheFile)
 TEST_F(StartupTest, AFailedOpeningLeavesTheStartupsHourglass)
 {
     WriteIni("[SUELDOS]\r\nPROVEEDOR=SQLITE\r\nARCHIVO=FALTA.DB\r\n");
-    RunStartup(context, CommandLine());
+    RunStartup(context.company, CommandLine());
     ASSERT_EQ(ui.messages.size(), 1u);
     int depth = 0;
     for (size_t i = 0; i < ui.busyCalls.size(); ++i) {
@@ -373,12 +374,12 @@ TEST_F(StartupTest, AFailedOpeningLeavesTheStartupsHourglass)
     }
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(ui.busyCalls, (std::vector<bool>{true, true, false, true, false, false}));
-    CloseAllDatabases(context);
+    CloseAllDatabases(context.company);
 }
 
 TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
 {
-    MainWindow window(context, context.runOptions.mode);
+    MainWindow window(context.company, context.run.runOptions.mode);
     ASSERT_TRUE(window.Start(CommandLine()));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias Versión 6.0.4"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("StatusPanel1"))->text(),
@@ -427,29 +428,29 @@ TEST_F(StartupTest, MainWindowShowsTheCompanyAndGuardsTheExit)
     EXPECT_EQ(ui.messages[0].title, window.windowTitle());
     EXPECT_EQ(ui.messages[0].text, QStringLiteral("Hay Formularios o Procesos ejecutándose. Cierre los Formularios o "
                                                   "termine los Procesos antes de salir del sistema."));
-    CloseAllDatabases(context);
+    CloseAllDatabases(context.company);
 }
 
 TEST_F(StartupTest, MenuItemsSetTheModeAndOpenTheirWindows)
 {
-    MainWindow window(context, context.runOptions.mode);
+    MainWindow window(context.company, context.run.runOptions.mode);
     ASSERT_TRUE(window.Start(CommandLine()));
     int opened = 0;
     window.SetWindowOpener(MenuItem::Certificates, [&] { ++opened; });
     window.findChild<QAction*>(QStringLiteral("MnuF21"))->trigger();
-    EXPECT_EQ(context.runOptions.mode, RunMode::ComplementaryData);
+    EXPECT_EQ(context.run.runOptions.mode, RunMode::ComplementaryData);
     EXPECT_EQ(opened, 0);
     EXPECT_TRUE(window.findChild<QWidget*>(QStringLiteral("Picture1"))->isVisibleTo(&window));
     window.findChild<QAction*>(QStringLiteral("MnuF31"))->trigger();
-    EXPECT_EQ(context.runOptions.mode, RunMode::Certificates);
+    EXPECT_EQ(context.run.runOptions.mode, RunMode::Certificates);
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("Picture1"))->isVisibleTo(&window));
-    CloseAllDatabases(context);
+    CloseAllDatabases(context.company);
 }
 
 TEST_F(StartupTest, StartupFailureShowsTheMessageAndStops)
 {
-    MainWindow window(context, context.runOptions.mode);
+    MainWindow window(context.company, context.run.runOptions.mode);
     EXPECT_FALSE(window.Start(company.directory.path() + QStringLiteral(" X0001")));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MessageIcon::Critical);

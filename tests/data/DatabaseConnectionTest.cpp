@@ -25,7 +25,7 @@ QString OtherCase(const QString& name)
 
 class DatabaseConnectionTest : public ::testing::Test {
 protected:
-    OpeningStatus Open(const ConnectionSettings& settings) { return OpenDatabase(company.context, slot, settings); }
+    OpeningStatus Open(const ConnectionSettings& settings) { return OpenDatabase(company.session, slot, settings); }
 
     TestCompany company;
     Connection slot{QStringLiteral("Prueba")};
@@ -118,7 +118,7 @@ TEST_F(DatabaseConnectionTest, OpensSqliteFilesNamedWithBackslashes)
     company.ui.busyCalls.clear();
     ConnectionSettings settings;
     settings.provider = QStringLiteral("SQLITE");
-    settings.server = company.context.dataDirectory + QStringLiteral("NOMINA.DB");
+    settings.server = company.session.dataDirectory + QStringLiteral("NOMINA.DB");
     EXPECT_EQ(Open(settings), OpeningStatus::Opened);
     EXPECT_TRUE(slot.IsOpen());
     EXPECT_EQ(slot.kind, DatabaseKind::Sqlite);
@@ -232,7 +232,7 @@ TEST_F(DatabaseConnectionTest, JetFilesThatCannotBeOpened)
         company.ui.messages.clear();
         ConnectionSettings settings;
         settings.provider = QStringLiteral("MICROSOFT.JET.OLEDB.4.0");
-        settings.server = company.context.dataDirectory + QString::fromLatin1(c.file);
+        settings.server = company.session.dataDirectory + QString::fromLatin1(c.file);
         settings.user = QStringLiteral("Admin");
         settings.titleWord = QStringLiteral("Tablas");
         EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
@@ -288,7 +288,7 @@ TEST_F(DatabaseConnectionTest, WhatStandsInsteadOfTheDatabaseIsNamed)
         company.ui.busyCalls.clear();
         ConnectionSettings settings;
         settings.provider = QString::fromLatin1(c.provider);
-        settings.server = company.context.dataDirectory + name;
+        settings.server = company.session.dataDirectory + name;
         settings.titleWord = QStringLiteral("Tablas");
         EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
         ASSERT_EQ(company.ui.messages.size(), 1u);
@@ -313,9 +313,9 @@ TEST_F(DatabaseConnectionTest, AnOpeningGivesTheHourglassBackOnce)
 {
     ConnectionSettings good;
     good.provider = QStringLiteral("SQLITE");
-    good.server = company.context.dataDirectory + QStringLiteral("NOMINA.DB");
+    good.server = company.session.dataDirectory + QStringLiteral("NOMINA.DB");
     ConnectionSettings missing = good;
-    missing.server = company.context.dataDirectory + QStringLiteral("FALTA.DB");
+    missing.server = company.session.dataDirectory + QStringLiteral("FALTA.DB");
     ConnectionSettings nothing;
     nothing.titleWord = QStringLiteral("Sueldos");
     for (const ConnectionSettings& settings : {good, missing, nothing}) {
@@ -335,14 +335,14 @@ TEST_F(DatabaseConnectionTest, UsingAConnectionThatDidNotOpenSaysWhy)
     ASSERT_TRUE(QDir(company.directory.path()).mkdir(QStringLiteral("NOMINA2.DB")));
     ConnectionSettings settings;
     settings.provider = QStringLiteral("SQLITE");
-    settings.server = company.context.dataDirectory + QStringLiteral("NOMINA2.DB");
+    settings.server = company.session.dataDirectory + QStringLiteral("NOMINA2.DB");
     settings.titleWord = QStringLiteral("Sueldos");
     ASSERT_EQ(Open(settings), OpeningStatus::NotOpened);
     company.ui.messages.clear();
 
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_THROW(OpenRecordset(company.context, rows, sql, slot), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(company.session, rows, sql, slot), ProgramEnded);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Armar Recordset"));
     EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error Nº: 3709\r\n")));
@@ -360,7 +360,7 @@ TEST_F(DatabaseConnectionTest, SqliteProviderRefusesAFileThatIsNoDatabase)
     text.close();
     ConnectionSettings settings;
     settings.provider = QStringLiteral("SQLITE");
-    settings.server = company.context.dataDirectory + QStringLiteral("NOTAS.TXT");
+    settings.server = company.session.dataDirectory + QStringLiteral("NOTAS.TXT");
     EXPECT_EQ(Open(settings), OpeningStatus::NotOpened);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("no es una base de datos SQLite")));
@@ -371,11 +371,11 @@ TEST_F(DatabaseConnectionTest, SqliteProviderRefusesAFileThatIsNoDatabase)
 
 TEST_F(DatabaseConnectionTest, CloseAllDatabasesClosesBothSlots)
 {
-    ASSERT_TRUE(company.context.payrollDatabase.IsOpen());
-    ASSERT_TRUE(company.context.localTablesDatabase.IsOpen());
-    CloseAllDatabases(company.context);
-    EXPECT_FALSE(company.context.payrollDatabase.IsOpen());
-    EXPECT_FALSE(company.context.localTablesDatabase.IsOpen());
+    ASSERT_TRUE(company.session.payrollDatabase.IsOpen());
+    ASSERT_TRUE(company.session.localTablesDatabase.IsOpen());
+    CloseAllDatabases(company.session);
+    EXPECT_FALSE(company.session.payrollDatabase.IsOpen());
+    EXPECT_FALSE(company.session.localTablesDatabase.IsOpen());
 }
 
 } // namespace

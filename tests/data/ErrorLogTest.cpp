@@ -5,7 +5,7 @@
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +81,7 @@ protected:
     QTemporaryDir directory;
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context;
+    CompanySession context;
 };
 
 TEST_F(ErrorLogTest, EntryWithSqlTextInWindows1252)

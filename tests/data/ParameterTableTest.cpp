@@ -20,7 +20,7 @@ protected:
     {
         ResultSet rows;
         Row row;
-        if (OpenTablesQuery(company.context, rows,
+        if (OpenTablesQuery(company.session, rows,
                             QStringLiteral("SELECT FUNCION, VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key))) {
             row.exists = true;
             row.text = rows.Value(QStringLiteral("FUNCION"));
@@ -52,20 +52,20 @@ TEST_F(ParameterTableTest, ReadParameterGivesOneHundredCharacters)
         {QStringLiteral("X' OR CLAVE <> '"), QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReadParameter(context, c.key), c.expected) << c.key.toStdString();
+        EXPECT_EQ(ReadParameter(context.company, c.key), c.expected) << c.key.toStdString();
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
 TEST_F(ParameterTableTest, WriteParameterInsertsANewKey)
 {
-    EXPECT_EQ(WriteParameter(context, QStringLiteral("F649101"), QStringLiteral("O'Brien SA   "), 0.5),
+    EXPECT_EQ(WriteParameter(context.company, QStringLiteral("F649101"), QStringLiteral("O'Brien SA   "), 0.5),
               QStringLiteral("I"));
     const Row row = Stored(QStringLiteral("F649101"));
     ASSERT_TRUE(row.exists);
     EXPECT_EQ(row.text.toString(), QStringLiteral("O\u2019Brien SA"));
     EXPECT_DOUBLE_EQ(row.amount, 0.5);
 
-    EXPECT_EQ(WriteParameter(context, QStringLiteral("F649102"), QString(), -1234.25), QStringLiteral("I"));
+    EXPECT_EQ(WriteParameter(context.company, QStringLiteral("F649102"), QString(), -1234.25), QStringLiteral("I"));
     const Row empty = Stored(QStringLiteral("F649102"));
     ASSERT_TRUE(empty.exists);
     EXPECT_EQ(empty.text.toString(), QString());
@@ -77,30 +77,32 @@ TEST_F(ParameterTableTest, WriteParameterInsertsANewKey)
 TEST_F(ParameterTableTest, WriteParameterUpdatesAnExistingKey)
 {
     company.SetParameter(QStringLiteral("F649103"), QStringLiteral("ANTERIOR"), 7);
-    EXPECT_EQ(WriteParameter(context, QStringLiteral("F649103"), QStringLiteral("NUEVO"), 0), QStringLiteral("U"));
+    EXPECT_EQ(WriteParameter(context.company, QStringLiteral("F649103"), QStringLiteral("NUEVO"), 0),
+              QStringLiteral("U"));
     Row row = Stored(QStringLiteral("F649103"));
     EXPECT_EQ(row.text.toString(), QStringLiteral("NUEVO"));
     EXPECT_DOUBLE_EQ(row.amount, 0);
 
     // An empty text changes VALOR only.
-    EXPECT_EQ(WriteParameter(context, QStringLiteral("F649103"), QString(), 1e15), QStringLiteral("U"));
+    EXPECT_EQ(WriteParameter(context.company, QStringLiteral("F649103"), QString(), 1e15), QStringLiteral("U"));
     row = Stored(QStringLiteral("F649103"));
     EXPECT_EQ(row.text.toString(), QStringLiteral("NUEVO"));
     EXPECT_DOUBLE_EQ(row.amount, 1e15);
 
     // A null FUNCION reads as 100 blanks: the row exists and is updated.
     company.SetParameter(QStringLiteral("F649104"), QVariant(), 1);
-    EXPECT_EQ(WriteParameter(context, QStringLiteral("F649104"), QStringLiteral("A"), 2), QStringLiteral("U"));
+    EXPECT_EQ(WriteParameter(context.company, QStringLiteral("F649104"), QStringLiteral("A"), 2), QStringLiteral("U"));
     EXPECT_EQ(Stored(QStringLiteral("F649104")).text.toString(), QStringLiteral("A"));
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
 TEST_F(ParameterTableTest, WriteParameterNumbersIgnoreTheRegionalSettings)
 {
-    context.regional.decimalSeparator = QStringLiteral(",");
-    context.regional.thousandsSeparator = QStringLiteral(".");
+    context.company.regional.decimalSeparator = QStringLiteral(",");
+    context.company.regional.thousandsSeparator = QStringLiteral(".");
     QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Argentina));
-    EXPECT_EQ(WriteParameter(context, QStringLiteral("F649105"), QStringLiteral("X"), 1234.56), QStringLiteral("I"));
+    EXPECT_EQ(WriteParameter(context.company, QStringLiteral("F649105"), QStringLiteral("X"), 1234.56),
+              QStringLiteral("I"));
     QLocale::setDefault(QLocale::c());
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("F649105")).amount, 1234.56);
 }
@@ -109,11 +111,11 @@ TEST_F(ParameterTableTest, WriteParameterNumbersIgnoreTheRegionalSettings)
 // caller learns of it: a save cannot go on as if the row were stored.
 TEST_F(ParameterTableTest, FailedWriteIsReportedAndPassedToTheCaller)
 {
-    TestCompany::Exec(context.localTablesDatabase,
+    TestCompany::Exec(context.company.localTablesDatabase,
                       QStringLiteral("CREATE TRIGGER RECHAZO BEFORE INSERT ON TABLASS BEGIN "
                                      "SELECT RAISE(ABORT, 'alta rechazada'); END"));
     try {
-        WriteParameter(context, QStringLiteral("F649106"), QStringLiteral("X"), 1);
+        WriteParameter(context.company, QStringLiteral("F649106"), QStringLiteral("X"), 1);
         ADD_FAILURE() << "a refused write was taken as done";
     } catch (const AppError& error) {
         EXPECT_TRUE(error.description.contains(QStringLiteral("alta rechazada"))) << error.description.toStdString();

@@ -26,9 +26,9 @@ protected:
         other->Exec(QStringLiteral("INSERT INTO VALORES (EMPLEADO, VALORES1) VALUES ('0001', 1000.5)"));
         other->Exec(QStringLiteral("INSERT INTO LIQUIDAC (EMPLEADO, REGISTRO, CONCEPTOS) VALUES "
                                    "('0001', 1, '\\x0100ff'::bytea)"));
-        company.context.dialect.engine = QStringLiteral("POSTGRESQL");
-        company.context.dialect.engineVersion = QStringLiteral("15");
-        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()),
+        company.session.dialect.engine = QStringLiteral("POSTGRESQL");
+        company.session.dialect.engineVersion = QStringLiteral("15");
+        ASSERT_EQ(OpenDatabase(company.session, company.session.payrollDatabase, server->Settings()),
                   OpeningStatus::Opened)
             << (company.ui.messages.empty() ? std::string() : company.ui.messages.back().text.toStdString());
     }
@@ -39,12 +39,12 @@ protected:
 
 TEST_F(PostgreSqlDataTest, OpensThroughTheSocketWithAShortLockTimeout)
 {
-    Connection& payroll = company.context.payrollDatabase;
+    Connection& payroll = company.session.payrollDatabase;
     EXPECT_EQ(payroll.kind, DatabaseKind::PostgreSql);
     EXPECT_TRUE(company.ui.messages.empty());
     ResultSet rows;
     QString sql = QStringLiteral("SHOW lock_timeout");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, payroll));
+    ASSERT_TRUE(OpenRecordset(company.session, rows, sql, payroll));
     EXPECT_EQ(rows.Text(QStringLiteral("lock_timeout")), QStringLiteral("1s"));
 }
 
@@ -55,7 +55,7 @@ TEST_F(PostgreSqlDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
         "LEFT$(EMPLEADO.NOMBRE,5) AS APELLIDO FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = "
         "VALORES.EMPLEADO) WHERE EMPLEADO.EMPLEADO = '0001'");
     ResultSet rows;
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.session, rows, sql, company.session.payrollDatabase));
     EXPECT_EQ(rows.Text(QStringLiteral("NOMBRE")), QStringLiteral("PEREZ JUAN"));
     EXPECT_EQ(rows.Text(QStringLiteral("CONYUGEDGIANT")), QStringLiteral("S"));
     EXPECT_EQ(rows.Text(QStringLiteral("APELLIDO")), QStringLiteral("PEREZ"));
@@ -64,7 +64,7 @@ TEST_F(PostgreSqlDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
     EXPECT_TRUE(rows.IsNull(QStringLiteral("VALORES120")));
 
     QString packed = QStringLiteral("SELECT * FROM LIQUIDAC");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, packed, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.session, rows, packed, company.session.payrollDatabase));
     EXPECT_EQ(rows.Value(QStringLiteral("CONCEPTOS")).toByteArray(), QByteArray("\x01\x00\xff", 3));
 }
 
@@ -77,7 +77,7 @@ TEST_F(PostgreSqlDataTest, StatementWaitsOutARowLockOfAnotherUser)
             other->Exec(QStringLiteral("COMMIT"));
     };
     QString sql = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'GOMEZ ANA' WHERE EMPLEADO = '0001'");
-    EXPECT_TRUE(ExecuteStatement(company.context, sql, company.context.payrollDatabase,
+    EXPECT_TRUE(ExecuteStatement(company.session, sql, company.session.payrollDatabase,
                                  QStringLiteral("Actualiza Datos Complementarios")));
     EXPECT_EQ(company.clock.pauseCount, 2);
     EXPECT_TRUE(company.ui.messages.empty());
@@ -88,7 +88,7 @@ TEST_F(PostgreSqlDataTest, StatementWaitsOutARowLockOfAnotherUser)
 TEST_F(PostgreSqlDataTest, SyntaxErrorCarriesTheSqlState)
 {
     QString sql = QStringLiteral("UPDATE EMPLEADO SET WHERE");
-    EXPECT_FALSE(ExecuteStatement(company.context, sql, company.context.payrollDatabase, QStringLiteral("Prueba")));
+    EXPECT_FALSE(ExecuteStatement(company.session, sql, company.session.payrollDatabase, QStringLiteral("Prueba")));
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("   (Origen: QPSQL)\r\n"
                                                                     "   (Estado de SQL: 42601)\r\n"
@@ -103,7 +103,7 @@ TEST_F(PostgreSqlDataTest, RefusedLogOnIsRetryableAndSilent)
     ConnectionSettings settings = server->Settings();
     settings.user = QStringLiteral("nadie");
     Connection slot(QStringLiteral("Prueba"));
-    EXPECT_EQ(OpenDatabase(company.context, slot, settings), OpeningStatus::NotOpenedRetryable);
+    EXPECT_EQ(OpenDatabase(company.session, slot, settings), OpeningStatus::NotOpenedRetryable);
     EXPECT_TRUE(company.ui.messages.empty());
     const QString log = company.LogText();
     EXPECT_TRUE(log.contains(QStringLiteral("       Operacion: Abrir Base de Datos Error Nro.:-2147217843  "
@@ -122,12 +122,12 @@ TEST_F(PostgreSqlDataTest, AReadAfterARefusedLogOnNamesTheServerAndTheCause)
     settings.user = QStringLiteral("nadie");
     settings.password = QStringLiteral("equivocada");
     Connection slot(QStringLiteral("Prueba"));
-    ASSERT_EQ(OpenDatabase(company.context, slot, settings), OpeningStatus::NotOpenedRetryable);
+    ASSERT_EQ(OpenDatabase(company.session, slot, settings), OpeningStatus::NotOpenedRetryable);
     ASSERT_TRUE(company.ui.messages.empty());
 
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_THROW(OpenRecordset(company.context, rows, sql, slot), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(company.session, rows, sql, slot), ProgramEnded);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const QString text = company.ui.messages[0].text;
     EXPECT_TRUE(text.startsWith(QStringLiteral("Error Nº: 3709\r\n"))) << text.toStdString();

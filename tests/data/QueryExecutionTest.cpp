@@ -58,11 +58,12 @@ TEST_F(QueryExecutionTest, ShortLocksAreWaitedOutWithoutAWord)
         {"NOMINA.DB",
          [&](ResultSet& rows) {
              QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-             return OpenRecordset(context, rows, sql, context.payrollDatabase);
+             return OpenRecordset(context.company, rows, sql, context.company.payrollDatabase);
          }},
         {"TABLAS.MDB",
          [&](ResultSet& rows) {
-             return OpenTablesQuery(context, rows, QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = 'QV00100'"));
+             return OpenTablesQuery(context.company, rows,
+                                    QStringLiteral("SELECT * FROM TABLASS WHERE CLAVE = 'QV00100'"));
          }},
     };
     for (const Read& read : reads) {
@@ -99,7 +100,7 @@ TEST_F(QueryExecutionTest, LongLocksOnAReadAreToldEveryThreeMinutes)
     };
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_TRUE(OpenRecordset(context, rows, sql, context.payrollDatabase));
+    EXPECT_TRUE(OpenRecordset(context.company, rows, sql, context.company.payrollDatabase));
     ASSERT_EQ(company.ui.messages.size(), 2u);
     for (const auto& message : company.ui.messages) {
         EXPECT_EQ(message.icon, MessageIcon::Information);
@@ -114,11 +115,12 @@ TEST_F(QueryExecutionTest, AWaitLimitGivesUpWithTheNotice)
 {
     auto other = OtherUser(QStringLiteral("NOMINA.DB"));
     ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    context.lockWaitLimitSeconds = 30;
+    context.company.lockWaitLimitSeconds = 30;
 
     // A statement gives up and returns false.
     QString statement = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'X'");
-    EXPECT_FALSE(ExecuteStatement(context, statement, context.payrollDatabase, QStringLiteral("Prueba")));
+    EXPECT_FALSE(
+        ExecuteStatement(context.company, statement, context.company.payrollDatabase, QStringLiteral("Prueba")));
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(
         company.ui.messages[0].text.endsWith(QStringLiteral("se abandona la actualización (límite de espera).")));
@@ -128,7 +130,7 @@ TEST_F(QueryExecutionTest, AWaitLimitGivesUpWithTheNotice)
     company.clock.pausedMilliseconds = 0;
     ResultSet rows;
     QString sql = QStringLiteral("SELECT * FROM EMPLEADO");
-    EXPECT_THROW(OpenRecordset(context, rows, sql, context.payrollDatabase), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(context.company, rows, sql, context.company.payrollDatabase), ProgramEnded);
     EXPECT_EQ(company.ui.endProgramStatus.value_or(0), 1);
     EXPECT_EQ(company.clock.pausedMilliseconds, 30000);
     ASSERT_EQ(company.ui.messages.size(), 1u);
@@ -148,7 +150,7 @@ TEST_F(QueryExecutionTest, StatementWaitsOutAWriteLock)
             other->Exec(QStringLiteral("COMMIT"));
     };
     QString sql = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = 'GOMEZ ANA' WHERE EMPLEADO = '0001'");
-    EXPECT_TRUE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza")));
+    EXPECT_TRUE(ExecuteStatement(context.company, sql, context.company.payrollDatabase, QStringLiteral("Actualiza")));
     EXPECT_EQ(company.clock.pauseCount, 3);
     EXPECT_TRUE(company.ui.messages.empty());
     EXPECT_EQ(other->Scalar(QStringLiteral("SELECT NOMBRE FROM EMPLEADO")).toString(), QStringLiteral("GOMEZ ANA"));
@@ -158,7 +160,7 @@ TEST_F(QueryExecutionTest, StatementBlockedSevenMinutesShowsTheNoticeEveryThreeM
 {
     // Our own connection gives up at once, so that the 210 attempts of seven
     // minutes of 2-second waits cost no real time.
-    ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase, QStringLiteral("PRAGMA busy_timeout = 0")));
+    ASSERT_TRUE(TestCompany::Exec(context.company.payrollDatabase, QStringLiteral("PRAGMA busy_timeout = 0")));
     auto other = OtherUser(QStringLiteral("NOMINA.DB"));
     ASSERT_TRUE(other->Exec(QStringLiteral("BEGIN IMMEDIATE")));
     std::vector<int> noticeAfterPause;
@@ -172,7 +174,8 @@ TEST_F(QueryExecutionTest, StatementBlockedSevenMinutesShowsTheNoticeEveryThreeM
             other->Exec(QStringLiteral("COMMIT"));
     };
     QString sql = QStringLiteral("DELETE FROM VALORES");
-    EXPECT_TRUE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza Tablas")));
+    EXPECT_TRUE(
+        ExecuteStatement(context.company, sql, context.company.payrollDatabase, QStringLiteral("Actualiza Tablas")));
     EXPECT_EQ(company.clock.pauseCount, 210);
     // A little more than 3 minutes (91 waits, 182 s), then 3 minutes after
     // the notice was dismissed.
@@ -198,8 +201,8 @@ TEST_F(QueryExecutionTest, StatementFailingAfterFourLockWaitsLogsTheRetries)
             other->Exec(QStringLiteral("COMMIT"));
     };
     QString sql = QStringLiteral("DELETE FROM LIQUIDAP WHERE EMPLEADO = '0001'");
-    EXPECT_FALSE(
-        ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza Datos Complementarios")));
+    EXPECT_FALSE(ExecuteStatement(context.company, sql, context.company.payrollDatabase,
+                                  QStringLiteral("Actualiza Datos Complementarios")));
     EXPECT_EQ(company.clock.pauseCount, 4);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const auto& message = company.ui.messages.front();
@@ -225,12 +228,12 @@ TEST_F(QueryExecutionTest, SyntaxErrorInARecordsetEndsTheProgram)
 {
     QString sql = QStringLiteral("SELECT MID$(NOMBRE,1,2) AS X FROM EMPLEADO WHERE");
     ResultSet rows;
-    EXPECT_THROW(OpenRecordset(context, rows, sql, context.payrollDatabase), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(context.company, rows, sql, context.company.payrollDatabase), ProgramEnded);
     const QString translated = QStringLiteral("SELECT  SUBSTR(NOMBRE,1,2) AS X FROM EMPLEADO WHERE");
     EXPECT_EQ(sql, translated);
     EXPECT_EQ(company.ui.endProgramStatus, 1);
-    EXPECT_FALSE(context.payrollDatabase.IsOpen());
-    EXPECT_FALSE(context.localTablesDatabase.IsOpen());
+    EXPECT_FALSE(context.company.payrollDatabase.IsOpen());
+    EXPECT_FALSE(context.company.localTablesDatabase.IsOpen());
     EXPECT_FALSE(rows.IsOpen());
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Armar Recordset"));
@@ -262,7 +265,8 @@ TEST_F(QueryExecutionTest, ThreeErrorsGiveThreeEntriesThreeBoxesAndOneEmptyLine)
         error.nativeError = QString::number(-i);
         errors << error;
     }
-    ReportDatabaseFailure(context, errors, false, QStringLiteral("Actualiza Tablas"), QStringLiteral("UPDATE X"), 2);
+    ReportDatabaseFailure(context.company, errors, false, QStringLiteral("Actualiza Tablas"),
+                          QStringLiteral("UPDATE X"), 2);
     ASSERT_EQ(company.ui.messages.size(), 3u);
     QString expectedLog;
     for (int i = 1; i <= 3; ++i) {
@@ -285,19 +289,20 @@ TEST_F(QueryExecutionTest, ThreeErrorsGiveThreeEntriesThreeBoxesAndOneEmptyLine)
 TEST_F(QueryExecutionTest, BlankOperationIsNamedExecute)
 {
     QString sql = QStringLiteral("UPDATE NOEXISTE SET A = 1");
-    EXPECT_FALSE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("   ")));
+    EXPECT_FALSE(ExecuteStatement(context.company, sql, context.company.payrollDatabase, QStringLiteral("   ")));
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Execute"));
     EXPECT_TRUE(company.LogText().contains(QStringLiteral("       Operacion: Execute Error Nro.:-2147467259  ")));
-    EXPECT_TRUE(context.payrollDatabase.IsOpen()); // a failed statement does not end the program
+    EXPECT_TRUE(context.company.payrollDatabase.IsOpen()); // a failed statement does not end the program
 }
 
 TEST_F(QueryExecutionTest, UnwritableLogStillShowsTheReport)
 {
-    context.dataDirectory = company.FilePath(QStringLiteral("no existe")) + QLatin1Char('\\');
+    context.company.dataDirectory = company.FilePath(QStringLiteral("no existe")) + QLatin1Char('\\');
     QString sql = QStringLiteral("UPDATE NOEXISTE SET A = 1");
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(ExecuteStatement(context, sql, context.payrollDatabase, QStringLiteral("Actualiza Tablas")));
+    EXPECT_FALSE(
+        ExecuteStatement(context.company, sql, context.company.payrollDatabase, QStringLiteral("Actualiza Tablas")));
     const std::string output = ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("no such table: NOEXISTE")));
@@ -308,7 +313,8 @@ TEST_F(QueryExecutionTest, UnwritableLogStillShowsTheReport)
 TEST_F(QueryExecutionTest, TranslationFailureIsARunTimeErrorOfTheOperation)
 {
     QString statement = QStringLiteral("UPDATE EMPLEADO SET NOMBRE = LEFT$(NOMBRE)");
-    EXPECT_FALSE(ExecuteStatement(context, statement, context.payrollDatabase, QStringLiteral("Actualiza")));
+    EXPECT_FALSE(
+        ExecuteStatement(context.company, statement, context.company.payrollDatabase, QStringLiteral("Actualiza")));
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const QString report = QStringLiteral("Error Nº: 5\r\n"
                                           "   Llamada a procedimiento o argumento no válidos\r\n"
@@ -319,7 +325,7 @@ TEST_F(QueryExecutionTest, TranslationFailureIsARunTimeErrorOfTheOperation)
 
     QString query = QStringLiteral("SELECT RIGHT$(NOMBRE FROM EMPLEADO");
     ResultSet rows;
-    EXPECT_THROW(OpenRecordset(context, rows, query, context.payrollDatabase), ProgramEnded);
+    EXPECT_THROW(OpenRecordset(context.company, rows, query, context.company.payrollDatabase), ProgramEnded);
     ASSERT_EQ(company.ui.messages.size(), 2u);
     EXPECT_EQ(company.ui.messages[1].title, QStringLiteral("Armar Recordset"));
     EXPECT_EQ(company.ui.messages[1].text, report);
@@ -328,14 +334,14 @@ TEST_F(QueryExecutionTest, TranslationFailureIsARunTimeErrorOfTheOperation)
 
 TEST_F(QueryExecutionTest, ReadOnAConnectionThatIsNotOpenEndsTheProgram)
 {
-    CloseDatabase(context.localTablesDatabase);
+    CloseDatabase(context.company.localTablesDatabase);
     ResultSet rows;
-    EXPECT_THROW(OpenTablesQuery(context, rows, QStringLiteral("SELECT * FROM TABLASS")), ProgramEnded);
+    EXPECT_THROW(OpenTablesQuery(context.company, rows, QStringLiteral("SELECT * FROM TABLASS")), ProgramEnded);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error Nº: 3709\r\n")));
     EXPECT_FALSE(company.ui.messages[0].text.contains(QStringLiteral("Estado de SQL")));
     EXPECT_EQ(company.ui.endProgramStatus, 1);
-    EXPECT_FALSE(context.payrollDatabase.IsOpen());
+    EXPECT_FALSE(context.company.payrollDatabase.IsOpen());
 }
 
 TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
@@ -345,7 +351,7 @@ TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
                        "LEFT$(NOMBRE,5) AS APELLIDO, VALORES.* FROM EMPLEADO INNER JOIN VALORES ON "
                        "EMPLEADO.EMPLEADO = VALORES.EMPLEADO WHERE EMPLEADO.EMPLEADO = '0001'");
     ResultSet rows;
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context.company, rows, sql, context.company.payrollDatabase));
     EXPECT_TRUE(sql.contains(QStringLiteral(" SUBSTR(NROCUIL,LEN(NROCUIL)- 0,1)")));
     EXPECT_EQ(rows.Text(QStringLiteral("digito")), QStringLiteral("9"));
     EXPECT_EQ(rows.Text(QStringLiteral("CONYUGE")), QStringLiteral("S"));
@@ -354,7 +360,7 @@ TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
     EXPECT_TRUE(rows.IsNull(QStringLiteral("VALORES2")));
 
     QString none = QStringLiteral("SELECT * FROM EMPLEADO WHERE EMPLEADO = 'X'");
-    EXPECT_FALSE(OpenRecordset(context, rows, none, context.payrollDatabase));
+    EXPECT_FALSE(OpenRecordset(context.company, rows, none, context.company.payrollDatabase));
     EXPECT_TRUE(rows.IsOpen());
     EXPECT_TRUE(company.ui.messages.empty());
 }
@@ -362,9 +368,10 @@ TEST_F(QueryExecutionTest, RecordsetRunsTheTranslatedJetFunctionsOnSqlite)
 TEST_F(QueryExecutionTest, StatementOnTheTablesDatabaseRuns)
 {
     QString sql = QStringLiteral("UPDATE TABLASS SET VALOR = 2 WHERE CLAVE = 'QV00100'");
-    EXPECT_TRUE(ExecuteStatement(context, sql, context.localTablesDatabase, QStringLiteral("Actualiza Tablas")));
+    EXPECT_TRUE(ExecuteStatement(context.company, sql, context.company.localTablesDatabase,
+                                 QStringLiteral("Actualiza Tablas")));
     ResultSet rows;
-    ASSERT_TRUE(OpenTablesQuery(context, rows, QStringLiteral("SELECT VALOR FROM TABLASS")));
+    ASSERT_TRUE(OpenTablesQuery(context.company, rows, QStringLiteral("SELECT VALOR FROM TABLASS")));
     EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("VALOR")), 2);
     EXPECT_TRUE(company.ui.messages.empty());
 }
@@ -379,7 +386,7 @@ TEST_F(QueryExecutionTest, KeptStatementsReadTheRowsAsTheyAreAndLockNothingBetwe
     const auto nameOf = [&](const QString& code) {
         QString sql = text;
         ResultSet rows;
-        return OpenRecordset(context, rows, sql, QVariantList{code}, context.payrollDatabase)
+        return OpenRecordset(context.company, rows, sql, QVariantList{code}, context.company.payrollDatabase)
                    ? rows.Text(QStringLiteral("NOMBRE"))
                    : QString();
     };
@@ -396,8 +403,8 @@ TEST_F(QueryExecutionTest, KeptStatementsReadTheRowsAsTheyAreAndLockNothingBetwe
     EXPECT_EQ(company.clock.pauseCount, 0) << "no lock waited out";
 
     // A new opening of the database drops what was kept on the old one.
-    CloseDatabase(context.payrollDatabase);
-    EXPECT_EQ(context.payrollDatabase.PreparedStatement(TranslateSql(text, context.dialect)), nullptr);
+    CloseDatabase(context.company.payrollDatabase);
+    EXPECT_EQ(context.company.payrollDatabase.PreparedStatement(TranslateSql(text, context.company.dialect)), nullptr);
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -426,14 +433,14 @@ TEST_F(QueryExecutionTest, KeptStatementsFollowATableChangedByAnotherTerminal)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase, QStringLiteral("DROP TABLE IF EXISTS KEPT")));
-        ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase,
+        ASSERT_TRUE(TestCompany::Exec(context.company.payrollDatabase, QStringLiteral("DROP TABLE IF EXISTS KEPT")));
+        ASSERT_TRUE(TestCompany::Exec(context.company.payrollDatabase,
                                       QStringLiteral("CREATE TABLE KEPT (CODIGO TEXT, VALOR DOUBLE)")));
-        ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase,
+        ASSERT_TRUE(TestCompany::Exec(context.company.payrollDatabase,
                                       QStringLiteral("INSERT INTO KEPT VALUES ('0001', 1.5), ('0002', 2.5)")));
         const auto read = [&](const QString& code, ResultSet& rows) {
             QString sql = QStringLiteral("SELECT * FROM KEPT WHERE CODIGO = ?");
-            return OpenRecordset(context, rows, sql, QVariantList{code}, context.payrollDatabase);
+            return OpenRecordset(context.company, rows, sql, QVariantList{code}, context.company.payrollDatabase);
         };
         ResultSet rows;
         ASSERT_TRUE(read(QStringLiteral("0001"), rows));
@@ -456,11 +463,12 @@ TEST_F(QueryExecutionTest, KeptStatementsFollowATableChangedByAnotherTerminal)
 // kept text runs again afterwards.
 TEST_F(QueryExecutionTest, AFailingKeptStatementIsToldOnceAndRunsAgainAfterwards)
 {
-    ASSERT_TRUE(TestCompany::Exec(context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(context.company.payrollDatabase,
                                   QStringLiteral("CREATE TABLE UNICO (CODIGO TEXT PRIMARY KEY, VALOR DOUBLE)")));
     const auto insert = [&](const QString& code) {
         QString sql = QStringLiteral("INSERT INTO UNICO (CODIGO, VALOR) VALUES (?, 1)");
-        return ExecuteStatement(context, sql, QVariantList{code}, context.payrollDatabase, QStringLiteral("Alta"));
+        return ExecuteStatement(context.company, sql, QVariantList{code}, context.company.payrollDatabase,
+                                QStringLiteral("Alta"));
     };
     ASSERT_TRUE(insert(QStringLiteral("A")));
     for (int attempt = 1; attempt <= 2; ++attempt) {

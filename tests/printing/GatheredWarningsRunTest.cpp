@@ -35,21 +35,21 @@ protected:
                                        disagrees ? QMap<int, double>{{49, 200000}, {51, 3000}, {52, 100.10}}
                                                  : QMap<int, double>{{49, 200000}, {51, 3000}});
             if (disagrees) {
-                ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+                ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                               QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NOCORHIJOS) VALUES "
                                                              "('%1', 0, '100')")
                                                   .arg(QLatin1String(code))));
             }
         }
-        ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+        ASSERT_EQ(LoadGeneralParameters(company.session), 0);
         RunChoices choices;
         choices.accumulatedMonths = 12;
         choices.rangeCodeFrom = QStringLiteral("0001");
         choices.rangeCodeTo = QStringLiteral("0009");
         choices.periodFrom = QDate(2015, 1, 1);
         choices.periodTo = QDate(2015, 12, 31);
-        ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-        ASSERT_EQ(company.context.pageCount, 4);
+        ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
+        ASSERT_EQ(company.context.run.pageCount, 4);
         printers.names = {QStringLiteral("PDF")};
         printers.current = QStringLiteral("PDF");
         ASSERT_EQ(driver.OpenPreview(nullptr, &preview, 4, 279.0, 215.0, QStringLiteral("Formulario 649")),
@@ -93,7 +93,7 @@ TEST_F(GatheredWarningsRun, PrintingAndBothExportsShowOneListWithOneLinePerEmplo
              };
              printers.documentFactory = [this] {
                  return std::make_unique<PdfFileDocument>(Path(QStringLiteral("impreso.pdf")),
-                                                          RunDocumentInfo(company.context));
+                                                          RunDocumentInfo(company.session));
              };
              driver.Print();
              return 0;

@@ -87,7 +87,7 @@ protected:
         company = new QTemporaryDir();
         RecordingUserInterface ui;
         FakeClock clock;
-        RunContext generator(ui, clock);
+        CompanySession generator(ui, clock);
         DemoOptions options;
         options.directory = company->path();
         options.employeeCount = 12;
@@ -100,28 +100,29 @@ protected:
     }
 
     void SetUp() override { RequireRoot(); }
-    void TearDown() override { CloseAllDatabases(context); }
+    void TearDown() override { CloseAllDatabases(context.company); }
 
     void StartRun()
     {
         ASSERT_NE(company, nullptr);
-        RunStartup(context, company->path() + QStringLiteral(" **X0001"));
+        RunStartup(context.company, company->path() + QStringLiteral(" **X0001"));
         RunChoices choices;
         choices.saveGeneralParameters = false;
-        choices.accumulatedMonths = context.generalParameters.accumulatedMonths;
-        choices.periodFrom = context.generalParameters.periodFrom;
-        choices.periodTo = context.generalParameters.periodTo;
-        const EmployeeList list = LoadEmployeeList(context);
+        choices.accumulatedMonths = context.company.generalParameters.accumulatedMonths;
+        choices.periodFrom = context.company.generalParameters.periodFrom;
+        choices.periodTo = context.company.generalParameters.periodTo;
+        const EmployeeList list = LoadEmployeeList(context.company);
         ASSERT_FALSE(list.IsEmpty());
         choices.rangeCodeFrom = list.codes.first();
         choices.rangeCodeTo = list.codes.last();
-        ASSERT_EQ(StartCertificateRun(context.Company(), context.Run(), choices), RunStartResult::Started);
+        ASSERT_EQ(StartCertificateRun(context.company, context.run, choices), RunStartResult::Started);
     }
 
     static QTemporaryDir* company;
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context{ui, clock};
+    CompanySession session{ui, clock};
+    RunContext context{session};
 };
 
 QTemporaryDir* FullDiskPdf::company = nullptr;
@@ -135,7 +136,7 @@ TEST_F(FullDiskPdf, EveryWorkerEndsItsDrawingAndTheDiskIsSaidToBeFull)
     StartRun();
     QList<PrintedSide> sides;
     for (int round = 0; round < 40; ++round)
-        sides += PrintedSides(1, context.pageCount, PrintMode::BothSides);
+        sides += PrintedSides(1, context.run.pageCount, PrintMode::BothSides);
     for (const int workers : {1, 2, 4}) {
         SCOPED_TRACE(workers);
         TinyDisk disk;
@@ -144,7 +145,7 @@ TEST_F(FullDiskPdf, EveryWorkerEndsItsDrawingAndTheDiskIsSaidToBeFull)
         {
             OutputFile file(QDir(disk.Path()).filePath(QStringLiteral("a.pdf")));
             file.Open();
-            EXPECT_EQ(DrawPdfSidesOnForms(context, file, sides, RunDocumentInfo(context.Company()), workers),
+            EXPECT_EQ(DrawPdfSidesOnForms(context, file, sides, RunDocumentInfo(context.company), workers),
                       ErrorNumber::DiskFull);
         }
         const QStringList errors = CriticalMessages(ui);
@@ -162,13 +163,13 @@ TEST_F(FullDiskPdf, ADocumentDrawnWholeSaysTheDiskIsFull)
     StartRun();
     QList<PrintedSide> sides;
     for (int round = 0; round < 40; ++round)
-        sides += PrintedSides(1, context.pageCount, PrintMode::BothSides);
+        sides += PrintedSides(1, context.run.pageCount, PrintMode::BothSides);
     TinyDisk disk;
     ASSERT_TRUE(disk.Mount(256 * 1024)) << "cannot mount a tmpfs";
     {
         OutputFile file(QDir(disk.Path()).filePath(QStringLiteral("b.pdf")));
         file.Open();
-        EXPECT_EQ(DrawPdfSides(context, file, sides, RunDocumentInfo(context.Company())), ErrorNumber::DiskFull);
+        EXPECT_EQ(DrawPdfSides(context, file, sides, RunDocumentInfo(context.company)), ErrorNumber::DiskFull);
     }
     const QStringList errors = CriticalMessages(ui);
     ASSERT_EQ(errors.size(), 1) << errors.join(QStringLiteral(" | ")).toStdString();
@@ -186,7 +187,7 @@ TEST_F(FullDiskPdf, PdfRunOfGananciasLoteOnAFullDiskEndsWithAMessageAndLeavesNot
     {
         RecordingUserInterface demoUi;
         FakeClock demoClock;
-        RunContext generator(demoUi, demoClock);
+        CompanySession generator(demoUi, demoClock);
         DemoOptions options;
         options.directory = larger.path();
         options.employeeCount = 150;

@@ -189,7 +189,7 @@ protected:
         company = new QTemporaryDir();
         RecordingUserInterface ui;
         FakeClock clock;
-        RunContext generator(ui, clock);
+        CompanySession generator(ui, clock);
         DemoOptions options;
         options.directory = company->path();
         options.employeeCount = 20; // up to the one dismissed in December
@@ -202,32 +202,32 @@ protected:
         company = nullptr;
     }
 
-    void TearDown() override { CloseAllDatabases(context); }
+    void TearDown() override { CloseAllDatabases(context.company); }
 
     // Starts a certificate run of every employee, as ganancias-lote does.
     void StartRun(bool blankForm, bool finalLiquidation = false, bool includeLiquidation = false,
                   bool exportF1357 = false)
     {
         ASSERT_NE(company, nullptr);
-        RunStartup(context, company->path() + QStringLiteral(" **X0001"));
+        RunStartup(context.company, company->path() + QStringLiteral(" **X0001"));
         RunChoices choices;
         choices.saveGeneralParameters = false;
         choices.blankForm = blankForm;
         choices.finalLiquidation = finalLiquidation;
         choices.includeCurrentLiquidation = includeLiquidation;
         choices.exportF1357 = exportF1357;
-        choices.accumulatedMonths = context.generalParameters.accumulatedMonths;
-        choices.periodFrom = context.generalParameters.periodFrom;
-        choices.periodTo = context.generalParameters.periodTo;
+        choices.accumulatedMonths = context.company.generalParameters.accumulatedMonths;
+        choices.periodFrom = context.company.generalParameters.periodFrom;
+        choices.periodTo = context.company.generalParameters.periodTo;
         if (!blankForm) {
-            const EmployeeList list = LoadEmployeeList(context);
+            const EmployeeList list = LoadEmployeeList(context.company);
             ASSERT_FALSE(list.IsEmpty());
             choices.rangeCodeFrom = list.codes.first();
             choices.rangeCodeTo = list.codes.last();
             choices.rangeNameFrom = list.names.first();
             choices.rangeNameTo = list.names.last();
         }
-        ASSERT_EQ(StartCertificateRun(context.Company(), context.Run(), choices), RunStartResult::Started);
+        ASSERT_EQ(StartCertificateRun(context.company, context.run, choices), RunStartResult::Started);
     }
 
     QString PdfPath() const { return output.filePath(QStringLiteral("certificados.pdf")); }
@@ -236,7 +236,8 @@ protected:
     QTemporaryDir output;
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context{ui, clock};
+    CompanySession session{ui, clock};
+    RunContext context{session};
 };
 
 QTemporaryDir* PdfRun::company = nullptr;
@@ -244,7 +245,7 @@ QTemporaryDir* PdfRun::company = nullptr;
 TEST_F(PdfRun, TwoLetterPagesPerEmployeeLaidOutInMillimetresWithTheJsonAmounts)
 {
     StartRun(false);
-    const int employees = context.pageCount;
+    const int employees = context.run.pageCount;
     ASSERT_GE(employees, 2);
     ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0)
         << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
@@ -284,8 +285,9 @@ TEST_F(PdfRun, TwoLetterPagesPerEmployeeLaidOutInMillimetresWithTheJsonAmounts)
         EXPECT_TRUE(front.Contains(QStringLiteral("DEPENDENCIA"))) << "the title band is whole";
 
         // Every amount of the table ends at x 179 and is the JSON's.
-        const QJsonObject json = LiquidationJson(ProducePage(context, context, employee).liquidation, employee);
-        std::map<int, QString> expected = FrontAmountsFromJson(json, context.regional);
+        const QJsonObject json =
+            LiquidationJson(ProducePage(context.company, context.run, employee).liquidation, employee);
+        std::map<int, QString> expected = FrontAmountsFromJson(json, context.company.regional);
         std::map<int, QString> printed;
         for (const PdfWord& word : front.words) {
             if (word.xMin < 152 || word.yMin < 85 || word.yMin > 237)
@@ -309,9 +311,9 @@ TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
     int raisedByLiquidation = 0;
     for (bool includeLiquidation : {false, true}) {
         SCOPED_TRACE(includeLiquidation ? "with the liquidation in progress" : "accumulated values");
-        CloseAllDatabases(context);
+        CloseAllDatabases(context.company);
         StartRun(false, false, includeLiquidation);
-        const int employees = context.pageCount;
+        const int employees = context.run.pageCount;
         ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsThenBacks), 0);
         const QList<PdfPage> pages = ReadPdf(PdfPath());
         ASSERT_EQ(pages.size(), 2 * employees);
@@ -322,12 +324,13 @@ TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
             const PdfPage& back = pages[employees + employee - 1];
             EXPECT_TRUE(back.Contains(QStringLiteral("COMPLEMENTARIA")));
 
-            const double exempt = ProducePage(context, context, employee).exemptRemuneration;
+            const double exempt = ProducePage(context.company, context.run, employee).exemptRemuneration;
             if (includeLiquidation) {
-                context.runOptions.includeCurrentLiquidation = false;
+                context.run.runOptions.includeCurrentLiquidation = false;
                 raisedByLiquidation +=
-                    RoundToCents(ProducePage(context, context, employee).exemptRemuneration) != RoundToCents(exempt);
-                context.runOptions.includeCurrentLiquidation = true;
+                    RoundToCents(ProducePage(context.company, context.run, employee).exemptRemuneration)
+                    != RoundToCents(exempt);
+                context.run.runOptions.includeCurrentLiquidation = true;
             }
             const QList<PdfWord> caption = back.Find(QStringLiteral("Exentas:"));
             if (RoundToCents(exempt) == 0) {
@@ -339,7 +342,7 @@ TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
             bool found = false;
             for (const PdfWord& word : back.words) {
                 if (std::abs(word.yMin - caption[0].yMin) < 0.3 && std::abs(word.xMin - 60) < 0.3) {
-                    EXPECT_EQ(word.text, Amount(exempt, context.regional));
+                    EXPECT_EQ(word.text, Amount(exempt, context.company.regional));
                     found = true;
                 }
             }
@@ -369,7 +372,7 @@ TEST_F(PdfRun, BlankFormIsOneFrontAndOneBackWithoutData)
 TEST_F(PdfRun, OnlyFrontsOrOnlyBacks)
 {
     StartRun(false);
-    const int employees = context.pageCount;
+    const int employees = context.run.pageCount;
     ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsOnly), 0);
     QList<PdfPage> pages = ReadPdf(PdfPath());
     ASSERT_EQ(pages.size(), employees);
@@ -402,7 +405,7 @@ TEST_F(PdfRun, StrikeThroughIsVisibleOnTheOtherWord)
 {
     for (bool finalLiquidation : {false, true}) {
         SCOPED_TRACE(finalLiquidation ? "final" : "annual");
-        CloseAllDatabases(context);
+        CloseAllDatabases(context.company);
         StartRun(false, finalLiquidation);
         ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsOnly), 0);
         const QList<PdfPage> pages = ReadPdf(PdfPath());
@@ -441,8 +444,8 @@ TEST_F(PdfRun, UnwritableFileIsReportedAndNothingIsLeftBehind)
 TEST_F(PdfRun, APageThatFailsIsReportedAndLeavesNoFile)
 {
     StartRun(false);
-    const int missing = context.pageCount + 1; // beyond the selection: no current record
-    context.pageCount = missing;
+    const int missing = context.run.pageCount + 1; // beyond the selection: no current record
+    context.run.pageCount = missing;
     ui.messages.clear();
     EXPECT_NE(WriteRunPdf(context, PdfPath()), 0);
     // The demo's family-charges notices are information; the failure is the
@@ -536,7 +539,7 @@ int FormObjectsIn(const QString& path, const QString& directory)
 TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
 {
     StartRun(false);
-    const int employees = context.pageCount;
+    const int employees = context.run.pageCount;
     ASSERT_GE(employees, 10) << "more sides than one block of a worker";
     const QList<PrintedSide> sides = PrintedSides(1, employees, PrintMode::FrontsThenBacks);
 
@@ -545,7 +548,7 @@ TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
     {
         OutputFile file(reference);
         file.Open();
-        ASSERT_EQ(DrawPdfSides(context, file, sides, RunDocumentInfo(context.Company())), 0);
+        ASSERT_EQ(DrawPdfSides(context, file, sides, RunDocumentInfo(context.company)), 0);
         file.Commit();
     }
     const QList<PdfPage> expected = ReadPdf(reference);
@@ -557,7 +560,7 @@ TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
         {
             OutputFile file(path);
             file.Open();
-            ASSERT_EQ(DrawPdfSidesOnForms(context, file, sides, RunDocumentInfo(context.Company()), workers), 0)
+            ASSERT_EQ(DrawPdfSidesOnForms(context, file, sides, RunDocumentInfo(context.company), workers), 0)
                 << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
             file.Commit();
         }
@@ -607,16 +610,16 @@ TEST_F(PdfRun, PagesOfTheExportFileDrawTheSameDocumentAsTheyCome)
             };
             OutputFile exportFile(output.filePath(QStringLiteral("F1357-%1.txt").arg(faces)));
             exportFile.Open();
-            ASSERT_EQ(WriteExportFile(context.Company(), context.Run(), exportFile, nullptr, &drawPage),
+            ASSERT_EQ(WriteExportFile(context.company, context.run, exportFile, nullptr, &drawPage),
                       ExportOutcome::Written);
-            ASSERT_EQ(pagesGiven, context.pageCount);
+            ASSERT_EQ(pagesGiven, context.run.pageCount);
             ASSERT_EQ(drawing.Finish(), 0)
                 << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
             file.Commit();
         }
         const QList<PdfPage> expected = ReadPdf(afresh);
         const QList<PdfPage> pages = ReadPdf(asTheyCome);
-        ASSERT_EQ(pages.size(), 2 * context.pageCount);
+        ASSERT_EQ(pages.size(), 2 * context.run.pageCount);
         ASSERT_EQ(pages.size(), expected.size());
         ExpectSameWordsPageByPage(pages, expected);
     }
@@ -627,7 +630,7 @@ TEST_F(PdfRun, PagesOfTheExportFileDrawTheSameDocumentAsTheyCome)
 TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
 {
     StartRun(false);
-    ASSERT_GE(context.pageCount, 3);
+    ASSERT_GE(context.run.pageCount, 3);
     const QString reference = output.filePath(QStringLiteral("entera.pdf"));
     const QString partial = output.filePath(QStringLiteral("parcial.pdf"));
     {
@@ -640,8 +643,8 @@ TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
         OutputFile file(partial);
         file.Open();
         RunPdfFromProducedPages drawing(context, file, PrintMode::BothSides, 2);
-        drawing.AddPage(1, ProducePage(context.Company(), context.Run(), 1));
-        drawing.AddPage(3, ProducePage(context.Company(), context.Run(), 3)); // out of turn: ignored
+        drawing.AddPage(1, ProducePage(context.company, context.run, 1));
+        drawing.AddPage(3, ProducePage(context.company, context.run, 3)); // out of turn: ignored
         ASSERT_EQ(drawing.Finish(), 0) << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
         file.Commit();
     }
@@ -656,14 +659,14 @@ TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
 TEST_F(PdfRun, ADrawingLeftUnfinishedEndsItsWorkersAndLeavesNothing)
 {
     StartRun(false);
-    ASSERT_GE(context.pageCount, 3);
+    ASSERT_GE(context.run.pageCount, 3);
     const QString path = output.filePath(QStringLiteral("abandonado.pdf"));
     {
         OutputFile file(path);
         file.Open();
         RunPdfFromProducedPages drawing(context, file, PrintMode::BothSides, 2);
         for (int page = 1; page <= 2; ++page)
-            drawing.AddPage(page, ProducePage(context.Company(), context.Run(), page));
+            drawing.AddPage(page, ProducePage(context.company, context.run, page));
     }
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QDir(output.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
@@ -672,7 +675,7 @@ TEST_F(PdfRun, ADrawingLeftUnfinishedEndsItsWorkersAndLeavesNothing)
 TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
 {
     StartRun(false);
-    const int employees = context.pageCount;
+    const int employees = context.run.pageCount;
     ASSERT_GE(employees, 2);
     ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
     const QList<PdfPage> whole = ReadPdf(PdfPath());
@@ -698,7 +701,7 @@ TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
 
     for (int employee = 1; employee <= employees; ++employee) {
         SCOPED_TRACE(employee);
-        const EmployeeLiquidation liquidation = ProducePage(context, context, employee).liquidation;
+        const EmployeeLiquidation liquidation = ProducePage(context.company, context.run, employee).liquidation;
         const QStringList fields = rows[employee].split(QLatin1Char(';'));
         ASSERT_EQ(fields.size(), 6) << rows[employee].toStdString();
         EXPECT_EQ(fields[0], liquidation.employeeCode.trimmed());
@@ -739,9 +742,9 @@ TEST_F(PdfRun, EveryPdfIsArchivalWithItsTitleAuthorAndCreator)
     EXPECT_TRUE(first.fileName.endsWith(QStringLiteral("-final.pdf"))) << first.fileName.toStdString();
     const QString employeeFile = QDir(folder.path()).filePath(first.fileName);
 
-    const QString companyName = context.companyName.trimmed();
+    const QString companyName = context.company.companyName.trimmed();
     ASSERT_FALSE(companyName.isEmpty());
-    const QString creator = QStringLiteral("Formulario de Ganancias ") + context.version.Text();
+    const QString creator = QStringLiteral("Formulario de Ganancias ") + context.company.version.Text();
     struct Case {
         QString path;
         QString title;
@@ -793,7 +796,7 @@ TEST_F(PdfRun, ATitleFromAVeryLongNameIsCut)
         {"corto", QStringLiteral("PEREZ, JUAN")},
     };
     for (const Case& c : cases) {
-        const PdfDocumentInfo info = EmployeeDocumentInfo(context.Company(), c.name);
+        const PdfDocumentInfo info = EmployeeDocumentInfo(context.company, c.name);
         const QString whole = QStringLiteral("F.649 2015 – ") + c.name;
         if (c.name.size() < 100) {
             EXPECT_EQ(info.title, whole) << c.what;
@@ -806,7 +809,7 @@ TEST_F(PdfRun, ATitleFromAVeryLongNameIsCut)
     }
 
     // The whole run's title and author come from the company's name.
-    context.companyName = QString(800000, QLatin1Char('E'));
+    context.company.companyName = QString(800000, QLatin1Char('E'));
     ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
     const QString title = PdfInfoField(PdfPath(), QStringLiteral("Title"));
     EXPECT_EQ(title.size(), 200);
@@ -851,7 +854,7 @@ TEST_F(PdfRun, AStoppedOrFailedExportLeavesTheFolderAsItWas)
     {
         EmployeePdfExport failing(context, folder.path());
         failing.Plan();
-        context.employeeSelection.Close();
+        context.run.employeeSelection.Close();
         ui.messages.clear();
         EXPECT_NE(failing.Write(nullptr), 0);
         bool reported = false;

@@ -22,7 +22,7 @@ protected:
         QList<QVector<QVariant>> rows;
         for (int i = 1; i <= 5; ++i)
             rows.append({QStringLiteral("000%1 ").arg(i), QStringLiteral("EMPLEADO %1").arg(i)});
-        context.employeeSelection.Assign({QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE")}, rows);
+        context.run.employeeSelection.Assign({QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE")}, rows);
         ui.SetProgramTitle(kProgramTitle);
         printers.names = {QStringLiteral("Laser"), QStringLiteral("PDF")};
         printers.current = QStringLiteral("Laser");
@@ -72,7 +72,8 @@ protected:
 
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context{ui, clock};
+    CompanySession session{ui, clock};
+    RunContext context{session};
     EventLog log;
     FakePreview preview{log};
     FakePrintDialog dialog;
@@ -123,8 +124,8 @@ TEST_F(PrintDriverTest, ShowPageNamesTheEmployeeAndDrawsBothSidesOnThePreview)
 
 TEST_F(PrintDriverTest, ShowPageOfABlankFormHasNoCaption)
 {
-    context.runOptions.blankForm = true;
-    context.employeeSelection.Close();
+    context.run.runOptions.blankForm = true;
+    context.run.employeeSelection.Close();
     driver.ShowPage();
     EXPECT_EQ(log.value(0), QStringLiteral("status 1 \"\""));
     EXPECT_EQ(log.value(1), QStringLiteral("front 1 on 0 at 100 blank"));

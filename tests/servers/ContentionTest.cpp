@@ -101,7 +101,7 @@ TEST_P(ContentionTest, SaveWaitsForTheRowLockShowsTheNoticeAndStoresWhatWasSaved
             other->Exec(lock.release);
     };
 
-    SaveComplementaryData(Context(), QStringLiteral("0001"), 0, true, SavedEntry());
+    SaveComplementaryData(Company(), QStringLiteral("0001"), 0, true, SavedEntry());
 
     EXPECT_EQ(Clock().pauseCount, 3);
     EXPECT_EQ(Clock().pausedMilliseconds, 3 * 2000);
@@ -113,7 +113,7 @@ TEST_P(ContentionTest, SaveWaitsForTheRowLockShowsTheNoticeAndStoresWhatWasSaved
     EXPECT_FALSE(QFile::exists(engineCompany->company.FilePath(QStringLiteral("Qorv.log"))));
 
     bool found = false;
-    const ComplementaryData stored = ReadComplementaryData(Context(), QStringLiteral("0001"), 0, &found);
+    const ComplementaryData stored = ReadComplementaryData(Company(), QStringLiteral("0001"), 0, &found);
     ASSERT_TRUE(found);
     EXPECT_EQ(stored.employeeName, QStringLiteral("PÉREZ, JUAN"));
     EXPECT_EQ(stored.employeeTaxOffice, QStringLiteral("AGENCIA 10"));
@@ -134,12 +134,12 @@ TEST_P(ContentionTest, AColumnAddedByAnotherTerminalBetweenTwoReads)
 {
     const auto readAll = [&](ResultSet& rows) {
         QString sql = QStringLiteral("SELECT * FROM DATOSCOM WHERE EMPLEADO = ? AND EA = 0");
-        return OpenRecordset(Context(), rows, sql, QVariantList{QStringLiteral("0001")}, Context().payrollDatabase);
+        return OpenRecordset(Company(), rows, sql, QVariantList{QStringLiteral("0001")}, Company().payrollDatabase);
     };
     ResultSet rows;
     ASSERT_TRUE(readAll(rows));
     const qsizetype columnsBefore = rows.Columns().size();
-    EXPECT_DOUBLE_EQ(ReadComplementaryData(Context(), QStringLiteral("0001"), 0).otherEmployer1Gross, 10);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(Company(), QStringLiteral("0001"), 0).otherEmployer1Gross, 10);
 
     ASSERT_TRUE(other->Exec(QStringLiteral("ALTER TABLE DATOSCOM ADD COLUMN ZZ1 DOUBLE PRECISION")));
     ASSERT_TRUE(other->Exec(QStringLiteral("UPDATE DATOSCOM SET ZZ1 = 1, NETO1 = 20")));
@@ -148,7 +148,7 @@ TEST_P(ContentionTest, AColumnAddedByAnotherTerminalBetweenTwoReads)
     EXPECT_EQ(rows.Columns().size(), columnsBefore + 1);
     EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("NETO1")), 20);
     EXPECT_DOUBLE_EQ(rows.Number(QStringLiteral("ZZ1")), 1);
-    EXPECT_DOUBLE_EQ(ReadComplementaryData(Context(), QStringLiteral("0001"), 0).otherEmployer1Gross, 20);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(Company(), QStringLiteral("0001"), 0).otherEmployer1Gross, 20);
     EXPECT_TRUE(Ui().messages.empty());
 }
 
@@ -166,7 +166,7 @@ TEST_P(ContentionTest, ReadOfALockedTableWaitsAndTellsTheUser)
     };
 
     bool found = false;
-    const ComplementaryData stored = ReadComplementaryData(Context(), QStringLiteral("0001"), 0, &found);
+    const ComplementaryData stored = ReadComplementaryData(Company(), QStringLiteral("0001"), 0, &found);
 
     EXPECT_TRUE(found);
     EXPECT_EQ(stored.employeeTaxOffice, QStringLiteral("AGENCIA 1"));
@@ -199,14 +199,14 @@ TEST(ParameterContentionTest, WriteParameterWaitsForTheTablesWriteLock)
             other->Exec(QStringLiteral("ROLLBACK"));
     };
 
-    EXPECT_EQ(WriteParameter(company.context, QStringLiteral("F649101"), QStringLiteral("DESPUÉS"), 0.5),
+    EXPECT_EQ(WriteParameter(company.session, QStringLiteral("F649101"), QStringLiteral("DESPUÉS"), 0.5),
               QStringLiteral("U"));
 
     EXPECT_EQ(company.clock.pauseCount, 2);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Actualiza Tablas"));
     EXPECT_EQ(company.ui.messages[0].text, kLockNotice);
-    EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")).trimmed(), QStringLiteral("DESPUÉS"));
+    EXPECT_EQ(ReadParameter(company.session, QStringLiteral("F649101")).trimmed(), QStringLiteral("DESPUÉS"));
     EXPECT_EQ(other->Scalar(QStringLiteral("SELECT VALOR FROM TABLASS WHERE CLAVE = 'F649101'")).toDouble(), 0.5);
     EXPECT_FALSE(QFile::exists(company.FilePath(QStringLiteral("Qorv.log"))));
 }

@@ -2,7 +2,8 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
-#include "engine/run/RunContext.h"
+#include "data/ResultSet.h"
+#include "engine/parameters/CompanySession.h"
 #include "engine/run/Startup.h"
 #include "support/FakeClock.h"
 #include "support/MariaDbServer.h"
@@ -92,7 +93,7 @@ protected:
     QTemporaryDir root;
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context;
+    CompanySession context;
 };
 
 TEST_F(DemoMariaDbTest, PayrollGoesToTheServerAndTheProgramStartsOnIt)

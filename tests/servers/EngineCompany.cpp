@@ -55,9 +55,10 @@ EngineCompany::EngineCompany(Engine chosenEngine) : engine(chosenEngine)
             return;
         }
         postgreSql->CreateSchema();
-        context.dialect.engine = QStringLiteral("POSTGRESQL");
-        context.dialect.engineVersion = QStringLiteral("15");
-        EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, postgreSql->Settings()), OpeningStatus::Opened);
+        context.company.dialect.engine = QStringLiteral("POSTGRESQL");
+        context.company.dialect.engineVersion = QStringLiteral("15");
+        EXPECT_EQ(OpenDatabase(context.company, context.company.payrollDatabase, postgreSql->Settings()),
+                  OpeningStatus::Opened);
         return;
     }
     case Engine::MariaDb:
@@ -67,8 +68,9 @@ EngineCompany::EngineCompany(Engine chosenEngine) : engine(chosenEngine)
             return;
         }
         mariaDb->CreateSchema();
-        context.dialect.engine = QStringLiteral("MYSQL");
-        EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, mariaDb->Settings()), OpeningStatus::Opened);
+        context.company.dialect.engine = QStringLiteral("MYSQL");
+        EXPECT_EQ(OpenDatabase(context.company, context.company.payrollDatabase, mariaDb->Settings()),
+                  OpeningStatus::Opened);
         return;
     }
 }

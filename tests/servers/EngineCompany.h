@@ -48,7 +48,7 @@ protected:
     void SetUp() override;
     void TearDown() override { engineCompany.reset(); }
 
-    RunContext& Context() { return engineCompany->company.context; }
+    CompanySession& Company() { return engineCompany->company.session; }
     RecordingUserInterface& Ui() { return engineCompany->company.ui; }
     FakeClock& Clock() { return engineCompany->company.clock; }
 

@@ -93,7 +93,7 @@ protected:
     {
         RecordingUserInterface ui;
         FakeClock clock;
-        RunContext context(ui, clock);
+        CompanySession context(ui, clock);
         const QStringList arguments =
             QStringList{Company(engine), QStringLiteral("--empleados"), QStringLiteral("60")} + target;
         ASSERT_EQ(RunDemoCommand(context, arguments), 0)

@@ -1,7 +1,7 @@
 #include "servers/PrivateMariaDbServer.h"
 
 #include "data/DatabaseConnection.h"
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "support/FakeClock.h"
 #include "support/QtPrinters.h"
 #include "support/RecordingUserInterface.h"
@@ -63,7 +63,7 @@ void MakeDemo(const QStringList& arguments)
 {
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context(ui, clock);
+    CompanySession context(ui, clock);
     ASSERT_EQ(RunDemoCommand(context, arguments), 0)
         << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
 }

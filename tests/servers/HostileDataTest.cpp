@@ -69,7 +69,7 @@ TEST_P(HostileDataTest, ComplementaryTextsAreStoredAsQuotedAndNothingElseRuns)
         entry.mandatoryDeductionsConcept = c.text;
         entry.otherEmployer1Gross = QStringLiteral("1");
         // The code as the payroll stores it (its own quoting made it).
-        SaveComplementaryData(Context(), Literal(c.code), 0, false, entry);
+        SaveComplementaryData(Company(), Literal(c.code), 0, false, entry);
     }
     for (const auto& message : Ui().messages)
         ADD_FAILURE() << message.title.toStdString() << ": " << message.text.toStdString();
@@ -93,7 +93,7 @@ TEST_P(HostileDataTest, ComplementaryTextsAreStoredAsQuotedAndNothingElseRuns)
 
         // And by the program, with the code bound as stored.
         bool found = false;
-        const ComplementaryData read = ReadComplementaryData(Context(), Literal(c.code), 0, &found);
+        const ComplementaryData read = ReadComplementaryData(Company(), Literal(c.code), 0, &found);
         EXPECT_TRUE(found);
         EXPECT_EQ(read.otherEmployer1Name, text);
         EXPECT_EQ(read.otherEmployer1Gross, 1);
@@ -127,7 +127,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
         QString text = sql;
         ResultSet rows;
         QStringList codes;
-        if (OpenRecordset(Context(), rows, text, Context().payrollDatabase)) {
+        if (OpenRecordset(Company(), rows, text, Company().payrollDatabase)) {
             OrderAndRangeSelection(rows, parameters, options.sortOrder);
             for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext())
                 codes << rows.Text(QStringLiteral("EMPLEADO"));
@@ -173,7 +173,7 @@ TEST_P(HostileDataTest, RangeTextsSelectTheEmployeesBetweenThemAndRunNothingElse
     EXPECT_EQ(selected(BuildSelectionSql(parameters, options)), expected);
 
     // The list of the dialog shows the names as the payroll stored them.
-    const EmployeeList list = LoadEmployeeList(Context());
+    const EmployeeList list = LoadEmployeeList(Company());
     QStringList names;
     for (const HostileCase& c : cases)
         names << stored(c.text).trimmed();
@@ -201,7 +201,7 @@ TEST_P(HostileDataTest, TextsLongerThanTheirColumnAreRefusedWholeOrStoredWhole)
     ComplementaryDataEntry entry;
     entry.otherEmployer1Name = longText;
     entry.otherEmployer1Gross = QStringLiteral("6");
-    SaveComplementaryData(Context(), QStringLiteral("0001"), 0, true, entry);
+    SaveComplementaryData(Company(), QStringLiteral("0001"), 0, true, entry);
 
     if (GetParam() == Engine::Sqlite) {
         EXPECT_TRUE(Ui().messages.empty());
@@ -221,7 +221,7 @@ TEST_P(HostileDataTest, TextsLongerThanTheirColumnAreRefusedWholeOrStoredWhole)
 
     Ui().messages.clear();
     bool found = true;
-    ReadComplementaryData(Context(), QString(500, QLatin1Char('0')) + QStringLiteral("'--"), 0, &found);
+    ReadComplementaryData(Company(), QString(500, QLatin1Char('0')) + QStringLiteral("'--"), 0, &found);
     EXPECT_FALSE(found);
     EXPECT_TRUE(Ui().messages.empty());
 }
@@ -237,15 +237,15 @@ TEST(HostileParameterTest, WriteParameterStoresTheQuotedTexts)
     for (const HostileCase& c : HostileCases()) {
         SCOPED_TRACE(c.text.toStdString());
         const QString key = QStringLiteral("QVX%1").arg(index++) + c.code;
-        EXPECT_EQ(WriteParameter(company.context, key, c.text, 1), QStringLiteral("I"));
-        EXPECT_EQ(WriteParameter(company.context, key, c.text + QStringLiteral(" 2"), 2), QStringLiteral("U"));
+        EXPECT_EQ(WriteParameter(company.session, key, c.text, 1), QStringLiteral("I"));
+        EXPECT_EQ(WriteParameter(company.session, key, c.text + QStringLiteral(" 2"), 2), QStringLiteral("U"));
         const QString stored = Literal(c.text + QStringLiteral(" 2"));
-        EXPECT_EQ(ReadParameter(company.context, Literal(key)),
+        EXPECT_EQ(ReadParameter(company.session, Literal(key)),
                   QString(stored + QString(100, QLatin1Char(' '))).left(100));
     }
     EXPECT_TRUE(company.ui.messages.empty());
     ResultSet rows;
-    EXPECT_TRUE(OpenTablesQuery(company.context, rows, QStringLiteral("SELECT COUNT(*) AS N FROM TABLASS")));
+    EXPECT_TRUE(OpenTablesQuery(company.session, rows, QStringLiteral("SELECT COUNT(*) AS N FROM TABLASS")));
     EXPECT_EQ(rows.Number(QStringLiteral("N")), index);
 }
 

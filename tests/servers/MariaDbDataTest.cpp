@@ -27,8 +27,8 @@ protected:
         other->Exec(QStringLiteral("INSERT INTO VALORES (EMPLEADO, VALORES1) VALUES ('0001', 1000.5)"));
         other->Exec(QStringLiteral("INSERT INTO LIQUIDAC (EMPLEADO, REGISTRO, CONCEPTOS) VALUES "
                                    "('0001', 1, X'0100ff')"));
-        company.context.dialect.engine = QStringLiteral("MYSQL");
-        ASSERT_EQ(OpenDatabase(company.context, company.context.payrollDatabase, server->Settings()),
+        company.session.dialect.engine = QStringLiteral("MYSQL");
+        ASSERT_EQ(OpenDatabase(company.session, company.session.payrollDatabase, server->Settings()),
                   OpeningStatus::Opened)
             << (company.ui.messages.empty() ? std::string() : company.ui.messages.back().text.toStdString());
     }
@@ -44,7 +44,7 @@ TEST_F(MariaDbDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
         "LEFT$(EMPLEADO.NOMBRE,5) AS APELLIDO FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = "
         "VALORES.EMPLEADO) WHERE EMPLEADO.EMPLEADO = '0001'");
     ResultSet rows;
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.session, rows, sql, company.session.payrollDatabase));
     EXPECT_EQ(rows.Text(QStringLiteral("NOMBRE")), QStringLiteral("PEREZ JUAN"));
     EXPECT_EQ(rows.Text(QStringLiteral("CONYUGEDGIANT")), QStringLiteral("S"));
     EXPECT_EQ(rows.Text(QStringLiteral("APELLIDO")), QStringLiteral("PEREZ"));
@@ -53,7 +53,7 @@ TEST_F(MariaDbDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
     EXPECT_TRUE(rows.IsNull(QStringLiteral("VALORES120")));
 
     QString packed = QStringLiteral("SELECT * FROM LIQUIDAC");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, packed, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.session, rows, packed, company.session.payrollDatabase));
     EXPECT_EQ(rows.Value(QStringLiteral("CONCEPTOS")), QVariant(QByteArray("\x01\x00\xff", 3)));
     EXPECT_EQ(rows.Text(QStringLiteral("EMPLEADO")), QStringLiteral("0001"));
 }
@@ -63,11 +63,11 @@ TEST_F(MariaDbDataTest, RecordsetReadsTranslatedTextNumbersDatesAndBytes)
 // up after a second so that the lock-retry policy can wait them out.
 TEST_F(MariaDbDataTest, SessionIsStrictWithoutBackslashEscapesAndShortLockWaits)
 {
-    EXPECT_EQ(company.context.payrollDatabase.kind, DatabaseKind::MySql);
+    EXPECT_EQ(company.session.payrollDatabase.kind, DatabaseKind::MySql);
     ResultSet rows;
     QString sql = QStringLiteral("SELECT @@SESSION.sql_mode AS MODO, @@SESSION.innodb_lock_wait_timeout AS FILAS, "
                                  "@@SESSION.lock_wait_timeout AS TABLAS");
-    ASSERT_TRUE(OpenRecordset(company.context, rows, sql, company.context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(company.session, rows, sql, company.session.payrollDatabase));
     const QStringList modes = rows.Text(QStringLiteral("MODO")).split(QLatin1Char(','));
     EXPECT_TRUE(modes.contains(QStringLiteral("NO_BACKSLASH_ESCAPES"))) << modes.join(',').toStdString();
     EXPECT_TRUE(modes.contains(QStringLiteral("STRICT_ALL_TABLES"))) << modes.join(',').toStdString();
@@ -78,7 +78,7 @@ TEST_F(MariaDbDataTest, SessionIsStrictWithoutBackslashEscapesAndShortLockWaits)
 TEST_F(MariaDbDataTest, SyntaxErrorIsReportedWithTheServersNumber)
 {
     QString sql = QStringLiteral("UPDATE EMPLEADO SET WHERE");
-    EXPECT_FALSE(ExecuteStatement(company.context, sql, company.context.payrollDatabase, QStringLiteral("Prueba")));
+    EXPECT_FALSE(ExecuteStatement(company.session, sql, company.session.payrollDatabase, QStringLiteral("Prueba")));
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Prueba"));
     EXPECT_TRUE(company.ui.messages[0].text.contains(QStringLiteral("   (Origen: QMYSQL)\r\n"
@@ -94,7 +94,7 @@ TEST_F(MariaDbDataTest, RefusedLogOnIsRetryableAndSilent)
     settings.user = QStringLiteral("nadie");
     settings.password = QStringLiteral("clave");
     Connection slot(QStringLiteral("Prueba"));
-    EXPECT_EQ(OpenDatabase(company.context, slot, settings), OpeningStatus::NotOpenedRetryable);
+    EXPECT_EQ(OpenDatabase(company.session, slot, settings), OpeningStatus::NotOpenedRetryable);
     EXPECT_TRUE(company.ui.messages.empty());
     EXPECT_TRUE(company.LogText().contains(
         QStringLiteral("       Operacion: Abrir Base de Datos Error Nro.:-2147217843  Descripcion: ")))

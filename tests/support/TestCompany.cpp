@@ -28,41 +28,41 @@ void CreateDatabaseFile(const QString& path, const QStringList& statements)
 
 } // namespace
 
-TestCompany::TestCompany() : context(ui, clock)
+TestCompany::TestCompany() : session(ui, clock), context(session)
 {
     if (!directory.isValid()) {
         ADD_FAILURE() << "no temporary directory";
         return;
     }
-    context.dataDirectory = directory.path() + QLatin1Char('\\');
-    context.userCode = QStringLiteral("PRUEBA01XY");
-    context.dialect.engine = QStringLiteral("SQLITE");
+    session.dataDirectory = directory.path() + QLatin1Char('\\');
+    session.userCode = QStringLiteral("PRUEBA01XY");
+    session.dialect.engine = QStringLiteral("SQLITE");
 
     CreateDatabaseFile(FilePath(QStringLiteral("NOMINA.DB")), PayrollSchemaStatements(DatabaseKind::Sqlite));
     CreateDatabaseFile(FilePath(QStringLiteral("TABLAS.MDB")), TablesSchemaStatements(DatabaseKind::Sqlite));
 
     ConnectionSettings payroll;
     payroll.provider = QStringLiteral("SQLITE");
-    payroll.server = context.dataDirectory + QStringLiteral("NOMINA.DB");
+    payroll.server = session.dataDirectory + QStringLiteral("NOMINA.DB");
     payroll.titleWord = QStringLiteral("Sueldos");
-    EXPECT_EQ(OpenDatabase(context, context.payrollDatabase, payroll), OpeningStatus::Opened);
+    EXPECT_EQ(OpenDatabase(session, session.payrollDatabase, payroll), OpeningStatus::Opened);
 
     ConnectionSettings tables;
     tables.provider = QStringLiteral("MICROSOFT.JET.OLEDB.4.0");
-    tables.server = context.dataDirectory + QStringLiteral("TABLAS.MDB");
+    tables.server = session.dataDirectory + QStringLiteral("TABLAS.MDB");
     tables.user = QStringLiteral("Admin");
     tables.titleWord = QStringLiteral("Tablas");
-    EXPECT_EQ(OpenDatabase(context, context.localTablesDatabase, tables), OpeningStatus::Opened);
+    EXPECT_EQ(OpenDatabase(session, session.localTablesDatabase, tables), OpeningStatus::Opened);
 }
 
 TestCompany::~TestCompany()
 {
-    CloseAllDatabases(context);
+    CloseAllDatabases(session);
 }
 
 QString TestCompany::FilePath(const QString& fileName) const
 {
-    return DataFilePath(context.dataDirectory, fileName);
+    return DataFilePath(session.dataDirectory, fileName);
 }
 
 QByteArray TestCompany::LogBytes() const
@@ -90,13 +90,13 @@ bool TestCompany::Exec(Connection& connection, const QString& sql)
 
 void TestCompany::SetParameter(const QString& key, const QVariant& text, double amount)
 {
-    QSqlQuery remove(context.localTablesDatabase.Database());
+    QSqlQuery remove(session.localTablesDatabase.Database());
     remove.prepare(QStringLiteral("DELETE FROM TABLASS WHERE CLAVE = ?"));
     remove.addBindValue(key);
     if (!remove.exec())
         ADD_FAILURE() << "cannot delete " << key.toStdString() << ": " << remove.lastError().text().toStdString();
 
-    QSqlQuery insert(context.localTablesDatabase.Database());
+    QSqlQuery insert(session.localTablesDatabase.Database());
     insert.prepare(QStringLiteral("INSERT INTO TABLASS (CLAVE, FUNCION, VALOR) VALUES (?, ?, ?)"));
     insert.addBindValue(key);
     insert.addBindValue(text.isValid() ? text : QVariant(QMetaType(QMetaType::QString)));
@@ -110,7 +110,7 @@ void TestCompany::AddEmployee(const EmployeeRecord& employee, const QMap<int, do
     auto date = [](const QDate& value) {
         return value.isNull() ? QVariant(QMetaType(QMetaType::QDate)) : QVariant(value);
     };
-    QSqlQuery insert(context.payrollDatabase.Database());
+    QSqlQuery insert(session.payrollDatabase.Database());
     insert.prepare(QStringLiteral(
         "INSERT INTO EMPLEADO (EMPLEADO, NOMBRE, CALLE, NUMERO, PISO, DEPTO, LOCALIDAD, CODPOSTAL, PROVINCIA, "
         "NROCUIL, FECINGRESO, FECBAJA, GCIASMES, CATGCIAS, SUBCATGCIAS, ADICIONAL, CONDICION) "
@@ -132,7 +132,7 @@ void TestCompany::AddEmployee(const EmployeeRecord& employee, const QMap<int, do
         columns << QStringLiteral("VALORES%1").arg(it.key());
         marks << QStringLiteral("?");
     }
-    QSqlQuery accumulators(context.payrollDatabase.Database());
+    QSqlQuery accumulators(session.payrollDatabase.Database());
     accumulators.prepare(QStringLiteral("INSERT INTO VALORES (%1) VALUES (%2)")
                              .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
     accumulators.addBindValue(employee.code);

@@ -46,6 +46,7 @@ public:
     RecordingUserInterface ui;
     FakeClock clock;
     QTemporaryDir directory;
+    CompanySession session;
     RunContext context;
 
     // Path of a file of the data directory as this platform opens it.

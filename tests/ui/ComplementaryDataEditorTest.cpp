@@ -45,10 +45,10 @@ protected:
         company.AddEmployee(Employee(QStringLiteral("0002"), QStringLiteral("GOMEZ ANA")), {{65, 0}});
         company.AddEmployee(Employee(QStringLiteral("0003"), QStringLiteral("LOPEZ O'BRIEN")), {{65, 10}});
         company.AddEmployee(Employee(QStringLiteral("0100"), QStringLiteral("ZAPATA LUIS")), {{65, 0}});
-        GeneralParameters& p = company.context.generalParameters;
+        GeneralParameters& p = company.session.generalParameters;
         p.rangeCodeFrom = QStringLiteral("0001");
         p.rangeCodeTo = QStringLiteral("0003");
-        company.context.runOptions.sortOrder = SortOrder::ByCode;
+        company.context.run.runOptions.sortOrder = SortOrder::ByCode;
 
         mdi = std::make_unique<QMdiArea>();
         mdi->resize(1280, 1000);
@@ -67,7 +67,7 @@ protected:
     // Opens the editor as the print-range dialog does after "&Aceptar".
     qint16 Open()
     {
-        editor = new ComplementaryDataEditor(company.context, company.context.runOptions, mdi.get());
+        editor = new ComplementaryDataEditor(company.session, company.context.run.runOptions, mdi.get());
         editor->SetOnClosed([this] { ++closedCalls; });
         const qint16 result = editor->Start();
         QApplication::processEvents();
@@ -112,7 +112,7 @@ protected:
     // A column of the DATOSCOM row of an employee; invalid when there is no row.
     QVariant Stored(const QString& code, int ea, const QString& column)
     {
-        QSqlQuery query(company.context.payrollDatabase.Database());
+        QSqlQuery query(company.session.payrollDatabase.Database());
         query.prepare(QStringLiteral("SELECT %1 FROM DATOSCOM WHERE EMPLEADO = ? AND EA = ?").arg(column));
         query.addBindValue(code);
         query.addBindValue(ea);
@@ -121,7 +121,7 @@ protected:
     }
     int StoredRows()
     {
-        QSqlQuery query(company.context.payrollDatabase.Database());
+        QSqlQuery query(company.session.payrollDatabase.Database());
         EXPECT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM DATOSCOM")));
         return query.next() ? query.value(0).toInt() : -1;
     }
@@ -198,7 +198,7 @@ TEST_F(ComplementaryDataEditorTest, ClosingSavesTheShownEmployee)
 
 TEST_F(ComplementaryDataEditorTest, PreviousYearUsesItsOwnRowAndPayrollColumn)
 {
-    company.context.generalParameters.previousYearMode = true;
+    company.session.generalParameters.previousYearMode = true;
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(LabelText(QStringLiteral("LBLODEmp")), QStringLiteral("       45,50"));
     Type(QStringLiteral("TxtDCn0"), QStringLiteral("10"));
@@ -209,7 +209,7 @@ TEST_F(ComplementaryDataEditorTest, PreviousYearUsesItsOwnRowAndPayrollColumn)
 
 TEST_F(ComplementaryDataEditorTest, AStoredRowIsShownWithItsSum)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, DEPINSEMP, EMPRESA2, CUIT2, "
                                                  "NETO2, IMPOD1, IMPOD2, IMPDD2) VALUES ('0003', 0, 'AGENCIA 3', "
                                                  "'OTRA SA', '30-22222222-3', 1500.25, 100.10, 200.20, -0.5)")));
@@ -254,10 +254,10 @@ TEST_F(ComplementaryDataEditorTest, PageButtonsSaveAndReloadEvenWhenThePageStays
 
 TEST_F(ComplementaryDataEditorTest, OrderedByNameTheRangeIsOfNames)
 {
-    GeneralParameters& p = company.context.generalParameters;
+    GeneralParameters& p = company.session.generalParameters;
     p.rangeNameFrom = QStringLiteral("GOMEZ");
     p.rangeNameTo = QStringLiteral("LOPEZ");
-    company.context.runOptions.sortOrder = SortOrder::ByName;
+    company.context.run.runOptions.sortOrder = SortOrder::ByName;
     ASSERT_EQ(Open(), 0);
     EXPECT_EQ(LabelText(QStringLiteral("LblPages")), QStringLiteral("2"));
     EXPECT_EQ(Field(QStringLiteral("TxtDC2"))->text(), QStringLiteral("GOMEZ ANA"));
@@ -267,8 +267,8 @@ TEST_F(ComplementaryDataEditorTest, OrderedByNameTheRangeIsOfNames)
 
 TEST_F(ComplementaryDataEditorTest, EmptyRangeTellsTheUserAndClosesTheWindow)
 {
-    company.context.generalParameters.rangeCodeFrom = QStringLiteral("5000");
-    company.context.generalParameters.rangeCodeTo = QStringLiteral("5999");
+    company.session.generalParameters.rangeCodeFrom = QStringLiteral("5000");
+    company.session.generalParameters.rangeCodeTo = QStringLiteral("5999");
     EXPECT_EQ(Open(), -1);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
@@ -282,10 +282,10 @@ TEST_F(ComplementaryDataEditorTest, EmptyRangeTellsTheUserAndClosesTheWindow)
 
 TEST_F(ComplementaryDataEditorTest, ApostropheInTheRangeDoesNotBreakTheQuery)
 {
-    GeneralParameters& p = company.context.generalParameters;
+    GeneralParameters& p = company.session.generalParameters;
     p.rangeNameFrom = QStringLiteral("O'BRIEN");
     p.rangeNameTo = QStringLiteral("Z' OR '1'='1");
-    company.context.runOptions.sortOrder = SortOrder::ByName;
+    company.context.run.runOptions.sortOrder = SortOrder::ByName;
     ASSERT_EQ(Open(), 0);
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
     // Only the names between the two texts: the text did not widen the range.
@@ -296,7 +296,7 @@ TEST_F(ComplementaryDataEditorTest, ApostropheInTheRangeDoesNotBreakTheQuery)
 
 TEST_F(ComplementaryDataEditorTest, EmployeeWithoutPayrollTotalsIsReportedAndStillSaved)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("DELETE FROM VALORES WHERE EMPLEADO = '0002'")));
     ASSERT_EQ(Open(), 0);
     Page(2);
@@ -516,7 +516,7 @@ TEST_F(ComplementaryDataEditorTest, StoredValuesAreNeverCutToTheTypingLimit)
     const QString office = QStringLiteral("DEPENDENCIA ") + QString(48, QLatin1Char('X')); // 60 characters
     const QString employer = QString(55, QLatin1Char('E'));
     const QString cuit = QStringLiteral("30-12345678-9/1");
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, DEPINSEMP, EMPRESA1, CUIT1, "
                                                  "NETO1, IMPOD1) VALUES ('0001', 0, '%1', '%2', '%3', "
                                                  "123456789012.34, 98765432109876.5)")
@@ -578,10 +578,10 @@ bool ShowsWhole(const QLineEdit* edit)
 // when typed full, and a payroll figure of the same size.
 TEST_F(ComplementaryDataEditorTest, TotalsShowTheWholeAmount)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, IMPOD1) VALUES ('0001', 0, "
                                                  "98765432101.99)")));
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("UPDATE VALORES SET VALORES65 = 59999999999994 WHERE EMPLEADO = "
                                                  "'0002'")));
     ASSERT_EQ(Open(), 0);
@@ -627,7 +627,7 @@ public:
 TEST_F(ComplementaryDataEditorTest, FieldsAndTotalsUseTheSameDecimalMark)
 {
     const ScopedDefaultLocale c(QLocale::c());
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NETO1, IMPOD1, IMPOD2) VALUES "
                                                  "('0001', 0, 1500.25, 1234.5, 0.25)")));
     ASSERT_EQ(Open(), 0);

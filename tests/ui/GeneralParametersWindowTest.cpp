@@ -60,13 +60,13 @@ protected:
 
     void SetUp() override
     {
-        company.context.companyName = QStringLiteral("EMPRESA DE PRUEBA S.R.L.");
-        mainWindow = std::make_unique<MainWindow>(company.context, company.context.runOptions.mode);
+        company.session.companyName = QStringLiteral("EMPRESA DE PRUEBA S.R.L.");
+        mainWindow = std::make_unique<MainWindow>(company.session, company.context.run.runOptions.mode);
         mainWindow->resize(1280, 1000);
         mainWindow->show();
         mainWindow->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow.get()));
-        RegisterParametersWindow(*mainWindow, company.context, &chooser);
+        RegisterParametersWindow(*mainWindow, company.session, &chooser);
         pdfPath = company.FilePath(QStringLiteral("parametros.pdf"));
     }
 
@@ -113,7 +113,7 @@ protected:
     // FUNCION of a TABLASS row; invalid when the key has no row.
     QVariant Stored(const QString& key, const QString& column = QStringLiteral("FUNCION"))
     {
-        QSqlQuery query(company.context.localTablesDatabase.Database());
+        QSqlQuery query(company.session.localTablesDatabase.Database());
         query.prepare(QStringLiteral("SELECT %1 FROM TABLASS WHERE CLAVE = ?").arg(column));
         query.addBindValue(key);
         EXPECT_TRUE(query.exec());
@@ -200,7 +200,7 @@ TEST_F(GeneralParametersWindowTest, GuardarWritesTheSixRows)
     MontoBase()->setText(QStringLiteral("250000,5"));
     QTest::mouseClick(Button(QStringLiteral("CmdPar1")), Qt::LeftButton);
 
-    const GeneralParameters& p = company.context.generalParameters;
+    const GeneralParameters& p = company.session.generalParameters;
     EXPECT_EQ(p.accumulatedMonths, 6);
     EXPECT_EQ(p.presentedYear, 2023);
     EXPECT_EQ(p.employerName, QStringLiteral("O'HARA HNOS. S.A."));
@@ -221,9 +221,9 @@ TEST_F(GeneralParametersWindowTest, GuardarWritesTheSixRows)
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("F649106"), QStringLiteral("VALOR")).toDouble(), 250000.5);
     // The window stays open and what was saved loads back.
     EXPECT_FALSE(window.isNull());
-    ASSERT_EQ(LoadGeneralParameters(company.context), 0);
-    EXPECT_EQ(company.context.generalParameters.fiscalPeriod, 2023);
-    EXPECT_EQ(company.context.generalParameters.signatoryName.trimmed(), QStringLiteral("ANA GÓMEZ"));
+    ASSERT_EQ(LoadGeneralParameters(company.session), 0);
+    EXPECT_EQ(company.session.generalParameters.fiscalPeriod, 2023);
+    EXPECT_EQ(company.session.generalParameters.signatoryName.trimmed(), QStringLiteral("ANA GÓMEZ"));
     // Only the warning of "Listar Todos los Empleados".
     EXPECT_EQ(company.ui.messages.size(), 1u);
 }
@@ -242,7 +242,7 @@ TEST_P(GeneralParametersWindowBadDates, RefuseTheSaveNamingTheField)
 {
     const DateCase& c = GetParam();
     OpenFromMenu();
-    const GeneralParameters before = company.context.generalParameters;
+    const GeneralParameters before = company.session.generalParameters;
     Field(ParameterField::AccumulatedMonths)->setText(QStringLiteral("3"));
     Field(c.field)->setText(c.text);
     EXPECT_FALSE(window->Save());
@@ -253,7 +253,7 @@ TEST_P(GeneralParametersWindowBadDates, RefuseTheSaveNamingTheField)
     EXPECT_EQ(message.title, QStringLiteral("Parámetros Generales"));
     EXPECT_TRUE(message.text.contains(QString::fromUtf8(c.named))) << message.text.toStdString();
     EXPECT_TRUE(message.text.contains(QStringLiteral("DD/MM/AAAA")));
-    EXPECT_EQ(company.context.generalParameters.accumulatedMonths, before.accumulatedMonths);
+    EXPECT_EQ(company.session.generalParameters.accumulatedMonths, before.accumulatedMonths);
     EXPECT_FALSE(Stored(QStringLiteral("F649101")).isValid());
     EXPECT_FALSE(window.isNull());
     EXPECT_EQ(FocusedName(), QStringLiteral("TxtPar%1").arg(static_cast<int>(c.field)));
@@ -570,7 +570,7 @@ TEST(GeneralParametersWindowHostTest, OpensInTheHostsAreaAndDisablesItsMenuUntil
     RecordingWindowHost host;
     host.area = &area;
 
-    QPointer<GeneralParametersWindow> window = new GeneralParametersWindow(company.context, host, chooser);
+    QPointer<GeneralParametersWindow> window = new GeneralParametersWindow(company.session, host, chooser);
     window->Load();
     ASSERT_EQ(area.subWindowList().size(), 1);
     EXPECT_EQ(area.subWindowList().front()->widget(), window.data());

@@ -122,7 +122,8 @@ protected:
 
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context{ui, clock};
+    CompanySession company{ui, clock};
+    RunContext context{company};
     EventLog log;
     FakePrintDialog dialog;
     FakeProgress progress{log};

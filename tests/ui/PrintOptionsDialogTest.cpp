@@ -1,6 +1,6 @@
 #include "ui/PrintOptionsDialog.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "support/DriverFakes.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
@@ -88,7 +88,7 @@ protected:
 
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context{ui, clock};
+    CompanySession context{ui, clock};
     EventLog log;
     RecordingPrinters printers{log};
     PrintOptionsDialog dialog{context, printers};

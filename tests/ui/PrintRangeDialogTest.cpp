@@ -81,12 +81,12 @@ protected:
     {
         company.StoreRunParameters(false, 7);
         company.AddThreeEmployees(PrintRunCompany::ThirdEmployee::PreviousYearOnly);
-        context().measurementUnits = LoadDisplaySettings(QString());
-        context().regional = ReadRegionalSettings();
+        context().company.measurementUnits = LoadDisplaySettings(QString());
+        context().company.regional = ReadRegionalSettings();
         printers.names = {QStringLiteral("Laser")};
         printers.current = QStringLiteral("Laser");
 
-        main = std::make_unique<MainWindow>(context(), context().runOptions.mode);
+        main = std::make_unique<MainWindow>(context().company, context().run.runOptions.mode);
         main->resize(1280, 960);
         main->show();
         main->activateWindow();
@@ -106,7 +106,7 @@ protected:
 
     bool Open(RunMode mode)
     {
-        context().runOptions.mode = mode;
+        context().run.runOptions.mode = mode;
         dialog = new PrintRangeDialog(context(), *main, printers);
         const bool loaded = dialog->Load();
         QApplication::processEvents();
@@ -193,7 +193,7 @@ public:
 TEST_F(PrintRangeDialogTest, NeedsOfItsHostOnlyTheWorkspaceAndTheMainMenu)
 {
     WorkspaceOnlyHost host;
-    context().runOptions.mode = RunMode::Certificates;
+    context().run.runOptions.mode = RunMode::Certificates;
     const QPointer<PrintRangeDialog> hosted = new PrintRangeDialog(context(), host, printers);
     ASSERT_TRUE(hosted->Load());
     QApplication::processEvents();
@@ -212,7 +212,7 @@ TEST_F(PrintRangeDialogTest, NeedsOfItsHostOnlyTheWorkspaceAndTheMainMenu)
 
 TEST_F(PrintRangeDialogTest, OpensForComplementaryDataWithOnlyTheRangeAndTheYear)
 {
-    context().generalParameters.previousYearMode = true;
+    context().company.generalParameters.previousYearMode = true;
     company.StoreRunParameters(true, 7);
     ASSERT_TRUE(Open(RunMode::ComplementaryData));
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Datos Complementarios"));
@@ -336,7 +336,7 @@ TEST_F(PrintRangeDialogTest, RangeListsCopyTheStartAndMoveOnWithEnter)
 
 TEST_F(PrintRangeDialogTest, WithoutEmployeesOnlyBlankFormsOrNothing)
 {
-    company.Exec(context().payrollDatabase, QStringLiteral("UPDATE VALORES SET VALORES51 = 0, VALORES68 = 0"));
+    company.Exec(context().company.payrollDatabase, QStringLiteral("UPDATE VALORES SET VALORES51 = 0, VALORES68 = 0"));
     ASSERT_TRUE(Open(RunMode::Certificates));
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Advertencia"));
@@ -476,7 +476,7 @@ TEST_F(PrintRangeDialogTest, ComplementaryModeHandsTheRangeToTheEditorAndComesBa
     ASSERT_TRUE(Open(RunMode::ComplementaryData));
     Combo(QStringLiteral("ComEmpleado1"))->setCurrentIndex(1);
     Accept();
-    EXPECT_EQ(context().generalParameters.rangeCodeTo, QStringLiteral("0002"));
+    EXPECT_EQ(context().company.generalParameters.rangeCodeTo, QStringLiteral("0002"));
     auto* editor = main->MdiArea()->findChild<ComplementaryDataEditor*>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->PageCount(), 2);

@@ -31,15 +31,15 @@ TEST(PrintToQueue, TheDialogAndTheDriverPrintTheChosenPagesOnAnInstalledPrinter)
 
     PrintRunCompany company;
     company.AddThreeEmployees(PrintRunCompany::ThirdEmployee::CurrentYear);
-    company.context.measurementUnits = LoadDisplaySettings(QString());
-    company.context.regional = ReadRegionalSettings();
+    company.session.measurementUnits = LoadDisplaySettings(QString());
+    company.session.regional = ReadRegionalSettings();
 
-    MainWindow main(company.context, company.context.runOptions.mode);
+    MainWindow main(company.session, company.context.run.runOptions.mode);
     main.resize(1280, 960);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
     SystemPrinters printers;
-    company.context.runOptions.mode = RunMode::Certificates;
+    company.context.run.runOptions.mode = RunMode::Certificates;
     auto* dialog = new PrintRangeDialog(company.context, main, printers);
     ASSERT_TRUE(dialog->Load());
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("CmdAceptar")), Qt::LeftButton);

@@ -4,14 +4,15 @@
 #include "engine/run/CertificateRun.h"
 
 // A company session together with its current certificate run: what the
-// print driver, the run's windows and the headless run work on. The desktop
-// program and ganancias-lote each compose one (never global); functions that
-// need less take the CompanySession, the CertificateRun or the DataSession.
-class RunContext : public CompanySession, public CertificateRun {
+// print driver, the run's windows and the headless run work on. The company
+// outlives its runs (the desktop program and ganancias-lote each own one,
+// never global); a function that needs only one part takes that part.
+class RunContext {
 public:
-    RunContext(UserInterface& userInterface, Clock& sessionClock) : CompanySession(userInterface, sessionClock) {}
+    explicit RunContext(CompanySession& openedCompany) : company(openedCompany) {}
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
 
-    // The two parts by name, for the functions that take them apart.
-    CompanySession& Company() { return *this; }
-    CertificateRun& Run() { return *this; }
+    CompanySession& company;
+    CertificateRun run;
 };

@@ -155,11 +155,11 @@ bool DataDirectoryExists(UserInterface& ui, const HeadlessOptions& options)
 bool StartCompany(RunContext& context, const HeadlessOptions& options)
 {
     try {
-        RunStartup(context, StartupCompany{options.dataDirectory, options.userCode});
+        RunStartup(context.company, StartupCompany{options.dataDirectory, options.userCode});
         return true;
     } catch (const AppError& error) {
-        context.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
-                               StartupFailureText(error.number, error.description));
+        context.company.ui.ShowMessage(MessageIcon::Critical, QStringLiteral("Formulario de Ganancias"),
+                                       StartupFailureText(error.number, error.description));
         return false;
     }
 }
@@ -200,7 +200,8 @@ QList<NamedPath> OutputsNamedBeforeTheRun(const RunContext& context, const Headl
         RunOptions exportOptions;
         exportOptions.exportSequence = PaddedSequence(options.exportSequence);
         outputs.append({QStringLiteral("el archivo F.1357"),
-                        DataFilePath(context.dataDirectory, ExportFileName(context.generalParameters, exportOptions))});
+                        DataFilePath(context.company.dataDirectory,
+                                     ExportFileName(context.company.generalParameters, exportOptions))});
     }
     if (!options.pdfPath.isEmpty())
         outputs.append({QStringLiteral("--pdf"), options.pdfPath});
@@ -217,7 +218,7 @@ QString CheckOutputsBeforeTheRun(const RunContext& context, const HeadlessOption
 {
     const QString employeeFolder = options.employeePdfFolder;
     if (employeeFolder.isEmpty())
-        return CheckOutputPaths(outputs, CompanyOwnFiles(context));
+        return CheckOutputPaths(outputs, CompanyOwnFiles(context.company));
     if (!QFileInfo(employeeFolder).isDir())
         return (QFileInfo::exists(employeeFolder)
                     ? QStringLiteral("%1 es un archivo, no una carpeta (--pdf-por-empleado espera la carpeta donde "
@@ -230,7 +231,7 @@ QString CheckOutputsBeforeTheRun(const RunContext& context, const HeadlessOption
         outputs
         + QList<NamedPath>{{QStringLiteral("--pdf-por-empleado (%1)").arg(QLatin1String(kDeliveryListFileName)),
                             QDir(employeeFolder).filePath(QLatin1String(kDeliveryListFileName))}};
-    return CheckOutputPaths(withList, CompanyOwnFiles(context));
+    return CheckOutputPaths(withList, CompanyOwnFiles(context.company));
 }
 
 // The range the options give; an end they leave out is the first or last
@@ -238,9 +239,9 @@ QString CheckOutputsBeforeTheRun(const RunContext& context, const HeadlessOption
 bool ChooseRange(RunContext& context, const HeadlessOptions& options, RunChoices& choices)
 {
     if (!options.blankForm && (!options.rangeFrom || !options.rangeTo)) {
-        const EmployeeList list = LoadEmployeeList(context);
+        const EmployeeList list = LoadEmployeeList(context.company);
         if (list.IsEmpty()) {
-            context.ui.ShowMessage(
+            context.company.ui.ShowMessage(
                 MessageIcon::Warning, QStringLiteral("Advertencia"),
                 QStringLiteral("No se encuentran empleados con retenciones de ganancias en la base de datos."));
             return false;
@@ -296,7 +297,7 @@ QString PlanEmployeePdfs(RunContext& context, const HeadlessOptions& options, co
         return {};
     files.employeeExport.emplace(context, options.employeePdfFolder);
     files.employeeExport->Plan();
-    return CheckOutputPaths(outputs + files.employeeExport->Outputs(), CompanyOwnFiles(context));
+    return CheckOutputPaths(outputs + files.employeeExport->Outputs(), CompanyOwnFiles(context.company));
 }
 
 // Opens the temporary files and writes the F.1357 file, the PDF drawn from
@@ -315,14 +316,14 @@ bool OpenOutputs(RunContext& context, const HeadlessOptions& options, RunOutputs
             pdfDrawing->AddPage(page, std::move(content));
         };
         files.exportFile =
-            PrepareExportFile(context.Company(), context.Run(), nullptr, pdfDrawing ? &drawPage : nullptr).file;
+            PrepareExportFile(context.company, context.run, nullptr, pdfDrawing ? &drawPage : nullptr).file;
         if (!options.jsonPath.isEmpty()) {
             files.jsonFile = std::make_unique<OutputFile>(options.jsonPath);
             files.jsonFile->Open();
         }
         return true;
     } catch (const AppError& error) {
-        context.ui.ShowMessage(
+        context.company.ui.ShowMessage(
             MessageIcon::Critical, QStringLiteral("Error"),
             QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));
         return false;
@@ -333,14 +334,14 @@ bool OpenOutputs(RunContext& context, const HeadlessOptions& options, RunOutputs
 // still computes every page. False on a failure, which has been said.
 bool WriteOutputs(RunContext& context, const HeadlessOptions& options, RunOutputs& files, QList<int>& pagesWithWarnings)
 {
-    if (files.jsonFile && !WriteJsonLines(context.Company(), context.Run(), *files.jsonFile, pagesWithWarnings))
+    if (files.jsonFile && !WriteJsonLines(context.company, context.run, *files.jsonFile, pagesWithWarnings))
         return false;
     if (files.pdfDrawing && files.pdfDrawing->Finish() != 0)
         return false;
     if (files.employeeExport && files.employeeExport->Write(nullptr) != 0)
         return false;
     if (files.IsEmpty() && !options.blankForm)
-        return CheckEveryPage(context.Company(), context.Run(), pagesWithWarnings);
+        return CheckEveryPage(context.company, context.run, pagesWithWarnings);
     return true;
 }
 
@@ -411,26 +412,25 @@ void ReportNegativeAmountPages(UserInterface& ui, const QList<int>& pagesWithWar
 // run started, every output written and put in place. The exit status.
 int RunCertificates(RunContext& context, const HeadlessOptions& options)
 {
-    UserInterface& ui = context.ui;
-    const bool previousYear = options.previousYear || context.generalParameters.previousYearMode;
+    UserInterface& ui = context.company.ui;
+    const bool previousYear = options.previousYear || context.company.generalParameters.previousYearMode;
     if (const QString refusal = CheckAgainstStoredMode(options, previousYear); !refusal.isEmpty())
         return Refuse(ui, refusal);
-    RunChoices choices = ChoicesFromOptions(options, context.generalParameters, previousYear);
+    RunChoices choices = ChoicesFromOptions(options, context.company.generalParameters, previousYear);
     const QList<NamedPath> outputs = OutputsNamedBeforeTheRun(context, options);
     if (const QString refusal = CheckOutputsBeforeTheRun(context, options, outputs); !refusal.isEmpty())
         return Refuse(ui, refusal);
     if (!ChooseRange(context, options, choices))
         return HeadlessStatus::NoEmployees;
     if (const std::optional<int> status =
-            StatusOfUnstartedRun(StartCertificateRun(context.Company(), context.Run(), choices)))
+            StatusOfUnstartedRun(StartCertificateRun(context.company, context.run, choices)))
         return *status;
 
     // The run goes through its pages more than once (the F.1357 file, the
     // JSON, the PDFs): what their data warn about is listed once, one line
     // per employee, at its end, and in Qorv.log, once the run has finished:
     // a failed run leaves the company's files as they were.
-    GatheredWarningsScope gatheredWarnings(context.Company(), context.Run(),
-                                           GatheredWarningsScope::Ending::WhenFinished);
+    GatheredWarningsScope gatheredWarnings(context.company, context.run, GatheredWarningsScope::Ending::WhenFinished);
     RunOutputs files;
     if (const QString refusal = PlanEmployeePdfs(context, options, outputs, files); !refusal.isEmpty())
         return Refuse(ui, refusal);
@@ -561,9 +561,10 @@ QJsonObject LiquidationJson(const EmployeeLiquidation& liquidation, int page)
 int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Clock& clock)
 {
     NoticesOnce ui(userInterface);
-    RunContext context(ui, clock);
-    context.programFolder = options.programFolder;
-    context.lockWaitLimitSeconds = options.lockWaitSeconds;
+    CompanySession company(ui, clock);
+    RunContext context(company);
+    context.company.programFolder = options.programFolder;
+    context.company.lockWaitLimitSeconds = options.lockWaitSeconds;
     if (!DataDirectoryExists(ui, options))
         return HeadlessStatus::Refused;
 
@@ -577,7 +578,7 @@ int RunHeadless(const HeadlessOptions& options, UserInterface& userInterface, Cl
         ShowError(ui, error);
         status = HeadlessStatus::Failed;
     }
-    CloseAllDatabases(context);
+    CloseAllDatabases(context.company);
     return status;
 }
 

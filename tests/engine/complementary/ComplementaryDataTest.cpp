@@ -21,7 +21,7 @@ protected:
 
     QVariant Stored(const QString& column, int ea)
     {
-        QSqlQuery query(company.context.payrollDatabase.Database());
+        QSqlQuery query(company.session.payrollDatabase.Database());
         EXPECT_TRUE(query.exec(
             QStringLiteral("SELECT %1 FROM DATOSCOM WHERE EMPLEADO = '0001' AND EA = %2").arg(column).arg(ea)));
         return query.next() ? query.value(0) : QVariant();
@@ -29,7 +29,7 @@ protected:
 
     int RowCount()
     {
-        QSqlQuery query(company.context.payrollDatabase.Database());
+        QSqlQuery query(company.session.payrollDatabase.Database());
         EXPECT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM DATOSCOM")));
         return query.next() ? query.value(0).toInt() : -1;
     }
@@ -40,7 +40,7 @@ protected:
 TEST_F(ComplementaryStore, MissingRowReadsAsEmptyAndZero)
 {
     bool found = true;
-    const ComplementaryData data = ReadComplementaryData(company.context, QStringLiteral("0001"), 0, &found);
+    const ComplementaryData data = ReadComplementaryData(company.session, QStringLiteral("0001"), 0, &found);
     EXPECT_FALSE(found);
     EXPECT_EQ(data.employeeCode, QStringLiteral("0001"));
     EXPECT_TRUE(data.employeeTaxOffice.isEmpty());
@@ -51,7 +51,7 @@ TEST_F(ComplementaryStore, MissingRowReadsAsEmptyAndZero)
 
 TEST_F(ComplementaryStore, SavedEntryReadsBackUnderACommaDecimalSeparator)
 {
-    company.context.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
+    company.session.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
     ComplementaryDataEntry entry;
     entry.employeeName = QStringLiteral("PEREZ, JUAN ");
     entry.employeeTaxOffice = QStringLiteral("Agencia 'Norte'");
@@ -61,11 +61,11 @@ TEST_F(ComplementaryStore, SavedEntryReadsBackUnderACommaDecimalSeparator)
     entry.otherEmployer1UnionFees = QStringLiteral("12,34");
     entry.childrenAllowanceNotApplicable = QStringLiteral("");
     entry.unionDuesConcept = QStringLiteral("Otras Deducciones / Cuota Sindical");
-    SaveComplementaryData(company.context, QStringLiteral("0001"), 0, false, entry);
+    SaveComplementaryData(company.session, QStringLiteral("0001"), 0, false, entry);
     EXPECT_TRUE(company.ui.messages.empty());
 
     bool found = false;
-    const ComplementaryData data = ReadComplementaryData(company.context, QStringLiteral("0001"), 0, &found);
+    const ComplementaryData data = ReadComplementaryData(company.session, QStringLiteral("0001"), 0, &found);
     ASSERT_TRUE(found);
     EXPECT_EQ(data.employeeName, QStringLiteral("PEREZ, JUAN"));
     EXPECT_EQ(data.employeeTaxOffice, QStringLiteral("Agencia ’Norte’"));
@@ -81,7 +81,7 @@ TEST_F(ComplementaryStore, SavedEntryReadsBackUnderACommaDecimalSeparator)
 
 TEST_F(ComplementaryStore, UntouchedEmployeeWithoutRowGetsNoRow)
 {
-    SaveComplementaryData(company.context, QStringLiteral("0001"), 0, false, ComplementaryDataEntry{});
+    SaveComplementaryData(company.session, QStringLiteral("0001"), 0, false, ComplementaryDataEntry{});
     EXPECT_EQ(RowCount(), 0);
 }
 
@@ -89,30 +89,30 @@ TEST_F(ComplementaryStore, PreviousYearSaveLeavesTheCurrentYearRowAlone)
 {
     ComplementaryDataEntry current;
     current.otherEmployer1Gross = QStringLiteral("100");
-    SaveComplementaryData(company.context, QStringLiteral("0001"), 0, false, current);
+    SaveComplementaryData(company.session, QStringLiteral("0001"), 0, false, current);
 
     ComplementaryDataEntry previous;
     previous.otherEmployer1Gross = QStringLiteral("200");
-    SaveComplementaryData(company.context, QStringLiteral("0001"), -1, false, previous);
+    SaveComplementaryData(company.session, QStringLiteral("0001"), -1, false, previous);
     previous.otherEmployer1Gross = QStringLiteral("250");
-    SaveComplementaryData(company.context, QStringLiteral("0001"), -1, true, previous);
+    SaveComplementaryData(company.session, QStringLiteral("0001"), -1, true, previous);
 
     EXPECT_EQ(RowCount(), 2);
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("NETO1"), 0).toDouble(), 100);
     EXPECT_DOUBLE_EQ(Stored(QStringLiteral("NETO1"), -1).toDouble(), 250);
-    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.context, QStringLiteral("0001"), -1).otherEmployer1Gross, 250);
-    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.context, QStringLiteral("0001"), 0).otherEmployer1Gross, 100);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.session, QStringLiteral("0001"), -1).otherEmployer1Gross, 250);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.session, QStringLiteral("0001"), 0).otherEmployer1Gross, 100);
 }
 
 TEST_F(ComplementaryStore, AmountsKeptAsTextAreReadUnderTheRegionalSettings)
 {
     // Tables kept by older payroll versions hold some amounts as texts.
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NETO2, GVIAJANTES, IMPOD3) "
                                                  "VALUES ('0001', 0, '1.500,25', '', NULL)")));
-    company.context.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
+    company.session.regional = RegionalSettings{QStringLiteral(","), QStringLiteral(".")};
     bool found = false;
-    const ComplementaryData data = ReadComplementaryData(company.context, QStringLiteral("0001"), 0, &found);
+    const ComplementaryData data = ReadComplementaryData(company.session, QStringLiteral("0001"), 0, &found);
     EXPECT_TRUE(found);
     EXPECT_DOUBLE_EQ(data.otherEmployer2Gross, 1500.25);
     EXPECT_EQ(data.travelExpenses, 0);
@@ -121,33 +121,33 @@ TEST_F(ComplementaryStore, AmountsKeptAsTextAreReadUnderTheRegionalSettings)
 
 TEST_F(ComplementaryStore, CurrentFiscalYearKeyFollowsThePreviousYearMode)
 {
-    EXPECT_EQ(CurrentFiscalYearKey(company.context), 0);
-    company.context.generalParameters.previousYearMode = true;
-    EXPECT_EQ(CurrentFiscalYearKey(company.context), -1);
+    EXPECT_EQ(CurrentFiscalYearKey(company.session), 0);
+    company.session.generalParameters.previousYearMode = true;
+    EXPECT_EQ(CurrentFiscalYearKey(company.session), -1);
 }
 
 // The row is read by its columns' names: a column another terminal adds
 // while a run reads page after page changes nothing of what is read.
 TEST_F(ComplementaryStore, AColumnAddedByAnotherTerminalChangesNothingRead)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NETO1, IMPOD2) "
                                                  "VALUES ('0001', 0, 38841.42, 12.5)")));
-    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.context, QStringLiteral("0001"), 0).otherEmployer1Gross, 38841.42);
+    EXPECT_DOUBLE_EQ(ReadComplementaryData(company.session, QStringLiteral("0001"), 0).otherEmployer1Gross, 38841.42);
     ScopedConnection other(QStringLiteral("QSQLITE"));
     other.db.setDatabaseName(company.FilePath(QStringLiteral("NOMINA.DB")));
     ASSERT_TRUE(other.db.open());
     ASSERT_TRUE(other.Exec(QStringLiteral("ALTER TABLE DATOSCOM ADD COLUMN ZZ1 DOUBLE")));
     ASSERT_TRUE(other.Exec(QStringLiteral("UPDATE DATOSCOM SET ZZ1 = 1, IMPOD2 = 13.5")));
-    const ComplementaryData data = ReadComplementaryData(company.context, QStringLiteral("0001"), 0);
+    const ComplementaryData data = ReadComplementaryData(company.session, QStringLiteral("0001"), 0);
     EXPECT_DOUBLE_EQ(data.otherEmployer1Gross, 38841.42);
     EXPECT_DOUBLE_EQ(data.unionDues, 13.5);
-    EXPECT_NO_THROW(CheckComplementaryColumns(company.context));
+    EXPECT_NO_THROW(CheckComplementaryColumns(company.session));
 
     ASSERT_TRUE(other.Exec(QStringLiteral("ALTER TABLE DATOSCOM DROP COLUMN IMPOD2")));
     ASSERT_TRUE(other.Exec(QStringLiteral("ALTER TABLE DATOSCOM DROP COLUMN CUIT2")));
     try {
-        CheckComplementaryColumns(company.context);
+        CheckComplementaryColumns(company.session);
         ADD_FAILURE() << "the missing columns were not told";
     } catch (const AppError& error) {
         EXPECT_EQ(error.number, ErrorNumber::ItemNotFound);
@@ -190,7 +190,7 @@ TEST(ComplementaryStoreEarlierKey, RowsStoredUnderTheQuotedCodeAreFoundAndUpdate
         employee.code = code;
         employee.name = QStringLiteral("O'BRIEN, EDUARDO");
         company.AddEmployee(employee, {{51, 100}});
-        QSqlQuery insert(company.context.payrollDatabase.Database());
+        QSqlQuery insert(company.session.payrollDatabase.Database());
         ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NETO1) VALUES (?, 0, ?)")));
         insert.addBindValue(QString::fromUtf8(c.storedKey));
         insert.addBindValue(38841.42);
@@ -202,7 +202,7 @@ TEST(ComplementaryStoreEarlierKey, RowsStoredUnderTheQuotedCodeAreFoundAndUpdate
         }
 
         bool found = false;
-        ComplementaryData data = ReadComplementaryData(company.context, code, 0, &found);
+        ComplementaryData data = ReadComplementaryData(company.session, code, 0, &found);
         EXPECT_EQ(found, c.expectedOtherEmployer1Gross != 0);
         EXPECT_DOUBLE_EQ(data.otherEmployer1Gross, c.expectedOtherEmployer1Gross);
         EXPECT_EQ(data.employeeCode, code);
@@ -210,11 +210,11 @@ TEST(ComplementaryStoreEarlierKey, RowsStoredUnderTheQuotedCodeAreFoundAndUpdate
         // The editor saves what it showed, changed, where it found it.
         ComplementaryDataEntry entry;
         entry.otherEmployer1Gross = QStringLiteral("500");
-        SaveComplementaryData(company.context, code, 0, found, entry, data.storedKey);
-        data = ReadComplementaryData(company.context, code, 0, &found);
+        SaveComplementaryData(company.session, code, 0, found, entry, data.storedKey);
+        data = ReadComplementaryData(company.session, code, 0, &found);
         EXPECT_TRUE(found);
         EXPECT_DOUBLE_EQ(data.otherEmployer1Gross, 500);
-        QSqlQuery count(company.context.payrollDatabase.Database());
+        QSqlQuery count(company.session.payrollDatabase.Database());
         ASSERT_TRUE(count.exec(QStringLiteral("SELECT COUNT(*) FROM DATOSCOM")));
         ASSERT_TRUE(count.next());
         const int rowsBefore = (c.rowUnderCodeToo ? 2 : 1) + (c.expectedOtherEmployer1Gross == 0 ? 1 : 0);

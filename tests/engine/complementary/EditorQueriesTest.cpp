@@ -39,14 +39,14 @@ protected:
 
     QStringList Names(SortOrder sortOrder, const QString& from, const QString& to)
     {
-        GeneralParameters& p = company.context.generalParameters;
+        GeneralParameters& p = company.session.generalParameters;
         const bool byName = sortOrder == SortOrder::ByName;
         (byName ? p.rangeNameFrom : p.rangeCodeFrom) = from;
         (byName ? p.rangeNameTo : p.rangeCodeTo) = to;
-        company.context.runOptions.sortOrder = sortOrder;
+        company.context.run.runOptions.sortOrder = sortOrder;
         ResultSet employees;
         QStringList names;
-        if (OpenEditorEmployees(company.context, company.context.runOptions, employees)) {
+        if (OpenEditorEmployees(company.session, company.context.run.runOptions, employees)) {
             for (employees.MoveFirst(); !employees.Eof(); employees.MoveNext())
                 names << employees.Text(QStringLiteral("NOMBRE")).trimmed();
         }
@@ -90,16 +90,16 @@ TEST_F(EmployeeOtherDeductionsTest, TakesTheColumnOfTheFiscalYear)
     company.AddEmployee(Employee(QStringLiteral("0001"), QStringLiteral("PEREZ JUAN")), {{65, 300.3}, {82, 120.5}});
     company.AddEmployee(Employee(QStringLiteral("0002"), QStringLiteral("GOMEZ ANA")));
     RunContext& context = company.context;
-    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 300.3);
-    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0002")), 0); // a null total
-    context.generalParameters.previousYearMode = true;
-    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context, QStringLiteral("0001")), 120.5);
+    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context.company, QStringLiteral("0001")), 300.3);
+    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context.company, QStringLiteral("0002")), 0); // a null total
+    context.company.generalParameters.previousYearMode = true;
+    EXPECT_DOUBLE_EQ(EmployeeOtherDeductions(context.company, QStringLiteral("0001")), 120.5);
 }
 
 TEST_F(EmployeeOtherDeductionsTest, NoValoresRowIsNoCurrentRecord)
 {
     try {
-        EmployeeOtherDeductions(company.context, QStringLiteral("9999"));
+        EmployeeOtherDeductions(company.session, QStringLiteral("9999"));
         FAIL() << "no error";
     } catch (const AppError& error) {
         EXPECT_EQ(error.number, ErrorNumber::NoCurrentRecord);

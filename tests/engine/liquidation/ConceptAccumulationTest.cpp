@@ -178,7 +178,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsPackedRowsWithContinuation)
     AddPackedRow(company, QStringLiteral("0002"), 1, Pack({{10, 1.0f, 5, 5}}), 8);
 
     ConceptArrays arrays;
-    EXPECT_EQ(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
+    EXPECT_EQ(ReadLiquidationConcepts(context.company, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[10], 21000);
     EXPECT_EQ(arrays.conceptQuantity[10], 31.0f);
     EXPECT_EQ(arrays.conceptUnitValue[10], 677.42);
@@ -200,7 +200,7 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsByteStringsStoredAsText)
     AddPackedRow(company, QStringLiteral("0001"), 1, columns, 3, true);
 
     ConceptArrays arrays;
-    EXPECT_EQ(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
+    EXPECT_EQ(ReadLiquidationConcepts(context.company, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[128], -1.5);
     EXPECT_EQ(arrays.conceptUnitValue[128], 1.0e300);
     EXPECT_EQ(arrays.conceptQuantity[128], 1.0f);
@@ -212,7 +212,7 @@ TEST_F(ConceptAccumulationDatabaseTest, DamagedRowIsAnErrorOfThePage)
     columns.concepts.append('\x01');
     AddPackedRow(company, QStringLiteral("0001"), 1, columns, 8);
     ConceptArrays arrays;
-    EXPECT_THROW(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), AppError);
+    EXPECT_THROW(ReadLiquidationConcepts(context.company, QStringLiteral("0001"), arrays), AppError);
     EXPECT_TRUE(company.ui.messages.empty());
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
 }
@@ -221,22 +221,22 @@ TEST_F(ConceptAccumulationDatabaseTest, NoRowsGiveAnEmptyCode)
 {
     AddPackedRow(company, QStringLiteral("0002"), 1, Pack({{10, 1.0f, 5, 5}}), 8);
     ConceptArrays arrays;
-    EXPECT_TRUE(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays).isEmpty());
+    EXPECT_TRUE(ReadLiquidationConcepts(context.company, QStringLiteral("0001"), arrays).isEmpty());
     EXPECT_EQ(arrays.conceptAmount[10], 0);
 
-    EXPECT_TRUE(ReadLiquidationConcepts(context, QStringLiteral("O'BRIEN"), arrays).isEmpty());
+    EXPECT_TRUE(ReadLiquidationConcepts(context.company, QStringLiteral("O'BRIEN"), arrays).isEmpty());
     EXPECT_FALSE(company.ui.endProgramStatus.has_value());
 }
 
 TEST_F(ConceptAccumulationDatabaseTest, ReadsThePerConceptVariant)
 {
-    context.generalParameters.payrollTableVariant = QStringLiteral("P");
+    context.company.generalParameters.payrollTableVariant = QStringLiteral("P");
     AddPerConceptRow(company, QStringLiteral("0001"), 10, 30, 700, 21000);
     AddPerConceptRow(company, QStringLiteral("0001"), 348, 0, 0, 400.25);
     AddPackedRow(company, QStringLiteral("0001"), 1, Pack({{20, 1.0f, 5, 5}}), 8);
 
     ConceptArrays arrays;
-    EXPECT_EQ(ReadLiquidationConcepts(context, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
+    EXPECT_EQ(ReadLiquidationConcepts(context.company, QStringLiteral("0001"), arrays), QStringLiteral("0001"));
     EXPECT_EQ(arrays.conceptAmount[10], 21000);
     EXPECT_EQ(arrays.conceptQuantity[10], 30.0f);
     EXPECT_EQ(arrays.conceptUnitValue[10], 700);
@@ -244,12 +244,12 @@ TEST_F(ConceptAccumulationDatabaseTest, ReadsThePerConceptVariant)
     EXPECT_EQ(arrays.conceptAmount[20], 0);
 
     AddPerConceptRow(company, QStringLiteral("0003"), 512, 0, 0, 1);
-    EXPECT_THROW(ReadLiquidationConcepts(context, QStringLiteral("0003"), arrays), AppError);
+    EXPECT_THROW(ReadLiquidationConcepts(context.company, QStringLiteral("0003"), arrays), AppError);
 }
 
 TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInfinite)
 {
-    context.generalParameters.payrollTableVariant = QStringLiteral("P");
+    context.company.generalParameters.payrollTableVariant = QStringLiteral("P");
     struct Case {
         const char* quantity; // as the payroll stored it
         float expected;
@@ -260,7 +260,7 @@ TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInf
     int conceptNumber = 10;
     for (const Case& c : cases) {
         const QString code = QStringLiteral("Q%1").arg(conceptNumber);
-        TestCompany::Exec(context.payrollDatabase,
+        TestCompany::Exec(context.company.payrollDatabase,
                           QStringLiteral("INSERT INTO LIQUIDAP (EMPLEADO, CONCEPTO, CANTIDAD, VALOR, IMPORTE) "
                                          "VALUES ('%1', %2, %3, 1, 250)")
                               .arg(code)
@@ -268,7 +268,7 @@ TEST_F(ConceptAccumulationDatabaseTest, QuantitiesBeyondSinglePrecisionBecomeInf
                               .arg(QLatin1String(c.quantity)));
         ConceptArrays arrays;
         arrays.Clear();
-        ReadLiquidationConcepts(context, code, arrays);
+        ReadLiquidationConcepts(context.company, code, arrays);
         EXPECT_EQ(arrays.conceptQuantity[static_cast<size_t>(conceptNumber)], c.expected) << c.quantity;
         EXPECT_EQ(arrays.conceptAmount[static_cast<size_t>(conceptNumber)], 250) << c.quantity;
         ++conceptNumber;
@@ -311,15 +311,15 @@ TEST_F(ConceptAccumulationDatabaseTest, FixedRulesAddTheLiquidationToTheAccumula
     start[64] = 7;
 
     WorkingValues values = start;
-    AccumulateLiquidation(context, concepts, values);
+    AccumulateLiquidation(context.company, concepts, values);
     EXPECT_DOUBLE_EQ(values[49], 6000);
     EXPECT_DOUBLE_EQ(values[51], 910);
     EXPECT_DOUBLE_EQ(values[50], 116);
     EXPECT_DOUBLE_EQ(values[64], 36);
 
-    context.generalParameters.installationCode = QStringLiteral("KOLP");
+    context.company.generalParameters.installationCode = QStringLiteral("KOLP");
     values = start;
-    AccumulateLiquidation(context, concepts, values);
+    AccumulateLiquidation(context.company, concepts, values);
     EXPECT_DOUBLE_EQ(values[51], 60);
     EXPECT_DOUBLE_EQ(values[49], 6000);
 }
@@ -341,7 +341,7 @@ TEST_F(ConceptAccumulationDatabaseTest, DefinitionsRunInKeyOrderAndSeeEarlierRes
     values[56] = 99;
     values[57] = 7;
     values[58] = 11;
-    ApplyAccumulatorDefinitions(context, QStringLiteral("GC"), concepts, values);
+    ApplyAccumulatorDefinitions(context.company, QStringLiteral("GC"), concepts, values);
     EXPECT_DOUBLE_EQ(values[56], 1015);
     EXPECT_DOUBLE_EQ(values[57], 1022);
     EXPECT_DOUBLE_EQ(values[58], 11);
@@ -350,7 +350,7 @@ TEST_F(ConceptAccumulationDatabaseTest, DefinitionsRunInKeyOrderAndSeeEarlierRes
     WorkingValues untouched{};
     untouched[49] = 1000;
     WorkingValues blankGroup = untouched;
-    ApplyAccumulatorDefinitions(context, QStringLiteral("  "), concepts, blankGroup);
+    ApplyAccumulatorDefinitions(context.company, QStringLiteral("  "), concepts, blankGroup);
     EXPECT_EQ(blankGroup, untouched);
 }
 

@@ -99,11 +99,11 @@ void PrepareRun(TestCompany& company)
     SetBracket(company, QStringLiteral("QV12152"), 19, 999999, 900);
     company.SetParameter(QStringLiteral("QV05101"), QStringLiteral("CAPITAL FEDERAL"));
     RunContext& context = company.context;
-    ASSERT_EQ(LoadLiquidationParameters(context), 0);
-    ASSERT_EQ(LoadTaxScale(context), 0);
-    ASSERT_EQ(LoadProvinceTable(context), 0);
+    ASSERT_EQ(LoadLiquidationParameters(context.company), 0);
+    ASSERT_EQ(LoadTaxScale(context.company), 0);
+    ASSERT_EQ(LoadProvinceTable(context.company), 0);
 
-    GeneralParameters& general = context.generalParameters;
+    GeneralParameters& general = context.company.generalParameters;
     general.previousYearMode = false;
     general.accumulatedMonths = 12;
     general.presentedYear = 2015;
@@ -114,7 +114,7 @@ void PrepareRun(TestCompany& company)
 
 void AddComplementary(TestCompany& company, const QString& code, int ea, const QString& columns, const QString& values)
 {
-    TestCompany::Exec(company.context.payrollDatabase,
+    TestCompany::Exec(company.session.payrollDatabase,
                       QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, %1) VALUES ('%2', %3, %4)")
                           .arg(columns, code)
                           .arg(ea)
@@ -133,7 +133,7 @@ void OpenSelection(RunContext& context)
         "MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, "
         "EMPLEADO.CONDICION FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO) "
         "WHERE EMPLEADO.EMPLEADO >= '0000' AND EMPLEADO.EMPLEADO <= 'zzzzzzz' ORDER BY EMPLEADO.EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase));
+    ASSERT_TRUE(OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase));
 }
 
 void AddFullYearEmployee(TestCompany& company, const QString& code, const QString& monthlyTax, const QDate& termination,
@@ -235,7 +235,8 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
     AddComplementary(QStringLiteral("0001"), -1, QStringLiteral("NETO3"), QStringLiteral("9999"));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+    const EmployeeLiquidation L =
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0001"));
     EXPECT_EQ(L.employeeName, QStringLiteral("PEREZ, JUAN"));
     EXPECT_EQ(L.street, QStringLiteral("AV. SIEMPRE VIVA"));
@@ -296,8 +297,8 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
 
 TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
 {
-    context.generalParameters.accumulatedMonths = 6;
-    context.generalParameters.presentedYear = 2011;
+    context.company.generalParameters.accumulatedMonths = 6;
+    context.company.generalParameters.presentedYear = 2011;
     AddFullYearEmployee(QStringLiteral("0001"), QStringLiteral("S"), QDate(), 7000, 100);
     company.AddEmployee(
         Employee(QStringLiteral("0002"), QStringLiteral("2"), FamilyCodes("0", "1", "0", "A", "0", "1")),
@@ -322,7 +323,8 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
                       {101, 5000}}));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
+    const EmployeeLiquidation L =
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 2);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0002"));
     EXPECT_EQ(L.prorationFactor, 0.5);
     EXPECT_EQ(L.childrenCount, 10);
@@ -365,14 +367,14 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
 
 TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
 {
-    context.generalParameters.accumulatedMonths = 6;
-    context.runOptions.finalLiquidation = true;
+    context.company.generalParameters.accumulatedMonths = 6;
+    context.run.runOptions.finalLiquidation = true;
     AddFullYearEmployee(QStringLiteral("0003"), QStringLiteral("N"), QDate(2015, 6, 30), 7000, 100);
     AddFullYearEmployee(QStringLiteral("0004"), QStringLiteral("S"), QDate(2015, 6, 30), 20000, 1000);
     OpenSelection();
 
     const EmployeeLiquidation withoutMonthlyTax =
-        LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
     EXPECT_EQ(withoutMonthlyTax.employeeCode, QStringLiteral("0003"));
     EXPECT_EQ(withoutMonthlyTax.terminationDateText, QStringLiteral("30/06/2015"));
     EXPECT_EQ(withoutMonthlyTax.prorationFactor, 1);
@@ -410,7 +412,7 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
                                           .balanceDueToEmployee = 0});
 
     const EmployeeLiquidation withMonthlyTax =
-        LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 2);
     EXPECT_EQ(withMonthlyTax.employeeCode, QStringLiteral("0004"));
     EXPECT_EQ(withMonthlyTax.prorationFactor, 0.5);
     ExpectLiquidation(withMonthlyTax, {.computableRemuneration = 210000,
@@ -449,7 +451,7 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
 
 TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndComplementaryRow)
 {
-    context.generalParameters.previousYearMode = true;
+    context.company.generalParameters.previousYearMode = true;
     company.AddEmployee(
         Employee(QStringLiteral("0005"), QStringLiteral("2"), FamilyCodes("1", "0", "B", "0", "0", "4")),
         Accumulators({{66, 150000},
@@ -469,7 +471,8 @@ TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndCompleme
     AddComplementary(QStringLiteral("0005"), 0, QStringLiteral("NETO3"), QStringLiteral("999"));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+    const EmployeeLiquidation L =
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
     EXPECT_EQ(L.otherEmployer1PensionContributions, 300);
     EXPECT_EQ(L.exemptRemuneration, 0);
     EXPECT_EQ(L.spouseCount, 1);
@@ -515,12 +518,13 @@ TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
     AddEmployeeWithLiquidationInProgress(company, QStringLiteral("0006"));
     OpenSelection();
 
-    const EmployeeLiquidation without = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+    const EmployeeLiquidation without =
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
     EXPECT_EQ(without.computableRemuneration, 100000);
     EXPECT_EQ(without.taxWithheld, 3000);
 
-    context.runOptions.includeCurrentLiquidation = true;
-    ExpectLiquidation(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
+    context.run.runOptions.includeCurrentLiquidation = true;
+    ExpectLiquidation(LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1),
                       kWithLiquidationInProgress);
 }
 
@@ -532,7 +536,8 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
     AddComplementary(QStringLiteral("0007"), 0, QStringLiteral("NOCORCONYUGE"), QStringLiteral("100"));
     OpenSelection();
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+    const EmployeeLiquidation L =
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const RecordingUserInterface::Message& message = company.ui.messages.front();
     EXPECT_EQ(message.icon, MessageIcon::Information);
@@ -545,7 +550,7 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
     EXPECT_EQ(L.spouseAllowanceNotApplicable, 100);
     EXPECT_NEAR(L.spouseDeduction, 5900, 1e-9);
 
-    LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+    LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
     EXPECT_EQ(company.ui.messages.size(), 2u);
 }
 
@@ -556,7 +561,7 @@ TEST_F(LiquidateEmployeeTest, NullAccumulatorIsAnErrorOfThePage)
         Accumulators({{49, 100000}, {55, std::nan("")}}));
     OpenSelection();
     try {
-        LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
         ADD_FAILURE() << "a null VALORES55 was accepted";
     } catch (const AppError& error) {
         EXPECT_EQ(error.number, ErrorNumber::InvalidUseOfNull);
@@ -566,16 +571,17 @@ TEST_F(LiquidateEmployeeTest, NullAccumulatorIsAnErrorOfThePage)
 
 TEST_F(LiquidateEmployeeTest, AccumulatorsStoredAsTextFollowTheRegionalSettings)
 {
-    context.regional.decimalSeparator = QStringLiteral(",");
-    context.regional.thousandsSeparator = QStringLiteral(".");
+    context.company.regional.decimalSeparator = QStringLiteral(",");
+    context.company.regional.thousandsSeparator = QStringLiteral(".");
     company.AddEmployee(
         Employee(QStringLiteral("0009"), QStringLiteral("2"), FamilyCodes("0", "0", "0", "0", "0", "0")),
         Accumulators({{49, 100000}}));
     TestCompany::Exec(
-        context.payrollDatabase,
+        context.company.payrollDatabase,
         QStringLiteral("UPDATE VALORES SET VALORES51 = '1.234,56', VALORES60 = '  ' WHERE EMPLEADO = '0009'"));
     OpenSelection();
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1);
+    const EmployeeLiquidation L =
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
     EXPECT_DOUBLE_EQ(L.taxWithheld, 1234.56);
     EXPECT_DOUBLE_EQ(L.computableRemuneration, 100000);
 }
@@ -587,20 +593,22 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     TestCompany company;
     RunContext& context = company.context;
     server->CreateSchema();
-    context.dialect.engine = QStringLiteral("POSTGRESQL");
-    ASSERT_EQ(OpenDatabase(context, context.payrollDatabase, server->Settings()), OpeningStatus::Opened);
+    context.company.dialect.engine = QStringLiteral("POSTGRESQL");
+    ASSERT_EQ(OpenDatabase(context.company, context.company.payrollDatabase, server->Settings()),
+              OpeningStatus::Opened);
     PrepareRun(company);
     AddEmployeeWithLiquidationInProgress(company, QStringLiteral("0006"));
     AddFullYearEmployee(company, QStringLiteral("0007"), QStringLiteral("N"), QDate(2015, 6, 30), 7000, 100);
     AddComplementary(company, QStringLiteral("0007"), 0, QStringLiteral("NETO1, NETO3, IMPCM1, IMPDGS1"),
                      QStringLiteral("5000, 850, 300, 100"));
-    context.runOptions.includeCurrentLiquidation = true;
+    context.run.runOptions.includeCurrentLiquidation = true;
     OpenSelection(context);
 
-    ExpectLiquidation(LiquidateEmployee(context, context.runOptions, context.employeeSelection, 1),
+    ExpectLiquidation(LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1),
                       kWithLiquidationInProgress);
 
-    const EmployeeLiquidation L = LiquidateEmployee(context, context.runOptions, context.employeeSelection, 2);
+    const EmployeeLiquidation L =
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 2);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0007"));
     EXPECT_EQ(L.hireDateText, QStringLiteral("15/03/2010"));
     EXPECT_EQ(L.terminationDateText, QStringLiteral("30/06/2015"));

@@ -79,7 +79,7 @@ inline void AddPackedRow(TestCompany& company, const QString& employee, int reco
     auto value = [asText](const QByteArray& bytes) {
         return asText ? QVariant(DecodeWindows1252(bytes)) : QVariant(bytes);
     };
-    QSqlQuery insert(company.context.payrollDatabase.Database());
+    QSqlQuery insert(company.session.payrollDatabase.Database());
     insert.prepare(QStringLiteral("INSERT INTO LIQUIDAC (EMPLEADO, REGISTRO, CONTINUAC, CONCEPTOS, CANTIDADES, "
                                   "IMPORTES1, IMPORTES2, VALOR1, VALOR2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     insert.addBindValue(employee);
@@ -98,7 +98,7 @@ inline void AddPackedRow(TestCompany& company, const QString& employee, int reco
 inline void AddPerConceptRow(TestCompany& company, const QString& employee, int conceptNumber, double quantity,
                              double unitValue, double amount)
 {
-    TestCompany::Exec(company.context.payrollDatabase,
+    TestCompany::Exec(company.session.payrollDatabase,
                       QStringLiteral("INSERT INTO LIQUIDAP (EMPLEADO, CONCEPTO, CANTIDAD, VALOR, IMPORTE) "
                                      "VALUES ('%1', %2, %3, %4, %5)")
                           .arg(employee)

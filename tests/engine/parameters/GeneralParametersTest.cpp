@@ -9,14 +9,14 @@ namespace {
 
 class GeneralParametersTest : public ::testing::Test {
 protected:
-    GeneralParameters& Parameters() { return company.context.generalParameters; }
+    GeneralParameters& Parameters() { return company.session.generalParameters; }
 
     // FUNCION and VALOR of a stored row, read back as the program reads it.
     QString StoredText(const QString& key, double* value = nullptr)
     {
         ResultSet row;
         const bool found = OpenTablesQuery(
-            company.context, row, QStringLiteral("SELECT FUNCION, VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key));
+            company.session, row, QStringLiteral("SELECT FUNCION, VALOR FROM TABLASS WHERE CLAVE = '%1'").arg(key));
         EXPECT_TRUE(found) << key.toStdString();
         if (!found)
             return QString();
@@ -32,7 +32,7 @@ protected:
 TEST_F(GeneralParametersTest, EmptyTableLoadsTheDefaults)
 {
     Parameters().employerName = QStringLiteral("algo que la carga reemplaza");
-    ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+    ASSERT_EQ(LoadGeneralParameters(company.session), 0);
     const GeneralParameters& p = Parameters();
     EXPECT_EQ(p.presentedYear, 2000);
     EXPECT_EQ(p.accumulatedMonths, 12);
@@ -68,7 +68,7 @@ TEST_F(GeneralParametersTest, SavesFixedWidthRowsAndLoadsThemBack)
     p.remarks = QStringLiteral("Sin observaciones");
     p.baseAmountF1357 = 250000.5;
     p.rangeCodeFrom = QStringLiteral("0001");
-    ASSERT_EQ(SaveGeneralParameters(company.context), 0);
+    ASSERT_EQ(SaveGeneralParameters(company.session), 0);
 
     EXPECT_EQ(StoredText(QStringLiteral("F649101")), QStringLiteral("201112-1    T"));
     EXPECT_EQ(StoredText(QStringLiteral("F649102")), QString(50, QLatin1Char('E')) + QStringLiteral("30-12345678-9"));
@@ -88,7 +88,7 @@ TEST_F(GeneralParametersTest, SavesFixedWidthRowsAndLoadsThemBack)
 
     p = GeneralParameters();
     p.rangeCodeFrom = QStringLiteral("0001");
-    ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+    ASSERT_EQ(LoadGeneralParameters(company.session), 0);
     EXPECT_TRUE(p.previousYearMode);
     EXPECT_TRUE(p.listAllEmployees);
     EXPECT_EQ(p.presentedYear, 2011);
@@ -111,12 +111,12 @@ TEST_F(GeneralParametersTest, SavesFixedWidthRowsAndLoadsThemBack)
 TEST_F(GeneralParametersTest, SavingTwiceUpdatesTheRows)
 {
     Parameters().presentedYear = 2014;
-    ASSERT_EQ(SaveGeneralParameters(company.context), 0);
+    ASSERT_EQ(SaveGeneralParameters(company.session), 0);
     Parameters().presentedYear = 2015;
-    ASSERT_EQ(SaveGeneralParameters(company.context), 0);
+    ASSERT_EQ(SaveGeneralParameters(company.session), 0);
     EXPECT_TRUE(StoredText(QStringLiteral("F649101")).startsWith(QStringLiteral("2015")));
     ResultSet rows;
-    OpenTablesQuery(company.context, rows, QStringLiteral("SELECT CLAVE FROM TABLASS WHERE CLAVE = 'F649101'"));
+    OpenTablesQuery(company.session, rows, QStringLiteral("SELECT CLAVE FROM TABLASS WHERE CLAVE = 'F649101'"));
     EXPECT_EQ(rows.RecordCount(), 1);
 }
 
@@ -128,7 +128,7 @@ TEST_F(GeneralParametersTest, ShortRowsReadAsBlanks)
     company.SetParameter(QStringLiteral("F649106"), QString(), 250000);
     company.SetParameter(QStringLiteral("QV00100"),
                          QStringLiteral("LA EMPRESA").leftJustified(60) + QStringLiteral("ABCD P"));
-    ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+    ASSERT_EQ(LoadGeneralParameters(company.session), 0);
     const GeneralParameters& p = Parameters();
     EXPECT_EQ(p.presentedYear, 2010);
     EXPECT_EQ(p.accumulatedMonths, 0);
@@ -145,7 +145,7 @@ TEST_F(GeneralParametersTest, DatesCarryOverLikeACalendar)
 {
     company.SetParameter(QStringLiteral("F649103"),
                          QString(50, QLatin1Char(' ')) + QStringLiteral("32/01/201500/13/2015"));
-    ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+    ASSERT_EQ(LoadGeneralParameters(company.session), 0);
     EXPECT_EQ(Parameters().periodFrom, QDate(2015, 2, 1));
     EXPECT_EQ(Parameters().periodTo, QDate(2015, 12, 31));
 }
@@ -176,19 +176,19 @@ TEST_F(GeneralParametersTest, BadRowsStopTheLoadWithAMessage)
         fresh.SetParameter(QStringLiteral("F649101"), QStringLiteral("201506"));
         fresh.SetParameter(QString::fromLatin1(c.key), c.text);
         if (c.amount)
-            TestCompany::Exec(fresh.context.localTablesDatabase,
+            TestCompany::Exec(fresh.session.localTablesDatabase,
                               QStringLiteral("UPDATE TABLASS SET VALOR = %1 WHERE CLAVE = '%2'")
                                   .arg(QLatin1String(c.amount), QLatin1String(c.key)));
-        fresh.context.generalParameters.fiscalPeriod = 1999;
-        EXPECT_EQ(LoadGeneralParameters(fresh.context), c.error) << c.key;
+        fresh.session.generalParameters.fiscalPeriod = 1999;
+        EXPECT_EQ(LoadGeneralParameters(fresh.session), c.error) << c.key;
         ASSERT_EQ(fresh.ui.messages.size(), 1u);
         EXPECT_EQ(fresh.ui.messages[0].title, QStringLiteral("Error"));
         EXPECT_EQ(fresh.ui.messages[0].icon, MessageIcon::Critical);
         EXPECT_TRUE(fresh.ui.messages[0].text.startsWith(
             QStringLiteral("Error al leer Parámetros Generales.\n%1 : ").arg(c.error)));
         // The steps before the failure keep their values, the later ones are untouched.
-        EXPECT_EQ(fresh.context.generalParameters.presentedYear, 2015);
-        EXPECT_EQ(fresh.context.generalParameters.fiscalPeriod, c.fiscalPeriodAfter);
+        EXPECT_EQ(fresh.session.generalParameters.presentedYear, 2015);
+        EXPECT_EQ(fresh.session.generalParameters.fiscalPeriod, c.fiscalPeriodAfter);
     }
 }
 
@@ -196,16 +196,16 @@ TEST_F(GeneralParametersTest, BadRowsStopTheLoadWithAMessage)
 // statement error and the save's own message, and says it failed.
 TEST_F(GeneralParametersTest, ARefusedRowIsAFailedSave)
 {
-    ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+    ASSERT_EQ(LoadGeneralParameters(company.session), 0);
     Parameters().accumulatedMonths = 7;
-    ASSERT_EQ(SaveGeneralParameters(company.context), 0); // rows exist now
+    ASSERT_EQ(SaveGeneralParameters(company.session), 0); // rows exist now
     for (const char* when : {"INSERT", "UPDATE"})
-        TestCompany::Exec(company.context.localTablesDatabase,
+        TestCompany::Exec(company.session.localTablesDatabase,
                           QStringLiteral("CREATE TRIGGER RECHAZO_%1 BEFORE %1 ON TABLASS BEGIN "
                                          "SELECT RAISE(ABORT, 'solo lectura'); END")
                               .arg(QLatin1String(when)));
     Parameters().accumulatedMonths = 3;
-    EXPECT_NE(SaveGeneralParameters(company.context), 0);
+    EXPECT_NE(SaveGeneralParameters(company.session), 0);
 
     const auto& messages = company.ui.messages;
     ASSERT_EQ(messages.size(), 2u);

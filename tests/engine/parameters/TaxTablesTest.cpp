@@ -30,11 +30,11 @@ TEST_F(TaxTablesTest, LoadsParameterRowsFlagsAndIncreaseFactor)
     SetAmounts(QStringLiteral("QV12110"), QStringLiteral("ABC"), QStringLiteral(""), 0);
     company.SetParameter(QStringLiteral("QV12199"),
                          FixedText({{31, QStringLiteral("400401")}, {46, QStringLiteral("22")}}));
-    context.liquidationParameters.rows[5] = ParameterRow{1, 2, 3};
+    context.company.liquidationParameters.rows[5] = ParameterRow{1, 2, 3};
 
-    EXPECT_EQ(LoadLiquidationParameters(context), 0);
+    EXPECT_EQ(LoadLiquidationParameters(context.company), 0);
     EXPECT_TRUE(company.ui.messages.empty());
-    const LiquidationParameters& p = context.liquidationParameters;
+    const LiquidationParameters& p = context.company.liquidationParameters;
     EXPECT_EQ(p.rows[1].previousAmount, 10000);
     EXPECT_EQ(p.rows[1].currentAmount, 12000);
     EXPECT_EQ(p.prorationFlags, QStringLiteral("SNSNSNSNN"));
@@ -57,27 +57,27 @@ TEST_F(TaxTablesTest, LoadsParameterRowsFlagsAndIncreaseFactor)
 TEST_F(TaxTablesTest, MissingIncreaseFactorRowStopsTheRun)
 {
     SetAmounts(QStringLiteral("QV12101"), QStringLiteral("10000"), QStringLiteral("12000"));
-    context.liquidationParameters.prorationFlags = QStringLiteral("SSSSSSSSS");
+    context.company.liquidationParameters.prorationFlags = QStringLiteral("SSSSSSSSS");
 
-    EXPECT_EQ(LoadLiquidationParameters(context), ErrorNumber::NoCurrentRecord);
+    EXPECT_EQ(LoadLiquidationParameters(context.company), ErrorNumber::NoCurrentRecord);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const RecordingUserInterface::Message& message = company.ui.messages.front();
     EXPECT_EQ(message.icon, MessageIcon::Critical);
     EXPECT_EQ(message.title, QStringLiteral("TARKENBY SOFTWARE - Formulario de Ganancias"));
     EXPECT_EQ(message.text, QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n3021 : ")
                                 + RuntimeErrorDescription(ErrorNumber::NoCurrentRecord));
-    EXPECT_EQ(context.liquidationParameters.rows[1].currentAmount, 12000);
-    EXPECT_TRUE(context.liquidationParameters.prorationFlags.isEmpty());
+    EXPECT_EQ(context.company.liquidationParameters.rows[1].currentAmount, 12000);
+    EXPECT_TRUE(context.company.liquidationParameters.prorationFlags.isEmpty());
 }
 
 TEST_F(TaxTablesTest, NullValueOfAParameterRowIsALoadError)
 {
     SetAmounts(QStringLiteral("QV12103"), QStringLiteral("5000"), QStringLiteral("6000"));
     company.SetParameter(QStringLiteral("QV12199"), FixedText({{46, QStringLiteral("22")}}));
-    TestCompany::Exec(context.localTablesDatabase,
+    TestCompany::Exec(context.company.localTablesDatabase,
                       QStringLiteral("UPDATE TABLASS SET VALOR = NULL WHERE CLAVE = 'QV12103'"));
 
-    EXPECT_EQ(LoadLiquidationParameters(context), ErrorNumber::InvalidUseOfNull);
+    EXPECT_EQ(LoadLiquidationParameters(context.company), ErrorNumber::InvalidUseOfNull);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages.front().text,
               QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n94 : Uso no válido de Null"));
@@ -92,9 +92,9 @@ TEST_F(TaxTablesTest, InfiniteValueOfAParameterRowIsALoadError)
         fresh.SetParameter(QStringLiteral("QV12199"), FixedText({{46, QStringLiteral("22")}}));
         fresh.SetParameter(QStringLiteral("QV12104"), FixedText({{16, QStringLiteral("5000")}}));
         TestCompany::Exec(
-            fresh.context.localTablesDatabase,
+            fresh.session.localTablesDatabase,
             QStringLiteral("UPDATE TABLASS SET VALOR = '%1' WHERE CLAVE = 'QV12104'").arg(QLatin1String(text)));
-        EXPECT_EQ(LoadLiquidationParameters(fresh.context), ErrorNumber::TypeMismatch) << text;
+        EXPECT_EQ(LoadLiquidationParameters(fresh.session), ErrorNumber::TypeMismatch) << text;
         ASSERT_EQ(fresh.ui.messages.size(), 1u) << text;
         EXPECT_TRUE(fresh.ui.messages.front().text.startsWith(
             QStringLiteral("Error al cargar tabla de parámetros de Ganancias.\n13 : ")))
@@ -119,13 +119,13 @@ TEST_F(TaxTablesTest, ScaleRowsArePlacedByTheirKey)
                                                                {16, QStringLiteral("999999")},
                                                                {31, QStringLiteral("900")},
                                                                {71, QStringLiteral("15")}}));
-    for (auto& set : context.taxScale.sets)
+    for (auto& set : context.company.taxScale.sets)
         set.fill(TaxBracket{7, 7, 7, 7, 7});
 
-    EXPECT_EQ(LoadTaxScale(context), 0);
+    EXPECT_EQ(LoadTaxScale(context.company), 0);
     EXPECT_TRUE(company.ui.messages.empty());
-    const auto& current = context.taxScale.sets[0];
-    const auto& previous = context.taxScale.sets[1];
+    const auto& current = context.company.taxScale.sets[0];
+    const auto& previous = context.company.taxScale.sets[1];
     for (size_t slot = 0; slot <= 10; ++slot) {
         const TaxBracket expected = slot == 3 ? TaxBracket{30, 50000, 3000, 10, 80000} : TaxBracket{};
         EXPECT_EQ(current[slot].rate, expected.rate) << slot;
@@ -152,10 +152,10 @@ TEST_F(TaxTablesTest, ProvincesAreFoundByCodeWithoutRegardToCase)
     company.SetParameter(QStringLiteral("QV05102"), QStringLiteral("PROVINCIA DE BUENOS AIRES Y ALREDEDORES"));
     company.SetParameter(QStringLiteral("QV051AB"), QStringLiteral("  ALTO BARRIO  "));
     company.SetParameter(QStringLiteral("QV05201"), QStringLiteral("NO ES PROVINCIA"));
-    context.provinceTable.entries[50] = QStringLiteral("99VIEJA");
+    context.company.provinceTable.entries[50] = QStringLiteral("99VIEJA");
 
-    EXPECT_EQ(LoadProvinceTable(context), 0);
-    const ProvinceTable& table = context.provinceTable;
+    EXPECT_EQ(LoadProvinceTable(context.company), 0);
+    const ProvinceTable& table = context.company.provinceTable;
     EXPECT_EQ(ProvinceName(table, QStringLiteral("01")), QStringLiteral("CAPITAL FEDERAL"));
     EXPECT_EQ(ProvinceName(table, QStringLiteral("02")), QStringLiteral("PROVINCIA DE BUENOS AIRES Y AL"));
     EXPECT_EQ(ProvinceName(table, QStringLiteral("ab")), QStringLiteral("ALTO BARRIO"));
@@ -173,8 +173,8 @@ TEST_F(TaxTablesTest, ProvinceTableHoldsAtMostOneHundredProvinces)
     for (int i = 0; i < 105; ++i)
         company.SetParameter(QStringLiteral("QV051%1").arg(i, 2, 36, QLatin1Char('0')).toUpper(),
                              QStringLiteral("PROVINCIA %1").arg(i));
-    EXPECT_EQ(LoadProvinceTable(context), 0);
-    for (const QString& entry : context.provinceTable.entries)
+    EXPECT_EQ(LoadProvinceTable(context.company), 0);
+    for (const QString& entry : context.company.provinceTable.entries)
         EXPECT_TRUE(entry.contains(QStringLiteral("PROVINCIA"))) << entry.toStdString();
 }
 

@@ -100,7 +100,7 @@ protected:
 
     void SetUp() override
     {
-        GeneralParameters& general = context.generalParameters;
+        GeneralParameters& general = context.company.generalParameters;
         general.previousYearMode = false;
         general.accumulatedMonths = 12;
         general.presentedYear = 2015;
@@ -110,7 +110,7 @@ protected:
         general.listAllEmployees = true;
         general.rangeCodeFrom = QStringLiteral("0000");
         general.rangeCodeTo = QStringLiteral("9999");
-        context.runOptions.includeCurrentLiquidation = true;
+        context.run.runOptions.includeCurrentLiquidation = true;
 
         SetConceptSign(company, 10, QStringLiteral("+"));
         company.SetParameter(QStringLiteral("QV12199"), FixedText({{31, QStringLiteral("400")}}));
@@ -120,8 +120,9 @@ protected:
         SetLiquidation(QStringLiteral("0001"), 300);
         SetLiquidation(QStringLiteral("0002"), 700);
 
-        QString sql = BuildSelectionSql(general, context.runOptions);
-        ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase));
+        QString sql = BuildSelectionSql(general, context.run.runOptions);
+        ASSERT_TRUE(
+            OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase));
     }
 
     void SetDefinition(const QString& items)
@@ -134,8 +135,8 @@ protected:
     void SetLiquidation(const QString& employee, double concept250)
     {
         const QString where = QStringLiteral(" WHERE EMPLEADO = '%1'").arg(employee);
-        TestCompany::Exec(context.payrollDatabase, QStringLiteral("DELETE FROM LIQUIDAC") + where);
-        TestCompany::Exec(context.payrollDatabase, QStringLiteral("DELETE FROM LIQUIDAP") + where);
+        TestCompany::Exec(context.company.payrollDatabase, QStringLiteral("DELETE FROM LIQUIDAC") + where);
+        TestCompany::Exec(context.company.payrollDatabase, QStringLiteral("DELETE FROM LIQUIDAP") + where);
         if (GetParam() == Variant::PerConcept) {
             AddPerConceptRow(company, employee, 10, 1, 0, 5000);
             AddPerConceptRow(company, employee, 250, 0, 0, concept250);
@@ -154,7 +155,7 @@ protected:
     }
     double Back(int page) { return pages.ProduceBack(page).exemptRemuneration; }
 
-    PageProducer pages{context, context};
+    PageProducer pages{context.company, context.run};
 };
 
 TEST_P(PageProductionTest, TheBackPageTakesTheContentOfItsFrontPage)
@@ -165,8 +166,8 @@ TEST_P(PageProductionTest, TheBackPageTakesTheContentOfItsFrontPage)
     SetLiquidation(QStringLiteral("0001"), 900);
     SetDefinition(QStringLiteral("+250250+250250"));
     {
-        StatementLog tables(context.localTablesDatabase);
-        StatementLog payroll(context.payrollDatabase);
+        StatementLog tables(context.company.localTablesDatabase);
+        StatementLog payroll(context.company.payrollDatabase);
         ASSERT_TRUE(tables.Attached() && payroll.Attached());
         EXPECT_DOUBLE_EQ(Back(1), 1300);
         EXPECT_EQ(tables.statements.size(), 0) << tables.statements.join(QLatin1Char('\n')).toStdString();
@@ -175,7 +176,7 @@ TEST_P(PageProductionTest, TheBackPageTakesTheContentOfItsFrontPage)
 
     // A second copy of the same back page is another display: it reads.
     {
-        StatementLog tables(context.localTablesDatabase);
+        StatementLog tables(context.company.localTablesDatabase);
         EXPECT_DOUBLE_EQ(Back(1), 1000 + 2 * 900);
         EXPECT_GT(tables.Containing("QVAP1GC"), 0);
     }
@@ -186,8 +187,8 @@ TEST_P(PageProductionTest, TheBackPageTakesTheContentOfItsFrontPage)
 
 TEST_P(PageProductionTest, EachTableKeyAndPayrollTableIsReadOnceForTheWholePage)
 {
-    StatementLog tables(context.localTablesDatabase);
-    StatementLog payroll(context.payrollDatabase);
+    StatementLog tables(context.company.localTablesDatabase);
+    StatementLog payroll(context.company.payrollDatabase);
     ASSERT_TRUE(tables.Attached() && payroll.Attached());
     Front(1);
     Back(1);
@@ -207,7 +208,7 @@ TEST_P(PageProductionTest, AllFrontsThenAllBacksReadEachBackForItsOwnEmployee)
     EXPECT_DOUBLE_EQ(Front(1), 1300);
     EXPECT_DOUBLE_EQ(Front(2), 2700);
     SetLiquidation(QStringLiteral("0002"), 100);
-    StatementLog payroll(context.payrollDatabase);
+    StatementLog payroll(context.company.payrollDatabase);
     EXPECT_DOUBLE_EQ(Back(1), 1300);
     EXPECT_DOUBLE_EQ(Back(2), 2100);
     EXPECT_EQ(payroll.Containing("LIQUIDA"), 2);
@@ -217,10 +218,10 @@ TEST_P(PageProductionTest, AFrontPageThatFailsLeavesNothingForItsBackPage)
 {
     EXPECT_DOUBLE_EQ(Front(1), 1300);
     // The next display of the page fails before it reads anything.
-    TestCompany::Exec(context.payrollDatabase,
+    TestCompany::Exec(context.company.payrollDatabase,
                       QStringLiteral("UPDATE VALORES SET VALORES49 = NULL WHERE EMPLEADO = '0001'"));
-    QString sql = BuildSelectionSql(context.generalParameters, context.runOptions);
-    ASSERT_TRUE(OpenRecordset(context, context.employeeSelection, sql, context.payrollDatabase));
+    QString sql = BuildSelectionSql(context.company.generalParameters, context.run.runOptions);
+    ASSERT_TRUE(OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase));
     EXPECT_THROW(Front(1), AppError);
     SetLiquidation(QStringLiteral("0001"), 500);
     EXPECT_DOUBLE_EQ(Back(1), 1500);

@@ -32,11 +32,11 @@ protected:
         company.AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("RUIZ, EVA"),
                                    {{49, 250000}, {51, 4000}, {52, 100.10}, {53, -20}});
         for (const char* code : {"0001", "0003"})
-            ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+            ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                           QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NOCORCONYUGE) VALUES "
                                                          "('%1', 0, '100')")
                                               .arg(QLatin1String(code))));
-        ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+        ASSERT_EQ(LoadGeneralParameters(company.session), 0);
         company.ui.messages.clear();
     }
 
@@ -79,8 +79,8 @@ protected:
 
 TEST_F(PageWarningsTest, TheF1357PassShowsNoBoxPerPageButOneListAtItsEndAndLogsIt)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, Choices(true)), RunStartResult::Started);
-    ASSERT_TRUE(QFile::exists(ExportFilePath(company.context, company.context)));
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, Choices(true)), RunStartResult::Started);
+    ASSERT_TRUE(QFile::exists(ExportFilePath(company.session, company.context.run)));
 
     EXPECT_EQ(FamilyBoxes(), 0);
     ASSERT_EQ(company.ui.gatheredWarnings.size(), 1u);
@@ -95,7 +95,7 @@ TEST_F(PageWarningsTest, TheF1357PassShowsNoBoxPerPageButOneListAtItsEndAndLogsI
     EXPECT_EQ(log.count(QStringLiteral("Aviso:")), 1);
 
     // The preview of one page still shows its own box, and gathers nothing.
-    ProducePage(company.context, company.context, 1);
+    ProducePage(company.session, company.context.run, 1);
     EXPECT_EQ(FamilyBoxes(), 1);
     EXPECT_EQ(company.ui.gatheredWarnings.size(), 1u);
 }
@@ -104,16 +104,16 @@ TEST_F(PageWarningsTest, TheF1357PassShowsNoBoxPerPageButOneListAtItsEndAndLogsI
 // outermost scope shows the list, each employee once, in page order.
 TEST_F(PageWarningsTest, NestedScopesShowOneListOnceWithEachEmployeeOnce)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, Choices(false)), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, Choices(false)), RunStartResult::Started);
     {
-        const GatheredWarningsScope outer(company.context, company.context);
+        const GatheredWarningsScope outer(company.session, company.context.run);
         {
-            const GatheredWarningsScope inner(company.context, company.context);
+            const GatheredWarningsScope inner(company.session, company.context.run);
             for (int page : {3, 2, 3})
-                ProducePage(company.context, company.context, page);
+                ProducePage(company.session, company.context.run, page);
         }
         EXPECT_TRUE(company.ui.gatheredWarnings.empty());
-        ProducePage(company.context, company.context, 1);
+        ProducePage(company.session, company.context.run, 1);
     }
     EXPECT_EQ(FamilyBoxes(), 0);
     ASSERT_EQ(company.ui.gatheredWarnings.size(), 1u);
@@ -121,8 +121,8 @@ TEST_F(PageWarningsTest, NestedScopesShowOneListOnceWithEachEmployeeOnce)
 
     // A later pass starts afresh.
     {
-        const GatheredWarningsScope again(company.context, company.context);
-        ProducePage(company.context, company.context, 2);
+        const GatheredWarningsScope again(company.session, company.context.run);
+        ProducePage(company.session, company.context.run, 2);
     }
     EXPECT_EQ(company.ui.gatheredWarnings.size(), 1u) << "a pass without warnings shows no list";
     EXPECT_EQ(Log().count(QStringLiteral("Aviso:")), 1);
@@ -132,10 +132,10 @@ TEST_F(PageWarningsTest, NestedScopesShowOneListOnceWithEachEmployeeOnce)
 // still keeps what was gathered.
 TEST_F(PageWarningsTest, APassLeftThroughAFailureOnlyLogsTheList)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, Choices(false)), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, Choices(false)), RunStartResult::Started);
     try {
-        const GatheredWarningsScope gathering(company.context, company.context);
-        ProducePage(company.context, company.context, 1);
+        const GatheredWarningsScope gathering(company.session, company.context.run);
+        ProducePage(company.session, company.context.run, 1);
         throw AppError(ErrorNumber::DiskFull, QStringLiteral("Disco lleno"));
     } catch (const AppError&) {
     }
@@ -147,11 +147,11 @@ TEST_F(PageWarningsTest, APassLeftThroughAFailureOnlyLogsTheList)
 // A log that cannot be written does not keep the list from the user.
 TEST_F(PageWarningsTest, AnUnwritableLogStillShowsTheList)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, Choices(false)), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, Choices(false)), RunStartResult::Started);
     ASSERT_TRUE(QDir().mkpath(company.FilePath(QStringLiteral("Qorv.log")))); // a folder where the file goes
     {
-        const GatheredWarningsScope gathering(company.context, company.context);
-        ProducePage(company.context, company.context, 3);
+        const GatheredWarningsScope gathering(company.session, company.context.run);
+        ProducePage(company.session, company.context.run, 3);
     }
     ASSERT_EQ(company.ui.gatheredWarnings.size(), 1u);
     EXPECT_EQ(company.ui.gatheredWarnings[0].lines, QStringList{ExpectedLines()[1]});

@@ -36,7 +36,7 @@ protected:
                                    QStringLiteral("1"));
         company.AddPayrollEmployee(QStringLiteral("0006"), QStringLiteral("ACOSTA, LUIS"), {{49, 150000}, {51, 2000}});
         company.AddPayrollEmployee(QStringLiteral("0007"), QStringLiteral("BENITEZ, EVA"), {{49, 50000}});
-        ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+        ASSERT_EQ(LoadGeneralParameters(company.session), 0);
         company.ui.messages.clear();
     }
 
@@ -54,7 +54,7 @@ protected:
     QStringList SelectedCodes()
     {
         QStringList codes;
-        ResultSet& selection = company.context.employeeSelection;
+        ResultSet& selection = company.context.run.employeeSelection;
         for (selection.MoveFirst(); !selection.Eof(); selection.MoveNext())
             codes << selection.Text(QStringLiteral("EMPLEADO")).trimmed();
         return codes;
@@ -89,10 +89,10 @@ protected:
 
 TEST_F(RunStart, CodeRangeUpperBoundTakesLongerCodes)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context,
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run,
                                   CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
               RunStartResult::Started);
-    EXPECT_EQ(company.context.pageCount, 3);
+    EXPECT_EQ(company.context.run.pageCount, 3);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0005A")}));
     EXPECT_TRUE(company.ui.messages.empty());
 }
@@ -103,8 +103,8 @@ TEST_F(RunStart, NameRangeInNameOrder)
     choices.sortOrder = SortOrder::ByName;
     choices.rangeNameFrom = QStringLiteral("  ACOSTA, LUIS ");
     choices.rangeNameTo = QStringLiteral("LOPEZ");
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_EQ(company.context.generalParameters.rangeNameFrom, QStringLiteral("ACOSTA, LUIS"));
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
+    EXPECT_EQ(company.session.generalParameters.rangeNameFrom, QStringLiteral("ACOSTA, LUIS"));
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0006"), QStringLiteral("0005"), QStringLiteral("0005A")}));
 }
 
@@ -134,7 +134,7 @@ TEST_F(RunStart, NameRangeEndsWithoutAccentsAndEqualNamesByCode)
         choices.sortOrder = SortOrder::ByName;
         choices.rangeNameFrom = QString::fromUtf8(c.from);
         choices.rangeNameTo = QString::fromUtf8(c.to);
-        ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+        ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
         EXPECT_EQ(SelectedCodes(), c.codes);
     }
 }
@@ -144,25 +144,25 @@ TEST_F(RunStart, ConditionFilterOnFinalAndAnnualRuns)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.finalLiquidation = true;
     choices.conditionFilter = ConditionFilter::ConditionZero;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0006")}));
 
     choices.finalLiquidation = false;
     choices.conditionFilter = ConditionFilter::OtherConditions;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0005A")}));
 }
 
 TEST_F(RunStart, EmptySelectionIsReportedAndStartsNothing)
 {
-    ASSERT_EQ(StartCertificateRun(company.context, company.context,
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run,
                                   CodeRange(QStringLiteral("0100"), QStringLiteral("0200"))),
               RunStartResult::EmptySelection);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Listado Finalizado"));
     EXPECT_EQ(company.ui.messages[0].text, QStringLiteral("El rango actual no incluye ningún empleado"));
-    EXPECT_EQ(company.context.pageCount, 0);
+    EXPECT_EQ(company.context.run.pageCount, 0);
 }
 
 TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
@@ -171,10 +171,10 @@ TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
     choices.blankForm = true;
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_EQ(company.context.pageCount, 1);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
+    EXPECT_EQ(company.context.run.pageCount, 1);
     EXPECT_FALSE(QFile::exists(ExportPath()));
-    const PageContent page = ProducePage(company.context, company.context, 1);
+    const PageContent page = ProducePage(company.session, company.context.run, 1);
     EXPECT_TRUE(page.liquidation.employeeCode.isEmpty());
     EXPECT_TRUE(page.complementary.employeeCode.isEmpty());
     EXPECT_TRUE(company.ui.messages.empty());
@@ -182,14 +182,14 @@ TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
 
 TEST_F(RunStart, LoaderFailureStopsTheStart)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.localTablesDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.localTablesDatabase,
                                   QStringLiteral("DELETE FROM TABLASS WHERE CLAVE = 'QV12199'")));
-    EXPECT_EQ(StartCertificateRun(company.context, company.context,
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run,
                                   CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
               RunStartResult::NotStarted);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(company.context.pageCount, 0);
+    EXPECT_EQ(company.context.run.pageCount, 0);
 }
 
 TEST_F(RunStart, DialogSavesTheChoicesTheHeadlessRunDoesNot)
@@ -198,15 +198,15 @@ TEST_F(RunStart, DialogSavesTheChoicesTheHeadlessRunDoesNot)
     choices.previousYearMode = true;
     choices.accumulatedMonths = 6;
     choices.saveGeneralParameters = false;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_TRUE(company.context.generalParameters.previousYearMode);
-    EXPECT_EQ(company.context.generalParameters.accumulatedMonths, 6);
-    EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")).left(8), QStringLiteral("201512 0"));
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
+    EXPECT_TRUE(company.session.generalParameters.previousYearMode);
+    EXPECT_EQ(company.session.generalParameters.accumulatedMonths, 6);
+    EXPECT_EQ(ReadParameter(company.session, QStringLiteral("F649101")).left(8), QStringLiteral("201512 0"));
 
     choices.saveGeneralParameters = true;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")).left(8), QStringLiteral("201506-1"));
-    EXPECT_EQ(company.context.generalParameters.periodTo, QDate(2015, 6, 30));
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
+    EXPECT_EQ(ReadParameter(company.session, QStringLiteral("F649101")).left(8), QStringLiteral("201506-1"));
+    EXPECT_EQ(company.session.generalParameters.periodTo, QDate(2015, 6, 30));
     EXPECT_TRUE(company.ui.messages.empty());
 }
 
@@ -214,15 +214,15 @@ TEST_F(RunStart, ExportFileIsProducedWholeBeforeAnyPage)
 {
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
     EXPECT_FALSE(QFile::exists(ExportPath()));
     // Only incomes above the base amount of 100000 are selected.
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0006")}));
 
     choices.finalLiquidation = true;
     choices.exportSequence = QStringLiteral("1");
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_EQ(company.context.runOptions.exportSequence, QStringLiteral("01"));
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
+    EXPECT_EQ(company.context.run.runOptions.exportSequence, QStringLiteral("01"));
 
     // Complete before a single page was produced; producing pages later,
     // in any order, changes nothing.
@@ -239,7 +239,7 @@ TEST_F(RunStart, ExportFileIsProducedWholeBeforeAnyPage)
                                    "00400"
                                    "\r"));
     for (int page : {3, 1, 2, 1})
-        ProducePage(company.context, company.context, page);
+        ProducePage(company.session, company.context.run, page);
     EXPECT_EQ(FileBytes(ExportPath()), produced);
     EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(QLatin1Char(' ')).toStdString();
 }
@@ -251,9 +251,9 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0001"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
     for (int drawing = 0; drawing < 3; ++drawing)
-        EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.unionDues, 1000)
+        EXPECT_DOUBLE_EQ(ProducePage(company.session, company.context.run, 1).liquidation.unionDues, 1000)
             << "drawing " << drawing;
     const QList<QByteArray> lines = FileBytes(ExportPath()).split('\n');
     ASSERT_GE(lines.size(), 4);
@@ -262,8 +262,8 @@ TEST_F(RunStart, PagesShowTheCuotaSindicalOfTheFileOnEveryDrawing)
 
     // Without the file nothing is adjusted.
     choices.exportF1357 = false;
-    ASSERT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
-    EXPECT_DOUBLE_EQ(ProducePage(company.context, company.context, 1).liquidation.unionDues, 0);
+    ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
+    EXPECT_DOUBLE_EQ(ProducePage(company.session, company.context.run, 1).liquidation.unionDues, 0);
 }
 
 class CancelAtEmployee final : public ExportProgress {
@@ -292,17 +292,17 @@ TEST_F(RunStart, CancellingTheExportLeavesTheEarlierFileAndStartsNothing)
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
     CancelAtEmployee progress(2);
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices, &progress), RunStartResult::Cancelled);
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices, &progress), RunStartResult::Cancelled);
     EXPECT_EQ(progress.seen, (QList<int>{1, 2}));
     EXPECT_EQ(progress.total, 3);
     EXPECT_EQ(progress.finished, 1);
     EXPECT_EQ(FileBytes(ExportPath()), QByteArray("archivo anterior\r\n"));
     EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(company.context.pageCount, 0);
+    EXPECT_EQ(company.context.run.pageCount, 0);
     EXPECT_EQ(ExportProgressText(2, 3), QStringLiteral("Generando el archivo F.1357… empleado 2 de 3"));
 
     CancelAtEmployee never(0);
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices, &never), RunStartResult::Started);
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices, &never), RunStartResult::Started);
     EXPECT_EQ(never.seen, (QList<int>{1, 2, 3}));
     EXPECT_EQ(FileBytes(ExportPath()).count('\n'), 1 + 3 * 5);
 }
@@ -310,7 +310,7 @@ TEST_F(RunStart, CancellingTheExportLeavesTheEarlierFileAndStartsNothing)
 TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
 {
     auto payroll = [this](const char* sql) {
-        ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QString::fromLatin1(sql))) << sql;
+        ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase, QString::fromLatin1(sql))) << sql;
     };
     struct Case {
         const char* what;
@@ -326,11 +326,11 @@ TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
         {"employer CUIT",
          [&] {
              company.StoreEmployerCuit(QStringLiteral("30-7123-9"));
-             ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+             ASSERT_EQ(LoadGeneralParameters(company.session), 0);
          },
          [&] {
              company.StoreEmployerCuit(QStringLiteral("30-71234567-9"));
-             ASSERT_EQ(LoadGeneralParameters(company.context), 0);
+             ASSERT_EQ(LoadGeneralParameters(company.session), 0);
          },
          "CUIT del empleador"},
     };
@@ -341,7 +341,7 @@ TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
     for (const Case& c : cases) {
         c.damage();
         company.ui.messages.clear();
-        EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Failed) << c.what;
+        EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Failed) << c.what;
         ASSERT_EQ(company.ui.messages.size(), 1u) << c.what;
         EXPECT_TRUE(company.ui.messages[0].text.startsWith(QStringLiteral("Error al iniciar el listado.\n")));
         EXPECT_TRUE(company.ui.messages[0].text.contains(QString::fromUtf8(c.expected)))
@@ -351,7 +351,7 @@ TEST_F(RunStart, ExportFailuresLeaveTheEarlierFileAndNameTheCause)
         c.repair();
     }
     company.ui.messages.clear();
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
     EXPECT_EQ(FileBytes(ExportPath()).count('\n'), 1 + 3 * 5);
 }
 
@@ -361,7 +361,7 @@ TEST_F(RunStart, ExportFileThatCannotBeCreatedFailsTheStart)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Failed);
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Error"));
@@ -380,7 +380,7 @@ TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Failed);
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const QString text = company.ui.messages[0].text;
     EXPECT_TRUE(text.contains(QStringLiteral("55 : "))) << text.toStdString();
@@ -390,7 +390,7 @@ TEST_F(RunStart, ASecondExportOfTheCompanyWaitsForTheFirst)
 
     other.unlock();
     company.ui.messages.clear();
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
     EXPECT_TRUE(QFile::exists(ExportPath()));
     EXPECT_FALSE(QFile::exists(company.FilePath(ExportLock::LockFileName())));
 }
@@ -419,7 +419,7 @@ TEST_F(RunStart, TakingOverTheLockOfADeadRunRemovesItsTemporaryExportFile)
     RunChoices choices = CodeRange(QStringLiteral("0001"), QStringLiteral("0009"));
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started)
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started)
         << (company.ui.messages.empty() ? std::string() : company.ui.messages[0].text.toStdString());
     EXPECT_FALSE(QFileInfo::exists(abandoned));
     EXPECT_TRUE(QFileInfo::exists(otherExport));
@@ -431,7 +431,7 @@ TEST_F(RunStart, TakingOverTheLockOfADeadRunRemovesItsTemporaryExportFile)
     const QString later = company.FilePath(QStringLiteral(".%1.zz9.tmp").arg(exportName));
     WriteFile(later, "x");
     company.ui.messages.clear();
-    EXPECT_EQ(StartCertificateRun(company.context, company.context, choices), RunStartResult::Started);
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
     EXPECT_TRUE(QFileInfo::exists(later));
 }
 #endif
@@ -442,8 +442,8 @@ TEST_F(RunStart, DuplicatedEmployeeCodeRefusesTheRun)
     for (const char* sql : {"CREATE TABLE VALORES_SIN_CLAVE AS SELECT * FROM VALORES", "DROP TABLE VALORES",
                             "ALTER TABLE VALORES_SIN_CLAVE RENAME TO VALORES",
                             "INSERT INTO VALORES SELECT * FROM VALORES WHERE EMPLEADO = '0005'"})
-        ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QString::fromLatin1(sql))) << sql;
-    EXPECT_EQ(StartCertificateRun(company.context, company.context,
+        ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase, QString::fromLatin1(sql))) << sql;
+    EXPECT_EQ(StartCertificateRun(company.session, company.context.run,
                                   CodeRange(QStringLiteral("0001"), QStringLiteral("0009"))),
               RunStartResult::Failed);
     ASSERT_EQ(company.ui.messages.size(), 1u);
@@ -453,14 +453,14 @@ TEST_F(RunStart, DuplicatedEmployeeCodeRefusesTheRun)
 
 TEST_F(RunStart, EmployeeListSortedAsTheDialogShowsIt)
 {
-    const EmployeeList list = LoadEmployeeList(company.context);
+    const EmployeeList list = LoadEmployeeList(company.session);
     EXPECT_EQ(list.codes, (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0005A"),
                                        QStringLiteral("0006")}));
     EXPECT_EQ(list.names, (QStringList{QStringLiteral("ACOSTA, LUIS"), QStringLiteral("LOPEZ, ANA"),
                                        QStringLiteral("LOPEZZI, MARTA"), QStringLiteral("PEREZ, JUAN")}));
 
-    company.context.generalParameters.listAllEmployees = true;
-    EXPECT_EQ(LoadEmployeeList(company.context).codes.size(), 5);
+    company.session.generalParameters.listAllEmployees = true;
+    EXPECT_EQ(LoadEmployeeList(company.session).codes.size(), 5);
 }
 
 } // namespace

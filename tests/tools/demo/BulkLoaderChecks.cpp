@@ -2,24 +2,25 @@
 
 #include "data/BulkLoader.h"
 #include "data/QueryExecution.h"
-#include "engine/run/RunContext.h"
+#include "data/ResultSet.h"
+#include "engine/parameters/CompanySession.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-int Count(RunContext& context, Connection& connection, const QString& table)
+int Count(CompanySession& company, Connection& connection, const QString& table)
 {
     ResultSet rows;
     QString sql = QStringLiteral("SELECT COUNT(*) AS N FROM ") + table;
-    OpenRecordset(context, rows, sql, connection);
+    OpenRecordset(company, rows, sql, connection);
     rows.MoveFirst();
     return static_cast<int>(rows.Number(QStringLiteral("N")));
 }
 
 } // namespace
 
-void CheckBulkLoader(RunContext& context, Connection& connection, const char* duplicateKeyText)
+void CheckBulkLoader(CompanySession& company, Connection& connection, const char* duplicateKeyText)
 {
     const QByteArray bytes("\x01\x00\xff\x80\x00", 5);
     {
@@ -52,24 +53,24 @@ void CheckBulkLoader(RunContext& context, Connection& connection, const char* du
         ASSERT_TRUE(loader.Commit()) << loader.ErrorText().toStdString();
         EXPECT_EQ(loader.RowsWritten(), 132);
     }
-    EXPECT_EQ(Count(context, connection, QStringLiteral("DATOSCOM")), 130);
+    EXPECT_EQ(Count(company, connection, QStringLiteral("DATOSCOM")), 130);
 
     ResultSet rows;
     QString sql =
         QStringLiteral("SELECT EMPLEADO, NOMBRE FROM DATOSCOM WHERE EMPLEADO IN ('E001', 'E002') ORDER BY EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, connection));
+    ASSERT_TRUE(OpenRecordset(company, rows, sql, connection));
     rows.MoveFirst();
     EXPECT_EQ(rows.Text(QStringLiteral("NOMBRE")), QStringLiteral("O'BRIEN 1"));
     rows.MoveNext();
     EXPECT_TRUE(rows.IsNull(QStringLiteral("NOMBRE")));
 
     sql = QStringLiteral("SELECT CONCEPTOS FROM LIQUIDAC");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, connection));
+    ASSERT_TRUE(OpenRecordset(company, rows, sql, connection));
     rows.MoveFirst();
     EXPECT_EQ(rows.Value(QStringLiteral("CONCEPTOS")).toByteArray(), bytes);
 
     sql = QStringLiteral("SELECT FECINGRESO, FECBAJA FROM EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context, rows, sql, connection));
+    ASSERT_TRUE(OpenRecordset(company, rows, sql, connection));
     rows.MoveFirst();
     EXPECT_EQ(rows.Value(QStringLiteral("FECINGRESO")).toDate(), QDate(2015, 3, 1));
     EXPECT_TRUE(rows.IsNull(QStringLiteral("FECBAJA")));
@@ -89,7 +90,7 @@ void CheckBulkLoader(RunContext& context, Connection& connection, const char* du
         EXPECT_TRUE(loader.ErrorText().contains(QLatin1String(duplicateKeyText), Qt::CaseInsensitive))
             << loader.ErrorText().toStdString();
     }
-    EXPECT_EQ(Count(context, connection, QStringLiteral("DATOSCOM")), 130);
+    EXPECT_EQ(Count(company, connection, QStringLiteral("DATOSCOM")), 130);
 
     BulkLoader loader(connection);
     ASSERT_TRUE(loader.Begin());

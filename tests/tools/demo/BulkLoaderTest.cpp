@@ -9,7 +9,7 @@ namespace {
 TEST(BulkLoaderTest, SqlitePayroll)
 {
     TestCompany company;
-    CheckBulkLoader(company.context, company.context.payrollDatabase, "UNIQUE constraint failed");
+    CheckBulkLoader(company.session, company.session.payrollDatabase, "UNIQUE constraint failed");
     EXPECT_TRUE(company.ui.messages.empty()) << "the loader reports nothing itself";
 }
 

@@ -1,6 +1,6 @@
 #include "tools/demo/DemoCompany.h"
 
-#include "engine/run/RunContext.h"
+#include "engine/parameters/CompanySession.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
 
@@ -302,7 +302,7 @@ TEST(DemoCommandTest, PasswordFromTheEnvironmentThatCannotBeStoredIsRefused)
         qputenv(c.variable, c.password);
         RecordingUserInterface ui;
         FakeClock clock;
-        RunContext context(ui, clock);
+        CompanySession context(ui, clock);
         const int status = RunDemoCommand(context, {QStringLiteral("/nonexistent/empresa"), QLatin1String(c.option),
                                                     QStringLiteral("host=h dbname=d")});
         if (wasSet)

@@ -5,7 +5,8 @@
 #include "data/DatabaseConnection.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
-#include "engine/run/RunContext.h"
+#include "data/ResultSet.h"
+#include "engine/parameters/CompanySession.h"
 #include "engine/run/Startup.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
@@ -122,7 +123,7 @@ protected:
     QTemporaryDir root;
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context;
+    CompanySession context;
 };
 
 TEST_F(DemoCompanyTest, ConfigurationPointsToTheSqliteDatabases)

@@ -4,7 +4,8 @@
 
 #include "data/DatabaseConnection.h"
 #include "data/QueryExecution.h"
-#include "engine/run/RunContext.h"
+#include "data/ResultSet.h"
+#include "engine/parameters/CompanySession.h"
 #include "engine/run/Startup.h"
 #include "support/FakeClock.h"
 #include "support/PostgreSqlServer.h"
@@ -53,7 +54,7 @@ protected:
     QTemporaryDir root;
     RecordingUserInterface ui;
     FakeClock clock;
-    RunContext context;
+    CompanySession context;
 };
 
 TEST_F(DemoPostgreSqlTest, PayrollGoesToTheServerAndTheProgramStartsOnIt)

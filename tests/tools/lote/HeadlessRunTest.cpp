@@ -171,7 +171,7 @@ protected:
         company.AddPayrollEmployee(QStringLiteral("0002"), QStringLiteral("ACOSTA, LUIS"),
                                    {{49, 150000}, {51, 2000}, {53, 20000}, {66, 140000}, {68, 1800}});
         company.AddPayrollEmployee(QStringLiteral("0003"), QStringLiteral("BENITEZ, EVA"), {{49, 50000}});
-        ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+        ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                       QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, IMPOD1, IMPDGS1) "
                                                      "VALUES ('0001', 0, 200, 50)")));
     }
@@ -355,7 +355,7 @@ TEST_F(HeadlessRun, FinalRunWritesTheExportFileAndTheAdjustedJson)
 
 TEST_F(HeadlessRun, PreviousYearRunWritesAnnualRecordsAndKeepsTheStoredParameters)
 {
-    const QString storedBefore = ReadParameter(company.context, QStringLiteral("F649101"));
+    const QString storedBefore = ReadParameter(company.session, QStringLiteral("F649101"));
     ASSERT_EQ(Run({QStringLiteral("--ejercicio-anterior"), QStringLiteral("--f1357")}), HeadlessStatus::Finished)
         << MessagesText().toStdString();
     const QList<QByteArray> lines = Lines(File(QStringLiteral("F1357.30712345679.20150000.0001.TXT")));
@@ -369,7 +369,7 @@ TEST_F(HeadlessRun, PreviousYearRunWritesAnnualRecordsAndKeepsTheStoredParameter
                                    "1"
                                    "00400"
                                    "\r"));
-    EXPECT_EQ(ReadParameter(company.context, QStringLiteral("F649101")), storedBefore);
+    EXPECT_EQ(ReadParameter(company.session, QStringLiteral("F649101")), storedBefore);
 }
 
 TEST_F(HeadlessRun, ExportFileRequiresAnAnnualPreviousYearOrFinalRun)
@@ -437,7 +437,7 @@ TEST_F(HeadlessRun, AFailingPageLeavesEveryEarlierOutputAsItWas)
     const QList<QByteArray> goodExport = Lines(exportPath);
     ASSERT_EQ(goodExport.size(), 1 + 2 * 5);
 
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("UPDATE VALORES SET VALORES50 = NULL WHERE EMPLEADO = '0002'")));
     ui.messages.clear();
     EXPECT_EQ(Run({QStringLiteral("--final"), QStringLiteral("--f1357"), QStringLiteral("--json"), json}),
@@ -500,7 +500,7 @@ TEST_F(HeadlessRun, AnApostropheInACodeOrNameFindsTheEmployeesOwnRows)
 {
     company.AddPayrollEmployee(QStringLiteral("0004'"), QStringLiteral("O'BRIEN, EDUARDO"),
                                {{49, 250000}, {51, 3000}, {65, 500}});
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NETO1) VALUES ('0004''', 0, "
                                                  "38841.42)")));
     const QString json = File(QStringLiteral("obrien.jsonl"));
@@ -520,9 +520,9 @@ TEST_F(HeadlessRun, AnApostropheInACodeOrNameFindsTheEmployeesOwnRows)
 
 TEST_F(HeadlessRun, NegativeSourceAmountsAreNamedInTheDumpAndSummed)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("UPDATE VALORES SET VALORES53 = -20000.5 WHERE EMPLEADO = '0002'")));
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("UPDATE DATOSCOM SET NETO1 = -10 WHERE EMPLEADO = '0001'")));
     const QString json = File(QStringLiteral("avisos.jsonl"));
     ASSERT_EQ(Run({QStringLiteral("--json"), json}), HeadlessStatus::Finished) << MessagesText().toStdString();
@@ -548,12 +548,12 @@ TEST_F(HeadlessRun, FamilyChargesDisagreementsAreListedOnceAtTheEnd)
     EnsureGuiApplication();
     for (const char* code : {"0001", "0002"}) {
         ASSERT_TRUE(TestCompany::Exec(
-            company.context.payrollDatabase,
+            company.session.payrollDatabase,
             QStringLiteral("UPDATE VALORES SET VALORES52 = 100.10 WHERE EMPLEADO = '%1'").arg(QLatin1String(code))));
     }
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("UPDATE DATOSCOM SET NOCORCONYUGE = '100' WHERE EMPLEADO = '0001'")));
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("INSERT INTO DATOSCOM (EMPLEADO, EA, NOCOROTROS) VALUES ('0002', 0, "
                                                  "'100')")));
     ASSERT_EQ(Run({QStringLiteral("--json"), File(QStringLiteral("avisos.jsonl")), QStringLiteral("--pdf"),
@@ -837,7 +837,7 @@ TEST_F(HeadlessProgram, AFailingPageLeavesThePerEmployeeFolderAsItWas)
 
     // The second employee's page fails: the first one's new file must not
     // replace its earlier one either.
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("UPDATE VALORES SET VALORES50 = NULL WHERE EMPLEADO = '0002'")));
     EXPECT_EQ(Execute(arguments), HeadlessStatus::Failed);
     EXPECT_TRUE(standardError.contains(QStringLiteral("Error al imprimir la página  2.\n94 : ")))
@@ -898,7 +898,7 @@ TEST_F(HeadlessProgram, ALockThatIsNeverReleasedEndsTheRunAfterTheWaitLimit)
 
 TEST_F(HeadlessProgram, FailedReadOfThePayrollEndsWithStatusOne)
 {
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase, QStringLiteral("DROP TABLE VALORES")));
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase, QStringLiteral("DROP TABLE VALORES")));
     EXPECT_EQ(Execute({company.DirectoryArgument()}), 1);
     EXPECT_TRUE(standardError.contains(QStringLiteral("Armar Recordset"))) << standardError.toStdString();
 }

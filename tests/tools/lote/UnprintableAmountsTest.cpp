@@ -84,7 +84,7 @@ TEST(UnprintableAmounts, TheRunStopsNamingTheEmployeeAndTheColumn)
     for (const Damage& damage : kDamages) {
         PrintRunCompany damaged;
         AddEmployees(damaged);
-        ASSERT_TRUE(TestCompany::Exec(damaged.context.payrollDatabase, QLatin1String(damage.sql))) << damage.sql;
+        ASSERT_TRUE(TestCompany::Exec(damaged.session.payrollDatabase, QLatin1String(damage.sql))) << damage.sql;
 
         const QString json = damaged.FilePath(QStringLiteral("lote.jsonl"));
         const Outcome outcome = Execute(damaged, {QStringLiteral("--json"), json});
@@ -104,7 +104,7 @@ TEST(UnprintableAmounts, NoCertificatesAreWrittenForARunWithADamagedEmployee)
 {
     PrintRunCompany company;
     AddEmployees(company);
-    ASSERT_TRUE(TestCompany::Exec(company.context.payrollDatabase,
+    ASSERT_TRUE(TestCompany::Exec(company.session.payrollDatabase,
                                   QStringLiteral("UPDATE VALORES SET VALORES49 = 9e999 WHERE EMPLEADO = '0003'")));
     const QString pdf = company.FilePath(QStringLiteral("certificados.pdf"));
     const Outcome outcome = Execute(company, {QStringLiteral("--pdf"), pdf});
@@ -156,7 +156,7 @@ TEST(UnprintableAmounts, EveryRunStopsAtTheSameDataWhicheverOptionsAreGiven)
             SCOPED_TRACE(std::string(c.sql) + " with " + options.join(QLatin1Char(' ')).toStdString());
             PrintRunCompany damaged;
             AddEmployees(damaged);
-            ASSERT_TRUE(TestCompany::Exec(damaged.context.payrollDatabase, QLatin1String(c.sql)));
+            ASSERT_TRUE(TestCompany::Exec(damaged.session.payrollDatabase, QLatin1String(c.sql)));
 
             const QString json = damaged.FilePath(QStringLiteral("lote.jsonl"));
             const QString exportFile = damaged.FilePath(QStringLiteral("F1357.30712345679.20150000.0001.TXT"));
