@@ -61,7 +61,7 @@ MessageAnswer BenchUserInterface::ShowMessage(MessageIcon icon, const QString& t
 
 BenchRun::~BenchRun()
 {
-    CloseRecordset(context.run.employeeSelection);
+    context.run.Clear();
     CloseAllDatabases(context.company);
 }
 

@@ -37,7 +37,7 @@ struct BenchRun {
     RunContext context{company};
 
     ~BenchRun();
-    int PageCount() const { return context.run.pageCount; }
+    int PageCount() const { return context.run.PageCount(); }
 };
 
 // Starts the run on the company in `directory`; null after writing the

@@ -9,6 +9,7 @@
 #include "data/DatabaseConnection.h"
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "engine/liquidation/ConceptAccumulation.h"
@@ -34,7 +35,7 @@ bool DrawPagesOnForms(benchmark::State& state, BenchSetup& setup, BenchRun& run,
     using Clock = std::chrono::steady_clock;
     RunContext& context = run.context;
     const CertificateSettings settings = RunCertificateSettings(context.company, context.run);
-    const QList<PrintedSide> sides = PrintedSides(1, context.run.pageCount, PrintMode::BothSides);
+    const QList<PrintedSide> sides = PrintedSides(1, context.run.PageCount(), PrintMode::BothSides);
     OutputFile file(QDir(setup.scratchDirectory).filePath(fileName));
     try {
         file.Open();
@@ -162,8 +163,7 @@ void QueryFloor(benchmark::State& state, BenchSetup& setup, int company, bool in
         const qint16 ea = CurrentFiscalYearKey(context.company);
         try {
             for (int page = 1; page <= pages; ++page) {
-                context.run.employeeSelection.MoveTo(page);
-                const QString code = context.run.employeeSelection.Text(QStringLiteral("EMPLEADO"));
+                const QString code = context.run.EmployeeOfPage(page).payroll.Text(QStringLiteral("EMPLEADO"));
                 if (inProgress)
                     LiquidationInProgressReads(context, code);
                 benchmark::DoNotOptimize(ReadComplementaryData(context.company, code, ea));

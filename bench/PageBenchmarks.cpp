@@ -30,10 +30,8 @@ double SecondsSince(Clock::time_point start)
 // the front and the back page into the preview's pictures.
 bool ShowPreviewPage(RunContext& context, PageTargets& targets, int page)
 {
-    ResultSet& selection = context.run.employeeSelection;
-    selection.MoveTo(page);
-    const QString caption =
-        selection.Text(QStringLiteral("EMPLEADO")) + QStringLiteral(" : ") + selection.Text(QStringLiteral("NOMBRE"));
+    const SelectedEmployee& employee = context.run.EmployeeOfPage(page);
+    const QString caption = employee.code + QStringLiteral(" : ") + employee.name;
     benchmark::DoNotOptimize(caption);
     CertificatePages pages(context);
     return pages.DrawPage(PageSide::Front, targets, PageDestination::Preview, page, 100, false) == 0
@@ -60,7 +58,7 @@ void Liquidation(benchmark::State& state, BenchSetup& setup, int company, bool i
     try {
         for (auto _ : state) {
             const EmployeeLiquidation liquidation =
-                LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, page);
+                LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(page).payroll);
             benchmark::DoNotOptimize(liquidation.determinedTax);
             page = page % pages + 1;
         }
@@ -211,8 +209,7 @@ void TablesReads(benchmark::State& state, BenchSetup& setup, int company)
     const int pages = run->PageCount();
     int page = 0;
     for (int candidate = 1; candidate <= std::min(pages, 200) && page == 0; ++candidate) {
-        context.run.employeeSelection.MoveTo(candidate);
-        const QString code = context.run.employeeSelection.Text(QStringLiteral("EMPLEADO"));
+        const QString code = context.run.EmployeeOfPage(candidate).code;
         ConceptArrays concepts;
         if (!ReadLiquidationConcepts(context.company, code, concepts).trimmed().isEmpty())
             page = candidate;

@@ -139,9 +139,8 @@ QJsonObject RecordSide(RunContext& context, PageProducer& producer, const Certif
     else
         DrawCertificateBack(surface, PrinterScale(), 100, content, settings, false);
     QJsonObject json = SideJson(surface, fonts, linePixelPoints);
-    context.run.employeeSelection.MoveTo(page);
     json.insert(QStringLiteral("employee"), page);
-    json.insert(QStringLiteral("code"), context.run.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed());
+    json.insert(QStringLiteral("code"), context.run.EmployeeOfPage(page).code);
     json.insert(QStringLiteral("side"), side == PageSide::Front ? QStringLiteral("front") : QStringLiteral("back"));
     return json;
 }
@@ -167,9 +166,9 @@ bool WriteRecording(const QString& path, const QRectF& sheet, const QJsonArray& 
 
 bool RecordCertificatePages(RunContext& context, int employees, const QString& path, QString& error)
 {
-    if (employees < 1 || employees > context.run.pageCount) {
+    if (employees < 1 || employees > context.run.PageCount()) {
         error = QStringLiteral("La corrida tiene %1 empleados; no se pueden grabar %2.")
-                    .arg(context.run.pageCount)
+                    .arg(context.run.PageCount())
                     .arg(employees);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "Benchmarks.h"
 
 #include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "engine/run/RunStart.h"
 
 #include <QDir>
@@ -71,8 +72,7 @@ QString MiddleEmployeeCode(BenchSetup& setup, int company, int& employees)
     if (!run || run->PageCount() < 2)
         return {};
     employees = (run->PageCount() + 1) / 2;
-    run->context.run.employeeSelection.MoveTo(employees);
-    return run->context.run.employeeSelection.Text(QStringLiteral("EMPLEADO")).trimmed();
+    return run->context.run.EmployeeOfPage(employees).code;
 }
 
 void WholeRun(benchmark::State& state, BenchSetup& setup, int company, RunVariant variant)
@@ -131,11 +131,14 @@ void SelectionMemory(benchmark::State& state, BenchSetup& setup, int company)
     double bytes = 0;
     double seconds = 0;
     for (auto _ : state) {
-        CloseRecordset(context.run.employeeSelection);
+        context.run.Clear();
         const double before = HeapBytesInUse();
         const auto start = std::chrono::steady_clock::now();
         QString sql = BuildSelectionSql(context.company.generalParameters, context.run.runOptions);
-        OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase);
+        ResultSet selection;
+        OpenRecordset(context.company, selection, sql, context.company.payrollDatabase);
+        context.run.SelectEmployees(SelectedEmployeesOf(selection));
+        CloseRecordset(selection);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         bytes = HeapBytesInUse() - before;
     }

@@ -43,50 +43,41 @@ void ResultSet::MoveTo(int row)
         position_ = rows_.size();
 }
 
+const QStringList& ResultSet::Columns() const
+{
+    static const QStringList none;
+    return layout_ ? layout_->Columns() : none;
+}
+
 int ResultSet::ColumnIndex(const QString& name) const
 {
-    // The callers name their columns in upper case, as the index keeps
-    // them: the usual lookup makes no upper-case copy of the name.
-    auto found = index_.find(name);
-    if (found == index_.end())
-        found = index_.find(name.toUpper());
-    if (found == index_.end())
-        throw AppError(ErrorNumber::ItemNotFound,
-                       QStringLiteral("No se encontró la columna %1 en lo leído de la base de datos.").arg(name),
-                       QStringLiteral("ADODB.Fields"));
-    return found->second;
+    if (!layout_)
+        return ColumnLayout(QStringList()).IndexOf(name); // throws: a closed set has no columns
+    return layout_->IndexOf(name);
+}
+
+void ResultSet::RequireCurrentRow() const
+{
+    if (position_ < 0 || position_ >= rows_.size())
+        throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord),
+                       QStringLiteral("ADODB.Field"));
 }
 
 QVariant ResultSet::Value(const QString& column) const
 {
     const int index = ColumnIndex(column);
-    if (position_ < 0 || position_ >= rows_.size())
-        throw AppError(ErrorNumber::NoCurrentRecord, RuntimeErrorDescription(ErrorNumber::NoCurrentRecord),
-                       QStringLiteral("ADODB.Field"));
+    RequireCurrentRow();
     return rows_.at(position_).at(index);
 }
 
 QString ResultSet::Text(const QString& column) const
 {
-    const QVariant value = Value(column);
-    if (value.isNull())
-        return {};
-    return value.toString();
+    return ColumnValueText(Value(column));
 }
 
 double ResultSet::Number(const QString& column) const
 {
-    const QVariant value = Value(column);
-    if (value.isNull())
-        throw AppError(ErrorNumber::InvalidUseOfNull, RuntimeErrorDescription(ErrorNumber::InvalidUseOfNull));
-    bool ok = false;
-    // Drivers hand some numeric types over as text (MySQL decimals, SQLite
-    // values stored as text); those are invariant, never regional.
-    const double number =
-        value.typeId() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok) : value.toDouble(&ok);
-    if (!ok)
-        throw AppError(ErrorNumber::TypeMismatch, RuntimeErrorDescription(ErrorNumber::TypeMismatch));
-    return number;
+    return ColumnValueNumber(Value(column));
 }
 
 bool ResultSet::IsNull(const QString& column) const
@@ -94,11 +85,25 @@ bool ResultSet::IsNull(const QString& column) const
     return Value(column).isNull();
 }
 
+ResultRow ResultSet::CurrentRow() const
+{
+    RequireCurrentRow();
+    return ResultRow(layout_, rows_.at(position_));
+}
+
+QList<ResultRow> ResultSet::Rows() const
+{
+    QList<ResultRow> rows;
+    rows.reserve(rows_.size());
+    for (const QVector<QVariant>& values : rows_)
+        rows.append(ResultRow(layout_, values));
+    return rows;
+}
+
 void ResultSet::Close()
 {
     open_ = false;
-    columns_.clear();
-    index_.clear();
+    layout_.reset();
     rows_.clear();
     position_ = 0;
 }
@@ -124,11 +129,7 @@ void ResultSet::Load(QSqlQuery& query)
 void ResultSet::Assign(const QStringList& columns, const QList<QVector<QVariant>>& rows)
 {
     Close();
-    columns_ = columns;
-    for (int i = 0; i < columns_.size(); ++i) {
-        const QString key = columns_.at(i).toUpper();
-        index_.emplace(key, i); // the first column of a name stays
-    }
+    layout_ = QSharedPointer<const ColumnLayout>::create(columns);
     rows_ = rows;
     position_ = 0;
     open_ = true;

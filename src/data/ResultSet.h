@@ -1,16 +1,13 @@
 #pragma once
 
-#include "core/TextHash.h"
+#include "data/ResultRow.h"
 
-#include <QHash>
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-
-#include <unordered_map>
 
 class QSqlQuery;
 
@@ -34,7 +31,7 @@ public:
     // Places the cursor on the 1-based row n directly.
     void MoveTo(int row);
 
-    const QStringList& Columns() const { return columns_; }
+    const QStringList& Columns() const;
     // Value of a column of the current row by name, without regard to case.
     // Throws AppError 3021 without a current row and 3265 for an unknown name.
     QVariant Value(const QString& column) const;
@@ -43,6 +40,10 @@ public:
     // The value of a numeric column; throws AppError 94 for a null.
     double Number(const QString& column) const;
     bool IsNull(const QString& column) const;
+    // The current row, kept by value; throws AppError 3021 without one.
+    ResultRow CurrentRow() const;
+    // Every row, in order.
+    QList<ResultRow> Rows() const;
 
     void Close();
 
@@ -60,10 +61,10 @@ public:
 
 private:
     int ColumnIndex(const QString& name) const;
+    void RequireCurrentRow() const;
 
     bool open_ = false;
-    QStringList columns_;
-    std::unordered_map<QString, int, TextHasher> index_; // upper-case name -> first column of that name
+    QSharedPointer<const ColumnLayout> layout_;
     QList<QVector<QVariant>> rows_;
     qsizetype position_ = 0;
 };

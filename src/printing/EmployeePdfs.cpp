@@ -32,7 +32,7 @@ EmployeePdfExport::EmployeePdfExport(RunContext& context, const QString& folder)
 
 void EmployeePdfExport::Plan()
 {
-    employees_ = EmployeesOfRun(context_.run);
+    employees_ = context_.run.Employees();
     fileNames_ = EmployeeFileNames(employees_, context_.company.generalParameters.fiscalPeriod,
                                    context_.run.runOptions.finalLiquidation);
 }

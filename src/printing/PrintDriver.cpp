@@ -123,7 +123,7 @@ QString PrintDriver::PageCaption(int page)
 {
     // The caption names the employee of the page; a blank form has none.
     try {
-        const SelectedEmployee employee = EmployeeOfPage(context_.run, page);
+        const SelectedEmployee employee = context_.run.EmployeeOfPage(page);
         return employee.code + QStringLiteral(" : ") + employee.name;
     } catch (const AppError&) {
         return QString();

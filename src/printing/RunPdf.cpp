@@ -112,7 +112,7 @@ int DrawRunPdf(RunContext& context, OutputFile& file, PrintMode sides, int worke
                                                 "2 o 3).")
                                      .arg(static_cast<int>(sides)),
                                  ErrorNumber::InvalidProcedureCall);
-    const int lastPage = context.run.runOptions.blankForm ? 1 : context.run.pageCount;
+    const int lastPage = context.run.runOptions.blankForm ? 1 : context.run.PageCount();
     const GatheredWarningsScope gatheredWarnings(context.company, context.run);
     return DrawPdfSidesOnForms(context, file, PrintedSides(1, lastPage, sides), RunDocumentInfo(context.company),
                                workers > 0 ? workers : DefaultPdfWorkers());
@@ -121,13 +121,13 @@ int DrawRunPdf(RunContext& context, OutputFile& file, PrintMode sides, int worke
 RunPdfFromProducedPages::RunPdfFromProducedPages(RunContext& context, OutputFile& file, PrintMode sides, int workers)
     : context_(context), file_(file), sides_(sides), workers_(workers)
 {
-    drawnAsPagesCome_ = KnownSides(sides) && !context.run.runOptions.blankForm && context.run.pageCount > 0
+    drawnAsPagesCome_ = KnownSides(sides) && !context.run.runOptions.blankForm && context.run.PageCount() > 0
                         && !file.WritesDirectly() && PdfDrawingRefusal().isEmpty();
     if (!drawnAsPagesCome_)
         return;
-    const QList<PrintedSide> printed = PrintedSides(1, context.run.pageCount, sides);
+    const QList<PrintedSide> printed = PrintedSides(1, context.run.PageCount(), sides);
     sideCount_ = int(printed.size());
-    placesOfPage_.resize(static_cast<size_t>(context.run.pageCount));
+    placesOfPage_.resize(static_cast<size_t>(context.run.PageCount()));
     for (int place = 0; place < printed.size(); ++place) {
         const PrintedSide& side = printed[place];
         placesOfPage_[static_cast<size_t>(side.page - 1)][side.front ? 0 : 1].push_back(place);
@@ -138,7 +138,7 @@ RunPdfFromProducedPages::~RunPdfFromProducedPages() = default;
 
 void RunPdfFromProducedPages::AddPage(int page, PageContent&& content)
 {
-    if (!drawnAsPagesCome_ || page != lastPage_ + 1 || page > context_.run.pageCount)
+    if (!drawnAsPagesCome_ || page != lastPage_ + 1 || page > context_.run.PageCount())
         return;
     lastPage_ = page;
     AddSides(page, std::move(content));
@@ -170,7 +170,7 @@ int RunPdfFromProducedPages::Finish()
     if (!drawnAsPagesCome_ || lastPage_ == 0)
         return DrawRunPdf(context_, file_, sides_, workers_);
     // The pages the other pass did not reach.
-    for (int page = lastPage_ + 1; page <= context_.run.pageCount; ++page) {
+    for (int page = lastPage_ + 1; page <= context_.run.PageCount(); ++page) {
         PageContent content;
         try {
             content = ProducePage(context_.company, context_.run, page);

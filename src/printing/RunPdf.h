@@ -29,7 +29,7 @@ int DrawPdfSides(RunContext& context, QPrinter& printer, OutputFile& file, const
                  const PdfDocumentInfo& info);
 
 // Draws the certificates of the started run (context.run.employeeSelection,
-// context.run.pageCount; a blank form has one page) into a PDF at
+// context.run.PageCount(); a blank form has one page) into a PDF at
 // file.WritePath() on Letter paper, portrait, one side per PDF page in the
 // order of `sides`, titled for the whole
 // run (RunDocumentInfo). The file is left for the caller to commit or

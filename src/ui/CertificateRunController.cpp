@@ -81,7 +81,7 @@ void CertificateRunController::Start(const RunChoices& choices)
         return;
     }
     preview_ = window_.PreviewForRun(preview_);
-    if (driver_.OpenPreview(&forwarder_, preview_, context_.run.pageCount, kPageHeight, kPageWidth, kPreviewTitle)
+    if (driver_.OpenPreview(&forwarder_, preview_, context_.run.PageCount(), kPageHeight, kPageWidth, kPreviewTitle)
         == PreviewOpening::Failed)
         ClosePreview();
     else

@@ -14,6 +14,18 @@ ResultSet TwoRows()
     return rows;
 }
 
+// The error number a read throws; 0 when it throws none.
+template <typename Read>
+int numberOf(Read&& read)
+{
+    try {
+        read();
+    } catch (const AppError& error) {
+        return error.number;
+    }
+    return 0;
+}
+
 TEST(ResultSet, MovesAndReadsColumnsWithoutRegardToCase)
 {
     ResultSet rows = TwoRows();
@@ -44,14 +56,6 @@ TEST(ResultSet, MovesAndReadsColumnsWithoutRegardToCase)
 TEST(ResultSet, ErrorsOfTheRunTime)
 {
     ResultSet rows = TwoRows();
-    auto numberOf = [&](auto&& read) {
-        try {
-            read();
-        } catch (const AppError& error) {
-            return error.number;
-        }
-        return 0;
-    };
     EXPECT_EQ(numberOf([&] { rows.Value(QStringLiteral("NOEXISTE")); }), ErrorNumber::ItemNotFound);
     rows.MoveNext();
     EXPECT_EQ(numberOf([&] { rows.Number(QStringLiteral("IMPORTE")); }), ErrorNumber::InvalidUseOfNull);
@@ -75,6 +79,48 @@ TEST(ResultSet, ErrorsOfTheRunTime)
     text.Close();
     EXPECT_FALSE(text.IsOpen());
     EXPECT_EQ(text.RecordCount(), 0);
+}
+
+// A row taken out of the set reads as the set did on it, and goes on
+// reading after the set moved, was closed or filled again: what a run keeps
+// of each selected employee.
+TEST(ResultSet, RowsKeptOutOfTheSetOutliveIt)
+{
+    ResultSet rows = TwoRows();
+    const ResultRow first = rows.CurrentRow();
+    const QList<ResultRow> all = rows.Rows();
+    rows.MoveNext();
+    rows.Assign({QStringLiteral("OTRA")}, {{1}});
+    rows.Close();
+
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(first.Text(QStringLiteral("Empleado")), QStringLiteral("0001"));
+    EXPECT_DOUBLE_EQ(first.Number(QStringLiteral("IMPORTE")), 12.5);
+    EXPECT_EQ(first.Value(QStringLiteral("DATOS")).toByteArray(), QByteArray("\x01\x00\xff", 3));
+    EXPECT_EQ(all[1].Text(QStringLiteral("EMPLEADO")), QStringLiteral("0002"));
+    EXPECT_TRUE(all[1].IsNull(QStringLiteral("IMPORTE")));
+    EXPECT_EQ(all[1].Columns(), (QStringList{"empleado", "IMPORTE", "DATOS"}));
+}
+
+TEST(ResultSet, RowsFailAsTheSetDoes)
+{
+    const ResultRow none;
+    EXPECT_FALSE(none.IsValid());
+    EXPECT_EQ(numberOf([&] { none.Text(QStringLiteral("EMPLEADO")); }), ErrorNumber::NoCurrentRecord);
+
+    const ResultRow row = TwoRows().Rows().at(1);
+    EXPECT_EQ(numberOf([&] { row.Value(QStringLiteral("NOEXISTE")); }), ErrorNumber::ItemNotFound);
+    EXPECT_EQ(numberOf([&] { row.Number(QStringLiteral("IMPORTE")); }), ErrorNumber::InvalidUseOfNull);
+
+    // A row built shorter than its columns reads the missing ones as nulls.
+    const ResultRow shortRow({QStringLiteral("A"), QStringLiteral("B")}, {QStringLiteral("x")});
+    EXPECT_EQ(shortRow.Text(QStringLiteral("A")), QStringLiteral("x"));
+    EXPECT_TRUE(shortRow.IsNull(QStringLiteral("B")));
+
+    ResultSet past = TwoRows();
+    past.MoveLast();
+    past.MoveNext();
+    EXPECT_EQ(numberOf([&] { past.CurrentRow(); }), ErrorNumber::NoCurrentRecord);
 }
 
 } // namespace

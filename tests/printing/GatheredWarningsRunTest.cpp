@@ -49,7 +49,7 @@ protected:
         choices.periodFrom = QDate(2015, 1, 1);
         choices.periodTo = QDate(2015, 12, 31);
         ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
-        ASSERT_EQ(company.context.run.pageCount, 4);
+        ASSERT_EQ(company.context.run.PageCount(), 4);
         printers.names = {QStringLiteral("PDF")};
         printers.current = QStringLiteral("PDF");
         ASSERT_EQ(driver.OpenPreview(nullptr, &preview, 4, 279.0, 215.0, QStringLiteral("Formulario 649")),

@@ -136,7 +136,7 @@ TEST_F(FullDiskPdf, EveryWorkerEndsItsDrawingAndTheDiskIsSaidToBeFull)
     StartRun();
     QList<PrintedSide> sides;
     for (int round = 0; round < 40; ++round)
-        sides += PrintedSides(1, context.run.pageCount, PrintMode::BothSides);
+        sides += PrintedSides(1, context.run.PageCount(), PrintMode::BothSides);
     for (const int workers : {1, 2, 4}) {
         SCOPED_TRACE(workers);
         TinyDisk disk;
@@ -163,7 +163,7 @@ TEST_F(FullDiskPdf, ADocumentDrawnWholeSaysTheDiskIsFull)
     StartRun();
     QList<PrintedSide> sides;
     for (int round = 0; round < 40; ++round)
-        sides += PrintedSides(1, context.run.pageCount, PrintMode::BothSides);
+        sides += PrintedSides(1, context.run.PageCount(), PrintMode::BothSides);
     TinyDisk disk;
     ASSERT_TRUE(disk.Mount(256 * 1024)) << "cannot mount a tmpfs";
     {

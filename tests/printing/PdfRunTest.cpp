@@ -245,7 +245,7 @@ QTemporaryDir* PdfRun::company = nullptr;
 TEST_F(PdfRun, TwoLetterPagesPerEmployeeLaidOutInMillimetresWithTheJsonAmounts)
 {
     StartRun(false);
-    const int employees = context.run.pageCount;
+    const int employees = context.run.PageCount();
     ASSERT_GE(employees, 2);
     ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0)
         << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
@@ -313,7 +313,7 @@ TEST_F(PdfRun, FrontsThenBacksEachBackWithItsOwnEmployeesExemptRemuneration)
         SCOPED_TRACE(includeLiquidation ? "with the liquidation in progress" : "accumulated values");
         CloseAllDatabases(context.company);
         StartRun(false, false, includeLiquidation);
-        const int employees = context.run.pageCount;
+        const int employees = context.run.PageCount();
         ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsThenBacks), 0);
         const QList<PdfPage> pages = ReadPdf(PdfPath());
         ASSERT_EQ(pages.size(), 2 * employees);
@@ -372,7 +372,7 @@ TEST_F(PdfRun, BlankFormIsOneFrontAndOneBackWithoutData)
 TEST_F(PdfRun, OnlyFrontsOrOnlyBacks)
 {
     StartRun(false);
-    const int employees = context.run.pageCount;
+    const int employees = context.run.PageCount();
     ASSERT_EQ(WriteRunPdf(context, PdfPath(), PrintMode::FrontsOnly), 0);
     QList<PdfPage> pages = ReadPdf(PdfPath());
     ASSERT_EQ(pages.size(), employees);
@@ -444,8 +444,11 @@ TEST_F(PdfRun, UnwritableFileIsReportedAndNothingIsLeftBehind)
 TEST_F(PdfRun, APageThatFailsIsReportedAndLeavesNoFile)
 {
     StartRun(false);
-    const int missing = context.run.pageCount + 1; // beyond the selection: no current record
-    context.run.pageCount = missing;
+    // A last page whose employee has no payroll row: no current record.
+    QList<SelectedEmployee> employees = context.run.Employees();
+    employees.append({QStringLiteral("9999"), QString(), QStringLiteral("SIN FILA"), ResultRow()});
+    const int missing = int(employees.size());
+    context.run.SelectEmployees(employees);
     ui.messages.clear();
     EXPECT_NE(WriteRunPdf(context, PdfPath()), 0);
     // The demo's family-charges notices are information; the failure is the
@@ -539,7 +542,7 @@ int FormObjectsIn(const QString& path, const QString& directory)
 TEST_F(PdfRun, TheSameDocumentWhateverTheNumberOfWorkers)
 {
     StartRun(false);
-    const int employees = context.run.pageCount;
+    const int employees = context.run.PageCount();
     ASSERT_GE(employees, 10) << "more sides than one block of a worker";
     const QList<PrintedSide> sides = PrintedSides(1, employees, PrintMode::FrontsThenBacks);
 
@@ -612,14 +615,14 @@ TEST_F(PdfRun, PagesOfTheExportFileDrawTheSameDocumentAsTheyCome)
             exportFile.Open();
             ASSERT_EQ(WriteExportFile(context.company, context.run, exportFile, nullptr, &drawPage),
                       ExportOutcome::Written);
-            ASSERT_EQ(pagesGiven, context.run.pageCount);
+            ASSERT_EQ(pagesGiven, context.run.PageCount());
             ASSERT_EQ(drawing.Finish(), 0)
                 << (ui.messages.empty() ? std::string() : ui.messages.back().text.toStdString());
             file.Commit();
         }
         const QList<PdfPage> expected = ReadPdf(afresh);
         const QList<PdfPage> pages = ReadPdf(asTheyCome);
-        ASSERT_EQ(pages.size(), 2 * context.run.pageCount);
+        ASSERT_EQ(pages.size(), 2 * context.run.PageCount());
         ASSERT_EQ(pages.size(), expected.size());
         ExpectSameWordsPageByPage(pages, expected);
     }
@@ -630,7 +633,7 @@ TEST_F(PdfRun, PagesOfTheExportFileDrawTheSameDocumentAsTheyCome)
 TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
 {
     StartRun(false);
-    ASSERT_GE(context.run.pageCount, 3);
+    ASSERT_GE(context.run.PageCount(), 3);
     const QString reference = output.filePath(QStringLiteral("entera.pdf"));
     const QString partial = output.filePath(QStringLiteral("parcial.pdf"));
     {
@@ -659,7 +662,7 @@ TEST_F(PdfRun, PagesThatNeverCameAreProducedWhenTheDocumentIsFinished)
 TEST_F(PdfRun, ADrawingLeftUnfinishedEndsItsWorkersAndLeavesNothing)
 {
     StartRun(false);
-    ASSERT_GE(context.run.pageCount, 3);
+    ASSERT_GE(context.run.PageCount(), 3);
     const QString path = output.filePath(QStringLiteral("abandonado.pdf"));
     {
         OutputFile file(path);
@@ -675,7 +678,7 @@ TEST_F(PdfRun, ADrawingLeftUnfinishedEndsItsWorkersAndLeavesNothing)
 TEST_F(PdfRun, EachEmployeesFileHoldsTheSamePagesAsTheWholeRunAndTheListNamesIt)
 {
     StartRun(false);
-    const int employees = context.run.pageCount;
+    const int employees = context.run.PageCount();
     ASSERT_GE(employees, 2);
     ASSERT_EQ(WriteRunPdf(context, PdfPath()), 0);
     const QList<PdfPage> whole = ReadPdf(PdfPath());
@@ -850,11 +853,15 @@ TEST_F(PdfRun, AStoppedOrFailedExportLeavesTheFolderAsItWas)
         folderAsItWas();
     }
 
-    // A page that fails (beyond the selection: no current record).
+    // A page that fails (its employee without a payroll row: no current
+    // record).
     {
         EmployeePdfExport failing(context, folder.path());
         failing.Plan();
-        context.run.employeeSelection.Close();
+        QList<SelectedEmployee> rowless = context.run.Employees();
+        for (SelectedEmployee& employee : rowless)
+            employee.payroll = ResultRow();
+        context.run.SelectEmployees(rowless);
         ui.messages.clear();
         EXPECT_NE(failing.Write(nullptr), 0);
         bool reported = false;

@@ -1,5 +1,6 @@
 #include "support/DriverFakes.h"
 
+#include "data/ResultSet.h"
 #include "engine/run/RunContext.h"
 #include "support/FakeClock.h"
 #include "support/RecordingUserInterface.h"
@@ -22,7 +23,9 @@ protected:
         QList<QVector<QVariant>> rows;
         for (int i = 1; i <= 5; ++i)
             rows.append({QStringLiteral("000%1 ").arg(i), QStringLiteral("EMPLEADO %1").arg(i)});
-        context.run.employeeSelection.Assign({QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE")}, rows);
+        ResultSet selection;
+        selection.Assign({QStringLiteral("EMPLEADO"), QStringLiteral("NOMBRE")}, rows);
+        context.run.SelectEmployees(SelectedEmployeesOf(selection));
         ui.SetProgramTitle(kProgramTitle);
         printers.names = {QStringLiteral("Laser"), QStringLiteral("PDF")};
         printers.current = QStringLiteral("Laser");
@@ -125,7 +128,7 @@ TEST_F(PrintDriverTest, ShowPageNamesTheEmployeeAndDrawsBothSidesOnThePreview)
 TEST_F(PrintDriverTest, ShowPageOfABlankFormHasNoCaption)
 {
     context.run.runOptions.blankForm = true;
-    context.run.employeeSelection.Close();
+    context.run.SelectBlankForm();
     driver.ShowPage();
     EXPECT_EQ(log.value(0), QStringLiteral("status 1 \"\""));
     EXPECT_EQ(log.value(1), QStringLiteral("front 1 on 0 at 100 blank"));

@@ -3,6 +3,7 @@
 
 #include "data/ParameterTable.h"
 #include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "engine/run/RunStart.h"

@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "core/Configuration.h"
 #include "core/Money.h"
-#include "data/ResultSet.h"
+#include "data/ResultRow.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -23,7 +23,7 @@ constexpr qsizetype kQuotedTextLength = 40;
 // A column that should hold an amount holds something else (a text on an
 // engine whose columns take any value): the message names the employee of
 // the row, when the row has one, and the column.
-[[noreturn]] void RefuseNonAmount(const ResultSet& row, const QString& column, const QVariant& value)
+[[noreturn]] void RefuseNonAmount(const ResultRow& row, const QString& column, const QVariant& value)
 {
     QString holder;
     const QStringList& columns = row.Columns();
@@ -46,7 +46,7 @@ constexpr qsizetype kQuotedTextLength = 40;
                        .arg(holder, column, text));
 }
 
-double AmountOf(const ResultSet& row, const QString& column, const QVariant& value, const RegionalSettings& regional)
+double AmountOf(const ResultRow& row, const QString& column, const QVariant& value, const RegionalSettings& regional)
 {
     if (IsTextValue(value)) {
         try {
@@ -85,7 +85,7 @@ QDate DateOf(const QVariant& value)
 
 } // namespace
 
-double ReadNumberColumn(const ResultSet& row, const QString& column, const RegionalSettings& regional)
+double ReadNumberColumn(const ResultRow& row, const QString& column, const RegionalSettings& regional)
 {
     const QVariant value = row.Value(column);
     if (value.isNull())
@@ -93,7 +93,7 @@ double ReadNumberColumn(const ResultSet& row, const QString& column, const Regio
     return AmountOf(row, column, value, regional);
 }
 
-double ReadAmountColumnOrZero(const ResultSet& row, const QString& column, const RegionalSettings& regional)
+double ReadAmountColumnOrZero(const ResultRow& row, const QString& column, const RegionalSettings& regional)
 {
     const QVariant value = row.Value(column);
     if (value.isNull())
@@ -101,7 +101,7 @@ double ReadAmountColumnOrZero(const ResultSet& row, const QString& column, const
     return AmountOf(row, column, value, regional);
 }
 
-QString DateColumnText(const ResultSet& row, const QString& column)
+QString DateColumnText(const ResultRow& row, const QString& column)
 {
     const QVariant value = row.Value(column);
     if (value.isNull())
@@ -112,13 +112,13 @@ QString DateColumnText(const ResultSet& row, const QString& column)
     return value.toString().trimmed();
 }
 
-bool ColumnHoldsDate(const ResultSet& row, const QString& column)
+bool ColumnHoldsDate(const ResultRow& row, const QString& column)
 {
     const QVariant value = row.Value(column);
     return !value.isNull() && DateOf(value).isValid();
 }
 
-QByteArray ReadByteColumn(const ResultSet& row, const QString& column)
+QByteArray ReadByteColumn(const ResultRow& row, const QString& column)
 {
     const QVariant value = row.Value(column);
     if (value.isNull())

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-class ResultSet;
+class ResultRow;
 struct RegionalSettings;
 
 // Readers of the payroll columns the liquidation takes from a result set.
@@ -15,20 +15,20 @@ struct RegionalSettings;
 
 // An amount column that must hold a value: a null is an error of the page
 // (AppError 94, "Uso no válido de Null").
-double ReadNumberColumn(const ResultSet& row, const QString& column, const RegionalSettings& regional);
+double ReadNumberColumn(const ResultRow& row, const QString& column, const RegionalSettings& regional);
 
 // An amount column where a null or empty value means 0.
-double ReadAmountColumnOrZero(const ResultSet& row, const QString& column, const RegionalSettings& regional);
+double ReadAmountColumnOrZero(const ResultRow& row, const QString& column, const RegionalSettings& regional);
 
 // A date column (date value or ISO-8601 text) as "DD/MM/YYYY"; empty for a
 // null or empty value. A text that is not a date is returned trimmed.
-QString DateColumnText(const ResultSet& row, const QString& column);
+QString DateColumnText(const ResultRow& row, const QString& column);
 
 // True when the column holds a date (a null, an empty text or a text that is
 // not a date does not).
-bool ColumnHoldsDate(const ResultSet& row, const QString& column);
+bool ColumnHoldsDate(const ResultRow& row, const QString& column);
 
 // A byte-string column: BLOB values as they are, text values one character per
 // byte in the Windows ANSI code page (1252). A null is empty. A character that
 // has no byte in that code page is an error of the page (AppError).
-QByteArray ReadByteColumn(const ResultSet& row, const QString& column);
+QByteArray ReadByteColumn(const ResultRow& row, const QString& column);

@@ -92,7 +92,7 @@ void StoreEntry(const PackedConceptEntry& entry, ConceptArrays& arrays)
     arrays.conceptUnitValue[c] = entry.unitValue;
 }
 
-void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArrays& arrays)
+void ReadPackedRow(const ResultRow& row, const QString& employeeCode, ConceptArrays& arrays)
 {
     const QByteArray concepts = ReadByteColumn(row, QStringLiteral("CONCEPTOS"));
     const QByteArray quantities = ReadByteColumn(row, QStringLiteral("CANTIDADES"));
@@ -105,7 +105,7 @@ void ReadPackedRow(const ResultSet& row, const QString& employeeCode, ConceptArr
         StoreEntry(entry, arrays);
 }
 
-void ReadPerConceptRow(CompanySession& company, const ResultSet& row, const QString& employeeCode,
+void ReadPerConceptRow(CompanySession& company, const ResultRow& row, const QString& employeeCode,
                        ConceptArrays& arrays)
 {
     const int conceptNumber = RoundHalfEven(LeadingNumber(row.Value(QStringLiteral("CONCEPTO")).toString()));
@@ -182,9 +182,9 @@ QString ReadLiquidationConcepts(CompanySession& company, const QString& employee
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             found = rows.Text(QStringLiteral("EMPLEADO"));
             if (perConcept)
-                ReadPerConceptRow(company, rows, employeeCode, arrays);
+                ReadPerConceptRow(company, rows.CurrentRow(), employeeCode, arrays);
             else
-                ReadPackedRow(rows, employeeCode, arrays);
+                ReadPackedRow(rows.CurrentRow(), employeeCode, arrays);
         }
     }
     CloseRecordset(rows);

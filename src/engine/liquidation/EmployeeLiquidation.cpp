@@ -4,7 +4,7 @@
 
 #include "core/Configuration.h"
 #include "core/Money.h"
-#include "data/ResultSet.h"
+#include "data/ResultRow.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "engine/liquidation/ColumnValues.h"
 #include "engine/liquidation/ConceptAccumulation.h"
@@ -52,9 +52,9 @@ const QString& ValoresColumn(int number)
 
 // How an amount column is read: ReadNumberColumn (a null fails the page) or
 // ReadAmountColumnOrZero.
-using AmountColumnReader = double (*)(const ResultSet&, const QString&, const RegionalSettings&);
+using AmountColumnReader = double (*)(const ResultRow&, const QString&, const RegionalSettings&);
 
-WorkingValues ReadWorkingValues(const ResultSet& row, const RegionalSettings& regional,
+WorkingValues ReadWorkingValues(const ResultRow& row, const RegionalSettings& regional,
                                 AmountColumnReader read = ReadNumberColumn)
 {
     WorkingValues values{};
@@ -108,7 +108,7 @@ LiquidationSources CurrentYearSources(const WorkingValues& v)
     return s;
 }
 
-LiquidationSources PreviousYearSources(const ResultSet& row, const RegionalSettings& regional, const WorkingValues& v)
+LiquidationSources PreviousYearSources(const ResultRow& row, const RegionalSettings& regional, const WorkingValues& v)
 {
     auto column = [&](int number) { return ReadNumberColumn(row, ValoresColumn(number), regional); };
     LiquidationSources s;
@@ -515,7 +515,7 @@ QString FamilyChargesMessageText(const QString& employeeCode)
 namespace {
 
 // The employee's CUIL, name and address as the certificate prints them.
-void ReadEmployeeIdentity(EmployeeLiquidation& liquidation, ResultSet& row, const ProvinceTable& provinceTable)
+void ReadEmployeeIdentity(EmployeeLiquidation& liquidation, const ResultRow& row, const ProvinceTable& provinceTable)
 {
     auto trimmedText = [&](const char* column) { return row.Text(QLatin1String(column)).trimmed(); };
     liquidation.cuil = trimmedText("NROCUIL");
@@ -542,15 +542,13 @@ LiquidationSettings SettingsOf(const GeneralParameters& general, const RunOption
 
 } // namespace
 
-EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
-                                      int page, ComplementaryData* complementaryRead, FamilyChargesNotice notice)
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, const ResultRow& row,
+                                      ComplementaryData* complementaryRead, FamilyChargesNotice notice)
 {
-    ResultSet& row = selection;
     const RegionalSettings& regional = company.regional;
     const GeneralParameters& general = company.generalParameters;
     const bool previous = general.previousYearMode;
 
-    row.MoveTo(page);
     EmployeeLiquidation liquidation;
     WorkingValues workingValues = ReadWorkingValues(row, regional);
     liquidation.employeeCode = row.Text(QStringLiteral("EMPLEADO"));
@@ -590,10 +588,8 @@ EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions&
     return liquidation;
 }
 
-double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, ResultSet& selection, int page)
+double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, const ResultRow& row)
 {
-    ResultSet& row = selection;
-    row.MoveTo(page);
     if (company.generalParameters.previousYearMode)
         return ReadAmountColumnOrZero(row, ValoresColumn(98), company.regional);
     if (!options.includeCurrentLiquidation)

@@ -8,7 +8,7 @@
 #include <vector>
 
 class CompanySession;
-class ResultSet;
+class ResultRow;
 struct RunOptions;
 struct ComplementaryData;
 
@@ -114,8 +114,8 @@ struct EmployeeLiquidation {
     std::vector<SourceAmount> sourceAmounts;
 };
 
-// Computes the liquidation of the employee on row `page` (1-based) of the
-// run's employee selection, reading the database afresh: VALORES, the
+// Computes the liquidation of a selected employee from his payroll row (the
+// run's selection: EMPLEADO with its VALORES), reading afresh the
 // complementary data and, when the run includes it, the liquidation in
 // progress. Shows the family-charges message through the user interface when
 // the entered not-applicable amounts disagree with the payroll. Errors (a
@@ -126,16 +126,16 @@ struct EmployeeLiquidation {
 // message is not shown, only noted (familyChargesDisagree), for a run that
 // gathers the warnings of its pages.
 enum class FamilyChargesNotice { Show, Keep };
-EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, ResultSet& selection,
-                                      int page, ComplementaryData* complementaryRead = nullptr,
+EmployeeLiquidation LiquidateEmployee(CompanySession& company, const RunOptions& options, const ResultRow& employee,
+                                      ComplementaryData* complementaryRead = nullptr,
                                       FamilyChargesNotice notice = FamilyChargesNotice::Show);
 
-// The exempt remuneration of the employee on row `page` of the selection as
+// The exempt remuneration of the employee (his payroll row) as
 // the liquidation takes it: VALORES98 in previous-year mode, else VALORES95
 // with the payroll liquidation in progress added when the run includes it.
 // A null accumulator reads as 0: the back page drawn without its front (whose
 // liquidation reports the null) still shows its remark.
-double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, ResultSet& selection, int page);
+double ReadExemptRemuneration(CompanySession& company, const RunOptions& options, const ResultRow& employee);
 
 struct BracketTax {
     double tax = 0;

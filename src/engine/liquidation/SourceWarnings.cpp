@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/Money.h"
-#include "data/ResultSet.h"
+#include "data/ResultRow.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "engine/liquidation/ColumnValues.h"
 
@@ -17,7 +17,7 @@ QString Named(const QString& name, double value)
 
 } // namespace
 
-QStringList NegativeSourceAmounts(const ResultSet& row, const ComplementaryData& c, const RegionalSettings& regional)
+QStringList NegativeSourceAmounts(const ResultRow& row, const ComplementaryData& c, const RegionalSettings& regional)
 {
     static const QRegularExpression accumulator(QStringLiteral("^VALORES[0-9]+$"),
                                                 QRegularExpression::CaseInsensitiveOption);

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-class ResultSet;
+class ResultRow;
 struct ComplementaryData;
 struct RegionalSettings;
 
@@ -11,5 +11,5 @@ struct RegionalSettings;
 // liquidation takes them as they are; a negative accumulator is nearly
 // always a payroll error, so the dumps name each one ("VALORES51 = -5000.5",
 // "DATOSCOM.NETO1 = -10").
-QStringList NegativeSourceAmounts(const ResultSet& row, const ComplementaryData& complementary,
+QStringList NegativeSourceAmounts(const ResultRow& row, const ComplementaryData& complementary,
                                   const RegionalSettings& regional);

@@ -357,7 +357,7 @@ ExportOutcome WriteExportFile(CompanySession& company, CertificateRun& run, Outp
 
     const QByteArray lineEnd = QByteArrayLiteral("\r\n");
     file.Write(ExportHeaderRecord(parameters, run.runOptions, annual).toLatin1() + lineEnd);
-    const int count = run.pageCount;
+    const int count = run.PageCount();
     for (int page = 1; page <= count; ++page) {
         if (progress) {
             progress->Advance(page, count);

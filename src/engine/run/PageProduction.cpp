@@ -16,11 +16,10 @@ PageContent ProduceBackOnly(CompanySession& company, CertificateRun& run, int pa
     PageContent content;
     if (run.runOptions.blankForm)
         return content;
-    ResultSet& selection = run.employeeSelection;
-    selection.MoveTo(page);
-    const QString employeeCode = selection.Text(QStringLiteral("EMPLEADO"));
+    const ResultRow& employee = run.EmployeeOfPage(page).payroll;
+    const QString employeeCode = employee.Text(QStringLiteral("EMPLEADO"));
     content.complementary = ReadComplementaryData(company, employeeCode, CurrentFiscalYearKey(company));
-    content.exemptRemuneration = ReadExemptRemuneration(company, run.runOptions, run.employeeSelection, page);
+    content.exemptRemuneration = ReadExemptRemuneration(company, run.runOptions, employee);
     return content;
 }
 
@@ -35,7 +34,7 @@ PageContent ProducePage(CompanySession& company, CertificateRun& run, int page)
     // stopping at a box on every affected page.
     const bool gathering = run.pageWarnings.Gathering();
     content.liquidation =
-        LiquidateEmployee(company, run.runOptions, run.employeeSelection, page, &content.complementary,
+        LiquidateEmployee(company, run.runOptions, run.EmployeeOfPage(page).payroll, &content.complementary,
                           gathering ? FamilyChargesNotice::Keep : FamilyChargesNotice::Show);
     if (gathering)
         run.pageWarnings.Note(page, content.liquidation);

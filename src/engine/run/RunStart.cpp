@@ -4,6 +4,7 @@
 #include "core/ListOrder.h"
 #include "core/Money.h"
 #include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "data/SqlDialect.h"
 #include "engine/complementary/ComplementaryData.h"
 #include "engine/liquidation/ColumnValues.h"
@@ -62,28 +63,28 @@ bool StoreChoicesAndLoadTables(CompanySession& company, CertificateRun& run, con
 }
 
 // The run's employees in the order and range of the lists, the F.1357 base
-// amount applied; run.pageCount is their number. False, said, when none is
-// left. Throws AppError on a selection that cannot be used.
+// amount applied, one page each. False, said, when none is left. Throws
+// AppError on a selection that cannot be used.
 bool OpenEmployeeSelection(CompanySession& company, CertificateRun& run)
 {
     const GeneralParameters& parameters = company.generalParameters;
     const RunOptions& options = run.runOptions;
     CheckComplementaryColumns(company);
     QString sql = BuildSelectionSql(parameters, options);
-    const bool opened = OpenRecordset(company, run.employeeSelection, sql, company.payrollDatabase);
+    ResultSet selection;
+    const bool opened = OpenRecordset(company, selection, sql, company.payrollDatabase);
     if (opened) {
-        OrderAndRangeSelection(run.employeeSelection, parameters, options.sortOrder);
-        KeepEmployeesAboveBaseAmount(run.employeeSelection, parameters, options, company.regional);
+        OrderAndRangeSelection(selection, parameters, options.sortOrder);
+        KeepEmployeesAboveBaseAmount(selection, parameters, options, company.regional);
     }
-    if (!opened || !run.employeeSelection.HasRows()) {
-        CloseRecordset(run.employeeSelection);
+    if (!opened || !selection.HasRows()) {
+        CloseRecordset(selection);
         company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Listado Finalizado"),
                                QStringLiteral("El rango actual no incluye ningún empleado"));
         return false;
     }
-    run.employeeSelection.MoveLast();
-    run.employeeSelection.MoveFirst();
-    run.pageCount = run.employeeSelection.RecordCount();
+    run.SelectEmployees(SelectedEmployeesOf(selection));
+    CloseRecordset(selection);
     return true;
 }
 
@@ -195,7 +196,7 @@ void KeepEmployeesAboveBaseAmount(ResultSet& selection, const GeneralParameters&
                 if (selection.IsNull(column))
                     anyNull = true;
                 else
-                    total += ReadAmountColumnOrZero(selection, column, regional);
+                    total += ReadAmountColumnOrZero(selection.CurrentRow(), column, regional);
             }
             keep = keep && !anyNull && total > parameters.baseAmountF1357;
         }
@@ -237,10 +238,9 @@ RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run,
 {
     if (!StoreChoicesAndLoadTables(company, run, choices))
         return RunStartResult::NotStarted;
-    run.pageCount = 0;
+    run.Clear();
     if (run.runOptions.blankForm) {
-        CloseRecordset(run.employeeSelection);
-        run.pageCount = 1;
+        run.SelectBlankForm();
         return RunStartResult::Started;
     }
 
@@ -248,14 +248,14 @@ RunStartResult StartCertificateRun(CompanySession& company, CertificateRun& run,
         if (!OpenEmployeeSelection(company, run))
             return RunStartResult::EmptySelection;
         if (choices.produceExportFile && ProduceExportFile(company, run, exportProgress) == ExportOutcome::Cancelled) {
-            run.pageCount = 0;
+            run.Clear();
             company.ui.ShowMessage(MessageIcon::Information, QStringLiteral("Formulario de Ganancias"),
                                    QStringLiteral("Se canceló la generación del archivo F.1357: no se escribió el "
                                                   "archivo y el listado no se inició."));
             return RunStartResult::Cancelled;
         }
     } catch (const AppError& error) {
-        run.pageCount = 0;
+        run.Clear();
         company.ui.ShowMessage(
             MessageIcon::Critical, QStringLiteral("Error"),
             QStringLiteral("Error al iniciar el listado.\n%1 : %2").arg(error.number).arg(error.description));

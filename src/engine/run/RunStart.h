@@ -45,7 +45,7 @@ struct RunChoices {
 };
 
 enum class RunStartResult {
-    Started,        // the selection is open and run.pageCount is set
+    Started,        // the run holds its employees (or its blank form's page)
     NotStarted,     // a loader or the save failed and has shown its message
     EmptySelection, // "El rango actual no incluye ningún empleado" was shown
     Failed,         // "Error al iniciar el listado." was shown
@@ -55,7 +55,7 @@ enum class RunStartResult {
 // The engine half of "&Aceptar" in certificate mode: stores the choices in
 // run.runOptions and company.generalParameters, saves (unless asked not
 // to) and reloads the general parameters, loads the liquidation tables,
-// opens run.employeeSelection (one page for a blank form) in the order
+// selects the run's employees (one page for a blank form) in the order
 // and range of the employee lists and, for a previous-year or final run with
 // F.1357, produces the whole export file before any page is shown, telling
 // exportProgress (when given) of each employee. A failed read of the payroll

@@ -1,40 +1,18 @@
 #include "engine/run/SelectedEmployees.h"
 
-#include "engine/run/CertificateRun.h"
+#include "data/ResultSet.h"
 
-#include <QStringList>
-
-#include <algorithm>
-
-namespace {
-
-const QString kCode = QStringLiteral("EMPLEADO");
-const QString kCuil = QStringLiteral("NROCUIL");
-const QString kName = QStringLiteral("NOMBRE");
-
-} // namespace
-
-SelectedEmployee EmployeeOfPage(CertificateRun& run, int page)
+QList<SelectedEmployee> SelectedEmployeesOf(const ResultSet& selection)
 {
-    ResultSet& selection = run.employeeSelection;
-    selection.MoveTo(page);
     // A page's caption needs only the code and the name: a selection that
     // does not carry the CUIL still names its employees.
-    const bool hasCuil = selection.Columns().contains(kCuil, Qt::CaseInsensitive);
-    return {selection.Text(kCode).trimmed(), hasCuil ? selection.Text(kCuil).trimmed() : QString(),
-            selection.Text(kName).trimmed()};
-}
-
-QList<SelectedEmployee> EmployeesOfRun(CertificateRun& run)
-{
-    const ResultSet& selection = run.employeeSelection;
-    const QStringList codes = selection.ColumnTexts(kCode);
-    const QStringList cuils = selection.ColumnTexts(kCuil);
-    const QStringList names = selection.ColumnTexts(kName);
-    const int count = std::min<int>(run.pageCount, int(codes.size()));
+    const bool hasCuil = selection.Columns().contains(QStringLiteral("NROCUIL"), Qt::CaseInsensitive);
     QList<SelectedEmployee> employees;
-    employees.reserve(count);
-    for (int i = 0; i < count; ++i)
-        employees.append({codes[i].trimmed(), cuils[i].trimmed(), names[i].trimmed()});
+    employees.reserve(selection.RecordCount());
+    for (const ResultRow& row : selection.Rows()) {
+        employees.append({row.Text(QStringLiteral("EMPLEADO")).trimmed(),
+                          hasCuil ? row.Text(QStringLiteral("NROCUIL")).trimmed() : QString(),
+                          row.Text(QStringLiteral("NOMBRE")).trimmed(), row});
+    }
     return employees;
 }

@@ -1,23 +1,22 @@
 #pragma once
 
+#include "data/ResultRow.h"
+
 #include <QList>
 #include <QString>
 
-class CertificateRun;
+class ResultSet;
 
 // An employee of the run as its pages and their files name him: the payroll's
-// code, CUIL and name, trimmed.
+// code, CUIL and name, trimmed, and his payroll row (EMPLEADO with its
+// VALORES), which the liquidation reads.
 struct SelectedEmployee {
     QString code;
     QString cuil;
     QString name;
+    ResultRow payroll{};
 };
 
-// The employee of one page of the started run (pages from 1), read off the
-// run's selection, so that the layers above the engine never see the
-// payroll's column names (the CUIL empty when the selection does not carry
-// it). Throws AppError for a page the run does not have.
-SelectedEmployee EmployeeOfPage(CertificateRun& run, int page);
-
-// The employees of the run's pages, in page order.
-QList<SelectedEmployee> EmployeesOfRun(CertificateRun& run);
+// The employees of an opened selection, in its order (the CUIL empty when
+// the selection does not carry it).
+QList<SelectedEmployee> SelectedEmployeesOf(const ResultSet& selection);

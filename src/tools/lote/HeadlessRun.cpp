@@ -99,7 +99,7 @@ bool WriteJsonLines(CompanySession& company, CertificateRun& run, OutputFile& fi
 {
     if (run.runOptions.blankForm)
         return true; // a blank form has no employee
-    for (int page = 1; page <= run.pageCount; ++page) {
+    for (int page = 1; page <= run.PageCount(); ++page) {
         try {
             const EmployeeLiquidation liquidation = ProducePage(company, run, page).liquidation;
             if (!liquidation.negativeSources.isEmpty())
@@ -117,7 +117,7 @@ bool WriteJsonLines(CompanySession& company, CertificateRun& run, OutputFile& fi
 // is reported all the same.
 bool CheckEveryPage(CompanySession& company, CertificateRun& run, QList<int>& pagesWithWarnings)
 {
-    for (int page = 1; page <= run.pageCount; ++page) {
+    for (int page = 1; page <= run.PageCount(); ++page) {
         try {
             if (!ProducePage(company, run, page).liquidation.negativeSources.isEmpty())
                 pagesWithWarnings.append(page);

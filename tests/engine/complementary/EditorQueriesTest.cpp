@@ -1,3 +1,4 @@
+#include "data/ResultSet.h"
 #include "engine/complementary/ComplementaryEditorQueries.h"
 
 #include "core/AppError.h"

@@ -4,7 +4,9 @@
 
 #include "core/AppError.h"
 #include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "engine/liquidation/LiquidationFixtures.h"
+#include "engine/run/SelectedEmployees.h"
 #include "support/PostgreSqlServer.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +135,9 @@ void OpenSelection(RunContext& context)
         "MID$(EMPLEADO.ADICIONAL,21,1) AS OTROSDGIANT, MID$(EMPLEADO.ADICIONAL,22,1) AS OTROSDGIACT, "
         "EMPLEADO.CONDICION FROM (EMPLEADO INNER JOIN VALORES ON EMPLEADO.EMPLEADO = VALORES.EMPLEADO) "
         "WHERE EMPLEADO.EMPLEADO >= '0000' AND EMPLEADO.EMPLEADO <= 'zzzzzzz' ORDER BY EMPLEADO.EMPLEADO");
-    ASSERT_TRUE(OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase));
+    ResultSet selection;
+    ASSERT_TRUE(OpenRecordset(context.company, selection, sql, context.company.payrollDatabase));
+    context.run.SelectEmployees(SelectedEmployeesOf(selection));
 }
 
 void AddFullYearEmployee(TestCompany& company, const QString& code, const QString& monthlyTax, const QDate& termination,
@@ -236,7 +240,7 @@ TEST_F(LiquidateEmployeeTest, CurrentYearTwelveMonthsWithAnotherEmployer)
     OpenSelection();
 
     const EmployeeLiquidation L =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0001"));
     EXPECT_EQ(L.employeeName, QStringLiteral("PEREZ, JUAN"));
     EXPECT_EQ(L.street, QStringLiteral("AV. SIEMPRE VIVA"));
@@ -324,7 +328,7 @@ TEST_F(LiquidateEmployeeTest, CurrentYearSixMonthsPositionsThePage)
     OpenSelection();
 
     const EmployeeLiquidation L =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 2);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(2).payroll);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0002"));
     EXPECT_EQ(L.prorationFactor, 0.5);
     EXPECT_EQ(L.childrenCount, 10);
@@ -374,7 +378,7 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
     OpenSelection();
 
     const EmployeeLiquidation withoutMonthlyTax =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
     EXPECT_EQ(withoutMonthlyTax.employeeCode, QStringLiteral("0003"));
     EXPECT_EQ(withoutMonthlyTax.terminationDateText, QStringLiteral("30/06/2015"));
     EXPECT_EQ(withoutMonthlyTax.prorationFactor, 1);
@@ -412,7 +416,7 @@ TEST_F(LiquidateEmployeeTest, FinalLiquidationFollowsTheMonthlyTaxMarker)
                                           .balanceDueToEmployee = 0});
 
     const EmployeeLiquidation withMonthlyTax =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 2);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(2).payroll);
     EXPECT_EQ(withMonthlyTax.employeeCode, QStringLiteral("0004"));
     EXPECT_EQ(withMonthlyTax.prorationFactor, 0.5);
     ExpectLiquidation(withMonthlyTax, {.computableRemuneration = 210000,
@@ -472,7 +476,7 @@ TEST_F(LiquidateEmployeeTest, PreviousYearReadsThePreviousYearColumnsAndCompleme
     OpenSelection();
 
     const EmployeeLiquidation L =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
     EXPECT_EQ(L.otherEmployer1PensionContributions, 300);
     EXPECT_EQ(L.exemptRemuneration, 0);
     EXPECT_EQ(L.spouseCount, 1);
@@ -519,12 +523,12 @@ TEST_F(LiquidateEmployeeTest, LiquidationInProgressIsAddedBeforeTheComputation)
     OpenSelection();
 
     const EmployeeLiquidation without =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
     EXPECT_EQ(without.computableRemuneration, 100000);
     EXPECT_EQ(without.taxWithheld, 3000);
 
     context.run.runOptions.includeCurrentLiquidation = true;
-    ExpectLiquidation(LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1),
+    ExpectLiquidation(LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll),
                       kWithLiquidationInProgress);
 }
 
@@ -537,7 +541,7 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
     OpenSelection();
 
     const EmployeeLiquidation L =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     const RecordingUserInterface::Message& message = company.ui.messages.front();
     EXPECT_EQ(message.icon, MessageIcon::Information);
@@ -550,7 +554,7 @@ TEST_F(LiquidateEmployeeTest, DisagreeingFamilyAmountsAreReportedAndKept)
     EXPECT_EQ(L.spouseAllowanceNotApplicable, 100);
     EXPECT_NEAR(L.spouseDeduction, 5900, 1e-9);
 
-    LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+    LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
     EXPECT_EQ(company.ui.messages.size(), 2u);
 }
 
@@ -561,7 +565,7 @@ TEST_F(LiquidateEmployeeTest, NullAccumulatorIsAnErrorOfThePage)
         Accumulators({{49, 100000}, {55, std::nan("")}}));
     OpenSelection();
     try {
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
         ADD_FAILURE() << "a null VALORES55 was accepted";
     } catch (const AppError& error) {
         EXPECT_EQ(error.number, ErrorNumber::InvalidUseOfNull);
@@ -581,7 +585,7 @@ TEST_F(LiquidateEmployeeTest, AccumulatorsStoredAsTextFollowTheRegionalSettings)
         QStringLiteral("UPDATE VALORES SET VALORES51 = '1.234,56', VALORES60 = '  ' WHERE EMPLEADO = '0009'"));
     OpenSelection();
     const EmployeeLiquidation L =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll);
     EXPECT_DOUBLE_EQ(L.taxWithheld, 1234.56);
     EXPECT_DOUBLE_EQ(L.computableRemuneration, 100000);
 }
@@ -604,11 +608,11 @@ TEST_F(LiquidateEmployeePostgreSqlTest, PayrollOnAServerDatabase)
     context.run.runOptions.includeCurrentLiquidation = true;
     OpenSelection(context);
 
-    ExpectLiquidation(LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 1),
+    ExpectLiquidation(LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(1).payroll),
                       kWithLiquidationInProgress);
 
     const EmployeeLiquidation L =
-        LiquidateEmployee(context.company, context.run.runOptions, context.run.employeeSelection, 2);
+        LiquidateEmployee(context.company, context.run.runOptions, context.run.EmployeeOfPage(2).payroll);
     EXPECT_EQ(L.employeeCode, QStringLiteral("0007"));
     EXPECT_EQ(L.hireDateText, QStringLiteral("15/03/2010"));
     EXPECT_EQ(L.terminationDateText, QStringLiteral("30/06/2015"));

@@ -5,6 +5,7 @@
 #include "engine/run/PageProduction.h"
 #include "core/AppError.h"
 #include "data/QueryExecution.h"
+#include "data/ResultSet.h"
 #include "engine/liquidation/EmployeeLiquidation.h"
 #include "engine/liquidation/LiquidationFixtures.h"
 #include "engine/run/RunStart.h"
@@ -120,9 +121,16 @@ protected:
         SetLiquidation(QStringLiteral("0001"), 300);
         SetLiquidation(QStringLiteral("0002"), 700);
 
-        QString sql = BuildSelectionSql(general, context.run.runOptions);
-        ASSERT_TRUE(
-            OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase));
+        SelectEmployees();
+    }
+
+    // The run's employees as its start selects them, read afresh.
+    void SelectEmployees()
+    {
+        QString sql = BuildSelectionSql(context.company.generalParameters, context.run.runOptions);
+        ResultSet selection;
+        ASSERT_TRUE(OpenRecordset(context.company, selection, sql, context.company.payrollDatabase));
+        context.run.SelectEmployees(SelectedEmployeesOf(selection));
     }
 
     void SetDefinition(const QString& items)
@@ -220,8 +228,7 @@ TEST_P(PageProductionTest, AFrontPageThatFailsLeavesNothingForItsBackPage)
     // The next display of the page fails before it reads anything.
     TestCompany::Exec(context.company.payrollDatabase,
                       QStringLiteral("UPDATE VALORES SET VALORES49 = NULL WHERE EMPLEADO = '0001'"));
-    QString sql = BuildSelectionSql(context.company.generalParameters, context.run.runOptions);
-    ASSERT_TRUE(OpenRecordset(context.company, context.run.employeeSelection, sql, context.company.payrollDatabase));
+    SelectEmployees();
     EXPECT_THROW(Front(1), AppError);
     SetLiquidation(QStringLiteral("0001"), 500);
     EXPECT_DOUBLE_EQ(Back(1), 1500);

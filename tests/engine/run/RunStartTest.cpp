@@ -54,9 +54,8 @@ protected:
     QStringList SelectedCodes()
     {
         QStringList codes;
-        ResultSet& selection = company.context.run.employeeSelection;
-        for (selection.MoveFirst(); !selection.Eof(); selection.MoveNext())
-            codes << selection.Text(QStringLiteral("EMPLEADO")).trimmed();
+        for (const SelectedEmployee& employee : company.context.run.Employees())
+            codes << employee.code;
         return codes;
     }
 
@@ -92,7 +91,7 @@ TEST_F(RunStart, CodeRangeUpperBoundTakesLongerCodes)
     ASSERT_EQ(StartCertificateRun(company.session, company.context.run,
                                   CodeRange(QStringLiteral("0001"), QStringLiteral("0005"))),
               RunStartResult::Started);
-    EXPECT_EQ(company.context.run.pageCount, 3);
+    EXPECT_EQ(company.context.run.PageCount(), 3);
     EXPECT_EQ(SelectedCodes(), (QStringList{QStringLiteral("0001"), QStringLiteral("0005"), QStringLiteral("0005A")}));
     EXPECT_TRUE(company.ui.messages.empty());
 }
@@ -162,7 +161,7 @@ TEST_F(RunStart, EmptySelectionIsReportedAndStartsNothing)
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Information);
     EXPECT_EQ(company.ui.messages[0].title, QStringLiteral("Listado Finalizado"));
     EXPECT_EQ(company.ui.messages[0].text, QStringLiteral("El rango actual no incluye ningún empleado"));
-    EXPECT_EQ(company.context.run.pageCount, 0);
+    EXPECT_EQ(company.context.run.PageCount(), 0);
 }
 
 TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
@@ -172,7 +171,7 @@ TEST_F(RunStart, BlankFormHasOnePageAndComputesNothing)
     choices.exportF1357 = true;
     choices.finalLiquidation = true;
     ASSERT_EQ(StartCertificateRun(company.session, company.context.run, choices), RunStartResult::Started);
-    EXPECT_EQ(company.context.run.pageCount, 1);
+    EXPECT_EQ(company.context.run.PageCount(), 1);
     EXPECT_FALSE(QFile::exists(ExportPath()));
     const PageContent page = ProducePage(company.session, company.context.run, 1);
     EXPECT_TRUE(page.liquidation.employeeCode.isEmpty());
@@ -189,7 +188,7 @@ TEST_F(RunStart, LoaderFailureStopsTheStart)
               RunStartResult::NotStarted);
     ASSERT_EQ(company.ui.messages.size(), 1u);
     EXPECT_EQ(company.ui.messages[0].icon, MessageIcon::Critical);
-    EXPECT_EQ(company.context.run.pageCount, 0);
+    EXPECT_EQ(company.context.run.PageCount(), 0);
 }
 
 TEST_F(RunStart, DialogSavesTheChoicesTheHeadlessRunDoesNot)
@@ -298,7 +297,7 @@ TEST_F(RunStart, CancellingTheExportLeavesTheEarlierFileAndStartsNothing)
     EXPECT_EQ(progress.finished, 1);
     EXPECT_EQ(FileBytes(ExportPath()), QByteArray("archivo anterior\r\n"));
     EXPECT_TRUE(LeftoverFiles().isEmpty()) << LeftoverFiles().join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(company.context.run.pageCount, 0);
+    EXPECT_EQ(company.context.run.PageCount(), 0);
     EXPECT_EQ(ExportProgressText(2, 3), QStringLiteral("Generando el archivo F.1357… empleado 2 de 3"));
 
     CancelAtEmployee never(0);
