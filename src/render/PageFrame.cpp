@@ -138,7 +138,7 @@ void DrawThroughAuxiliaryPage(PageTargets& targets, const PageDrawing& drawing)
 
 void DrawOnDestination(PageTargets& targets, PageDestination destination, PageSide side, const PageDrawing& drawing)
 {
-    targets.pictures.SetMultiPage(1);
+    targets.pictures.SetPagesStacked(true);
     switch (destination) {
     case PageDestination::Printer:
         DrawOnPrinter(targets, drawing);

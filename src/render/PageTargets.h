@@ -28,8 +28,8 @@ public:
     virtual double PageWidth() const = 0;
     virtual double PageHeight() const = 0;
     virtual QColor BackColor() const = 0;
-    // 1: the two page pictures stand one below the other.
-    virtual void SetMultiPage(int value) = 0;
+    // True: the two page pictures stand one below the other.
+    virtual void SetPagesStacked(bool stacked) = 0;
 
     // Screen twips per pixel, horizontally and vertically (15 at 96 dpi).
     virtual QSizeF ScreenTwipsPerPixel() const = 0;
@@ -74,7 +74,7 @@ public:
     double PageWidth() const override { return width; }
     double PageHeight() const override { return height; }
     QColor BackColor() const override { return backColor; }
-    void SetMultiPage(int value) override { multiPage = value; }
+    void SetPagesStacked(bool stacked) override { pagesStacked = stacked; }
     QSizeF ScreenTwipsPerPixel() const override { return screenTwipsPerPixel; }
     QImage& PagePicture(int index) override { return pictures[index == 0 ? 0 : 1]; }
     void HidePagePicture(int index) override { visible[index == 0 ? 0 : 1] = false; }
@@ -86,7 +86,7 @@ public:
     double width = 215;
     double height = 279;
     QColor backColor = QColor(0xFF, 0xFF, 0xFF);
-    int multiPage = 0;
+    bool pagesStacked = false;
     QSizeF screenTwipsPerPixel{15, 15};
     QImage pictures[2];
     bool visible[2] = {false, false};

@@ -16,7 +16,6 @@ struct PrintDialogRequest {
     QString deviceName;       // the printer to preselect
     bool orientation = false; // true: landscape
     double zoom = 100;
-    int printMode = 0; // the faces of the form: fronts then backs
     int minPage = 1;
     int maxPage = 1;
     int pageFrom = 1;

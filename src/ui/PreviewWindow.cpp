@@ -460,7 +460,8 @@ void PreviewWindow::SetScrollRanges(QSize background)
     const double pageWidth = TwipsX(pageViews_[0]->width());
     const double pageHeight = TwipsY(pageViews_[0]->height());
     SetScrollRange(*scrollH_, kPageMargin + pageWidth + kPageMargin - TwipsX(background.width()), pageWidth);
-    SetScrollRange(*scrollV_, kPageMargin + (pageHeight + kPageMargin) * (multiPage_ + 1) - TwipsY(background.height()),
+    SetScrollRange(*scrollV_,
+                   kPageMargin + (pageHeight + kPageMargin) * (pagesStacked_ ? 2 : 1) - TwipsY(background.height()),
                    pageHeight);
 }
 

@@ -44,7 +44,7 @@ public:
     double PageWidth() const override { return pageWidth_; }
     double PageHeight() const override { return pageHeight_; }
     QColor BackColor() const override { return backColor_; }
-    void SetMultiPage(int value) override { multiPage_ = value; }
+    void SetPagesStacked(bool stacked) override { pagesStacked_ = stacked; }
     QSizeF ScreenTwipsPerPixel() const override;
     QImage& PagePicture(int index) override;
     void HidePagePicture(int index) override;
@@ -127,7 +127,7 @@ private:
 
     int page_ = 1;
     int lastPage_ = 1;
-    int multiPage_ = 0;
+    bool pagesStacked_ = false;
     int printedPageFrom_ = 1;
     int printedPageTo_ = 1;
     double pageHeight_ = 279; // millimetres

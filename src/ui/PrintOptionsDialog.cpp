@@ -467,7 +467,8 @@ PrintDialogResult PrintOptionsPrinterChooser::ChoosePrinter(const PrintDialogReq
     p.deviceName = request.deviceName;
     p.orientation = request.orientation;
     p.zoom = request.zoom;
-    p.printMode = static_cast<PrintMode>(request.printMode);
+    // A one-page list has no sides to order.
+    p.printMode = PrintMode::FrontsThenBacks;
     p.minPage = request.minPage;
     p.maxPage = request.maxPage;
     p.pageFrom = request.pageFrom;

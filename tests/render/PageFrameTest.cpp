@@ -85,7 +85,7 @@ TEST_F(PageFrame, PreviewPicturesFollowTheZoom)
         EXPECT_EQ(picture.width(), std::lround(215 * zoom / 100 / 25.4 * 96));
         EXPECT_EQ(picture.height(), std::lround(279 * zoom / 100 / 25.4 * 96));
         EXPECT_TRUE(pictures.visible[0]);
-        EXPECT_EQ(pictures.multiPage, 1);
+        EXPECT_TRUE(pictures.pagesStacked);
         // The identification box's left edge at x 24 crosses y 35; the page
         // corner stays white.
         const double pixelsPerMillimetre = usedScale / 15;
@@ -203,7 +203,7 @@ TEST_F(PageFrame, PrinterPageKeepsTheDriversPainterState)
               0);
     EXPECT_NEAR(usedScale, 1440 / 25.4, 1e-9);
     EXPECT_EQ(printerPainter.worldTransform(), before);
-    EXPECT_EQ(pictures.multiPage, 1);
+    EXPECT_TRUE(pictures.pagesStacked);
 }
 
 TEST_F(PageFrame, AuxiliaryPageIsThePrinterPagePlusFourPixelsPaintedOverIt)

@@ -27,7 +27,7 @@ public:
     double PageWidth() const override { return width; }
     double PageHeight() const override { return height; }
     QColor BackColor() const override { return backColor; }
-    void SetMultiPage(int value) override { multiPage = value; }
+    void SetPagesStacked(bool stacked) override { pagesStacked = stacked; }
     QSizeF ScreenTwipsPerPixel() const override { return holder.ScreenTwipsPerPixel(); }
     QImage& PagePicture(int index) override { return holder.PagePicture(index); }
     void HidePagePicture(int index) override { holder.HidePagePicture(index); }
@@ -80,7 +80,7 @@ public:
     PreviewSource* source = nullptr;
     int page = 1;
     int lastPage = 1;
-    int multiPage = 0;
+    bool pagesStacked = false;
     double zoom = 100;
     double width = 215;
     double height = 279;

@@ -373,7 +373,6 @@ TEST_F(GeneralParametersWindowTest, PrintsTheRecordInMemoryOnOnePage)
     EXPECT_EQ(request.deviceName, QStringLiteral("Laser del sector"));
     EXPECT_TRUE(request.orientation);
     EXPECT_DOUBLE_EQ(request.zoom, 100);
-    EXPECT_EQ(request.printMode, 0);
     EXPECT_EQ(request.minPage, 1);
     EXPECT_EQ(request.maxPage, 1);
     EXPECT_EQ(request.pageFrom, 1);

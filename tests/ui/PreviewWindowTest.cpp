@@ -34,7 +34,7 @@ public:
     {
         drawn << QStringLiteral("%1%2@%3").arg(side == PageSide::Front ? 'F' : 'B').arg(N).arg(Zoom);
         PagePictures& pictures = targets.pictures;
-        pictures.SetMultiPage(1);
+        pictures.SetPagesStacked(true);
         const int index = static_cast<int>(side);
         pictures.HidePagePicture(index);
         const double scale = PreviewScale(Zoom);
