@@ -701,12 +701,15 @@ TEST_F(DesktopProgramTest, F1OpensTheSectionOfTheWindowInFront)
          QRegularExpression(QStringLiteral("\\sid=\"([^\"]+)\"")).globalMatch(QString::fromUtf8(document.readAll())))
         anchors << match.captured(1);
 
-    // The launcher notes the address it was given.
+    // The launcher notes the address it was given. The note appears whole
+    // (written beside, then renamed): the test, which waits for the file to
+    // exist, never reads it half-written on a loaded machine.
     const QString opened = folder.filePath(QStringLiteral("abiertos.txt"));
     const QString launcher = folder.filePath(QStringLiteral("lanzador.sh"));
     QFile script(launcher);
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$(dirname \"$0\")/abiertos.txt\"\n");
+    script.write("#!/bin/sh\ndir=$(dirname \"$0\")\nprintf '%s\\n' \"$1\" > \"$dir/abiertos.tmp\" && "
+                 "mv \"$dir/abiertos.tmp\" \"$dir/abiertos.txt\"\n");
     script.close();
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     context().company.programFolder = folder.path();
